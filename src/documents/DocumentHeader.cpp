@@ -6,6 +6,7 @@
 #include "posting/RepostCheck.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 #include "store/RepostPending.h"
@@ -268,8 +269,7 @@ std::optional<StoredHeader> LoadHeader(Database& db, const Layout& layout, qint6
     if (layout.kind == WindowState::DayMenus) {
         h.menuType = q->value(u"id_type_menu"_s).toLongLong();
         h.priceMethod = q->value(u"filtr"_s).toInt();
-        h.composition
-            = LookupValue(&db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { h.menuType }).id();
+        h.composition = ReadMenuComposition(&db, h.menuType).value_or(MenuComposition::None);
     }
     return h;
 }

@@ -2,6 +2,7 @@
 // storing them as one change. A document is stored as a draft; its status is never written here.
 #pragma once
 
+#include "common/MenuComposition.h"
 #include "documents/DocumentLayout.h"
 #include "nutrition/NormGroups.h"
 
@@ -29,7 +30,7 @@ struct StoredHeader {
     // (type_menu.status: 1 by dish categories).
     qint64 menuType = 0;
     int priceMethod = 0;
-    int composition = 0;
+    MenuComposition composition = MenuComposition::None;
 };
 
 // The stored header; nullopt when the row does not exist or cannot be read (logged).

@@ -8,6 +8,7 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "store/DocumentSum.h"
 #include "store/LotMoney.h"
@@ -126,18 +127,18 @@ QString outputText(const QSqlQuery& q)
     return o1 > 0 ? QString::number(o1) : QString();
 }
 
-int composition(Database& db, qint64 dayMenu)
+MenuComposition composition(Database& db, qint64 dayMenu)
 {
-    return static_cast<int>(
+    return StoredMenuComposition(
         LookupValue(&db, u"SELECT t.status FROM day_menu d JOIN type_menu t ON t.id = d.id_type_menu WHERE d.id = ?"_s,
             u"status"_s, { dayMenu })
-            .id());
+            .value());
 }
 
 std::optional<LineList> readDayMenu(Session& session, const Layout& layout, qint64 id, const DayMenuPricing& pricing)
 {
     Database& db = *session.db();
-    const bool byCategories = composition(db, id) == 1;
+    const bool byCategories = composition(db, id) == MenuComposition::ByDishCategories;
     auto q = Sql::select(db, dayMenuQuery(byCategories, tipAndTip(db)), { id });
     if (!q)
         return std::nullopt;

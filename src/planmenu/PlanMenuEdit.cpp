@@ -5,6 +5,7 @@
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/RowExchange.h"
 #include "sql/Sql.h"
 #include "sql/TwoLevelList.h"
@@ -63,15 +64,6 @@ void reportFailure(Session& session, const QString& what)
 const QString DeleteFailed = u"Произошла непредвиденная ошибка: не удалось удалить строки. Строка не удалена."_s;
 
 } // namespace
-
-std::optional<MenuComposition> MenuTypeStatus(Database& db, qint64 menuType)
-{
-    const LookupResult status
-        = LookupValue(&db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { menuType });
-    if (status.failed())
-        return std::nullopt;
-    return status.hasValue() && status.id() == 1 ? MenuComposition::ByDishCategories : MenuComposition::ByMeals;
-}
 
 std::optional<QList<PlanDayRow>> PlanMenuDays(Database& db, qint64 menuType)
 {
@@ -273,7 +265,7 @@ CopyDayOutcome PMCopyDay(Session& session, qint64 menuType, qint64 sourceDay)
         return warn(readFailed);
     if (*sourceRows == 0)
         return warn(u"На выбранный день нет данных. Копирование невозможно."_s);
-    const auto status = MenuTypeStatus(*db, menuType);
+    const auto status = ReadMenuComposition(db, menuType);
     if (!status)
         return warn(readFailed);
 

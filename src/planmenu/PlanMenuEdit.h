@@ -32,10 +32,6 @@ struct PlanDishRow {
     QString number;
 };
 
-// The status of a menu type: by meals or by dish categories; nullopt when it cannot be read (logged).
-// A menu type without a row, or with a status other than 1, counts as by meals.
-[[nodiscard]] std::optional<MenuComposition> MenuTypeStatus(Database& db, qint64 menuType);
-
 // The planned days of a menu type in the order of their ids; nullopt when the query fails (logged).
 [[nodiscard]] std::optional<QList<PlanDayRow>> PlanMenuDays(Database& db, qint64 menuType);
 

@@ -286,4 +286,17 @@ TEST_F(frmPMTest, TheStandardPlanMenusTabletShowsItsDaysWithTheirChecks)
     EXPECT_GT(w->summary()->model()->rowCount(), 0);
 }
 
+// A menu type stored with neither composition (0, as an imported one may be) is not by meals: no
+// tablet, as the distribution analysis refuses it too; its lists group by meals like any not by
+// dish categories.
+TEST_F(frmPMTest, AMenuTypeComposedByNeitherShowsNoTablet)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE type_menu SET status = 0 WHERE id = ?"_s, { menu }));
+    frmPM* w = open();
+    ASSERT_TRUE(w);
+    w->toolbarCommand(u"keyMap"_s);
+    EXPECT_FALSE(w->tabletShown());
+    EXPECT_EQ(w->dishList()->model()->headerData(1, Qt::Horizontal).toString(), u"Прием пищи"_s);
+}
+
 } // namespace

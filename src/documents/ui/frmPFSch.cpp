@@ -15,6 +15,7 @@
 #include "runstate/ActionLog.h"
 #include "runstate/Session.h"
 #include "sql/InfSwitch.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "store/ExpiredWriteOff.h"
 #include "widgets/CardRequest.h"
@@ -135,11 +136,11 @@ frmPFSch::frmPFSch(Session& session, DocumentOpening& opening, QWidget* parent)
     } else {
         m_menuType = opening.CurrentMenuTypeId;
         if (opening.kind == WindowState::DayMenus)
-            m_composition = static_cast<int>(
-                LookupValue(&db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { m_menuType }).id());
+            m_composition = ReadMenuComposition(&db, m_menuType).value_or(MenuComposition::None);
     }
     const PriceMethod method = ChosenPriceMethod(stored ? stored->priceMethod : -1, m_storeAccounting);
-    m_layout = LayoutOf(opening.kind, m_currency, costTitle(method), m_composition == 1);
+    m_layout
+        = LayoutOf(opening.kind, m_currency, costTitle(method), m_composition == MenuComposition::ByDishCategories);
     m_id = m_copy ? 0 : opening.RecordId;
 
     buildWindow();
@@ -521,7 +522,8 @@ void frmPFSch::showValues(const HeaderValues& values)
             memo->setPlainText(f.field == u"idd_tm"_s ? MenuTypesText(*m_session.db(), v.toString()) : v.toString());
         } else if (auto* edit = qobject_cast<QLineEdit*>(c)) {
             if (m_layout.kind == WindowState::DayMenus && f.field.isEmpty())
-                edit->setText(m_composition == 1 ? u"по категориям блюд"_s : u"по приемам пищи"_s);
+                edit->setText(m_composition == MenuComposition::ByDishCategories ? u"по категориям блюд"_s
+                                                                                 : u"по приемам пищи"_s);
             else
                 edit->setText(v.toString());
         }
@@ -616,7 +618,8 @@ void frmPFSch::ref()
 void frmPFSch::priceMethodChosen()
 {
     const PriceMethod method = pricing().method;
-    m_layout = LayoutOf(m_layout.kind, m_currency, costTitle(method), m_composition == 1);
+    m_layout
+        = LayoutOf(m_layout.kind, m_currency, costTitle(method), m_composition == MenuComposition::ByDishCategories);
     setColumns();
     MarkChanged();
     ref();
@@ -940,8 +943,7 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
             menuType = LookupValue(
                 db, u"SELECT id_type_menu FROM type_eating WHERE id = ?"_s, u"id_type_menu"_s, { request.PresetLineId })
                            .id();
-        request.CurrentMenuTypeStatus = static_cast<MenuComposition>(
-            LookupValue(db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { menuType }).id());
+        request.CurrentMenuTypeStatus = ReadMenuComposition(db, menuType).value_or(MenuComposition::None);
         request.DependentListFilter = menuType;
         if (row >= 0 && recordId > 0)
             request.PresetLineProduct = cellFromEnd(row, 3).toLongLong();

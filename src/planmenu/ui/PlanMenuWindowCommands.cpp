@@ -16,6 +16,7 @@
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "sql/TableRegistry.h"
 #include "widgets/CardEditorOpening.h"
@@ -59,8 +60,8 @@ bool frmPM::toolbarCommand(const QString& key)
         return true;
     if (key == u"keyTable"_s || key == u"keyMap"_s) {
         // The tablet only for a plan-menu by meals; otherwise the lists stay.
-        const bool byMeals = m_session.db()
-            && MenuTypeStatus(*m_session.db(), menuType()).value_or(MenuComposition::None) == MenuComposition::ByMeals;
+        const bool byMeals = ReadMenuComposition(m_session.db(), menuType()).value_or(MenuComposition::None)
+            == MenuComposition::ByMeals;
         m_tabletView = key == u"keyMap"_s && byMeals;
         PMToolbarState();
         if (key == u"keyMap"_s && !byMeals)
@@ -265,8 +266,7 @@ void frmPM::PMAnalyse(PlanMenuAnalysis kind)
     const qint64 menu = menuType();
     // Only a plan-menu placed by meals has meals to distribute over.
     if (kind == PlanMenuAnalysis::Distribution
-        && LookupValue(db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { menu }).id()
-            != static_cast<int>(MenuComposition::ByMeals)) {
+        && ReadMenuComposition(db, menu).value_or(MenuComposition::None) != MenuComposition::ByMeals) {
         tell(u"Анализ распределения пищевых веществ и энергии можно выполнить только для плана-меню по приемам пищи!"_s,
             Prompt::Icon::Information);
         return;
@@ -347,7 +347,7 @@ void frmPM::PMAddDish(CardRequest request)
         return;
     const qint64 menu = menuType();
     request.CurrentWindowState = WindowState::PlanMenu;
-    request.CurrentMenuTypeStatus = MenuTypeStatus(*db, menu).value_or(m_status);
+    request.CurrentMenuTypeStatus = ReadMenuComposition(db, menu).value_or(m_status);
     request.DependentListFilter = menu;
     request.PresetIndex = menu;
     request.ParentId = menu;
