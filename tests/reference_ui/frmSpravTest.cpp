@@ -356,7 +356,7 @@ TEST_F(ReferenceWindowTest, AResizeKeepsTheReturnRowSelectedWhileTheWindowOpensO
                 onStatus();
         }
     } prompt;
-    Prompt* const previous = env.session().prompt;
+    Prompt* const scripted = env.session().prompt;
     env.session().prompt = &prompt;
     ListRowOpening returnRow;
     returnRow.RowKey = data.carrot;
@@ -369,7 +369,7 @@ TEST_F(ReferenceWindowTest, AResizeKeepsTheReturnRowSelectedWhileTheWindowOpensO
         moveAwayAndResize();
     };
     window->activateOnRow(returnRow);
-    env.session().prompt = previous;
+    env.session().prompt = scripted;
     ASSERT_TRUE(resized);
     EXPECT_EQ(window->mainList()->currentIndex().row(), carrot);
 

@@ -5,6 +5,7 @@
 // have their places in the layout (the second page of the view stack, the summary frame).
 #pragma once
 
+#include "common/MenuComposition.h"
 #include "planmenu/PlanMenuAnalysis.h"
 #include "planmenu/PlanMenuTablet.h"
 #include "widgets/CardRequest.h"

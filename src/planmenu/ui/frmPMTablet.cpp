@@ -5,7 +5,6 @@
 
 #include "common/Prompt.h"
 #include "planmenu/DishPicker.h"
-#include "planmenu/PlanMenuEdit.h"
 #include "planmenu/ui/frmSD1Map.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
