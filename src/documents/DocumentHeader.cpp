@@ -274,6 +274,21 @@ std::optional<StoredHeader> LoadHeader(Database& db, const Layout& layout, qint6
     return h;
 }
 
+QDate StoredDocumentDate(Database& db, const Layout& layout, qint64 id)
+{
+    return Sql::toDate(LookupValue(
+        &db, u"SELECT %1 FROM %2 WHERE id = ?"_s.arg(layout.dateField, layout.headerTable), layout.dateField, { id })
+                           .value());
+}
+
+std::optional<bool> MadeByMenuRequirement(Database& db, qint64 expense)
+{
+    const std::optional<qint64> requirements = CountRows(&db, u"SELECT IDM FROM menutr WHERE id_ex = ?"_s, { expense });
+    if (!requirements)
+        return std::nullopt;
+    return *requirements > 0;
+}
+
 std::optional<bool> IsPosted(Database& db, const Layout& layout, qint64 id)
 {
     const LookupResult status

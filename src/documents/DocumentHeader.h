@@ -42,6 +42,13 @@ struct StoredHeader {
 // Whether the document is posted (executed or approved); false for a missing row.
 [[nodiscard]] std::optional<bool> IsPosted(Database& db, const Layout& layout, qint64 id);
 
+// The date stored in document `id`'s row; invalid without a row or a date, or when it cannot be read.
+[[nodiscard]] QDate StoredDocumentDate(Database& db, const Layout& layout, qint64 id);
+
+// Whether expense `expense` was made by a menu-requirement, which keeps its lines and its date as it set
+// them; nullopt when it cannot be read (logged).
+[[nodiscard]] std::optional<bool> MadeByMenuRequirement(Database& db, qint64 expense);
+
 struct SaveRequest {
     // The document's own row; 0 for a new one.
     qint64 id = 0;

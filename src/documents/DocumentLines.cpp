@@ -440,4 +440,18 @@ bool DeleteAllLines(Session& session, const Layout& layout, qint64 id)
     return ok;
 }
 
+DayMenuLineContext ReadDayMenuLineContext(Database& db, qint64 dayMenu, qint64 eaterType, qint64 dayMenuType)
+{
+    DayMenuLineContext context;
+    context.menuTypes
+        = LookupValue(&db, u"SELECT idd_tm FROM day_menu WHERE id = ?"_s, u"idd_tm"_s, { dayMenu }).text();
+    context.menuType = dayMenuType;
+    if (eaterType > 0)
+        context.menuType
+            = LookupValue(&db, u"SELECT id_type_menu FROM type_eating WHERE id = ?"_s, u"id_type_menu"_s, { eaterType })
+                  .id();
+    context.composition = ReadMenuComposition(&db, context.menuType).value_or(MenuComposition::None);
+    return context;
+}
+
 } // namespace Documents

@@ -65,6 +65,36 @@ const QString DeleteFailed = u"Произошла непредвиденная �
 
 } // namespace
 
+std::optional<qint64> PlanRowPlace(Database* db, qint64 planRow, MenuComposition composition)
+{
+    const QString sql = composition == MenuComposition::ByDishCategories
+        ? u"SELECT c.id_type_meal AS g FROM plan_menu AS p JOIN card_recipes AS c ON c.id = p.id_card_recipes "
+          "WHERE p.id = ?"_s
+        : u"SELECT id_eating AS g FROM plan_menu WHERE id = ?"_s;
+    const LookupResult place = LookupValue(db, sql, u"g"_s, { planRow });
+    return place.hasValue() ? std::optional(place.id()) : std::nullopt;
+}
+
+qint64 DishCategory(Database* db, qint64 dish)
+{
+    return LookupValue(db, u"SELECT id_type_meal FROM card_recipes WHERE id = ?"_s, u"id_type_meal"_s, { dish }).id();
+}
+
+std::optional<PlanCardsScope> StoredPlanCardsScope(Database* db)
+{
+    const LookupResult chosen = InfValue(db, u"allPrint"_s);
+    if (chosen.failed())
+        return std::nullopt;
+    switch (chosen.id()) {
+    case 1:
+        return PlanCardsScope::ChosenDishes;
+    case 2:
+        return PlanCardsScope::ChosenDay;
+    default:
+        return PlanCardsScope::WholePlanMenu;
+    }
+}
+
 std::optional<QList<PlanDayRow>> PlanMenuDays(Database& db, qint64 menuType)
 {
     QList<PlanDayRow> days;

@@ -180,8 +180,7 @@ frmPFSch::frmPFSch(Session& session, DocumentOpening& opening, QWidget* parent)
         setWindowTitle(m_baseCaption + u": "_s + (m_id == 0 ? u"Новое"_s : values.fields[0].toString()));
 
     // An expense that a menu-requirement made keeps its lines and its date as the requirement set them.
-    if (m_layout.kind == WindowState::Expenses && m_id > 0
-        && CountRows(&db, u"SELECT IDM FROM menutr WHERE id_ex = ?"_s, { m_id }).value_or(0) > 0) {
+    if (m_layout.kind == WindowState::Expenses && m_id > 0 && MadeByMenuRequirement(db, m_id).value_or(false)) {
         for (const char* key : { "keyAdd", "keyCopy", "keyDel", "keyAllDay" })
             toolbarAction(QString::fromUtf8(key))->setVisible(false);
         for (int i = 1; i < m_controls.size(); ++i)
@@ -661,8 +660,7 @@ SaveRequest frmPFSch::saveRequest()
         r.groupChosen = groups->findText(groups->currentText()) >= 0;
         // The entry of the group the row is stored under is found again at every save.
         const qint64 row = m_copy ? m_copySource : m_id;
-        const QString stored
-            = LookupValue(m_session.db(), u"SELECT gname FROM norms WHERE id = ?"_s, u"gname"_s, { row }).text();
+        const QString stored = StoredNormGroup(*m_session.db(), row);
         if (const int at = groups->findText(stored); row > 0 && at >= 0)
             m_storedGroupIndex = at;
         if (m_storedGroupIndex >= 0 && m_storedGroupIndex < groups->count())
@@ -699,11 +697,8 @@ void frmPFSch::ShowGroupNorm()
     // A new group keeps the norm typed for it.
     if (!chosen)
         return;
-    const LookupResult first
-        = LookupValue(m_session.db(), u"SELECT norm FROM norms WHERE gname = ? AND id_type_eating = ? ORDER BY id"_s,
-            u"norm"_s, { group, types->currentData().toLongLong() });
-    if (first.hasValue())
-        norm->setText(NumberInput::regionalText(static_cast<float>(first.number())));
+    if (const std::optional<double> first = FirstGroupNorm(*m_session.db(), group, types->currentData().toLongLong()))
+        norm->setText(NumberInput::regionalText(static_cast<float>(*first)));
 }
 
 void frmPFSch::showGroupOutcome(const NormGroupOutcome& outcome, const QString& group)
@@ -727,12 +722,11 @@ void frmPFSch::showGroupOutcome(const NormGroupOutcome& outcome, const QString& 
 
 void frmPFSch::showMealSum(bool rounded)
 {
-    const LookupResult sum
-        = LookupValue(m_session.db(), u"SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"_s, u"d"_s, { m_id });
+    const std::optional<double> sum = MealNormsSum(*m_session.db(), m_id);
     // Without norms per meal the group norm stays as typed.
-    if (!sum.hasValue())
+    if (!sum)
         return;
-    const double d = sum.number();
+    const double d = *sum;
     qobject_cast<QLineEdit*>(m_controls.value(2))
         ->setText(NumberInput::regionalText(rounded ? Rounding::roundEven(d, 2) : d));
     fieldChanged(2);
@@ -935,16 +929,11 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
     if (m_layout.kind == WindowState::WriteOffs)
         request.PresetWriteOffDate = date;
     if (dayMenu) {
-        Database* db = m_session.db();
-        request.DayMenuTitle
-            = LookupValue(db, u"SELECT idd_tm FROM day_menu WHERE id = ?"_s, u"idd_tm"_s, { m_id }).text();
-        qint64 menuType = m_menuType;
-        if (request.PresetLineId > 0)
-            menuType = LookupValue(
-                db, u"SELECT id_type_menu FROM type_eating WHERE id = ?"_s, u"id_type_menu"_s, { request.PresetLineId })
-                           .id();
-        request.CurrentMenuTypeStatus = ReadMenuComposition(db, menuType).value_or(MenuComposition::None);
-        request.DependentListFilter = menuType;
+        const DayMenuLineContext line
+            = ReadDayMenuLineContext(*m_session.db(), m_id, std::max<qint64>(request.PresetLineId, 0), m_menuType);
+        request.DayMenuTitle = line.menuTypes;
+        request.CurrentMenuTypeStatus = line.composition;
+        request.DependentListFilter = line.menuType;
         if (row >= 0 && recordId > 0)
             request.PresetLineProduct = cellFromEnd(row, 3).toLongLong();
     }
@@ -1125,10 +1114,7 @@ void frmPFSch::OkClick()
     // The date before the header is stored: a posted document whose date moves re-posts from the earlier.
     QDate previousDate;
     if (storing && m_id > 0 && !m_copy && Documents::MovesStock(kind))
-        previousDate = Sql::toDate(LookupValue(m_session.db(),
-            u"SELECT %1 FROM %2 WHERE id = ?"_s.arg(m_layout.dateField, m_layout.headerTable), m_layout.dateField,
-            { m_id })
-                                       .value());
+        previousDate = StoredDocumentDate(*m_session.db(), m_layout, m_id);
     if (m_modified && !SaveHeader())
         return;
     // The window stays open with the header stored.

@@ -13,7 +13,6 @@
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
-#include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
 #include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
@@ -169,13 +168,12 @@ void frmPM::printTechCards()
         return;
     if (!AskTechCardPrintOptions(m_session, true, this))
         return;
-    // The choice the card stored: the chosen dishes, those of the chosen day, or the whole plan-menu.
-    const LookupResult chosen = InfValue(db, u"allPrint"_s);
-    if (chosen.failed())
+    const std::optional<PlanCardsScope> scope = StoredPlanCardsScope(db);
+    if (!scope)
         return;
     std::optional<QList<qint64>> dishes;
-    switch (chosen.id()) {
-    case 1:
+    switch (*scope) {
+    case PlanCardsScope::ChosenDishes:
         dishes = QList<qint64>();
         if (m_tabletView) {
             if (currentCell().dish > 0)
@@ -188,10 +186,10 @@ void frmPM::printTechCards()
             }
         }
         break;
-    case 2:
+    case PlanCardsScope::ChosenDay:
         dishes = SetIds() > 0 ? PlannedDishes(m_session, menu, SetIds()) : QList<qint64>();
         break;
-    default:
+    case PlanCardsScope::WholePlanMenu:
         dishes = PlannedDishes(m_session, menu);
         break;
     }
@@ -251,22 +249,10 @@ void frmPM::PMAnalyse(PlanMenuAnalysis kind)
     Database* db = m_session.db();
     if (!db || !m_opener)
         return;
-    const auto tell = [this](const QString& text, Prompt::Icon icon) {
-        if (m_session.prompt)
-            m_session.prompt->message(text, icon);
-    };
-    if (kind == PlanMenuAnalysis::Nutrients && !InfSwitch(db, u"norms"_s).value_or(false)) {
-        tell(u"Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как отключен параметр "
-             "\"Использовать справочник \"Нормы питания\" в настройках программы."_s,
-            Prompt::Icon::Warning);
-        return;
-    }
     const qint64 menu = menuType();
-    // Only a plan-menu placed by meals has meals to distribute over.
-    if (kind == PlanMenuAnalysis::Distribution
-        && ReadMenuComposition(db, menu).value_or(MenuComposition::None) != MenuComposition::ByMeals) {
-        tell(u"Анализ распределения пищевых веществ и энергии можно выполнить только для плана-меню по приемам пищи!"_s,
-            Prompt::Icon::Information);
+    if (const std::optional<AnalysisRefusal> refusal = PlanMenuAnalysisRefusal(db, kind, menu)) {
+        if (m_session.prompt)
+            m_session.prompt->message(refusal->text, refusal->icon);
         return;
     }
     if (m_session.prompt)
@@ -354,13 +340,8 @@ void frmPM::PMAddDish(CardRequest request)
     const int row = selectedRow(m_dishes);
     if (request.RecordId == 0 && row >= 0) {
         const qint64 planRow = modelOf(m_dishes)->item(row, 0)->data(KeyRole).toLongLong();
-        const QString sql = request.CurrentMenuTypeStatus == MenuComposition::ByDishCategories
-            ? u"SELECT c.id_type_meal AS g FROM plan_menu AS p JOIN card_recipes AS c ON c.id = p.id_card_recipes "
-              "WHERE p.id = ?"_s
-            : u"SELECT id_eating AS g FROM plan_menu WHERE id = ?"_s;
-        const LookupResult group = LookupValue(db, sql, u"g"_s, { planRow });
-        if (group.hasValue())
-            request.PresetPlanCell = group.id();
+        if (const std::optional<qint64> place = PlanRowPlace(db, planRow, request.CurrentMenuTypeStatus))
+            request.PresetPlanCell = *place;
     }
     const CardResult result = OpenRecordCard(m_session, request, this);
     m_session.CurrentWindowState = WindowState::PlanMenu;
@@ -464,8 +445,7 @@ void frmPM::PMOpenDish()
         return;
     ListRowOpening opening;
     opening.RowKey = dish;
-    opening.FilterKey
-        = LookupValue(db, u"SELECT id_type_meal FROM card_recipes WHERE id = ?"_s, u"id_type_meal"_s, { dish }).id();
+    opening.FilterKey = DishCategory(db, dish);
     OpenListAtRow(m_session, *m_opener, WindowState::Dishes, opening);
     m_session.CurrentWindowState = WindowState::PlanMenu;
 }
