@@ -1,13 +1,13 @@
 #include "planmenu/AnalysisLaunch.h"
 
 #include "common/Prompt.h"
+#include "openings/AnalysisOpening.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
 #include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
-#include "widgets/AnalysisOpening.h"
 
 #include <QScopedValueRollback>
 

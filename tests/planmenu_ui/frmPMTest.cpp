@@ -1,6 +1,7 @@
 // The plan-menu window on the standard data: opened through the window opener, a dish added through the
 // dish picker, moved and deleted from the toolbar, and the edit lock.
 #include "planmenu/ui/frmPM.h"
+#include "openings/CardEditorOpening.h"
 #include "planmenu/ui/frmSD1Map.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
@@ -10,7 +11,6 @@
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
-#include "widgets/CardEditorOpening.h"
 #include "widgets/ui/WindowOpener.h"
 #include "widgets/ui/WindowRequests.h"
 

@@ -3,6 +3,7 @@
 // only a signed-in administrator edits users.
 #include "reference/ui/frmSprav.h"
 #include "ReferenceWindowHost.h"
+#include "openings/ListRowOpening.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
@@ -16,7 +17,6 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/ListCutCheck.h"
-#include "widgets/ListRowOpening.h"
 #include "widgets/ui/DateField.h"
 #include "widgets/ui/WindowOpener.h"
 #include "widgets/ui/WindowSize.h"

@@ -4,6 +4,8 @@
 #include "planmenu/ui/frmPM.h"
 
 #include "common/Prompt.h"
+#include "openings/CardEditorOpening.h"
+#include "openings/ListRowOpening.h"
 #include "planmenu/AnalysisLaunch.h"
 #include "planmenu/PlanDays.h"
 #include "planmenu/PlanMenuEdit.h"
@@ -16,8 +18,6 @@
 #include "sql/ListCodes.h"
 #include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
-#include "widgets/CardEditorOpening.h"
-#include "widgets/ListRowOpening.h"
 #include "widgets/Prerequisites.h"
 #include "widgets/ui/ListFiller.h"
 #include "widgets/ui/ListViews.h"

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "common/MenuComposition.h"
+#include "openings/CardRequest.h"
 #include "planmenu/PlanMenuAnalysis.h"
 #include "planmenu/PlanMenuTablet.h"
-#include "widgets/CardRequest.h"
 #include "widgets/ui/ChildWindow.h"
 #include "widgets/ui/FrozenTableView.h"
 

@@ -4,12 +4,12 @@
 #include "planmenu/ui/frmPM.h"
 
 #include "common/Prompt.h"
+#include "openings/CardEditorOpening.h"
 #include "planmenu/DishPicker.h"
 #include "planmenu/ui/frmSD1Map.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/ListCodes.h"
-#include "widgets/CardEditorOpening.h"
 #include "widgets/Prerequisites.h"
 #include "widgets/ui/ListFiller.h"
 #include "widgets/ui/ListViews.h"

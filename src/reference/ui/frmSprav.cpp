@@ -4,6 +4,7 @@
 #include "reference/ui/ReferenceCommands.h"
 
 #include "common/Prompt.h"
+#include "openings/ListRowOpening.h"
 #include "reference/RecipeNavigation.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
@@ -12,7 +13,6 @@
 #include "runstate/Settings.h"
 #include "sql/ListCodes.h"
 #include "sql/TableRegistry.h"
-#include "widgets/ListRowOpening.h"
 #include "widgets/ui/ComboTypeAhead.h"
 #include "widgets/ui/CutTextTips.h"
 #include "widgets/ui/DateField.h"

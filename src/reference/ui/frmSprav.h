@@ -4,8 +4,8 @@
 #pragma once
 
 #include "common/WindowState.h"
-#include "widgets/ListLanding.h"
-#include "widgets/ListRowOpening.h"
+#include "openings/ListLanding.h"
+#include "openings/ListRowOpening.h"
 #include "widgets/ui/ChildWindow.h"
 #include "widgets/ui/WindowRequests.h"
 
