@@ -1,8 +1,8 @@
-#include "posting/ui/AutoOrderCommands.h"
+#include "autoorder/ui/AutoOrderCommands.h"
 
+#include "autoorder/AutoOrder.h"
+#include "autoorder/ui/frmAvtPrich.h"
 #include "openings/DocumentOpening.h"
-#include "posting/AutoOrder.h"
-#include "posting/ui/frmAvtPrich.h"
 #include "runstate/Session.h"
 #include "widgets/ui/CommandHost.h"
 #include "widgets/ui/WindowRequests.h"
