@@ -12,6 +12,7 @@
 #include "planmenu/PlanMenuTablet.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 
 #include <QTemporaryDir>
@@ -94,7 +95,7 @@ void BM_OpenPlanMenu(benchmark::State& state)
     BenchGoalTimer timer(100);
     for (auto _ : state) {
         timer.start();
-        const auto status = MenuTypeStatus(db, f.menu);
+        const auto status = ReadMenuComposition(&db, f.menu);
         const auto days = PlanMenuDays(db, f.menu);
         if (!status || !days || days->isEmpty()) {
             state.SkipWithError("the plan-menu cannot be read");

@@ -7,8 +7,8 @@
 #include "GeneratedPackage.h"
 #include "common/Prompt.h"
 #include "formats/Packages.h"
-#include "seed/ImportContext.h"
-#include "seed/StandardDataImport.h"
+#include "imports/ImportContext.h"
+#include "imports/StandardDataImport.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

@@ -1,6 +1,5 @@
 #include "documents/DayMenuFromPlan.h"
 
-#include "common/Prompt.h"
 #include "documents/DocumentLines.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"

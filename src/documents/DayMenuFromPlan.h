@@ -2,7 +2,7 @@
 // day menu with its dishes and the numbers of eaters per dish, type of eaters and department.
 #pragma once
 
-#include "widgets/DocumentOpening.h"
+#include "openings/DocumentOpening.h"
 
 #include <QDate>
 #include <QList>

@@ -6,6 +6,7 @@
 #include "posting/RepostCheck.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 #include "store/RepostPending.h"
@@ -268,10 +269,24 @@ std::optional<StoredHeader> LoadHeader(Database& db, const Layout& layout, qint6
     if (layout.kind == WindowState::DayMenus) {
         h.menuType = q->value(u"id_type_menu"_s).toLongLong();
         h.priceMethod = q->value(u"filtr"_s).toInt();
-        h.composition
-            = LookupValue(&db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { h.menuType }).id();
+        h.composition = ReadMenuComposition(&db, h.menuType).value_or(MenuComposition::None);
     }
     return h;
+}
+
+QDate StoredDocumentDate(Database& db, const Layout& layout, qint64 id)
+{
+    return Sql::toDate(LookupValue(
+        &db, u"SELECT %1 FROM %2 WHERE id = ?"_s.arg(layout.dateField, layout.headerTable), layout.dateField, { id })
+                           .value());
+}
+
+std::optional<bool> MadeByMenuRequirement(Database& db, qint64 expense)
+{
+    const std::optional<qint64> requirements = CountRows(&db, u"SELECT IDM FROM menutr WHERE id_ex = ?"_s, { expense });
+    if (!requirements)
+        return std::nullopt;
+    return *requirements > 0;
 }
 
 std::optional<bool> IsPosted(Database& db, const Layout& layout, qint64 id)

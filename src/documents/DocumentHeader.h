@@ -2,6 +2,7 @@
 // storing them as one change. A document is stored as a draft; its status is never written here.
 #pragma once
 
+#include "common/MenuComposition.h"
 #include "documents/DocumentLayout.h"
 #include "nutrition/NormGroups.h"
 
@@ -29,7 +30,7 @@ struct StoredHeader {
     // (type_menu.status: 1 by dish categories).
     qint64 menuType = 0;
     int priceMethod = 0;
-    int composition = 0;
+    MenuComposition composition = MenuComposition::None;
 };
 
 // The stored header; nullopt when the row does not exist or cannot be read (logged).
@@ -40,6 +41,13 @@ struct StoredHeader {
 
 // Whether the document is posted (executed or approved); false for a missing row.
 [[nodiscard]] std::optional<bool> IsPosted(Database& db, const Layout& layout, qint64 id);
+
+// The date stored in document `id`'s row; invalid without a row or a date, or when it cannot be read.
+[[nodiscard]] QDate StoredDocumentDate(Database& db, const Layout& layout, qint64 id);
+
+// Whether expense `expense` was made by a menu-requirement, which keeps its lines and its date as it set
+// them; nullopt when it cannot be read (logged).
+[[nodiscard]] std::optional<bool> MadeByMenuRequirement(Database& db, qint64 expense);
 
 struct SaveRequest {
     // The document's own row; 0 for a new one.

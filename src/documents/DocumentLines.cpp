@@ -8,6 +8,7 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "store/DocumentSum.h"
 #include "store/LotMoney.h"
@@ -126,18 +127,18 @@ QString outputText(const QSqlQuery& q)
     return o1 > 0 ? QString::number(o1) : QString();
 }
 
-int composition(Database& db, qint64 dayMenu)
+MenuComposition composition(Database& db, qint64 dayMenu)
 {
-    return static_cast<int>(
+    return StoredMenuComposition(
         LookupValue(&db, u"SELECT t.status FROM day_menu d JOIN type_menu t ON t.id = d.id_type_menu WHERE d.id = ?"_s,
             u"status"_s, { dayMenu })
-            .id());
+            .value());
 }
 
 std::optional<LineList> readDayMenu(Session& session, const Layout& layout, qint64 id, const DayMenuPricing& pricing)
 {
     Database& db = *session.db();
-    const bool byCategories = composition(db, id) == 1;
+    const bool byCategories = composition(db, id) == MenuComposition::ByDishCategories;
     auto q = Sql::select(db, dayMenuQuery(byCategories, tipAndTip(db)), { id });
     if (!q)
         return std::nullopt;
@@ -437,6 +438,20 @@ bool DeleteAllLines(Session& session, const Layout& layout, qint64 id)
     if (!ok)
         reportFailure(session);
     return ok;
+}
+
+DayMenuLineContext ReadDayMenuLineContext(Database& db, qint64 dayMenu, qint64 eaterType, qint64 dayMenuType)
+{
+    DayMenuLineContext context;
+    context.menuTypes
+        = LookupValue(&db, u"SELECT idd_tm FROM day_menu WHERE id = ?"_s, u"idd_tm"_s, { dayMenu }).text();
+    context.menuType = dayMenuType;
+    if (eaterType > 0)
+        context.menuType
+            = LookupValue(&db, u"SELECT id_type_menu FROM type_eating WHERE id = ?"_s, u"id_type_menu"_s, { eaterType })
+                  .id();
+    context.composition = ReadMenuComposition(&db, context.menuType).value_or(MenuComposition::None);
+    return context;
 }
 
 } // namespace Documents

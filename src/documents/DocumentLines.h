@@ -2,6 +2,7 @@
 // Lines are added, edited and copied through the record card's line modes.
 #pragma once
 
+#include "common/MenuComposition.h"
 #include "documents/DocumentLayout.h"
 #include "money/Money.h"
 
@@ -77,5 +78,16 @@ struct LineKey {
 
 // Deletes every line of document `id` in one transaction, under the same refusals.
 [[nodiscard]] bool DeleteAllLines(Session& session, const Layout& layout, qint64 id);
+
+// What the record card of a day menu's line opens with: the day menu's menu types and planned days
+// (idd_tm), and the menu type of the line's type of eaters (the day menu's own for a new line, or when
+// `eaterType` is 0) with its composition.
+struct DayMenuLineContext {
+    QString menuTypes;
+    qint64 menuType = 0;
+    MenuComposition composition = MenuComposition::None;
+};
+[[nodiscard]] DayMenuLineContext ReadDayMenuLineContext(
+    Database& db, qint64 dayMenu, qint64 eaterType, qint64 dayMenuType);
 
 } // namespace Documents

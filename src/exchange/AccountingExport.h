@@ -3,7 +3,7 @@
 // ("Экспорт документов.xsd" of the program's data).
 #pragma once
 
-#include "seed/ExportParameters.h"
+#include "exchange/ExportParameters.h"
 
 #include <QString>
 

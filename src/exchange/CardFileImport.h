@@ -3,7 +3,7 @@
 // whole file is written in one transaction.
 #pragma once
 
-#include "seed/CardImportParameters.h"
+#include "imports/CardImportParameters.h"
 
 #include <QList>
 #include <QString>

@@ -7,6 +7,7 @@
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "store/DocumentNumbers.h"
@@ -166,7 +167,7 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     bool byMeals = false;
     if (menu->next()) {
         day = Sql::toDate(menu->value(0));
-        byMeals = menu->value(1).toInt() == 2;
+        byMeals = StoredMenuComposition(menu->value(1)) == MenuComposition::ByMeals;
     }
     if (!day.isValid())
         return fail();

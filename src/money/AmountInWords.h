@@ -2,8 +2,6 @@
 // Its kopecks follow the money rule of money/Money.h, so a total's figure and its words always agree.
 #pragma once
 
-#include "money/Money.h"
-
 #include <QString>
 #include <optional>
 

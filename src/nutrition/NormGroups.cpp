@@ -162,4 +162,24 @@ bool DeleteNorm(Database& db, qint64 id)
         && Sql::execute(db, u"DELETE FROM norms WHERE id = ?"_s, { id }) && guard.commit();
 }
 
+QString StoredNormGroup(Database& db, qint64 id)
+{
+    return LookupValue(&db, u"SELECT gname FROM norms WHERE id = ?"_s, u"gname"_s, { id }).text();
+}
+
+std::optional<double> FirstGroupNorm(Database& db, const QString& group, qint64 eaterType)
+{
+    const LookupResult first
+        = LookupValue(&db, u"SELECT norm FROM norms WHERE gname = ? AND id_type_eating = ? ORDER BY id"_s, u"norm"_s,
+            { group, eaterType });
+    return first.hasValue() ? std::optional(first.number()) : std::nullopt;
+}
+
+std::optional<double> MealNormsSum(Database& db, qint64 id)
+{
+    const LookupResult sum
+        = LookupValue(&db, u"SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"_s, u"d"_s, { id });
+    return sum.hasValue() ? std::optional(sum.number()) : std::nullopt;
+}
+
 } // namespace Documents

@@ -59,4 +59,11 @@ struct NormGroupOutcome {
 // Deletes a norm row with its norms per meal in one transaction; false on failure (logged).
 [[nodiscard]] bool DeleteNorm(Database& db, qint64 id);
 
+// The group norm row `id` is stored under; empty without a row or a group.
+[[nodiscard]] QString StoredNormGroup(Database& db, qint64 id);
+// The norm of group `group` for the type of eaters, from its first row; nullopt when it has none.
+[[nodiscard]] std::optional<double> FirstGroupNorm(Database& db, const QString& group, qint64 eaterType);
+// The sum of the norms per meal of norm row `id`; nullopt when it has none.
+[[nodiscard]] std::optional<double> MealNormsSum(Database& db, qint64 id);
+
 } // namespace Documents

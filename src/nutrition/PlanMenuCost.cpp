@@ -6,6 +6,7 @@
 #include "nutrition/Season.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "sql/TableChanges.h"
@@ -49,7 +50,7 @@ std::optional<std::vector<PlanRow>> selectPlanRows(Database& db, qint64 menuOrDa
             QStringLiteral("status"), { menuOrDay });
         if (kind.failed())
             return std::nullopt;
-        const bool byCategories = kind.hasValue() && kind.value().toLongLong() == 1;
+        const bool byCategories = StoredMenuComposition(kind.value()) == MenuComposition::ByDishCategories;
         where = byCategories ? QStringLiteral("pm.id_day = ? AND pm.id_type_meal = ?")
                              : QStringLiteral("pm.id_day = ? AND pm.id_eating = ?");
         params.append(menuOrDay);

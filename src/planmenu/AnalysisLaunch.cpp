@@ -1,11 +1,13 @@
 #include "planmenu/AnalysisLaunch.h"
 
 #include "common/Prompt.h"
+#include "openings/AnalysisOpening.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
+#include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
-#include "widgets/AnalysisOpening.h"
 
 #include <QScopedValueRollback>
 
@@ -151,6 +153,25 @@ bool PrepareAnalysis(Session& session, PlanMenuAnalysis kind, AnalysisOpening& o
         return false;
     }
     return true;
+}
+
+std::optional<AnalysisRefusal> PlanMenuAnalysisRefusal(Database* db, PlanMenuAnalysis kind, qint64 menuType)
+{
+    if (kind == PlanMenuAnalysis::Nutrients && !InfSwitch(db, QStringLiteral("norms")).value_or(false)) {
+        return AnalysisRefusal { QStringLiteral(
+                                     "Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как "
+                                     "отключен параметр \"Использовать справочник \"Нормы питания\" в настройках "
+                                     "программы."),
+            Prompt::Icon::Warning };
+    }
+    // Only a plan-menu placed by meals has meals to distribute over.
+    if (kind == PlanMenuAnalysis::Distribution
+        && ReadMenuComposition(db, menuType).value_or(MenuComposition::None) != MenuComposition::ByMeals) {
+        return AnalysisRefusal { QStringLiteral("Анализ распределения пищевых веществ и энергии можно выполнить только "
+                                                "для плана-меню по приемам пищи!"),
+            Prompt::Icon::Information };
+    }
+    return std::nullopt;
 }
 
 void LaunchAnalysis(

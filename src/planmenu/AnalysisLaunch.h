@@ -3,6 +3,7 @@
 // analysis window to open.
 #pragma once
 
+#include "common/Prompt.h"
 #include "common/WindowState.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <optional>
 
 struct AnalysisOpening;
+class Database;
 class Session;
 
 enum class PlanMenuAnalysis {
@@ -32,6 +34,16 @@ QString AnalysisEndLogLine(PlanMenuAnalysis kind);
 // or the choice was cancelled.
 [[nodiscard]] bool PrepareAnalysis(
     Session& session, PlanMenuAnalysis kind, AnalysisOpening& opening, std::optional<qint64> menuType = {});
+
+// Why the plan-menu window refuses an analysis of its menu type, told with its icon: the comparison with
+// the norms needs the norms switched on (a switch that cannot be read refuses too), the distribution a
+// plan-menu by meals. Nullopt: the analysis may start.
+struct AnalysisRefusal {
+    QString text;
+    Prompt::Icon icon = Prompt::Icon::Warning;
+};
+[[nodiscard]] std::optional<AnalysisRefusal> PlanMenuAnalysisRefusal(
+    Database* db, PlanMenuAnalysis kind, qint64 menuType);
 
 // The whole start: prepares the analysis and, when it is to run, has `openWindow` open the window of the
 // session's CurrentWindowState (its opening in the session's AnalysisExchange meanwhile), then logs the end. The main

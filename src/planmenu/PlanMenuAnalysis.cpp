@@ -9,6 +9,7 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 
 #include <QHash>
@@ -434,12 +435,13 @@ std::optional<PlanMenuSummary> PMSummary(Session& session, const SummaryRequest&
     PlanMenuSummary out;
     if (!request.listsFilled)
         return out;
-    const auto status = MenuTypeStatus(*db, request.menuType);
+    const auto status = ReadMenuComposition(db, request.menuType);
     if (!status)
         return std::nullopt;
     SummaryBuild b(session, *db, request, out);
     b.digits = session.startup.RoundingDigits;
-    b.byMeals = *status == MenuComposition::ByMeals;
+    // The summary groups as the dish list does: by meals whatever is not by dish categories.
+    b.byMeals = *status != MenuComposition::ByDishCategories;
     out.dayCaption = LookupValue(db, u"SELECT dname FROM days WHERE id = ?"_s, u"dname"_s, { request.day }).text();
     if (!readSelectedGroup(b))
         return std::nullopt;

@@ -5,8 +5,6 @@
 // vitamins, costs), never a query per cell.
 #pragma once
 
-#include "common/MenuComposition.h"
-
 #include <QList>
 #include <QPair>
 #include <QString>

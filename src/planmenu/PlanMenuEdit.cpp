@@ -5,6 +5,7 @@
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/RowExchange.h"
 #include "sql/Sql.h"
 #include "sql/TwoLevelList.h"
@@ -64,13 +65,34 @@ const QString DeleteFailed = u"Произошла непредвиденная �
 
 } // namespace
 
-std::optional<MenuComposition> MenuTypeStatus(Database& db, qint64 menuType)
+std::optional<qint64> PlanRowPlace(Database* db, qint64 planRow, MenuComposition composition)
 {
-    const LookupResult status
-        = LookupValue(&db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { menuType });
-    if (status.failed())
+    const QString sql = composition == MenuComposition::ByDishCategories
+        ? u"SELECT c.id_type_meal AS g FROM plan_menu AS p JOIN card_recipes AS c ON c.id = p.id_card_recipes "
+          "WHERE p.id = ?"_s
+        : u"SELECT id_eating AS g FROM plan_menu WHERE id = ?"_s;
+    const LookupResult place = LookupValue(db, sql, u"g"_s, { planRow });
+    return place.hasValue() ? std::optional(place.id()) : std::nullopt;
+}
+
+qint64 DishCategory(Database* db, qint64 dish)
+{
+    return LookupValue(db, u"SELECT id_type_meal FROM card_recipes WHERE id = ?"_s, u"id_type_meal"_s, { dish }).id();
+}
+
+std::optional<PlanCardsScope> StoredPlanCardsScope(Database* db)
+{
+    const LookupResult chosen = InfValue(db, u"allPrint"_s);
+    if (chosen.failed())
         return std::nullopt;
-    return status.hasValue() && status.id() == 1 ? MenuComposition::ByDishCategories : MenuComposition::ByMeals;
+    switch (chosen.id()) {
+    case 1:
+        return PlanCardsScope::ChosenDishes;
+    case 2:
+        return PlanCardsScope::ChosenDay;
+    default:
+        return PlanCardsScope::WholePlanMenu;
+    }
 }
 
 std::optional<QList<PlanDayRow>> PlanMenuDays(Database& db, qint64 menuType)
@@ -273,7 +295,7 @@ CopyDayOutcome PMCopyDay(Session& session, qint64 menuType, qint64 sourceDay)
         return warn(readFailed);
     if (*sourceRows == 0)
         return warn(u"На выбранный день нет данных. Копирование невозможно."_s);
-    const auto status = MenuTypeStatus(*db, menuType);
+    const auto status = ReadMenuComposition(db, menuType);
     if (!status)
         return warn(readFailed);
 

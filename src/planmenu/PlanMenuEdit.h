@@ -32,9 +32,18 @@ struct PlanDishRow {
     QString number;
 };
 
-// The status of a menu type: by meals or by dish categories; nullopt when it cannot be read (logged).
-// A menu type without a row, or with a status other than 1, counts as by meals.
-[[nodiscard]] std::optional<MenuComposition> MenuTypeStatus(Database& db, qint64 menuType);
+// The meal (a plan-menu by meals or by neither) or the dish category (by dish categories) plan-menu row
+// `planRow` is placed in; nullopt when it has none or it cannot be read.
+[[nodiscard]] std::optional<qint64> PlanRowPlace(Database* db, qint64 planRow, MenuComposition composition);
+
+// The dish category of dish `dish`; 0 when it has none.
+[[nodiscard]] qint64 DishCategory(Database* db, qint64 dish);
+
+// The dishes whose technological cards a plan-menu prints, as its print options stored the choice
+// (INF.allPrint: 1 the chosen dishes, 2 those of the chosen day, any other the whole plan-menu); nullopt
+// when it cannot be read.
+enum class PlanCardsScope { ChosenDishes, ChosenDay, WholePlanMenu };
+[[nodiscard]] std::optional<PlanCardsScope> StoredPlanCardsScope(Database* db);
 
 // The planned days of a menu type in the order of their ids; nullopt when the query fails (logged).
 [[nodiscard]] std::optional<QList<PlanDayRow>> PlanMenuDays(Database& db, qint64 menuType);

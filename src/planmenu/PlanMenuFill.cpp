@@ -4,6 +4,7 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/ListCodes.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 
 #include <QList>
@@ -113,12 +114,11 @@ PlanMenuFillResult FillPlanMenuFromOther(Session& session, qint64 target)
     Database* db = session.db();
     if (!db || !session.prompt)
         return { false, true };
-    const LookupResult status
-        = LookupValue(db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { target });
-    if (status.failed())
+    const std::optional<MenuComposition> status = ReadMenuComposition(db, target);
+    if (!status)
         return failure(session);
     ListFilters filters;
-    filters.CopyMenuTypeStatus = status.id();
+    filters.CopyMenuTypeStatus = static_cast<qint64>(*status);
     filters.LastMenuTypeId = target;
     const ListResult list = ListItems(db, ListCode::ListOtherMenuTypesOfStatus, filters);
     if (list.failed)

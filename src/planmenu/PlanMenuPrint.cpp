@@ -7,6 +7,7 @@
 #include "nutrition/RecipeExpansion.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 
 #include <QSet>
@@ -94,7 +95,8 @@ std::optional<PlanMenuPrint> ReadPlanMenuPrint(
                 const int season = q.value(2).toInt();
                 if (season > 0)
                     out.season = QString::fromUtf16(seasons[std::min(season, 8) - 1]);
-                out.status = q.value(1).toInt() == static_cast<int>(MenuComposition::ByDishCategories)
+                // The printout lays out by meals whatever is not by dish categories.
+                out.status = StoredMenuComposition(q.value(1)) == MenuComposition::ByDishCategories
                     ? MenuComposition::ByDishCategories
                     : MenuComposition::ByMeals;
             })

@@ -2,10 +2,10 @@
 // loaded (baselines) and the change mark, plus the values the loading keeps for the save.
 #pragma once
 
+#include "openings/CardRequest.h"
 #include "recordcard/FieldLayout.h"
 #include "recordcard/RecordSql.h"
 #include "sql/ListCodes.h"
-#include "widgets/CardRequest.h"
 
 #include <QDate>
 #include <QStringList>

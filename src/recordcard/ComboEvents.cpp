@@ -9,6 +9,7 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/ListCode.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
@@ -270,7 +271,7 @@ void menuLineSteps(Session& session, CardModel& card, int index, Event event)
             const LookupResult status
                 = LookupValue(session.db(), u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { *menuType });
             if (status.hasValue()) {
-                const auto value = static_cast<MenuComposition>(status.id(0));
+                const MenuComposition value = StoredMenuComposition(status.value());
                 if (value == card.request.CurrentMenuTypeStatus) {
                     if (event == Event::Click && index == 0) {
                         FillCardList(session, card, 1, *menuType);

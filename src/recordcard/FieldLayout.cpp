@@ -1,8 +1,8 @@
 #include "recordcard/FieldLayout.h"
 
+#include "openings/CardRequest.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
-#include "widgets/CardRequest.h"
 
 #include <QSqlQuery>
 

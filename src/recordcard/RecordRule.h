@@ -5,7 +5,7 @@
 // OK, this rule's dependent rows included, and keeps the card open.
 #pragma once
 
-#include "widgets/CardRequest.h"
+#include "openings/CardRequest.h"
 
 #include <QList>
 #include <QVariantMap>

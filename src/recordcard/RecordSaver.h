@@ -3,7 +3,7 @@
 // succeeds. RecordSaveService is the saver of the program; tests may put a fake in its place.
 #pragma once
 
-#include "widgets/CardRequest.h"
+#include "openings/CardRequest.h"
 
 #include <QVariant>
 

@@ -1,7 +1,7 @@
 #include "recordcard/RecordSql.h"
 
+#include "openings/CardRequest.h"
 #include "sql/TableRegistry.h"
-#include "widgets/CardRequest.h"
 
 using namespace Qt::StringLiterals;
 

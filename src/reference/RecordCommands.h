@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/WindowState.h"
-#include "widgets/RecordCommand.h"
+#include "openings/RecordCommand.h"
 
 #include <QString>
 #include <QtCore/qnamespace.h>

@@ -1,6 +1,5 @@
 #include "reports/ChemicalComposition.h"
 
-#include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "nutrition/VitaminColumns.h"
 #include "printing/PlainForm.h"

@@ -1,6 +1,5 @@
 #include "reports/EaterDays.h"
 
-#include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "money/Money.h"
 #include "nutrition/PlanMenuCost.h"

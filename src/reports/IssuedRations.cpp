@@ -141,22 +141,25 @@ std::optional<IssuedRations> LoadIssuedRations(
     // What the posted expenses of the counted menu-requirements issued, by type of eaters and product.
     QHash<qint64, std::map<TypeProduct, Issue>> issuedOf; // expense document -> its issues
     if (count == IssuedCount::ByPostedExpense) {
+        // The posted documents, those without a line among them: they issued nothing.
         const bool postedRead = Sql::forEachRow(db,
-            u"SELECT x.id FROM expence_docum x WHERE ifnull(x.status, 0) <> 0 AND x.id IN ("_s + kPeriodExpenses
-                + u")"_s,
+            u"SELECT x.id FROM expence_docum x WHERE "_s + PostedLines::postedDocument(u"x"_s) + u" AND x.id IN ("_s
+                + kPeriodExpenses + u")"_s,
             period, [&](const QSqlQuery& q) { issuedOf.insert(q.value(0).toLongLong(), {}); });
+        // A line is in its lot's own unit, which need not be the product's.
+        const PostedLines::Query issuedLines
+            = PostedLines(LotRule::movements().front(), PostedLines::Lead::Lines, PostedLines::Order::Free)
+                  .join(u"JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt rc ON rc.id = s.id_receipt "
+                        u"LEFT JOIN products p ON p.id = s.id_product "
+                        u"LEFT JOIN ed_izmer u ON u.id = coalesce(s.id_ed_izmer, p.id_ed_izmer)"_s)
+                  .where(LotRule::countedCondition(u"s"_s, u"rc"_s))
+                  .where(u"l.id_expence_docum IN ("_s + kPeriodExpenses + u")"_s, period)
+                  .select(u"l.id_expence_docum, l.id_type_eating, s.id_product, "
+                          u"sum(CASE WHEN ifnull(u.koef, 0) > 0 THEN ifnull(l.quantity, 0) * u.koef ELSE 0 END), "
+                          u"sum(CASE WHEN ifnull(u.koef, 0) > 0 THEN 0 ELSE ifnull(l.quantity, 0) END)"_s);
         const bool issuesRead = postedRead
-            && Sql::forEachRow(db,
-                // A line is in its lot's own unit, which need not be the product's.
-                u"SELECT e.id_expence_docum, e.id_type_eating, s.id_product, "
-                u"sum(CASE WHEN ifnull(u.koef, 0) > 0 THEN ifnull(e.quantity, 0) * u.koef ELSE 0 END), "
-                u"sum(CASE WHEN ifnull(u.koef, 0) > 0 THEN 0 ELSE ifnull(e.quantity, 0) END) "
-                u"FROM expense e JOIN storage s ON s.id = e.id_storage "
-                u"LEFT JOIN receipt rc ON rc.id = s.id_receipt LEFT JOIN products p ON p.id = s.id_product "
-                u"LEFT JOIN ed_izmer u ON u.id = coalesce(s.id_ed_izmer, p.id_ed_izmer) WHERE "_s
-                    + LotRule::countedCondition(u"s"_s, u"rc"_s) + u" AND e.id_expence_docum IN ("_s + kPeriodExpenses
-                    + u") GROUP BY e.id_expence_docum, e.id_type_eating, s.id_product"_s,
-                period, [&](const QSqlQuery& q) {
+            && Sql::forEachRow(db, issuedLines.sql + u" GROUP BY l.id_expence_docum, l.id_type_eating, s.id_product"_s,
+                issuedLines.params, [&](const QSqlQuery& q) {
                     const auto doc = issuedOf.find(q.value(0).toLongLong());
                     if (doc != issuedOf.end())
                         (*doc)[{ q.value(1).toLongLong(), q.value(2).toLongLong() }]

@@ -1,6 +1,5 @@
 #include "reports/RejectionJournals.h"
 
-#include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "printing/PlainForm.h"
 #include "reports/IssuedRations.h"

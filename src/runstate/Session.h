@@ -17,8 +17,6 @@
 struct AnalysisOpening;
 class Database;
 struct CardEditorOpening;
-struct CardRequest;
-struct CardResult;
 struct DocumentOpening;
 struct ListLanding;
 struct ListRowOpening;
@@ -26,7 +24,6 @@ struct MenuReqOpening;
 class Prompt;
 class Settings;
 class SecretStore;
-struct ChoiceResult;
 
 class Session {
 public:
@@ -98,23 +95,18 @@ public:
         bool StatementLastQuantity = false;
     } statementRequests;
 
-    // The answer of the choice dialog while it is open (ChosenIds, DateFrom, ...); null otherwise.
-    ChoiceResult* Choice = nullptr;
-
     // The opening of the document editor or the day-menu dialog while one is being opened or is open.
     DocumentOpening* DocumentExchange = nullptr;
     // The opening of a card editor while OpenCardEditor opens one (null otherwise).
     CardEditorOpening* CardEditorExchange = nullptr;
-    // The row a list window is opened on while OpenListAtRow opens it (null otherwise): a window found
-    // open is then re-activated (its lists re-read) as well as brought forward.
+    // The row a list window is opened on while OpenListAtRow opens it (null otherwise): the opener hands
+    // it to the window it makes, or re-activates a window found open on it.
     const ListRowOpening* ListRowExchange = nullptr;
-    // The opening of an analysis window while the opener makes it (null otherwise).
+    // The opening of an analysis window while the opener makes it (null otherwise); the opener's factory
+    // hands it to the window.
     const AnalysisOpening* AnalysisExchange = nullptr;
     // The opening of a menu-requirement window while the opener makes it (null otherwise).
     const MenuReqOpening* MenuReqExchange = nullptr;
-    // The modal exchange of the record card while one is open (null otherwise).
-    const CardRequest* CardExchangeRequest = nullptr;
-    CardResult* CardExchangeResult = nullptr;
 
     Settings* settings = nullptr;
     Prompt* prompt = nullptr;

@@ -7,6 +7,7 @@
 #include "posting/DocumentExecution.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
@@ -75,7 +76,7 @@ std::optional<Source> source(Database& db)
         = LookupValue(&db, QStringLiteral("SELECT id, status FROM type_menu ORDER BY id"), QStringLiteral("status"));
     if (firstType.failed())
         return std::nullopt;
-    const bool byMeals = firstType.id(0) == 2;
+    const bool byMeals = StoredMenuComposition(firstType.value()) == MenuComposition::ByMeals;
     for (const char* word : { "суп", "каша", "хлеб", "чай" }) {
         const auto card = cardNamed(db, QString::fromUtf8(word));
         if (!card)

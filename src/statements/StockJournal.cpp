@@ -1,13 +1,11 @@
 #include "statements/StockJournal.h"
 
-#include "common/Prompt.h"
 #include "money/Money.h"
 #include "printing/PlainForm.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
-#include "sql/Database.h"
 #include "statements/StockStatementsForm.h"
 #include "widgets/ChoiceDialog.h"
 

@@ -15,10 +15,9 @@
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "statements/StatementData.h"
+#include "store/LotMoney.h"
 #include "store/LotRule.h"
 #include "store/PostedLines.h"
-
-#include "store/LotMoney.h"
 
 #include <QHash>
 #include <QLocale>
@@ -41,34 +40,32 @@ std::optional<std::vector<TransferWaybillDocument>> TransferWaybillDocuments(
     Database& db, const QDate& from, const QDate& to)
 {
     std::vector<TransferWaybillDocument> documents;
-    const QVariantList period { Sql::dateValue(from), Sql::dateValue(to) };
-    const QString posted = u"ifnull(d.status, 0) <> 0 AND substr(d.ddate, 1, 10) BETWEEN ? AND ? AND "_s;
-    const bool read = Sql::forEachRow(db,
-        u"SELECT d.id, ifnull(d.\"№docum\", ''), substr(d.ddate, 1, 10) AS day, "
-        u"(SELECT group_concat(name, ', ') FROM (SELECT DISTINCT st.name FROM expense x "
-        u"JOIN storage xs ON xs.id = x.id_storage JOIN STORAGES st ON st.IDSS = xs.IDSS "
-        u"WHERE x.id_expence_docum = d.id ORDER BY st.name)) FROM expence_docum d "
-        u"WHERE "_s
-            + posted
-            + u"EXISTS (SELECT 1 FROM expense e JOIN storage s ON s.id = e.id_storage "
-              u"LEFT JOIN receipt r ON r.id = s.id_receipt WHERE e.id_expence_docum = d.id AND "_s
-            + LotRule::countedCondition() + u") ORDER BY day, d.id"_s,
-        period, [&](const QSqlQuery& q) {
-            documents.push_back({ q.value(0).toLongLong(), q.value(1).toString(),
-                QDate::fromString(q.value(2).toString(), Qt::ISODate), q.value(3).toString(), 0 });
-        });
+    // The issues come first among the movements.
+    const LotRule::Movement& issues = LotRule::movements().front();
+    const auto postedIssues = [&] {
+        return PostedLines(issues, PostedLines::Lead::Documents, PostedLines::Order::Free)
+            .join(u"JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt"_s)
+            .daysBetween(Sql::dateValue(from), Sql::dateValue(to))
+            .where(LotRule::countedCondition());
+    };
+    // The documents with a posted line of a lot that counts; the stores of all their lines.
+    const PostedLines::Query listed
+        = postedIssues().select(u"DISTINCT d.id, ifnull(d.\"№docum\", ''), substr(d.ddate, 1, 10) AS day, "
+                                u"(SELECT group_concat(name, ', ') FROM (SELECT DISTINCT st.name FROM expense x "
+                                u"JOIN storage xs ON xs.id = x.id_storage JOIN STORAGES st ON st.IDSS = xs.IDSS "
+                                u"WHERE x.id_expence_docum = d.id ORDER BY st.name))"_s);
+    const bool read
+        = Sql::forEachRow(db, listed.sql + u" ORDER BY day, d.id"_s, listed.params, [&](const QSqlQuery& q) {
+              documents.push_back({ q.value(0).toLongLong(), q.value(1).toString(),
+                  QDate::fromString(q.value(2).toString(), Qt::ISODate), q.value(3).toString(), 0 });
+          });
     if (!read)
         return std::nullopt;
     // Each document's sum adds its lines' amounts, the lots' one rule.
     std::vector<LotMoney::DraftLine> lines;
     QHash<qint64, qint64> documentOf;
-    // The issues come first among the movements.
     const PostedLines::Query issued
-        = PostedLines(LotRule::movements().front(), PostedLines::Lead::Documents, PostedLines::Order::Free)
-              .join(u"JOIN storage s ON s.id = l.id_storage LEFT JOIN receipt r ON r.id = s.id_receipt"_s)
-              .daysBetween(Sql::dateValue(from), Sql::dateValue(to))
-              .where(LotRule::countedCondition())
-              .select(u"d.id, l.id, l.id_storage, ifnull(l.quantity, 0), ifnull(s.cost, 0)"_s);
+        = postedIssues().select(u"d.id, l.id, l.id_storage, ifnull(l.quantity, 0), ifnull(s.cost, 0)"_s);
     const bool linesRead = Sql::forEachRawRow(db, issued.sql, issued.params, [&](const Sql::RowReader& row) {
         documentOf.insert(row.int64(1), row.int64(0));
         lines.push_back({ row.int64(1), row.int64(2), row.real(3), row.real(4) });

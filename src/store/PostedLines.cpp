@@ -8,7 +8,12 @@ PostedLines::PostedLines(const LotRule::Movement& m, Lead lead, Order order)
     , m_order(order)
 {
     // A line of a deleted document finds no document and drops out of the inner join.
-    m_conditions << QStringLiteral("d.status <> 0");
+    m_conditions << postedDocument();
+}
+
+QString PostedLines::postedDocument(const QString& document)
+{
+    return document + QStringLiteral(".status <> 0");
 }
 
 PostedLines& PostedLines::add(const QString& condition, const QVariantList& params)

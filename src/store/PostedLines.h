@@ -30,6 +30,10 @@ public:
 
     explicit PostedLines(const LotRule::Movement& m, Lead lead = Lead::Documents, Order order = Order::Kept);
 
+    // The condition that a movement's document, of alias `document`, is posted: for a reader of the
+    // documents themselves (those without a line among them) beside the lines read here.
+    static QString postedDocument(const QString& document = QStringLiteral("d"));
+
     // The conditions below are joined with AND in the order they are added, their values with them.
 
     // Documents dated from `day` (stored text, compared as is), and those without a date when told so.

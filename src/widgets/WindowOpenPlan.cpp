@@ -1,8 +1,8 @@
 #include "widgets/WindowOpenPlan.h"
 
+#include "openings/CardEditorOpening.h"
 #include "runstate/Session.h"
 #include "sql/TableRegistry.h"
-#include "widgets/CardEditorOpening.h"
 
 WindowOpenPlan planWindowOpen(WindowState state, const Session& session, const WindowOpenRequest& request)
 {

@@ -9,6 +9,7 @@
 #include "analysis/ProductsByDishes.h"
 #include "common/Rounding.h"
 #include "nutrition/RecipeGraph.h"
+#include "openings/AnalysisOpening.h"
 #include "planmenu/AnalysisLaunch.h"
 #include "runstate/Settings.h"
 #include "sheets/PageLayout.h"
@@ -20,7 +21,6 @@
 #include "support/ActionLogLines.h"
 #include "support/PrintedScale.h"
 #include "support/TestEnvironment.h"
-#include "widgets/AnalysisOpening.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

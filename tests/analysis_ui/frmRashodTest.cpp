@@ -3,12 +3,12 @@
 #include "analysis/ui/frmRashod.h"
 #include "analysis/AnalysisPeriod.h"
 #include "analysis/ui/FrmParAnaliz.h"
+#include "openings/AnalysisOpening.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
-#include "widgets/AnalysisOpening.h"
 #include "widgets/ui/WindowOpener.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // A day menu made from the plan-menus: its dishes and eaters are the planned day's, on the shipped
 // standard data and on small fixtures for the rules about skipped dishes and days not planned.
 #include "documents/DayMenuFromPlan.h"
-#include "seed/ImportContext.h"
-#include "seed/StandardDataImport.h"
+#include "imports/ImportContext.h"
+#include "imports/StandardDataImport.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/ReferenceData.h"

@@ -1,7 +1,7 @@
 // The day-menu creation dialog gives its captions the room they need.
 #include "documents/ui/FrmDayMenu.h"
+#include "openings/DocumentOpening.h"
 #include "support/StoreFixture.h"
-#include "widgets/DocumentOpening.h"
 
 #include <QCheckBox>
 #include <QTest>

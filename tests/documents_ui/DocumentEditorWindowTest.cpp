@@ -2,6 +2,7 @@
 // the record card, found again in the journal and, once posted, in the stock list.
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
+#include "openings/DocumentOpening.h"
 #include "posting/Repost.h"
 #include "reference_ui/ReferenceCommandsFixture.h"
 #include "store/RepostPending.h"
@@ -9,7 +10,6 @@
 #include "support/ScriptedPrompt.h"
 #include "support/ui/CaptionCheck.h"
 #include "support/ui/ListCutCheck.h"
-#include "widgets/DocumentOpening.h"
 #include "widgets/ui/DateField.h"
 #include "widgets/ui/WindowSize.h"
 

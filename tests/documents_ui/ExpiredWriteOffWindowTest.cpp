@@ -1,9 +1,9 @@
 // A new write-off opened in the document editor takes in the lots whose sale-by date has come, when
 // the person agrees and some lot expired before today; it is stored with them or not at all.
 #include "documents/ui/frmPFSch.h"
+#include "openings/DocumentOpening.h"
 #include "sql/Sql.h"
 #include "support/StoreFixture.h"
-#include "widgets/DocumentOpening.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "exchange/CardExport.h"
 #include "exchange/CardFileImport.h"
 
-#include "seed/ImportContext.h"
+#include "imports/ImportContext.h"
 #include "sheets/XlsxReader.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

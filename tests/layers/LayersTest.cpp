@@ -1,13 +1,15 @@
 // The folders of src/ stand in layers, each using only its own and lower layers' folders, with a
 // folder's core and its windows counted together; windows open the windows of other folders only
 // through the requests of widgets/ui. The layers are read from CONTRIBUTING.md, so the document and
-// this check cannot drift apart.
+// this check cannot drift apart. No two folders include each other, however far round, and no file
+// includes a header of which it uses nothing.
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -166,6 +168,129 @@ TEST(LayersTest, NoClassOrStructNameIsDefinedInTwoFiles)
     }
     twice.sort();
     EXPECT_TRUE(twice.isEmpty()) << twice.join(u'\n').toStdString();
+}
+
+// The folders each folder's files include, whatever the layers say, so that a cycle is found even where
+// CONTRIBUTING.md would put two folders on one layer by mistake.
+TEST(LayersTest, NoFoldersIncludeEachOtherRoundACycle)
+{
+    QHash<QString, QSet<QString>> uses;
+    for (const SourceFile& file : sourceFiles()) {
+        for (const Include& inc : includesOf(file)) {
+            if (inc.folder != file.folder)
+                uses[file.folder].insert(inc.folder);
+        }
+    }
+    // A depth-first walk: a folder met again while it is still on the path closes a cycle.
+    QStringList cycles;
+    QHash<QString, int> state; // 1 on the path, 2 done
+    QStringList path;
+    std::function<void(const QString&)> walk = [&](const QString& folder) {
+        state[folder] = 1;
+        path << folder;
+        QStringList next(uses.value(folder).cbegin(), uses.value(folder).cend());
+        next.sort();
+        for (const QString& used : next) {
+            if (state.value(used) == 1)
+                cycles << (path.mid(path.indexOf(used)) << used).join(u" -> "_s);
+            else if (state.value(used) == 0)
+                walk(used);
+        }
+        path.removeLast();
+        state[folder] = 2;
+    };
+    QStringList folders(uses.keyBegin(), uses.keyEnd());
+    folders.sort();
+    for (const QString& folder : folders) {
+        if (state.value(folder) == 0)
+            walk(folder);
+    }
+    EXPECT_TRUE(cycles.isEmpty()) << cycles.join(u'\n').toStdString();
+}
+
+// The text of a file without its comments and with its string literals emptied, so that a name in
+// neither counts as used or declared.
+QString codeOf(const QString& text)
+{
+    static const QRegularExpression comments(
+        uR"(//[^\n]*|/\*.*?\*/)"_s, QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression strings(uR"re("(?:[^"\\\n]|\\.)*")re"_s);
+    QString code = text;
+    code.remove(comments);
+    code.replace(strings, u"\"\""_s);
+    return code;
+}
+
+// The names a header declares, generously: its types, namespaces and aliases, every name followed by a
+// parenthesis (its functions, and calls in inline bodies too), its constants, enumerators and macros.
+// More names than it declares only make the check miss a stale include, never report a used one.
+QSet<QString> declaredNames(const QString& header)
+{
+    static const QList<QRegularExpression> declarations {
+        QRegularExpression(
+            uR"(\b(?:class|struct|enum|union|namespace|typedef)\s+(?:class\s+|struct\s+)?(?:\[\[[^\]]*\]\]\s*)?(\w+))"_s),
+        QRegularExpression(uR"(\busing\s+(\w+)\s*=)"_s),
+        QRegularExpression(uR"((\w+)\s*\()"_s),
+        QRegularExpression(uR"(\b(?:const|constexpr|extern)\b[^;(){}=]*?\b(\w+)\s*(?:=|;|\{|\[))"_s),
+        QRegularExpression(uR"(^\s*(\w+)\s*(?:=\s*[^,;]*)?,?\s*$)"_s, QRegularExpression::MultilineOption),
+        QRegularExpression(uR"(#\s*define\s+(\w+))"_s),
+    };
+    const QString code = codeOf(header);
+    QSet<QString> names;
+    for (const QRegularExpression& declaration : declarations) {
+        for (auto it = declaration.globalMatch(code); it.hasNext();)
+            names.insert(it.next().captured(1));
+    }
+    return names;
+}
+
+// The names a header gives its members and variables (a name before "=", ";", "{" or "["): a file that
+// reaches a member through a pointer or reference uses the header that defines it.
+QSet<QString> memberNames(const QString& header)
+{
+    static const QRegularExpression member(uR"((\w+)\s*(?:=|;|\{|\[))"_s);
+    QSet<QString> names;
+    for (auto it = member.globalMatch(codeOf(header)); it.hasNext();)
+        names.insert(it.next().captured(1));
+    return names;
+}
+
+// A project header of whose declared names the including file uses none, and of whose members it reaches
+// none, is included for nothing. A source file's own header is never reported.
+TEST(LayersTest, EveryIncludedHeaderIsUsed)
+{
+    static const QRegularExpression includeLine(
+        uR"(^#include "[a-z]+/[^"]+"[^\n]*)"_s, QRegularExpression::MultilineOption);
+    static const QRegularExpression identifier(uR"([A-Za-z_]\w*)"_s);
+    static const QRegularExpression reached(uR"((?:\.|->)\s*([A-Za-z_]\w*))"_s);
+    const QList<SourceFile> files = sourceFiles();
+    QHash<QString, QSet<QString>> declared;
+    QHash<QString, QSet<QString>> members;
+    for (const SourceFile& file : files) {
+        if (file.path.endsWith(u".h"_s)) {
+            declared.insert(file.path, declaredNames(file.text));
+            members.insert(file.path, memberNames(file.text));
+        }
+    }
+    QStringList stale;
+    for (const SourceFile& file : files) {
+        const QString code = codeOf(QString(file.text).remove(includeLine));
+        QSet<QString> used;
+        for (auto it = identifier.globalMatch(code); it.hasNext();)
+            used.insert(it.next().captured(0));
+        QSet<QString> reachedMembers;
+        for (auto it = reached.globalMatch(code); it.hasNext();)
+            reachedMembers.insert(it.next().captured(1));
+        const QString own = file.path.section(u'.', 0, -2);
+        for (const Include& inc : includesOf(file)) {
+            const auto names = declared.constFind(inc.text);
+            if (names == declared.cend() || names->isEmpty() || inc.text.section(u'.', 0, -2) == own)
+                continue;
+            if (!names->intersects(used) && !members.value(inc.text).intersects(reachedMembers))
+                stale << file.path + u" includes "_s + inc.text + u" and uses nothing it declares"_s;
+        }
+    }
+    EXPECT_TRUE(stale.isEmpty()) << stale.join(u'\n').toStdString();
 }
 
 } // namespace

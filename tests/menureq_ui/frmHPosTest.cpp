@@ -8,6 +8,7 @@
 #include "menureq/MenuRequirement.h"
 #include "menureq/ui/Form1.h"
 #include "menureq/ui/MenuReqWindows.h"
+#include "openings/DocumentOpening.h"
 #include "recordcard/ui/frmSD1.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
@@ -18,7 +19,6 @@
 #include "support/ui/MenuReqWindowOpening.h"
 #include "support/ui/TestChildWindow.h"
 #include "support/ui/WidgetLookup.h"
-#include "widgets/DocumentOpening.h"
 #include "widgets/ui/WindowOpener.h"
 #include "widgets/ui/WindowSize.h"
 

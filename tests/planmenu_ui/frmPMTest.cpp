@@ -1,6 +1,7 @@
 // The plan-menu window on the standard data: opened through the window opener, a dish added through the
 // dish picker, moved and deleted from the toolbar, and the edit lock.
 #include "planmenu/ui/frmPM.h"
+#include "openings/CardEditorOpening.h"
 #include "planmenu/ui/frmSD1Map.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
@@ -10,7 +11,6 @@
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
-#include "widgets/CardEditorOpening.h"
 #include "widgets/ui/WindowOpener.h"
 #include "widgets/ui/WindowRequests.h"
 
@@ -284,6 +284,19 @@ TEST_F(frmPMTest, TheStandardPlanMenusTabletShowsItsDaysWithTheirChecks)
     w->toolbarCommand(u"keyTable"_s);
     EXPECT_FALSE(w->tabletShown());
     EXPECT_GT(w->summary()->model()->rowCount(), 0);
+}
+
+// A menu type stored with neither composition (0, as an imported one may be) is not by meals: no
+// tablet, as the distribution analysis refuses it too; its lists group by meals like any not by
+// dish categories.
+TEST_F(frmPMTest, AMenuTypeComposedByNeitherShowsNoTablet)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE type_menu SET status = 0 WHERE id = ?"_s, { menu }));
+    frmPM* w = open();
+    ASSERT_TRUE(w);
+    w->toolbarCommand(u"keyMap"_s);
+    EXPECT_FALSE(w->tabletShown());
+    EXPECT_EQ(w->dishList()->model()->headerData(1, Qt::Horizontal).toString(), u"Прием пищи"_s);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The record card's own codes keep the numbers of the layout tables and of the stored menu-type
 // status, whatever the names are called.
+#include "openings/CardRequest.h"
 #include "recordcard/FieldLayout.h"
-#include "widgets/CardRequest.h"
 
 #include <gtest/gtest.h>
 

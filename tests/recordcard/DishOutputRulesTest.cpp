@@ -1,8 +1,8 @@
 // Technological cards (2, opened for code 32), one output (5) and the outputs of a category (51).
 #include "recordcard/DishRuleFixture.h"
 
+#include "openings/ListLanding.h"
 #include "runstate/Session.h"
-#include "widgets/ListLanding.h"
 
 #include <gtest/gtest.h>
 #include <tuple>

@@ -1,8 +1,8 @@
 // Where the record card puts its fields and how large its frame and window are, in twips.
+#include "openings/CardRequest.h"
 #include "recordcard/CardGeometry.h"
 #include "recordcard/FieldLayout.h"
 #include "recordcard/StatePrinter.h"
-#include "widgets/CardRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The field layouts of every mode, checked against tables written down field by field.
+#include "openings/CardRequest.h"
 #include "recordcard/CardTestDatabase.h"
 #include "recordcard/FieldLayout.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
-#include "widgets/CardRequest.h"
 
 #include <gtest/gtest.h>
 #include <map>

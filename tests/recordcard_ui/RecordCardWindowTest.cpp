@@ -106,7 +106,6 @@ TEST_F(RecordCardWindowTest, MissingRowOpensNothing)
     EXPECT_EQ(card.loadStatus(), CardLoadStatus::RowMissing);
     const CardResult result = openRecordCard(env.session(), request(WindowState::DishCategories, 99));
     EXPECT_FALSE(result.DialogResult);
-    EXPECT_EQ(env.session().CardExchangeRequest, nullptr);
 }
 
 TEST_F(RecordCardWindowTest, YesWithARefusedSaveKeepsTheCardOpen)

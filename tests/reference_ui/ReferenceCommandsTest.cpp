@@ -332,8 +332,7 @@ TEST_F(ReferenceCommandsTest, NewNormStartsInTheGroupOfTheSelectedRow)
         QString shown;
         onNextCard(
             [this, &preset, &shown](frmSD1& card) {
-                if (const CardRequest* request = env.session().CardExchangeRequest)
-                    preset = request->PresetLineText;
+                preset = card.model().request.PresetLineText;
                 shown = card.model().fields.value(1).text();
                 card.done(QDialog::Rejected);
             },

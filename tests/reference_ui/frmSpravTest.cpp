@@ -3,6 +3,7 @@
 // only a signed-in administrator edits users.
 #include "reference/ui/frmSprav.h"
 #include "ReferenceWindowHost.h"
+#include "openings/ListRowOpening.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
 #include "reference/ReferenceRowModel.h"
@@ -13,9 +14,9 @@
 #include "sql/Sql.h"
 #include "sql/TableRegistry.h"
 #include "support/ReferenceData.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/ListCutCheck.h"
-#include "widgets/ListRowOpening.h"
 #include "widgets/ui/DateField.h"
 #include "widgets/ui/WindowOpener.h"
 #include "widgets/ui/WindowSize.h"
@@ -35,6 +36,7 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <QTreeView>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -297,8 +299,35 @@ TEST_F(ReferenceWindowTest, JournalsOpenWideEnoughAndACutCellShowsWholeAsATip)
     EXPECT_EQ(shown, 2);
 }
 
-// On the return to a product a resize brings its row back as the selected one.
-TEST_F(ReferenceWindowTest, AResizeKeepsTheReturnRowSelected)
+// A book opened on a row (a recipe line's product) chooses the row's filter entry and selects the row,
+// whether it opens afresh or is found open on another entry.
+TEST_F(ReferenceWindowTest, ABookOpenedOnARowShowsThatRow)
+{
+    ListRowOpening row;
+    row.RowKey = data.carrot;
+    row.FilterKey = data.vegetables;
+    const auto shown = [&] {
+        QApplication::processEvents();
+        auto* sub = qobject_cast<QMdiSubWindow*>(area->currentSubWindow());
+        return sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
+    };
+    OpenListAtRow(env.session(), opener, WindowState::Products, row);
+    frmSprav* window = shown();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->filterCombo()->currentData().toLongLong(), data.vegetables);
+    EXPECT_EQ(window->mainList()->currentIndex().data(ReferenceRowModel::KeyRole).toLongLong(), data.carrot);
+
+    window->filterCombo()->setCurrentIndex(window->filterCombo()->findData(QVariant::fromValue(data.dairy)));
+    ASSERT_EQ(window->filterCombo()->currentData().toLongLong(), data.dairy);
+    OpenListAtRow(env.session(), opener, WindowState::Products, row);
+    EXPECT_EQ(shown(), window);
+    EXPECT_EQ(window->filterCombo()->currentData().toLongLong(), data.vegetables);
+    EXPECT_EQ(window->mainList()->currentIndex().data(ReferenceRowModel::KeyRole).toLongLong(), data.carrot);
+}
+
+// On the return to a product, while the window is opened again on it, a resize brings its row back as
+// the selected one; afterwards a resize leaves the person's row alone.
+TEST_F(ReferenceWindowTest, AResizeKeepsTheReturnRowSelectedWhileTheWindowOpensOnIt)
 {
     frmSprav* window = open(WindowState::Products);
     ASSERT_TRUE(window);
@@ -306,16 +335,46 @@ TEST_F(ReferenceWindowTest, AResizeKeepsTheReturnRowSelected)
     ReferenceRowModel& model = window->lists().mainModel();
     const int carrot = model.rowOfKey(data.carrot);
     ASSERT_GE(carrot, 0);
-    window->mainList()->setCurrentIndex(window->mainList()->model()->index(carrot == 0 ? 1 : 0, 0));
-    ListRowOpening returnRow;
-    returnRow.RowKey = data.carrot;
-    env.session().ListRowExchange = &returnRow;
+    const int other = carrot == 0 ? 1 : 0;
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     ASSERT_TRUE(sub);
-    sub->resize(sub->width() - 40, sub->height() - 30);
-    QApplication::processEvents();
+    const auto moveAwayAndResize = [&] {
+        window->mainList()->setCurrentIndex(window->mainList()->model()->index(other, 0));
+        sub->resize(sub->width() - 40, sub->height() - 30);
+        QApplication::processEvents();
+    };
+
+    window->mainList()->setCurrentIndex(window->mainList()->model()->index(other, 0));
+
+    // The status line lets queued work run: once the activation has selected the row, a resize then.
+    struct ResizingPrompt : ScriptedPrompt {
+        std::function<void()> onStatus;
+        void status(const QString& text) override
+        {
+            ScriptedPrompt::status(text);
+            if (onStatus)
+                onStatus();
+        }
+    } prompt;
+    Prompt* const scripted = env.session().prompt;
+    env.session().prompt = &prompt;
+    ListRowOpening returnRow;
+    returnRow.RowKey = data.carrot;
+    returnRow.FilterKey = window->filterCombo()->currentData().toLongLong();
+    bool resized = false;
+    prompt.onStatus = [&] {
+        if (resized || window->mainList()->currentIndex().row() != carrot)
+            return;
+        resized = true;
+        moveAwayAndResize();
+    };
+    window->activateOnRow(returnRow);
+    env.session().prompt = scripted;
+    ASSERT_TRUE(resized);
     EXPECT_EQ(window->mainList()->currentIndex().row(), carrot);
-    env.session().ListRowExchange = nullptr;
+
+    moveAwayAndResize();
+    EXPECT_EQ(window->mainList()->currentIndex().row(), other);
 }
 
 TEST_F(ReferenceWindowTest, RecipesWithoutProductsTellAndCloseAfterTheFill)

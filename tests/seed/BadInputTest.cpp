@@ -2,8 +2,8 @@
 // the database left consistent.
 #include "SeedFixture.h"
 
-#include "seed/CardImport.h"
-#include "seed/StandardDataImport.h"
+#include "imports/CardImport.h"
+#include "imports/StandardDataImport.h"
 #include "sql/Sql.h"
 
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // The checks and results of the card import parameters, and a card written from corrected answers.
 #include "SeedFixture.h"
 
-#include "seed/CardImport.h"
-#include "seed/CardImportParameters.h"
-#include "seed/StandardDataImport.h"
+#include "imports/CardImport.h"
+#include "imports/CardImportParameters.h"
+#include "imports/StandardDataImport.h"
 #include "sql/Sql.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "SeedFixture.h"
 
 #include "formats/Packages.h"
+#include "imports/StandardDataImport.h"
 #include "seed/NormsSwitch.h"
-#include "seed/StandardDataImport.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/ActionLogLines.h"

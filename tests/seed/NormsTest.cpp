@@ -2,9 +2,9 @@
 // distribution and the vitamin marks of a norms file, with their norms-change log lines.
 #include "SeedFixture.h"
 
-#include "seed/NormsImport.h"
-#include "seed/SanpinImport.h"
-#include "seed/StandardDataImport.h"
+#include "imports/NormsImport.h"
+#include "imports/SanpinImport.h"
+#include "imports/StandardDataImport.h"
 #include "sql/Sql.h"
 
 #include <pugixml.hpp>

@@ -2,7 +2,7 @@
 // files of a standard data package written in the files' own format.
 #pragma once
 
-#include "seed/ImportContext.h"
+#include "imports/ImportContext.h"
 #include "support/TestEnvironment.h"
 
 #include <QByteArray>

@@ -3,8 +3,8 @@
 #include "SeedFixture.h"
 
 #include "StdData.h"
+#include "imports/StandardDataImport.h"
 #include "nutrition/DishCost.h"
-#include "seed/StandardDataImport.h"
 #include "sql/Sql.h"
 
 #include "SourceDataDir.h"

@@ -2,7 +2,7 @@
 #include "SeedFixture.h"
 
 #include "formats/Packages.h"
-#include "seed/StandardDataImport.h"
+#include "imports/StandardDataImport.h"
 #include "sql/Sql.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "SameTurnover.h"
 #include "common/WindowState.h"
 #include "exchange/AccountingExport.h"
-#include "seed/ExportParameters.h"
+#include "exchange/ExportParameters.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "statements/AccumulativeData.h"

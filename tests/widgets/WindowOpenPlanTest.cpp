@@ -1,7 +1,7 @@
 // Which window serves a window-state code and how it is shown.
 #include "widgets/WindowOpenPlan.h"
+#include "openings/CardEditorOpening.h"
 #include "runstate/Session.h"
-#include "widgets/CardEditorOpening.h"
 
 #include <gtest/gtest.h>
 

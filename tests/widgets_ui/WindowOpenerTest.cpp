@@ -1,11 +1,11 @@
 // The window opener: one window per code and record, brought forward when asked for again.
 #include "widgets/ui/WindowOpener.h"
+#include "openings/CardEditorOpening.h"
+#include "openings/ListRowOpening.h"
 #include "runstate/Session.h"
 #include "support/ActionLogLines.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
-#include "widgets/CardEditorOpening.h"
-#include "widgets/ListRowOpening.h"
 #include "widgets/ui/LoadedWindows.h"
 
 #include <QApplication>

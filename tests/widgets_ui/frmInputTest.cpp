@@ -77,7 +77,6 @@ protected:
                 if (dialog->frame(f)->isVisible())
                     shown.append(f);
             }
-            EXPECT_EQ(session.Choice, &dialog->answer()) << "the answer lives in the session while the dialog is open";
             act(*dialog);
             if (dialog->isVisible())
                 dialog->reject();
@@ -144,7 +143,6 @@ TEST_F(FrmInputTest, ChoiceModes)
         EXPECT_EQ(result.DialogResult, c.accept);
         EXPECT_EQ(result.ChosenIds[0], c.expected);
         EXPECT_EQ(session.CurrentWindowState, WindowState::Products) << "the caller's own code again";
-        EXPECT_EQ(session.Choice, nullptr);
     }
 }
 

@@ -10,12 +10,12 @@
 #include "analysis/ui/FrmParAnaliz.h"
 #include "common/Prompt.h"
 #include "nutrition/RecipeGraph.h"
+#include "openings/AnalysisOpening.h"
+#include "openings/DocumentOpening.h"
 #include "posting/DayMenuExpense.h"
 #include "runstate/Session.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
-#include "widgets/AnalysisOpening.h"
-#include "widgets/DocumentOpening.h"
 #include "widgets/ui/ComboTypeAhead.h"
 #include "widgets/ui/ListViews.h"
 #include "widgets/ui/PrintCommands.h"
@@ -52,12 +52,12 @@ QTime wholeSeconds(const QTime& time)
 
 } // namespace
 
-frmRashod::frmRashod(Session& session, WindowOpener* opener, QWidget* parent)
+frmRashod::frmRashod(Session& session, const AnalysisOpening& opening, WindowOpener* opener, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
     , m_opener(opener)
     , m_mode(session.CurrentWindowState)
-    , m_menuType(session.AnalysisExchange ? session.AnalysisExchange->MenuType : 0)
+    , m_menuType(opening.MenuType)
 {
     setObjectName(QStringLiteral("frmRashod"));
     build();
@@ -65,7 +65,7 @@ frmRashod::frmRashod(Session& session, WindowOpener* opener, QWidget* parent)
     switch (m_mode) {
     case WindowState::ProductCalculation:
         setWindowTitle(QStringLiteral("Расход продуктов питания"));
-        m_dayMenu = session.AnalysisExchange ? session.AnalysisExchange->DayMenu : 0;
+        m_dayMenu = opening.DayMenu;
         break;
     case WindowState::NutrientAnalysis:
         setWindowTitle(QStringLiteral("Анализ плана-меню ") + name + QStringLiteral(" на соответствие нормам питания"));
@@ -621,8 +621,9 @@ QString frmRashod::menuDisplayName() const
 void RegisterAnalysisWindow(WindowOpener& opener)
 {
     QPointer<WindowOpener> at = &opener;
-    opener.registerWindow(
-        WindowKind::Analysis, [at](Session& session) -> QWidget* { return new frmRashod(session, at); });
+    opener.registerWindow(WindowKind::Analysis, [at](Session& session) -> QWidget* {
+        return new frmRashod(session, session.AnalysisExchange ? *session.AnalysisExchange : AnalysisOpening {}, at);
+    });
     InstallRowEditor(RowEditor::DayMenuProducts, [at](RowListWindow& window, RecordCommand, QTreeView* list) {
         Session& session = window.session();
         const qint64 dayMenu = window.selectedRowKey(list);

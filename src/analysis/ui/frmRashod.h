@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <vector>
 
+struct AnalysisOpening;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -26,9 +27,11 @@ class WindowOpener;
 class frmRashod : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
-    // `opener` opens the stock list, the receipts and the expense document that the OK of a day
-    // menu's needs leads to; without one that OK only issues.
-    frmRashod(Session& session, WindowOpener* opener = nullptr, QWidget* parent = nullptr);
+    // Analyses what `opening` names for the session's CurrentWindowState. `opener` opens the stock list,
+    // the receipts and the expense document that the OK of a day menu's needs leads to; without one that
+    // OK only issues.
+    frmRashod(
+        Session& session, const AnalysisOpening& opening, WindowOpener* opener = nullptr, QWidget* parent = nullptr);
 
     WindowState windowState() const override { return m_mode; }
     void print() override { bPrint_Click(); }

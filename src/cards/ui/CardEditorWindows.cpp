@@ -2,8 +2,8 @@
 
 #include "cards/ui/FrmProd.h"
 #include "cards/ui/FrmSprav2.h"
+#include "openings/CardEditorOpening.h"
 #include "runstate/Session.h"
-#include "widgets/CardEditorOpening.h"
 #include "widgets/ui/CommandHost.h"
 #include "widgets/ui/WindowOpener.h"
 #include "widgets/ui/WindowRequests.h"

@@ -3,8 +3,8 @@
 #include "cards/CardFields.h"
 #include "cards/ui/CardPanels.h"
 #include "common/Prompt.h"
+#include "openings/CardEditorOpening.h"
 #include "runstate/Session.h"
-#include "widgets/CardEditorOpening.h"
 #include "widgets/ui/DesktopFiles.h"
 #include "widgets/ui/WindowSize.h"
 

@@ -4,8 +4,8 @@
 #include "documents/DayMenuFromPlan.h"
 #include "documents/ui/FrmDayMenu.h"
 #include "documents/ui/frmPFSch.h"
+#include "openings/DocumentOpening.h"
 #include "runstate/Session.h"
-#include "widgets/DocumentOpening.h"
 #include "widgets/ui/WindowOpener.h"
 
 #include <QScopedValueRollback>

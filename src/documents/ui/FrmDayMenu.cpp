@@ -3,9 +3,9 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "money/NumberInput.h"
+#include "openings/DocumentOpening.h"
 #include "runstate/Session.h"
 #include "sql/Sql.h"
-#include "widgets/DocumentOpening.h"
 #include "widgets/ui/DesktopFiles.h"
 #include "widgets/ui/FixedDialog.h"
 

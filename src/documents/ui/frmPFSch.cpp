@@ -9,16 +9,17 @@
 #include "menureq/MenuReqFromDayMenu.h"
 #include "money/NumberInput.h"
 #include "nutrition/NormGroups.h"
+#include "openings/CardRequest.h"
+#include "openings/DocumentOpening.h"
 #include "posting/DocumentExecution.h"
 #include "posting/Repost.h"
 #include "reference/DishPrintouts.h"
 #include "runstate/ActionLog.h"
 #include "runstate/Session.h"
 #include "sql/InfSwitch.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "store/ExpiredWriteOff.h"
-#include "widgets/CardRequest.h"
-#include "widgets/DocumentOpening.h"
 #include "widgets/ui/ComboTypeAhead.h"
 #include "widgets/ui/DateField.h"
 #include "widgets/ui/ElidingHeaderView.h"
@@ -135,11 +136,11 @@ frmPFSch::frmPFSch(Session& session, DocumentOpening& opening, QWidget* parent)
     } else {
         m_menuType = opening.CurrentMenuTypeId;
         if (opening.kind == WindowState::DayMenus)
-            m_composition = static_cast<int>(
-                LookupValue(&db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { m_menuType }).id());
+            m_composition = ReadMenuComposition(&db, m_menuType).value_or(MenuComposition::None);
     }
     const PriceMethod method = ChosenPriceMethod(stored ? stored->priceMethod : -1, m_storeAccounting);
-    m_layout = LayoutOf(opening.kind, m_currency, costTitle(method), m_composition == 1);
+    m_layout
+        = LayoutOf(opening.kind, m_currency, costTitle(method), m_composition == MenuComposition::ByDishCategories);
     m_id = m_copy ? 0 : opening.RecordId;
 
     buildWindow();
@@ -179,8 +180,7 @@ frmPFSch::frmPFSch(Session& session, DocumentOpening& opening, QWidget* parent)
         setWindowTitle(m_baseCaption + u": "_s + (m_id == 0 ? u"Новое"_s : values.fields[0].toString()));
 
     // An expense that a menu-requirement made keeps its lines and its date as the requirement set them.
-    if (m_layout.kind == WindowState::Expenses && m_id > 0
-        && CountRows(&db, u"SELECT IDM FROM menutr WHERE id_ex = ?"_s, { m_id }).value_or(0) > 0) {
+    if (m_layout.kind == WindowState::Expenses && m_id > 0 && MadeByMenuRequirement(db, m_id).value_or(false)) {
         for (const char* key : { "keyAdd", "keyCopy", "keyDel", "keyAllDay" })
             toolbarAction(QString::fromUtf8(key))->setVisible(false);
         for (int i = 1; i < m_controls.size(); ++i)
@@ -521,7 +521,8 @@ void frmPFSch::showValues(const HeaderValues& values)
             memo->setPlainText(f.field == u"idd_tm"_s ? MenuTypesText(*m_session.db(), v.toString()) : v.toString());
         } else if (auto* edit = qobject_cast<QLineEdit*>(c)) {
             if (m_layout.kind == WindowState::DayMenus && f.field.isEmpty())
-                edit->setText(m_composition == 1 ? u"по категориям блюд"_s : u"по приемам пищи"_s);
+                edit->setText(m_composition == MenuComposition::ByDishCategories ? u"по категориям блюд"_s
+                                                                                 : u"по приемам пищи"_s);
             else
                 edit->setText(v.toString());
         }
@@ -616,7 +617,8 @@ void frmPFSch::ref()
 void frmPFSch::priceMethodChosen()
 {
     const PriceMethod method = pricing().method;
-    m_layout = LayoutOf(m_layout.kind, m_currency, costTitle(method), m_composition == 1);
+    m_layout
+        = LayoutOf(m_layout.kind, m_currency, costTitle(method), m_composition == MenuComposition::ByDishCategories);
     setColumns();
     MarkChanged();
     ref();
@@ -658,8 +660,7 @@ SaveRequest frmPFSch::saveRequest()
         r.groupChosen = groups->findText(groups->currentText()) >= 0;
         // The entry of the group the row is stored under is found again at every save.
         const qint64 row = m_copy ? m_copySource : m_id;
-        const QString stored
-            = LookupValue(m_session.db(), u"SELECT gname FROM norms WHERE id = ?"_s, u"gname"_s, { row }).text();
+        const QString stored = StoredNormGroup(*m_session.db(), row);
         if (const int at = groups->findText(stored); row > 0 && at >= 0)
             m_storedGroupIndex = at;
         if (m_storedGroupIndex >= 0 && m_storedGroupIndex < groups->count())
@@ -696,11 +697,8 @@ void frmPFSch::ShowGroupNorm()
     // A new group keeps the norm typed for it.
     if (!chosen)
         return;
-    const LookupResult first
-        = LookupValue(m_session.db(), u"SELECT norm FROM norms WHERE gname = ? AND id_type_eating = ? ORDER BY id"_s,
-            u"norm"_s, { group, types->currentData().toLongLong() });
-    if (first.hasValue())
-        norm->setText(NumberInput::regionalText(static_cast<float>(first.number())));
+    if (const std::optional<double> first = FirstGroupNorm(*m_session.db(), group, types->currentData().toLongLong()))
+        norm->setText(NumberInput::regionalText(static_cast<float>(*first)));
 }
 
 void frmPFSch::showGroupOutcome(const NormGroupOutcome& outcome, const QString& group)
@@ -724,12 +722,11 @@ void frmPFSch::showGroupOutcome(const NormGroupOutcome& outcome, const QString& 
 
 void frmPFSch::showMealSum(bool rounded)
 {
-    const LookupResult sum
-        = LookupValue(m_session.db(), u"SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"_s, u"d"_s, { m_id });
+    const std::optional<double> sum = MealNormsSum(*m_session.db(), m_id);
     // Without norms per meal the group norm stays as typed.
-    if (!sum.hasValue())
+    if (!sum)
         return;
-    const double d = sum.number();
+    const double d = *sum;
     qobject_cast<QLineEdit*>(m_controls.value(2))
         ->setText(NumberInput::regionalText(rounded ? Rounding::roundEven(d, 2) : d));
     fieldChanged(2);
@@ -932,17 +929,11 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
     if (m_layout.kind == WindowState::WriteOffs)
         request.PresetWriteOffDate = date;
     if (dayMenu) {
-        Database* db = m_session.db();
-        request.DayMenuTitle
-            = LookupValue(db, u"SELECT idd_tm FROM day_menu WHERE id = ?"_s, u"idd_tm"_s, { m_id }).text();
-        qint64 menuType = m_menuType;
-        if (request.PresetLineId > 0)
-            menuType = LookupValue(
-                db, u"SELECT id_type_menu FROM type_eating WHERE id = ?"_s, u"id_type_menu"_s, { request.PresetLineId })
-                           .id();
-        request.CurrentMenuTypeStatus = static_cast<MenuComposition>(
-            LookupValue(db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { menuType }).id());
-        request.DependentListFilter = menuType;
+        const DayMenuLineContext line
+            = ReadDayMenuLineContext(*m_session.db(), m_id, std::max<qint64>(request.PresetLineId, 0), m_menuType);
+        request.DayMenuTitle = line.menuTypes;
+        request.CurrentMenuTypeStatus = line.composition;
+        request.DependentListFilter = line.menuType;
         if (row >= 0 && recordId > 0)
             request.PresetLineProduct = cellFromEnd(row, 3).toLongLong();
     }
@@ -1123,10 +1114,7 @@ void frmPFSch::OkClick()
     // The date before the header is stored: a posted document whose date moves re-posts from the earlier.
     QDate previousDate;
     if (storing && m_id > 0 && !m_copy && Documents::MovesStock(kind))
-        previousDate = Sql::toDate(LookupValue(m_session.db(),
-            u"SELECT %1 FROM %2 WHERE id = ?"_s.arg(m_layout.dateField, m_layout.headerTable), m_layout.dateField,
-            { m_id })
-                                       .value());
+        previousDate = StoredDocumentDate(*m_session.db(), m_layout, m_id);
     if (m_modified && !SaveHeader())
         return;
     // The window stays open with the header stored.

@@ -3,6 +3,7 @@
 // table; lines are edited in the record card. The document is stored as a draft.
 #pragma once
 
+#include "common/MenuComposition.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentLines.h"
 #include "widgets/ui/ChildWindow.h"
@@ -131,7 +132,7 @@ private:
     int m_storedGroupIndex = -1;
     bool m_unconfirmedCopy = false;
     qint64 m_menuType = 0;
-    int m_composition = 0;
+    MenuComposition m_composition = MenuComposition::None;
     double m_total = 0;
     QString m_baseCaption;
     Documents::HeaderValues m_loadedValues;

@@ -2,7 +2,7 @@
 // system. OK stores them; "Отмена" and the close box store nothing.
 #pragma once
 
-#include "seed/ExportParameters.h"
+#include "exchange/ExportParameters.h"
 
 #include <QDialog>
 #include <array>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "exchange/CardFileImport.h"
+#include "imports/CardImportParameters.h"
 #include "runstate/ActionLog.h"
-#include "seed/CardImportParameters.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "mainwindow/ui/FindCommands.h"
 
 #include "mainwindow/FindCommand.h"
+#include "openings/CardRequest.h"
 #include "planmenu/ui/frmPM.h"
 #include "recordcard/ui/frmSD1.h"
 #include "reference/ui/ReferenceFindTarget.h"
 #include "reference/ui/frmSprav.h"
 #include "runstate/Session.h"
-#include "widgets/CardRequest.h"
 #include "widgets/FindInList.h"
 #include "widgets/ui/ListFindTarget.h"
 

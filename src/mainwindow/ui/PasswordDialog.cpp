@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "runstate/Session.h"
 #include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/FixedDialog.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

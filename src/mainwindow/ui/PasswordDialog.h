@@ -2,8 +2,6 @@
 // "Отмена" and "Помощь"; "Помощь" and F1 open the user manual.
 #pragma once
 
-#include "widgets/ui/FixedDialog.h"
-
 #include <QDialog>
 
 class Prompt;

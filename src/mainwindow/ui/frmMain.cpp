@@ -1,6 +1,7 @@
 #include "mainwindow/ui/frmMain.h"
 
 #include "analysis/ui/AnalysisCommands.h"
+#include "autoorder/ui/AutoOrderCommands.h"
 #include "cards/ui/CardEditorWindows.h"
 #include "common/Prompt.h"
 #include "common/RunProgram.h"
@@ -23,7 +24,6 @@
 #include "menureq/ui/MenuReqWindows.h"
 #include "planmenu/PlanMenuLock.h"
 #include "planmenu/ui/PlanMenuCommands.h"
-#include "posting/ui/AutoOrderCommands.h"
 #include "posting/ui/PostingWindows.h"
 #include "recordcard/ui/RecordCardMenu.h"
 #include "recordcard/ui/frmSD1.h"

@@ -5,9 +5,9 @@
 #include "menureq/MenuReqOpening.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/ui/frmHPos.h"
+#include "openings/DocumentOpening.h"
 #include "runstate/Session.h"
 #include "sql/ListCodes.h"
-#include "widgets/DocumentOpening.h"
 #include "widgets/ui/WindowOpener.h"
 #include "widgets/ui/WindowRequests.h"
 

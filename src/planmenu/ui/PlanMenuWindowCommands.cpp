@@ -4,22 +4,20 @@
 #include "planmenu/ui/frmPM.h"
 
 #include "common/Prompt.h"
+#include "openings/CardEditorOpening.h"
+#include "openings/ListRowOpening.h"
 #include "planmenu/AnalysisLaunch.h"
 #include "planmenu/PlanDays.h"
 #include "planmenu/PlanMenuEdit.h"
-#include "planmenu/PlanMenuLock.h"
 #include "planmenu/PlanMenuPrint.h"
 #include "printing/ReportConvention.h"
 #include "runstate/ActionLog.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
-#include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
-#include "sql/TableRegistry.h"
-#include "widgets/CardEditorOpening.h"
-#include "widgets/ListRowOpening.h"
 #include "widgets/Prerequisites.h"
 #include "widgets/ui/ListFiller.h"
 #include "widgets/ui/ListViews.h"
@@ -59,8 +57,8 @@ bool frmPM::toolbarCommand(const QString& key)
         return true;
     if (key == u"keyTable"_s || key == u"keyMap"_s) {
         // The tablet only for a plan-menu by meals; otherwise the lists stay.
-        const bool byMeals = m_session.db()
-            && MenuTypeStatus(*m_session.db(), menuType()).value_or(MenuComposition::None) == MenuComposition::ByMeals;
+        const bool byMeals = ReadMenuComposition(m_session.db(), menuType()).value_or(MenuComposition::None)
+            == MenuComposition::ByMeals;
         m_tabletView = key == u"keyMap"_s && byMeals;
         PMToolbarState();
         if (key == u"keyMap"_s && !byMeals)
@@ -170,13 +168,12 @@ void frmPM::printTechCards()
         return;
     if (!AskTechCardPrintOptions(m_session, true, this))
         return;
-    // The choice the card stored: the chosen dishes, those of the chosen day, or the whole plan-menu.
-    const LookupResult chosen = InfValue(db, u"allPrint"_s);
-    if (chosen.failed())
+    const std::optional<PlanCardsScope> scope = StoredPlanCardsScope(db);
+    if (!scope)
         return;
     std::optional<QList<qint64>> dishes;
-    switch (chosen.id()) {
-    case 1:
+    switch (*scope) {
+    case PlanCardsScope::ChosenDishes:
         dishes = QList<qint64>();
         if (m_tabletView) {
             if (currentCell().dish > 0)
@@ -189,10 +186,10 @@ void frmPM::printTechCards()
             }
         }
         break;
-    case 2:
+    case PlanCardsScope::ChosenDay:
         dishes = SetIds() > 0 ? PlannedDishes(m_session, menu, SetIds()) : QList<qint64>();
         break;
-    default:
+    case PlanCardsScope::WholePlanMenu:
         dishes = PlannedDishes(m_session, menu);
         break;
     }
@@ -252,23 +249,10 @@ void frmPM::PMAnalyse(PlanMenuAnalysis kind)
     Database* db = m_session.db();
     if (!db || !m_opener)
         return;
-    const auto tell = [this](const QString& text, Prompt::Icon icon) {
-        if (m_session.prompt)
-            m_session.prompt->message(text, icon);
-    };
-    if (kind == PlanMenuAnalysis::Nutrients && !InfSwitch(db, u"norms"_s).value_or(false)) {
-        tell(u"Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как отключен параметр "
-             "\"Использовать справочник \"Нормы питания\" в настройках программы."_s,
-            Prompt::Icon::Warning);
-        return;
-    }
     const qint64 menu = menuType();
-    // Only a plan-menu placed by meals has meals to distribute over.
-    if (kind == PlanMenuAnalysis::Distribution
-        && LookupValue(db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { menu }).id()
-            != static_cast<int>(MenuComposition::ByMeals)) {
-        tell(u"Анализ распределения пищевых веществ и энергии можно выполнить только для плана-меню по приемам пищи!"_s,
-            Prompt::Icon::Information);
+    if (const std::optional<AnalysisRefusal> refusal = PlanMenuAnalysisRefusal(db, kind, menu)) {
+        if (m_session.prompt)
+            m_session.prompt->message(refusal->text, refusal->icon);
         return;
     }
     if (m_session.prompt)
@@ -347,7 +331,7 @@ void frmPM::PMAddDish(CardRequest request)
         return;
     const qint64 menu = menuType();
     request.CurrentWindowState = WindowState::PlanMenu;
-    request.CurrentMenuTypeStatus = MenuTypeStatus(*db, menu).value_or(m_status);
+    request.CurrentMenuTypeStatus = ReadMenuComposition(db, menu).value_or(m_status);
     request.DependentListFilter = menu;
     request.PresetIndex = menu;
     request.ParentId = menu;
@@ -356,13 +340,8 @@ void frmPM::PMAddDish(CardRequest request)
     const int row = selectedRow(m_dishes);
     if (request.RecordId == 0 && row >= 0) {
         const qint64 planRow = modelOf(m_dishes)->item(row, 0)->data(KeyRole).toLongLong();
-        const QString sql = request.CurrentMenuTypeStatus == MenuComposition::ByDishCategories
-            ? u"SELECT c.id_type_meal AS g FROM plan_menu AS p JOIN card_recipes AS c ON c.id = p.id_card_recipes "
-              "WHERE p.id = ?"_s
-            : u"SELECT id_eating AS g FROM plan_menu WHERE id = ?"_s;
-        const LookupResult group = LookupValue(db, sql, u"g"_s, { planRow });
-        if (group.hasValue())
-            request.PresetPlanCell = group.id();
+        if (const std::optional<qint64> place = PlanRowPlace(db, planRow, request.CurrentMenuTypeStatus))
+            request.PresetPlanCell = *place;
     }
     const CardResult result = OpenRecordCard(m_session, request, this);
     m_session.CurrentWindowState = WindowState::PlanMenu;
@@ -466,8 +445,7 @@ void frmPM::PMOpenDish()
         return;
     ListRowOpening opening;
     opening.RowKey = dish;
-    opening.FilterKey
-        = LookupValue(db, u"SELECT id_type_meal FROM card_recipes WHERE id = ?"_s, u"id_type_meal"_s, { dish }).id();
+    opening.FilterKey = DishCategory(db, dish);
     OpenListAtRow(m_session, *m_opener, WindowState::Dishes, opening);
     m_session.CurrentWindowState = WindowState::PlanMenu;
 }

@@ -10,6 +10,7 @@
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "sql/TableRegistry.h"
 #include "widgets/ListSort.h"
@@ -444,7 +445,7 @@ void frmPM::menuTypeChosen()
     EnsureMenuTypeAndDays();
     Database* db = m_session.db();
     if (db)
-        m_status = MenuTypeStatus(*db, menuType()).value_or(m_status);
+        m_status = ReadMenuComposition(db, menuType()).value_or(m_status);
     const QString by = m_status == MenuComposition::ByDishCategories ? u"категории блюда"_s : u"приеме пищи"_s;
     m_actions.value(u"keyUp"_s)->setToolTip(u"Переместить блюдо вверх в "_s + by);
     m_actions.value(u"keyDown"_s)->setToolTip(u"Переместить блюдо вниз в "_s + by);

@@ -5,9 +5,10 @@
 // have their places in the layout (the second page of the view stack, the summary frame).
 #pragma once
 
+#include "common/MenuComposition.h"
+#include "openings/CardRequest.h"
 #include "planmenu/PlanMenuAnalysis.h"
 #include "planmenu/PlanMenuTablet.h"
-#include "widgets/CardRequest.h"
 #include "widgets/ui/ChildWindow.h"
 #include "widgets/ui/FrozenTableView.h"
 

@@ -1,10 +1,10 @@
 #include "planmenu/ui/frmSD1Map.h"
 
 #include "common/Prompt.h"
+#include "openings/CardEditorOpening.h"
 #include "runstate/Session.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
-#include "widgets/CardEditorOpening.h"
 #include "widgets/Prerequisites.h"
 #include "widgets/ui/DesktopFiles.h"
 #include "widgets/ui/ElidingHeaderView.h"

@@ -1,4 +1,3 @@
-#include "recordcard/RecordRule.h"
 #include "recordcard/rules/DishRuleGroups.h"
 #include "recordcard/rules/RuleGroups.h"
 

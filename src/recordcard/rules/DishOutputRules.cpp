@@ -6,10 +6,10 @@
 
 #include "common/Prompt.h"
 #include "money/NumberInput.h"
+#include "openings/ListLanding.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
-#include "widgets/ListLanding.h"
 
 #include <utility>
 

@@ -7,7 +7,6 @@
 #include "common/Prompt.h"
 #include "planmenu/EaterTypeData.h"
 #include "runstate/Session.h"
-#include "sql/Database.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 

@@ -10,6 +10,7 @@
 #include "planmenu/PlanMenuFill.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 
 #include <QList>
@@ -38,13 +39,11 @@ public:
                 return refuse(ctx, u"Введите количество дней план-меню."_s, days);
             return true;
         }
-        const LookupResult stored
-            = LookupValue(&ctx.db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { ctx.recordId });
-        if (stored.failed())
+        const std::optional<MenuComposition> stored = ReadMenuComposition(&ctx.db, ctx.recordId);
+        if (!stored)
             return failed(ctx);
-        const qint64 status = stored.id();
-        if (status != keyAt(ctx, Composition).value_or(0))
-            m_oldStatus = static_cast<MenuComposition>(status);
+        if (static_cast<qint64>(*stored) != keyAt(ctx, Composition).value_or(0))
+            m_oldStatus = *stored;
         return true;
     }
 
@@ -70,19 +69,15 @@ public:
             const qint64 source = request.RecordId;
             const auto sourceName
                 = LookupValue(&ctx.db, u"SELECT tname FROM type_menu WHERE id = ?"_s, u"tname"_s, { source });
-            const auto sourceStatus
-                = LookupValue(&ctx.db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { source });
-            const auto copyStatus
-                = LookupValue(&ctx.db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { id });
-            if (sourceName.failed() || sourceStatus.failed() || copyStatus.failed())
+            const std::optional<MenuComposition> sourceStatus = ReadMenuComposition(&ctx.db, source);
+            const std::optional<MenuComposition> copyStatus = ReadMenuComposition(&ctx.db, id);
+            if (sourceName.failed() || !sourceStatus || !copyStatus)
                 return failed(ctx);
             // A copy composed otherwise than its source cannot take its content; it still gets its days.
-            if (sourceStatus.id() == copyStatus.id()
+            if (*sourceStatus == *copyStatus
                 && askYes(ctx,
                     u"Скопировать содержимое "_s + sourceName.text() + u" (блюда, "_s
-                        + (static_cast<MenuComposition>(sourceStatus.id()) == MenuComposition::ByDishCategories
-                                ? u"категории блюд"_s
-                                : u"приемы пищи"_s)
+                        + (*sourceStatus == MenuComposition::ByDishCategories ? u"категории блюд"_s : u"приемы пищи"_s)
                         + u",дни) в новое план-меню?"_s)) {
                 const PlanMenuFillResult copy = CopyPlanMenuContents(ctx.session, source, id);
                 if (copy.failed)

@@ -3,7 +3,6 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/WindowState.h"
-#include "money/NumberInput.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "runstate/Session.h"

@@ -53,31 +53,6 @@ QLineEdit* nullableEdit(const QString& pattern, const QString& placeholder, QWid
     return edit;
 }
 
-// Keeps the card open while it lives in the session's exchange.
-class ExchangeScope {
-public:
-    ExchangeScope(Session& session, const CardRequest& request, CardResult& result)
-        : m_session(session)
-        , m_request(session.CardExchangeRequest)
-        , m_result(session.CardExchangeResult)
-    {
-        session.CardExchangeRequest = &request;
-        session.CardExchangeResult = &result;
-    }
-    ~ExchangeScope()
-    {
-        m_session.CardExchangeRequest = m_request;
-        m_session.CardExchangeResult = m_result;
-    }
-    ExchangeScope(const ExchangeScope&) = delete;
-    ExchangeScope& operator=(const ExchangeScope&) = delete;
-
-private:
-    Session& m_session;
-    const CardRequest* m_request;
-    CardResult* m_result;
-};
-
 } // namespace
 
 frmSD1::frmSD1(Session& session, const CardRequest& request, QWidget* parent)
@@ -737,7 +712,6 @@ CardResult openRecordCard(Session& session, const CardRequest& request, QWidget*
 {
     CardResult result;
     result.RecordId = request.RecordId;
-    ExchangeScope scope(session, request, result);
     session.CurrentWindowState = request.CurrentWindowState;
     frmSD1 card(session, request, parent);
     if (card.loadStatus() != CardLoadStatus::Loaded)

@@ -3,8 +3,8 @@
 // CardModel that the loader fills for its mode; OK hands the model to a RecordSaver.
 #pragma once
 
+#include "openings/CardRequest.h"
 #include "recordcard/CardLoader.h"
-#include "widgets/CardRequest.h"
 
 #include <QDialog>
 #include <QList>

@@ -7,7 +7,7 @@
 
 #include "common/Prompt.h"
 #include "common/WindowState.h"
-#include "widgets/RecordCommand.h"
+#include "openings/RecordCommand.h"
 #include "widgets/ui/WindowOpener.h"
 #include "widgets/ui/WindowRequests.h"
 

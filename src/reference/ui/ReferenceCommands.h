@@ -2,7 +2,6 @@
 // every frmSprav go through the command table to add, edit and copy rows in their editors.
 #pragma once
 
-#include "reference/RecordCommands.h"
 #include "widgets/ui/WindowRequests.h"
 
 #include <functional>

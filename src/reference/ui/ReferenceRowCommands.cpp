@@ -3,6 +3,9 @@
 #include <QPointer>
 
 #include "nutrition/CardRecalculation.h"
+#include "openings/CardEditorOpening.h"
+#include "openings/DocumentOpening.h"
+#include "openings/ListRowOpening.h"
 #include "planmenu/PlanDays.h"
 #include "reference/RecipeNavigation.h"
 #include "reference/RecordCommands.h"
@@ -15,9 +18,6 @@
 #include "runstate/Session.h"
 #include "sql/Sql.h"
 #include "store/ReceiptFromOrder.h"
-#include "widgets/CardEditorOpening.h"
-#include "widgets/DocumentOpening.h"
-#include "widgets/ListRowOpening.h"
 #include "widgets/Prerequisites.h"
 #include "widgets/ui/DateField.h"
 #include "widgets/ui/WindowOpener.h"

@@ -4,6 +4,7 @@
 #include "reference/ui/ReferenceCommands.h"
 
 #include "common/Prompt.h"
+#include "openings/ListRowOpening.h"
 #include "reference/RecipeNavigation.h"
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceList.h"
@@ -12,7 +13,6 @@
 #include "runstate/Settings.h"
 #include "sql/ListCodes.h"
 #include "sql/TableRegistry.h"
-#include "widgets/ListRowOpening.h"
 #include "widgets/ui/ComboTypeAhead.h"
 #include "widgets/ui/CutTextTips.h"
 #include "widgets/ui/DateField.h"
@@ -233,7 +233,7 @@ void frmSprav::searchFromCurrentRow()
         current.isValid() && m_list->selectionModel()->isSelected(current) ? current.row() + 1 : 0);
 }
 
-frmSprav::frmSprav(Session& session, QWidget* parent)
+frmSprav::frmSprav(Session& session, const std::optional<ListRowOpening>& row, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
     , m_code(session.CurrentWindowState)
@@ -241,6 +241,8 @@ frmSprav::frmSprav(Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSprav"));
     setWindowTitle(TableRegistry::TableListCaptions(m_code));
+    if (row && (m_code == WindowState::Dishes || m_code == WindowState::Products))
+        m_landing = ListLanding { row->FilterKey, row->RowKey };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 0, 3, 3);
     auto* top = new QHBoxLayout;
@@ -475,8 +477,8 @@ void frmSprav::fillFilter(const std::optional<ListLanding>& landing)
     std::optional<qint64> wanted;
     if (landing && landing->FilterKey)
         wanted = landing->FilterKey;
-    else if (m_session.ListRowExchange && (m_code == WindowState::Dishes || m_code == WindowState::Products))
-        wanted = m_session.ListRowExchange->FilterKey;
+    else if (m_rowOpening && (m_code == WindowState::Dishes || m_code == WindowState::Products))
+        wanted = m_rowOpening->FilterKey;
     else if (m_session.settings && m_session.settings->contains(Settings::User, FilterSettingKey(m_code)))
         wanted = m_session.settings->value(Settings::User, FilterSettingKey(m_code)).toLongLong();
     int index = wanted ? m_filter->findData(QVariant::fromValue<qint64>(*wanted)) : -1;
@@ -642,8 +644,8 @@ void frmSprav::activate()
     int row = -1;
     if (landing && landing->RowKey) {
         row = model.rowOfKey(*landing->RowKey);
-    } else if ((m_code == WindowState::Dishes || m_code == WindowState::Products) && m_session.ListRowExchange) {
-        row = model.rowOfKey(m_session.ListRowExchange->RowKey);
+    } else if ((m_code == WindowState::Dishes || m_code == WindowState::Products) && m_rowOpening) {
+        row = model.rowOfKey(m_rowOpening->RowKey);
     } else if (keptRow != 0) {
         row = model.rowOfKey(keptRow);
     }
@@ -660,6 +662,12 @@ void frmSprav::activate()
             m_list->setFocus();
     }
     showRowStatus(m_list);
+}
+
+void frmSprav::activateOnRow(const ListRowOpening& row)
+{
+    const QScopedValueRollback<std::optional<ListRowOpening>> opening(m_rowOpening, row);
+    activate();
 }
 
 bool frmSprav::inFront() const
@@ -725,8 +733,8 @@ void frmSprav::resizeEvent(QResizeEvent* event)
     applyColumnWidths();
     // On the return to a product the row it names stays the one selected and in view, whatever
     // the new size scrolled away.
-    if (m_code == WindowState::Products && m_session.ListRowExchange) {
-        const int row = m_lists->mainModel().rowOfKey(m_session.ListRowExchange->RowKey);
+    if (m_code == WindowState::Products && m_rowOpening) {
+        const int row = m_lists->mainModel().rowOfKey(m_rowOpening->RowKey);
         if (row >= 0) {
             selectMainRow(row);
             if (inFront())
@@ -769,7 +777,8 @@ void RegisterReferenceWindow(WindowOpener& opener)
     opener.registerWindow(WindowKind::Reference, [](Session& session) -> QWidget* {
         if (!ReferenceCodes::served(session.CurrentWindowState))
             return nullptr;
-        return new frmSprav(session);
+        return new frmSprav(session,
+            session.ListRowExchange ? std::optional(*session.ListRowExchange) : std::optional<ListRowOpening>());
     });
 }
 

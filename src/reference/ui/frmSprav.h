@@ -4,7 +4,8 @@
 #pragma once
 
 #include "common/WindowState.h"
-#include "widgets/ListLanding.h"
+#include "openings/ListLanding.h"
+#include "openings/ListRowOpening.h"
 #include "widgets/ui/ChildWindow.h"
 #include "widgets/ui/WindowRequests.h"
 
@@ -26,8 +27,8 @@ class frmSprav : public QWidget, public ChildWindow, public RowListWindow {
     Q_OBJECT
 public:
     // Lays the window out for the session's CurrentWindowState; the lists are filled when the window
-    // is first activated.
-    explicit frmSprav(Session& session, QWidget* parent = nullptr);
+    // is first activated, on `row` when the dishes or products book is opened on one.
+    explicit frmSprav(Session& session, const std::optional<ListRowOpening>& row = {}, QWidget* parent = nullptr);
     ~frmSprav() override;
 
     WindowState windowState() const override { return m_code; }
@@ -36,6 +37,7 @@ public:
     bool toolbarCommand(const QString& key) override;
     bool toolbarKeyEnabled(const QString& key) const override;
     void activate() override;
+    void activateOnRow(const ListRowOpening& row) override;
     void landAtNextActivation(const ListLanding& landing) override { m_landing = landing; }
 
     // Whether the command has something behind it in this window: its button and menu entries are
@@ -129,6 +131,9 @@ private:
     bool m_activationPending = false;
     // Where the next activation lands (a list opened on a row added elsewhere); none: as it stands.
     std::optional<ListLanding> m_landing;
+    // The row the window found open is being opened on again, while activateOnRow runs: it chooses the
+    // filter and the row, and a resize meanwhile keeps that row selected.
+    std::optional<ListRowOpening> m_rowOpening;
     bool m_pickersSet = false;
     bool m_closeRequested = false;
     // Set while the window moves the current row itself and fills the detail list once afterwards.

@@ -1,7 +1,7 @@
 #include "seed/ui/frmSpros.h"
 
 #include "formats/Packages.h"
-#include "seed/StandardDataImport.h"
+#include "imports/StandardDataImport.h"
 #include "widgets/ui/FixedDialog.h"
 
 #include <QCheckBox>

@@ -10,6 +10,7 @@
 
 class QWidget;
 struct ListLanding;
+struct ListRowOpening;
 
 class ChildWindow {
 public:
@@ -40,6 +41,13 @@ public:
     }
     // Re-reads the window's lists as when it is activated.
     virtual void activate() { }
+    // The same, the window found open being opened again on a row (a recipe line's product, the
+    // plan-menu's dish).
+    virtual void activateOnRow(const ListRowOpening& row)
+    {
+        Q_UNUSED(row);
+        activate();
+    }
     // Selects the record just saved elsewhere, or says in the status line why the list does not
     // show it (a journal's period).
     virtual void showSavedRecord(qint64 id) { Q_UNUSED(id); }

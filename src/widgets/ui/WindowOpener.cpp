@@ -80,7 +80,7 @@ void WindowOpener::bringForward(QWidget* window, bool modal)
     if (m_session.ListRowExchange) {
         window->update();
         if (ChildWindow* child = childWindowOf(window))
-            child->activate();
+            child->activateOnRow(*m_session.ListRowExchange);
     }
 }
 

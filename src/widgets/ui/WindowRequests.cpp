@@ -1,9 +1,9 @@
 #include "widgets/ui/WindowRequests.h"
 
+#include "openings/CardEditorOpening.h"
+#include "openings/DocumentOpening.h"
+#include "openings/ListRowOpening.h"
 #include "runstate/Session.h"
-#include "widgets/CardEditorOpening.h"
-#include "widgets/DocumentOpening.h"
-#include "widgets/ListRowOpening.h"
 #include "widgets/ui/ChildWindow.h"
 #include "widgets/ui/WindowOpener.h"
 

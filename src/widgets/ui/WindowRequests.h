@@ -4,8 +4,8 @@
 #pragma once
 
 #include "common/WindowState.h"
-#include "widgets/CardRequest.h"
-#include "widgets/RecordCommand.h"
+#include "openings/CardRequest.h"
+#include "openings/RecordCommand.h"
 
 #include <QList>
 #include <functional>

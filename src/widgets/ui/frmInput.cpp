@@ -70,22 +70,16 @@ frmInput::frmInput(Session& session, const ChoiceRequest& request, QWidget* pare
     : QDialog(parent, FixedDialogFlags)
     , m_session(session)
     , m_result(request.presets)
-    , m_previous(session.Choice)
     , m_copySourceDish(request.copySourceDish)
 {
     setObjectName(QStringLiteral("frmInput"));
     setWindowTitle(ChoiceInitialCaption);
-    m_session.Choice = &m_result;
     build();
     layOut(mode());
     setUp(request);
 }
 
-frmInput::~frmInput()
-{
-    if (m_session.Choice == &m_result)
-        m_session.Choice = m_previous;
-}
+frmInput::~frmInput() = default;
 
 int frmInput::mode() const
 {

@@ -71,7 +71,6 @@ private:
 
     Session& m_session;
     ChoiceResult m_result;
-    ChoiceResult* m_previous = nullptr;
     qint64 m_copySourceDish = 0;
     bool m_storeAccounting = false;
 

@@ -1,4 +1,4 @@
-#include "posting/AutoOrderParameters.h"
+#include "autoorder/AutoOrderParameters.h"
 
 #include "common/Rounding.h"
 #include "sql/Database.h"

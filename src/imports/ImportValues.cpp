@@ -1,4 +1,4 @@
-#include "seed/ImportValues.h"
+#include "imports/ImportValues.h"
 
 #include "common/Rounding.h"
 

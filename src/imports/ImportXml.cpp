@@ -1,8 +1,8 @@
-#include "seed/ImportXml.h"
+#include "imports/ImportXml.h"
 
 #include "common/Prompt.h"
 #include "formats/XmlPath.h"
-#include "seed/ImportContext.h"
+#include "imports/ImportContext.h"
 
 namespace ImportXml {
 

@@ -1,8 +1,8 @@
-#include "seed/ImportContext.h"
+#include "imports/ImportContext.h"
 
 #include "common/Prompt.h"
 #include "formats/XmlText.h"
-#include "seed/ImportXml.h"
+#include "imports/ImportXml.h"
 
 #include <QFileInfo>
 #include <QStringList>

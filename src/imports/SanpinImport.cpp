@@ -1,11 +1,11 @@
-#include "seed/SanpinImport.h"
+#include "imports/SanpinImport.h"
 
+#include "imports/ImportContext.h"
+#include "imports/ImportFile.h"
+#include "imports/ImportValues.h"
+#include "imports/ImportXml.h"
+#include "imports/NormsImport.h"
 #include "runstate/ActionLog.h"
-#include "seed/ImportContext.h"
-#include "seed/ImportFile.h"
-#include "seed/ImportValues.h"
-#include "seed/ImportXml.h"
-#include "seed/NormsImport.h"
 
 #include <QSqlQuery>
 

@@ -1,11 +1,11 @@
-#include "seed/NormsImport.h"
+#include "imports/NormsImport.h"
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "imports/ImportContext.h"
+#include "imports/ImportValues.h"
+#include "imports/ImportXml.h"
 #include "runstate/ActionLog.h"
-#include "seed/ImportContext.h"
-#include "seed/ImportValues.h"
-#include "seed/ImportXml.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "seed/ImportStore.h"
+#include "imports/ImportStore.h"
 
 #include "sql/Database.h"
 #include "sql/SqlCache.h"

@@ -1,16 +1,16 @@
-#include "seed/StandardDataImport.h"
+#include "imports/StandardDataImport.h"
 
 #include "common/Prompt.h"
 #include "formats/Packages.h"
 #include "formats/XmlPath.h"
+#include "imports/CardImport.h"
+#include "imports/CollectionImport.h"
+#include "imports/ImportContext.h"
+#include "imports/ImportFile.h"
+#include "imports/ImportXml.h"
+#include "imports/ReferenceImport.h"
+#include "imports/SanpinImport.h"
 #include "runstate/ActionLog.h"
-#include "seed/CardImport.h"
-#include "seed/CollectionImport.h"
-#include "seed/ImportContext.h"
-#include "seed/ImportFile.h"
-#include "seed/ImportXml.h"
-#include "seed/ReferenceImport.h"
-#include "seed/SanpinImport.h"
 
 #include <QDir>
 #include <QFileInfo>

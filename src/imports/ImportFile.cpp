@@ -1,10 +1,10 @@
-#include "seed/ImportFile.h"
+#include "imports/ImportFile.h"
 
 #include "common/Prompt.h"
 #include "common/SystemErrors.h"
+#include "imports/ImportContext.h"
+#include "imports/ImportXml.h"
 #include "runstate/ActionLog.h"
-#include "seed/ImportContext.h"
-#include "seed/ImportXml.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 

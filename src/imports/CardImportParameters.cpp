@@ -1,6 +1,6 @@
-#include "seed/CardImportParameters.h"
+#include "imports/CardImportParameters.h"
 
-#include "seed/ImportValues.h"
+#include "imports/ImportValues.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "seed/CollectionImport.h"
+#include "imports/CollectionImport.h"
 
-#include "seed/CardImport.h"
-#include "seed/ImportContext.h"
-#include "seed/ImportValues.h"
-#include "seed/ImportXml.h"
+#include "imports/CardImport.h"
+#include "imports/ImportContext.h"
+#include "imports/ImportValues.h"
+#include "imports/ImportXml.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,5 @@
 // The import's writes store every value as the Qt driver stores it, whichever way they are run.
-#include "seed/ImportStore.h"
+#include "imports/ImportStore.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/TestEnvironment.h"

@@ -1,6 +1,6 @@
 // The automatic supplier order: needs of the planned days ahead, the stock carried from menu type to
 // menu type, the order written whole or not at all, and the reminder's due date.
-#include "posting/AutoOrder.h"
+#include "autoorder/AutoOrder.h"
 
 #include "sql/Database.h"
 #include "sql/Sql.h"

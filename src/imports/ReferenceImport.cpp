@@ -1,8 +1,8 @@
-#include "seed/ReferenceImport.h"
+#include "imports/ReferenceImport.h"
 
-#include "seed/ImportContext.h"
-#include "seed/ImportValues.h"
-#include "seed/ImportXml.h"
+#include "imports/ImportContext.h"
+#include "imports/ImportValues.h"
+#include "imports/ImportXml.h"
 
 #include <QList>
 

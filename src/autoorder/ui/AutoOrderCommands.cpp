@@ -1,9 +1,9 @@
-#include "posting/ui/AutoOrderCommands.h"
+#include "autoorder/ui/AutoOrderCommands.h"
 
-#include "posting/AutoOrder.h"
-#include "posting/ui/frmAvtPrich.h"
+#include "autoorder/AutoOrder.h"
+#include "autoorder/ui/frmAvtPrich.h"
+#include "openings/DocumentOpening.h"
 #include "runstate/Session.h"
-#include "widgets/DocumentOpening.h"
 #include "widgets/ui/CommandHost.h"
 #include "widgets/ui/WindowRequests.h"
 

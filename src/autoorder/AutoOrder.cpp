@@ -1,4 +1,4 @@
-#include "posting/AutoOrder.h"
+#include "autoorder/AutoOrder.h"
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"

@@ -1,4 +1,4 @@
-#include "seed/ExportParameters.h"
+#include "exchange/ExportParameters.h"
 
 #include "runstate/ActionLog.h"
 #include "runstate/Settings.h"

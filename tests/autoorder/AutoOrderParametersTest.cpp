@@ -1,6 +1,6 @@
 // The parameters of the automatic order: read with what changed in the books since, written back one
 // row per menu type, and the number of eaters as typed.
-#include "posting/AutoOrderParameters.h"
+#include "autoorder/AutoOrderParameters.h"
 
 #include "sql/Database.h"
 #include "sql/Sql.h"

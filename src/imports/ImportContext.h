@@ -3,9 +3,9 @@
 // account of what could not be imported.
 #pragma once
 
+#include "imports/ImportStore.h"
 #include "runstate/ActionLog.h"
 #include "runstate/ProgramFolder.h"
-#include "seed/ImportStore.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 // The automatic order's dialogs offscreen: the parameters entered through the tabs and the number
 // dialog, the question of Cancel, and the start-day dialog's advice and refusal.
-#include "posting/ui/frmAvtPrich.h"
+#include "autoorder/ui/frmAvtPrich.h"
 
 #include "mainwindow/ui/frmMain.h"
 #include "sql/Database.h"

@@ -1,11 +1,11 @@
-#include "seed/CardImport.h"
+#include "imports/CardImport.h"
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "imports/ImportContext.h"
+#include "imports/ImportValues.h"
+#include "imports/ImportXml.h"
 #include "nutrition/RecipeLineLimit.h"
-#include "seed/ImportContext.h"
-#include "seed/ImportValues.h"
-#include "seed/ImportXml.h"
 
 #include <QHash>
 #include <QSet>

@@ -3,7 +3,7 @@
 // the card import's state.
 #pragma once
 
-#include "seed/ImportContext.h"
+#include "imports/ImportContext.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "posting/ui/frmAvtPrich.h"
+#include "autoorder/ui/frmAvtPrich.h"
 
 #include "common/Prompt.h"
 #include "runstate/Session.h"

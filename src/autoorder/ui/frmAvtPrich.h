@@ -3,8 +3,8 @@
 // its first planned day.
 #pragma once
 
-#include "posting/AutoOrder.h"
-#include "posting/AutoOrderParameters.h"
+#include "autoorder/AutoOrder.h"
+#include "autoorder/AutoOrderParameters.h"
 
 #include <QDialog>
 
