@@ -186,8 +186,9 @@ TEST_F(StoreDocumentPrintTest, RowsFollowTheListAndTheProductsRoundingRules)
             { 3 }, { 12 } },
         { "three decimals by the rule, blanks in figures ignored",
             { line(u"Молоко"_s, u"1 000,1234"_s, u"л"_s, u"80"_s, u"80"_s, 5) }, { 1000.123 }, { 12 } },
+        // Two lines of the rows' Calibri 11: 2 x 11 x 1.3 + 2 points.
         { "an unknown product keeps three decimals; a long name takes two lines",
-            { line(longName, u"0,0004"_s, u"кг"_s, u"1"_s, u"1"_s, 5) }, { 0.0004 }, { 24 } },
+            { line(longName, u"0,0004"_s, u"кг"_s, u"1"_s, u"1"_s, 5) }, { 0.0004 }, { 30.6 } },
     };
     for (const Case& c : cases) {
         StoreDocumentPrint expense;
