@@ -284,8 +284,9 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
         PlainForm::periodText(request.scope.from, request.scope.to), u"0504035"_s, session.today(), institution,
         { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
             u"Единица измерения: руб. (по ОКЕИ 383)"_s });
-    // The columns first: the captions and the names wrap within them.
-    const double widths[] = { 30, 10, 13, 8, 10, 10, 12, 10, 12, 10, 12, 14, 12 };
+    // The columns first: the captions and the names wrap within them, a quantity's as wide as the word
+    // "количество", the names' narrower as they wrap.
+    const double widths[] = { 24, 10, 13, 8, 10, 12, 12, 12, 12, 12, 12, 14, 12 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, std::max(sheet.columnWidth(c + 1), widths[c]));
     const int top = row;

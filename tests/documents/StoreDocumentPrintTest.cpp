@@ -385,7 +385,7 @@ TEST_F(StoreDocumentPrintTest, EveryKindReadsOnA4AsLibreOfficePrintsIt)
             EXPECT_TRUE(page.contains(u"Наименование продукта"_s)) << page.toStdString();
     }
     // Measured against the font their lines carry: the workbook's Calibri 11, not the templates' Arial 9.
-    ExpectReadableOnA4(paths);
+    ExpectReadableOnA4(paths, {}, OwnBodyFont);
 }
 
 } // namespace

@@ -622,7 +622,7 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
     }
     // As LibreOffice prints them with the fonts the setup installs: at three quarters of their size or more,
     // each against the font its figures carry (the plain forms' Arial 10, the statutory ones' Calibri 11).
-    ExpectReadableOnA4(paths);
+    ExpectReadableOnA4(paths, {}, OwnBodyFont);
 }
 
 } // namespace

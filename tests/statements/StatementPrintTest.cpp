@@ -652,7 +652,7 @@ TEST_F(StatementPrintTest, EveryStatementReadsOnA4AsLibreOfficePrintsIt)
         { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), store, march31); } },
         { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); } },
     };
-    ExpectFormsReadableOnA4(forms);
+    ExpectFormsReadableOnA4(forms, OwnBodyFont);
 }
 
 } // namespace
