@@ -1,7 +1,6 @@
 #include "documents/StoreDocumentPrint.h"
 
 #include "common/Prompt.h"
-#include "common/Rounding.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
 #include "money/NumberInput.h"
@@ -178,9 +177,9 @@ void openLineRow(sheets::Worksheet& sheet, int row, bool writeOff, const QString
             sheet.merge({ row, block[0], row, block[1] });
     }
     sheet.setValue(row, NameColumn, QVariant(u'\'' + name));
-    // A long name wraps over as many lines of 25 characters as it needs.
-    const int lines = std::max(1, static_cast<int>(Rounding::roundEven(name.size() / 25.0, 0)));
-    sheet.setRowHeight(row, 12.0 * lines);
+    // A name longer than its block wraps there, the row as tall as its lines.
+    sheet.setRowHeight(row, 12.0);
+    PlainForm::wrapOver(sheet, row, NameColumn, listBlocks[0][1]);
     sheet.setNumberFormat(sheets::Range::cell(row, TextQuantityColumn), u"@"_s);
 }
 

@@ -169,6 +169,8 @@ bool IssueForm::heading(const QString& title, const QStringList& captions)
     m_sheet.setWrap(head, true);
     m_sheet.setHorizontalAlignment(head, sheets::HAlign::Center);
     m_sheet.setVerticalAlignment(head, sheets::VAlign::Center);
+    // A caption breaks between its words only, on as many lines as its row holds.
+    sheets::FitCaptions(m_sheet, head);
     sheets::ExcelBorders(m_sheet, head);
     return true;
 }

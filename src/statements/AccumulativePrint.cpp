@@ -11,6 +11,7 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
+#include "statements/StatementData.h"
 #include "statements/StockStatementsForm.h"
 
 #include <algorithm>
@@ -139,24 +140,17 @@ public:
             const AccumulativeProduct& p = m_data.products[c];
             const int column = firstProduct() + c;
             m_sheet.setValue(totals, column, quantity(p.quantity));
-            // The price the lots had where they had one; only a product of several prices shows the average.
-            if (!p.onePrice)
-                m_averaged = true;
-            m_sheet.setValue(totals + 1, column,
-                p.onePrice            ? *p.onePrice
-                    : p.quantity != 0 ? money(p.sum / p.quantity)
-                                      : 0.0);
+            const StatementPrice price = LotsOrAveragePrice(p.onePrice, { { p.sum, p.quantity } });
+            m_averaged = m_averaged || price.averaged;
+            m_sheet.setValue(totals + 1, column, price.price);
+            m_sheet.setNumberFormat(Range::cell(totals + 1, column), price.numberFormat());
             m_sheet.setValue(totals + 2, column, money(p.sum));
         }
         m_sheet.setValue(totals + 2, lastColumn(), money(m_data.sum));
-        // Money shows its kopecks: the documents' sums, the prices and the sums per product (the rows'
-        // figures have theirs from figuresRow).
+        // Money shows its kopecks: the documents' sums and the sums per product (the rows' figures have
+        // theirs from figuresRow, the prices theirs above).
         m_sheet.setNumberFormat({ totals, lastColumn(), totals + 2, lastColumn() }, MoneyFormat);
-        m_sheet.setNumberFormat({ totals + 1, firstProduct(), totals + 2, lastColumn() }, MoneyFormat);
-        // A lots' price of more decimals than the kopeck shows them all.
-        for (int c = 0; c < static_cast<int>(m_data.products.size()); ++c)
-            if (const auto& price = m_data.products[c].onePrice; price && *price != RoundToKopeck(*price))
-                m_sheet.setNumberFormat(Range::cell(totals + 1, firstProduct() + c), PriceFormat);
+        m_sheet.setNumberFormat({ totals + 2, firstProduct(), totals + 2, lastColumn() }, MoneyFormat);
         m_sheet.setBold({ totals, 1, totals + 2, lastColumn() }, true);
         sheets::ExcelBorders(m_sheet, m_frame, &figures);
         return totals + 3;
@@ -210,6 +204,8 @@ private:
         PlainForm::captions(m_sheet, top, lastColumn(), { u"Сумма, руб."_s });
         m_sheet.merge({ top, lastColumn(), top + 1, lastColumn() });
         m_sheet.setRowHeight(top, 110);
+        // A unit of several words ("пачка 100 г") takes the lines it needs within its product's column.
+        sheets::FitCaptions(m_sheet, { top + 1, firstProduct(), top + 1, lastColumn() - 1 });
     }
 
     // The figures of a row of the table (a document's, or a day's running total): a framed cell per

@@ -72,10 +72,9 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     PlainForm::caption(sheet, { top + 1, 4, top + 1, 4 }, u"наименование"_s);
     PlainForm::caption(sheet, { top + 1, 5, top + 1, 5 }, u"код по ОКЕИ"_s);
     PlainForm::caption(sheet, { top, 6, top + 1, 6 }, u"Цена, руб. коп."_s);
-    PlainForm::caption(sheet, { top, First, top, width }, u"Остаток на"_s);
-    // Over pages across, the caption stands at the start of the days, on the first page.
-    sheet.setHorizontalAlignment(sheets::Range::cell(top, First), sheets::HAlign::Left);
+    // Every day has its caption: over pages across, each page's days are read without the first's.
     for (int d = 0; d < days; ++d) {
+        PlainForm::caption(sheet, sheets::Range::cell(top, First + d), u"Остаток на"_s);
         sheet.setValue(top + 1, First + d, from.addDays(d));
         sheet.setNumberFormat(sheets::Range::cell(top + 1, First + d), u"dd.mm"_s);
     }
@@ -87,6 +86,7 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     // Each day's total adds the products' worths rounded to the kopeck.
     std::vector<MoneyTotal> sums(static_cast<size_t>(days));
     int number = 0;
+    bool averaged = false;
     for (const MovementSection& s : sections) {
         const StatementProduct& product = data->catalogue.product(s.product);
         ++row;
@@ -95,7 +95,13 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
         PlainForm::text(sheet, row, 3, product.code);
         PlainForm::text(sheet, row, 4, product.unit);
         PlainForm::text(sheet, row, 5, StockStatementsForm::okeiCode(product.unit));
-        sheet.setValue(row, 6, s.price());
+        // A long name or unit takes more lines of its column.
+        for (const int column : { 2, 4 })
+            PlainForm::wrapOver(sheet, row, column, column);
+        const StatementPrice price = s.price();
+        averaged = averaged || price.averaged;
+        sheet.setValue(row, 6, price.price);
+        sheet.setNumberFormat(sheets::Range::cell(row, 6), price.numberFormat());
         // Each day's balance is the one after its last line, or the day before's.
         double balance = s.opening;
         double value = s.openingSum;
@@ -117,12 +123,15 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     for (int d = 0; d < days; ++d)
         sheet.setValue(row, First + d, sums[static_cast<size_t>(d)].value());
     sheet.setNumberFormat({ row, First, row, width }, MoneyFormat);
-    sheet.setNumberFormat({ top + 2, 6, row - 1, 6 }, MoneyFormat);
     sheets::ExcelBorders(sheet, { top, 1, row, width });
     // The captions print again at the top of every page the table runs on to.
     sheet.pageSetup().titleFirstRow = top;
     sheet.pageSetup().titleLastRow = top + 1;
-    frame.sign(row + 2, std::max(width, 6), { PlainForm::Signer::Responsible });
+    row += 2;
+    // Under the products' columns, which every page across repeats beside its days.
+    if (averaged)
+        row = StockStatementsForm::averagePriceNote(frame, row, First - 1) + 1;
+    frame.sign(row, std::max(width, 6), { PlainForm::Signer::Responsible });
     return frame.save(u"Ведомость учета остатков продуктов и товаров на складе "_s
         + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

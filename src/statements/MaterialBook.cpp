@@ -17,9 +17,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A card: its head row (the product), its captions' row below, and its last row.
+// A card: its head's first row (the product), its captions' row below the head, and its last row.
 struct Card {
     int head = 0;
+    int captions = 0;
     int last = 0;
 };
 
@@ -62,8 +63,11 @@ void PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
         card.head += inserted;
         card.last += inserted;
         runTo(card.head);
-        const int captions = card.head + 1;
-        const double head = sheet.rowHeight(card.head) + sheet.rowHeight(captions);
+        const int captions = card.captions + inserted;
+        const int headRows = captions - card.head + 1;
+        double head = 0;
+        for (int r = card.head; r <= captions; ++r)
+            head += sheet.rowHeight(r);
         double whole = 0;
         for (int r = card.head; r <= card.last; ++r)
             whole += sheet.rowHeight(r);
@@ -77,15 +81,15 @@ void PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
             const double h = sheet.rowHeight(r);
             if (used + h > height && r > captions + 1) {
                 // The page ends inside the card: the next one starts with its head and captions again.
-                if (!sheet.insertRows(r, 2) || !sheet.copyTo({ card.head, 1, captions, width }, sheet, r, 1))
+                if (!sheet.insertRows(r, headRows) || !sheet.copyTo({ card.head, 1, captions, width }, sheet, r, 1))
                     return;
-                sheet.setRowHeight(r, sheet.rowHeight(card.head));
-                sheet.setRowHeight(r + 1, sheet.rowHeight(captions));
+                for (int k = 0; k < headRows; ++k)
+                    sheet.setRowHeight(r + k, sheet.rowHeight(card.head + k));
                 page.rowBreaks.push_back(r - 1);
-                inserted += 2;
-                card.last += 2;
+                inserted += headRows;
+                card.last += headRows;
                 used = head;
-                r += 2;
+                r += headRows;
             }
             used += sheet.rowHeight(r);
         }
@@ -117,17 +121,21 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
     for (const MovementSection& s : sections) {
         const StatementProduct& product = data->catalogue.product(s.product);
         const int head = row;
-        // The card's head: what the value is, in which unit and at which price it is kept.
+        // The card's head: what the value is, under it in which unit and at which price it is kept. Each
+        // text runs on over the empty cells to its right: the name and the unit over the columns of the
+        // movement's texts, the number over the control's.
         PlainForm::text(sheet, row, 1, product.name);
         sheet.setBold(sheets::Range::cell(row, 1), true);
-        const QString okei = StockStatementsForm::okeiCode(product.unit);
-        PlainForm::text(sheet, row, 3,
-            u"Единица измерения: "_s + product.unit + (okei.isEmpty() ? QString() : u" (ОКЕИ "_s + okei + u')'));
-        PlainForm::text(sheet, row, 4, u"Цена, руб.:"_s);
-        sheet.setHorizontalAlignment(sheets::Range::cell(row, 4), sheets::HAlign::Right);
-        sheet.setValue(row, 5, s.price());
-        sheet.setNumberFormat(sheets::Range::cell(row, 5), MoneyFormat);
         PlainForm::text(sheet, row, 6, u"Номер (код): "_s + product.code);
+        ++row;
+        const QString okei = StockStatementsForm::okeiCode(product.unit);
+        PlainForm::text(sheet, row, 1,
+            u"Единица измерения: "_s + product.unit + (okei.isEmpty() ? QString() : u" (ОКЕИ "_s + okei + u')'));
+        PlainForm::text(sheet, row, 5, u"Цена, руб.:"_s);
+        sheet.setHorizontalAlignment(sheets::Range::cell(row, 5), sheets::HAlign::Right);
+        const StatementPrice price = s.price();
+        sheet.setValue(row, 6, price.price);
+        sheet.setNumberFormat(sheets::Range::cell(row, 6), price.numberFormat());
         ++row;
         const int top = row;
         PlainForm::captions(sheet, top, 1,
@@ -135,10 +143,13 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
                 u"Контроль (подпись, дата)"_s });
         sheet.setRowHeight(top, 26);
         row = WriteMovementTable(sheet, top, Width, s, openingText, u"Итого за период"_s, false);
-        cards.push_back({ head, row });
+        // A price no delivery had is said under the card it heads (its row raised to its lines on wrapping).
+        if (price.averaged)
+            row = StockStatementsForm::averagePriceNote(frame, row + 1, Width) - 1;
         for (int r = head; r <= row + 1; ++r)
             if (r != top)
                 sheet.setRowHeight(r, LineHeight);
+        cards.push_back({ head, top, row });
         row += 2;
     }
     const double widths[] = { 11, 20, 26, 11, 11, 11, 14 };
@@ -147,7 +158,8 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
     // The heading's box of codes stands in the last column: as wide as its codes and date.
     for (const int codeRow : { 2, 3, 4 })
         sheet.widenToFit(codeRow, Width);
-    // The pages are laid out on the rows as they will print: the heading wrapped, the signature signed.
+    // The pages are laid out on the rows as they will print: the heading and the notes wrapped, the
+    // signature signed.
     frame.wrapNow();
     frame.sign(row, Width, { PlainForm::Signer::Responsible });
     PageCards(sheet, std::move(cards), Width);

@@ -714,6 +714,11 @@ void PriceRange::add(double price)
     empty = false;
 }
 
+std::optional<double> PriceRange::one() const
+{
+    return !empty && low == high ? std::optional<double>(low) : std::nullopt;
+}
+
 double AveragePrice(std::initializer_list<std::pair<double, double>> sumsAndQuantities, const PriceRange& lots)
 {
     for (const auto& [sum, quantity] : sumsAndQuantities) {
@@ -726,6 +731,19 @@ double AveragePrice(std::initializer_list<std::pair<double, double>> sumsAndQuan
         return std::clamp(price, RoundToKopeck(lots.low), RoundToKopeck(lots.high));
     }
     return 0;
+}
+
+StatementPrice LotsOrAveragePrice(const std::optional<double>& lotsPrice,
+    std::initializer_list<std::pair<double, double>> sumsAndQuantities, const PriceRange& lots)
+{
+    if (lotsPrice)
+        return { *lotsPrice, false };
+    return { AveragePrice(sumsAndQuantities, lots), true };
+}
+
+const QString& StatementPrice::numberFormat() const
+{
+    return averaged || price == RoundToKopeck(price) ? MoneyFormat : PriceFormat;
 }
 
 double StatementQuantity(double quantity)

@@ -203,10 +203,25 @@ struct PriceRange {
     double high = 0;
     bool empty = true;
     void add(double price);
+    // The price every lot had; empty when they had several, or none was added.
+    std::optional<double> one() const;
 };
 // The price of one unit of the forms that show a product once whatever its lots' prices: the
 // first of the sums given with its quantity that prints as more than 0, divided by it, to the kopeck,
 // and never outside the lots' own prices; 0 when no quantity prints.
 double AveragePrice(std::initializer_list<std::pair<double, double>> sumsAndQuantities, const PriceRange& lots);
+
+// The price of one unit a form prints for a product it shows once: the lots' own where they all had
+// one price (with every decimal it has), otherwise the average of AveragePrice, which no delivery had:
+// such a form says so in a note under its table.
+struct StatementPrice {
+    double price = 0;
+    bool averaged = false;
+    // How the price prints: its own decimals where the lots' price has more than the kopeck.
+    const QString& numberFormat() const;
+    bool operator==(const StatementPrice&) const = default;
+};
+StatementPrice LotsOrAveragePrice(const std::optional<double>& lotsPrice,
+    std::initializer_list<std::pair<double, double>> sumsAndQuantities, const PriceRange& lots = {});
 // Quantities print to the gram of a kilogram.
 double StatementQuantity(double quantity);

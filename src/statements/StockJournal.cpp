@@ -13,9 +13,10 @@
 
 using namespace Qt::StringLiterals;
 
-double MovementSection::price() const
+StatementPrice MovementSection::price() const
 {
-    return AveragePrice({ { closingSum, closing }, { openingSum, opening }, { receivedSum, received } }, prices);
+    return LotsOrAveragePrice(
+        prices.one(), { { closingSum, closing }, { openingSum, opening }, { receivedSum, received } }, prices);
 }
 
 std::vector<MovementSection> MovementSections(const std::vector<LotTurnover>& lots,

@@ -40,9 +40,10 @@ struct MovementSection {
     // The own prices of the product's lots that held stock or moved, per unit of the product.
     PriceRange prices;
 
-    // The price shown for the product: of its closing balance, else of its opening one, else of its
-    // receipts, each when it prints as more than 0; within the lots' own prices.
-    double price() const;
+    // The price shown for the product: its lots' own where they had one; otherwise the average of its
+    // closing balance, else of its opening one, else of its receipts, each when it prints as more than
+    // 0, within the lots' own prices.
+    StatementPrice price() const;
 };
 
 // The sections of the products whose lots held stock at the start or moved within the period, by

@@ -113,6 +113,13 @@ QString okeiCode(const QString& unit)
     return codes.value(key);
 }
 
+int averagePriceNote(PlainForm::Statement& frame, int row, int width)
+{
+    PlainForm::text(frame.sheet(), row, 1, AveragePriceNote);
+    frame.wrapOnSave(row, 1, width);
+    return row + 1;
+}
+
 int statutoryHeading(PlainForm::Statement& frame, int width, const QString& title, const QString& subtitle,
     const QString& okud, const QDate& date, const Institution& institution, const QStringList& extra, int textEnd)
 {

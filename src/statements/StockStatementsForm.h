@@ -61,6 +61,16 @@ Institution ReadInstitution(Database& db);
 // The code by OKEI of a unit's name (кг 166, г 163, л 112, шт 796, ...); empty when unknown.
 QString okeiCode(const QString& unit);
 
+// The note under a form that prints a product's price once where the product's lots came at several
+// prices: its price is then the average (see LotsOrAveragePrice) of the balance it shows.
+inline const QString AveragePriceNote = QStringLiteral(
+    "Примечание. Цена продукта, партии которого поступили по разным ценам, — средняя: стоимость остатка на "
+    "конец периода, деленная на его количество (без остатка — на начало периода, без него — поступления); у "
+    "остальных продуктов — цена их партий.");
+// Writes AveragePriceNote in `row` over columns 1..width, wrapped there when the workbook is saved; the
+// next free row.
+int averagePriceNote(PlainForm::Statement& frame, int row, int width);
+
 // The title, centred over columns 1..width-3 (or 1..textEnd, when given and narrower), and beside it the
 // codes block in the last two columns: "Коды", "Форма по ОКУД" with `okud`, "Дата" with `date`, "по ОКПО".
 // Then the lines of the institution, the structural unit and the responsible person, and `extra` lines;

@@ -5,12 +5,14 @@
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
 #include "statements/StockStatementsForm.h"
 #include "widgets/ChoiceDialog.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 using namespace Qt::StringLiterals;
@@ -77,11 +79,12 @@ bool TurnoverFigures::empty() const
         && receivedSum == 0 && issuedSum == 0 && writtenOffSum == 0 && closingSum == 0;
 }
 
-double TurnoverRow::price() const
+StatementPrice TurnoverRow::price() const
 {
     const TurnoverFigures& f = figures;
-    return AveragePrice({ { f.closingSum, f.closing }, { f.openingSum, f.opening }, { f.receivedSum, f.received },
-                            { f.issuedSum + f.writtenOffSum, f.issued + f.writtenOff } },
+    return LotsOrAveragePrice(prices.one(),
+        { { f.closingSum, f.closing }, { f.openingSum, f.opening }, { f.receivedSum, f.received },
+            { f.issuedSum + f.writtenOffSum, f.issued + f.writtenOff } },
         prices);
 }
 
@@ -212,6 +215,12 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
     int row = frame.heading(width, u"Оборотно-сальдовая ведомость"_s,
         { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
             PlainForm::periodText(request.scope.from, request.scope.to) });
+    // The columns first: the captions and the names wrap within them.
+    sheet.setColumnWidth(1, 6);
+    sheet.setColumnWidth(2, 30);
+    sheet.setColumnWidth(3, 11);
+    for (int c = 4; c <= width; ++c)
+        sheet.setColumnWidth(c, 11);
     const int top = row;
     PlainForm::captions(sheet, top, 1, { u"№ п/п"_s, u"Продукт"_s, u"Ед. изм."_s });
     for (int c = 1; c <= 3; ++c)
@@ -228,6 +237,8 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
         sheet.merge({ top, column, top, column + perFigure - 1 });
         column += perFigure;
     }
+    // Each caption's row as tall as its lines.
+    sheets::FitCaptions(sheet, { top, 1, top + 1, width });
     row = top + 1;
     int number = 0;
     for (const TurnoverRow& r : statement.rows) {
@@ -236,6 +247,9 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
         sheet.setValue(row, 1, ++number);
         PlainForm::text(sheet, row, 2, product.name);
         PlainForm::text(sheet, row, 3, product.unit);
+        // A long name or unit takes more lines of its column.
+        for (const int c : { 2, 3 })
+            PlainForm::wrapOver(sheet, row, c, c);
         putFigures(sheet, row, 4, r.figures, request, true);
     }
     ++row;
@@ -250,11 +264,6 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
     // The captions print again at the top of every page the table runs on to.
     sheet.pageSetup().titleFirstRow = top;
     sheet.pageSetup().titleLastRow = top + 1;
-    sheet.setColumnWidth(1, 6);
-    sheet.setColumnWidth(2, 30);
-    sheet.setColumnWidth(3, 8);
-    for (int c = 4; c <= width; ++c)
-        sheet.setColumnWidth(c, 11);
     frame.sign(row + 2, width, { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
     return frame.save(
         u"Оборотно-сальдовая ведомость "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
@@ -275,6 +284,11 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
         PlainForm::periodText(request.scope.from, request.scope.to), u"0504035"_s, session.today(), institution,
         { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
             u"Единица измерения: руб. (по ОКЕИ 383)"_s });
+    // The columns first: the captions and the names wrap within them, a quantity's as wide as the word
+    // "количество", the names' narrower as they wrap.
+    const double widths[] = { 24, 10, 13, 8, 10, 12, 12, 12, 12, 12, 12, 14, 12 };
+    for (int c = 0; c < Width; ++c)
+        sheet.setColumnWidth(c + 1, std::max(sheet.columnWidth(c + 1), widths[c]));
     const int top = row;
     // Three rows of captions, then the columns' numbers.
     PlainForm::caption(sheet, { top, 1, top, 2 }, u"Нефинансовые активы"_s);
@@ -294,6 +308,7 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
         PlainForm::caption(sheet, { top + 2, c + 1, top + 2, c + 1 }, u"сумма"_s);
     }
     sheet.setRowHeight(top, 26);
+    sheets::FitCaptions(sheet, { top, 1, top + 2, Width });
     row = top + 3;
     for (int c = 1; c <= Width; ++c)
         sheet.setValue(row, c, c);
@@ -305,6 +320,7 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
         c.issuedSum += c.writtenOffSum;
         return c;
     };
+    bool averaged = false;
     for (const TurnoverRow& r : statement.rows) {
         ++row;
         const StatementProduct& product = data->catalogue.product(r.product);
@@ -312,7 +328,13 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
         PlainForm::text(sheet, row, 2, product.code);
         PlainForm::text(sheet, row, 3, product.unit);
         PlainForm::text(sheet, row, 4, StockStatementsForm::okeiCode(product.unit));
-        sheet.setValue(row, 5, r.price());
+        // A long name or unit takes more lines of its column.
+        for (const int c : { 1, 3 })
+            PlainForm::wrapOver(sheet, row, c, c);
+        const StatementPrice price = r.price();
+        averaged = averaged || price.averaged;
+        sheet.setValue(row, 5, price.price);
+        sheet.setNumberFormat(Range::cell(row, 5), price.numberFormat());
         // Both kinds of columns stand on the form; the ones not asked for stay blank.
         const TurnoverFigures f = credit(r.figures);
         for (const auto& [column, figure] :
@@ -333,18 +355,15 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
             { std::pair { 7, 0 }, std::pair { 9, 1 }, std::pair { 11, 2 }, std::pair { 13, 4 } })
             sheet.setValue(row, column, StatementSum(f.*kFigures[figure].sum));
     }
-    moneyColumns(sheet, top + 4, row, { 5, 7, 9, 11, 13 });
+    moneyColumns(sheet, top + 4, row, { 7, 9, 11, 13 });
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     // The captions print again at the top of every page the table runs on to.
     sheet.pageSetup().titleFirstRow = top;
     sheet.pageSetup().titleLastRow = top + 3;
-    const double widths[] = { 30, 10, 13, 8, 10, 10, 12, 10, 12, 10, 12, 14, 12 };
-    for (int c = 0; c < Width; ++c)
-        sheet.setColumnWidth(c + 1, widths[c]);
-    // The heading's box of codes stands in the last column: as wide as its codes and date.
-    for (const int codeRow : { 2, 3, 4 })
-        sheet.widenToFit(codeRow, Width);
-    frame.performer(row + 2, QString());
+    row += 2;
+    if (averaged)
+        row = StockStatementsForm::averagePriceNote(frame, row, Width) + 1;
+    frame.performer(row, QString());
     return frame.save(u"Оборотная ведомость (ОКУД 0504035) "_s
         + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

@@ -29,8 +29,8 @@ struct TurnoverRow {
     TurnoverFigures figures;
     // The own prices of the row's lots, per unit of the product.
     PriceRange prices;
-    // The average price as the form prints it.
-    double price() const;
+    // The price as the form prints it: the lots' own, or their average (LotsOrAveragePrice).
+    StatementPrice price() const;
 };
 
 struct TurnoverStatement {

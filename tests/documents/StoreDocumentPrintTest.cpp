@@ -186,8 +186,9 @@ TEST_F(StoreDocumentPrintTest, RowsFollowTheListAndTheProductsRoundingRules)
             { 3 }, { 12 } },
         { "three decimals by the rule, blanks in figures ignored",
             { line(u"Молоко"_s, u"1 000,1234"_s, u"л"_s, u"80"_s, u"80"_s, 5) }, { 1000.123 }, { 12 } },
+        // Two lines of the rows' Calibri 11: 2 x 11 x 1.3 + 2 points.
         { "an unknown product keeps three decimals; a long name takes two lines",
-            { line(longName, u"0,0004"_s, u"кг"_s, u"1"_s, u"1"_s, 5) }, { 0.0004 }, { 24 } },
+            { line(longName, u"0,0004"_s, u"кг"_s, u"1"_s, u"1"_s, 5) }, { 0.0004 }, { 30.6 } },
     };
     for (const Case& c : cases) {
         StoreDocumentPrint expense;
@@ -308,6 +309,37 @@ TEST_F(StoreDocumentPrintTest, AnOwnTemplateKeepsTheRowsItRepeats)
     EXPECT_EQ(book->activeSheet().pageSetup().titleLastRow, 34);
 }
 
+// A product's name longer than its cell wraps there, its row as tall as its lines: on paper every name
+// reads whole, the short one on a row of its own height.
+TEST_F(StoreDocumentPrintTest, ALongProductNameReadsWholeOnPaper)
+{
+    const QStringList names { u"Картофель"_s, u"Картофель свежий продовольственный, урожай 2026"_s,
+        u"Масло сливочное крестьянское несоленое высшего сорта 72,5 %, в пачках по 180 г"_s };
+    for (const W kind : { W::Receipts, W::Expenses }) {
+        const StoreDocumentGrid grid = StoreDocumentGridOf(kind);
+        SCOPED_TRACE(grid.kindWord.toStdString());
+        StoreDocumentPrint document;
+        document.kind = kind;
+        document.id = 3;
+        document.number = u"Д-1"_s;
+        document.date = QDate(2026, 3, 6);
+        for (const QString& name : names)
+            document.lines << line(name, u"2"_s, u"кг"_s, u"20,50"_s, u"41,00"_s, kind == W::Receipts ? 10 : 5);
+        QString path;
+        const auto book = print(document, &path);
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        EXPECT_LT(sheet.rowHeight(grid.baseRow + 1), sheet.rowHeight(grid.baseRow + 2));
+        EXPECT_LT(sheet.rowHeight(grid.baseRow + 2), sheet.rowHeight(grid.baseRow + 3));
+        const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        const QString all = pages->join(u' ').simplified();
+        for (const QString& name : names)
+            EXPECT_TRUE(all.contains(name)) << name.toStdString() << "\n" << all.toStdString();
+    }
+}
+
 // Each kind of document of fifty rows as LibreOffice prints it with the fonts the setup installs: at three
 // quarters of its size or more on A4, the line table's captions heading every page.
 TEST_F(StoreDocumentPrintTest, EveryKindReadsOnA4AsLibreOfficePrintsIt)
@@ -352,8 +384,8 @@ TEST_F(StoreDocumentPrintTest, EveryKindReadsOnA4AsLibreOfficePrintsIt)
         for (const QString& page : *pages)
             EXPECT_TRUE(page.contains(u"Наименование продукта"_s)) << page.toStdString();
     }
-    // The documents' templates set them in Arial 9.
-    ExpectReadableOnA4(paths, {}, u"Arial"_s, 9);
+    // Measured against the font their lines carry: the workbook's Calibri 11, not the templates' Arial 9.
+    ExpectReadableOnA4(paths, {}, OwnBodyFont);
 }
 
 } // namespace

@@ -173,4 +173,34 @@ TEST_F(IssueDocumentsTest, AnIssueDocumentIsSavedUnderItsTitle)
     EXPECT_EQ(cellOf(*shown, 8, 3), u"14"_s);
 }
 
+// The documents' captions on paper, in their shipped templates: each word whole on one line, every line
+// within its row ("Тип" above "довольствующихся" too).
+TEST_F(IssueDocumentsTest, TheCaptionsPrintWholeWords)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    const MenuReqPrintRequest r = request(menu, saved(menu), true);
+    const struct {
+        IssueDocument document;
+        QStringList captions;
+    } cases[] = {
+        { IssueDocument::DayMenu, { u"Количество порций"_s, u"На все порции"_s, u"Наименование блюда, продукта"_s } },
+        { IssueDocument::Distribution, { u"Тип довольствующихся"_s, u"Количество порций"_s } },
+        { IssueDocument::MenuLayout,
+            { u"Тип довольствующихся"_s, u"Количество порций"_s, u"На 1 порцию, г"_s, u"На все порции"_s } },
+        { IssueDocument::Summary, { u"Тип довольствующихся"_s, u"Всего за день"_s } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.document));
+        const QString path = PrintIssueDocument(env.session(), c.document, r, true, false);
+        ASSERT_FALSE(path.isEmpty());
+        const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_FALSE(pages->isEmpty());
+        const QString all = pages->join(u' ').simplified();
+        for (const QString& caption : c.captions)
+            EXPECT_TRUE(all.contains(caption)) << caption.toStdString() << "\n" << all.toStdString();
+    }
+}
+
 } // namespace

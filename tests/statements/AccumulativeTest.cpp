@@ -632,8 +632,9 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
             EXPECT_TRUE(p.contains("Документ")) << p.toStdString();
         EXPECT_FALSE(pages->join(QString()).contains("###"));
     }
-    // As LibreOffice prints them with the fonts the setup installs: at three quarters of their size or more.
-    ExpectReadableOnA4(paths);
+    // As LibreOffice prints them with the fonts the setup installs: at three quarters of their size or more,
+    // each against the font its figures carry (the plain forms' Arial 10, the statutory ones' Calibri 11).
+    ExpectReadableOnA4(paths, {}, OwnBodyFont);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "support/PrintedScale.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 #include <iostream>
@@ -121,8 +122,8 @@ TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreO
                 { { { 1, u"Продукт: Молоко, ед. изм.: кг"_s } }, 3, 4, u"Истек срок годности"_s } } },
         // The book: a card a product, at the average price of its balance: (2 x 20 + 6 x 30) / 8.
         { "book", [&] { return PrintMaterialBook(env.session(), ofStore()); },
-            { { {}, 2, 7, u"0504042"_s }, { { { 1, u"Картофель"_s } }, 0, 5, 27.5, u"27.5"_s },
-                { { { 1, u"Картофель"_s } }, 2, 6, 12.0 },
+            { { {}, 2, 7, u"0504042"_s }, { { { 1, u"Картофель"_s } }, 1, 6, 27.5, u"27.5"_s },
+                { { { 1, u"Картофель"_s } }, 3, 6, 12.0 },
                 { { { 1, u"Картофель"_s }, { 1, u"Итого за период"_s } }, 0, 6, 8.0 } } },
         // The statement of balances: a column a day; the potato has 12 kg until the 12th, then 8. Under each
         // day the store's worth: 540 at the start, the eggs' 900 from the 3rd, less the issues of the 12th
@@ -230,14 +231,16 @@ TEST_F(StatementPrintTest, TheBookKeepsACardTogetherOrRepeatsItsHeadOnTheNextPag
         for (const int b : breaks) {
             // Every page after a break opens with a card's head and its captions (the blank row between
             // two cards may stand above them), or with the signature.
-            const int top = sheet.text(b + 1, 1).isEmpty() && sheet.text(b, 1) == u"Итого за период"_s ? b + 2 : b + 1;
+            const bool cardEnds
+                = sheet.text(b, 1) == u"Итого за период"_s || sheet.text(b, 1) == StockStatementsForm::AveragePriceNote;
+            const int top = sheet.text(b + 1, 1).isEmpty() && cardEnds ? b + 2 : b + 1;
             if (sheet.text(top, 1) == u"Материально ответственное лицо"_s)
                 continue;
             EXPECT_TRUE(sheet.format(top, 1).bold) << b;
             EXPECT_TRUE(names.contains(sheet.text(top, 1))) << b;
-            EXPECT_EQ(sheet.text(top + 1, 1), u"Дата"_s) << b;
-            repeated += sheet.text(top, 1) == u"Картофель"_s && sheet.text(b, 1) != u"Итого за период"_s
-                && !sheet.text(b, 1).isEmpty();
+            EXPECT_TRUE(sheet.text(top + 1, 1).startsWith(u"Единица измерения"_s)) << b;
+            EXPECT_EQ(sheet.text(top + 2, 1), u"Дата"_s) << b;
+            repeated += sheet.text(top, 1) == u"Картофель"_s && !cardEnds && !sheet.text(b, 1).isEmpty();
         }
         EXPECT_GE(repeated, 1);
         // The cards of the milk and the eggs are shorter than a page: each whole on its page.
@@ -263,7 +266,7 @@ TEST_F(StatementPrintTest, TheBookKeepsACardTogetherOrRepeatsItsHeadOnTheNextPag
                 EXPECT_TRUE(
                     std::any_of(names.cbegin(), names.cend(), [&](const QString& n) { return top.startsWith(n); }))
                     << i << ": " << top.toStdString();
-                EXPECT_TRUE(lines.size() > 2 && lines.mid(1, 2).join(u' ').contains(u"Документ"_s))
+                EXPECT_TRUE(lines.size() > 3 && lines.mid(1, 3).join(u' ').contains(u"Документ"_s))
                     << i << ": " << top.toStdString();
             }
             const QString& lastLine = lines.last();
@@ -523,6 +526,114 @@ TEST_F(StatementPrintTest, TheStatementsNameTheirSignersAndTheirPeriod)
     }
 }
 
+// The store's forms on paper, read cell by cell: every unit with its code, every caption and every name
+// whole, however long, on every page it stands on. Butter kept in packs has a name of near sixty characters and
+// sixty receipts in March, enough for the receipts' statement to run on to a second page and for the
+// balances to run over pages across.
+TEST_F(StatementPrintTest, TheStoreFormsPrintTheirTextsWhole)
+{
+    const qint64 pack = InsertRow(*db, u"ed_izmer"_s, { { u"ename"_s, u"пачка 100 г"_s }, { u"koef"_s, 0 } });
+    const QString butter = u"Масло сливочное крестьянское несоленое высшего сорта 72,5 %"_s;
+    const qint64 product = InsertRow(*db, u"products"_s, { { u"pname"_s, butter }, { u"id_ed_izmer"_s, pack } });
+    for (int i = 0; i < 60; ++i)
+        lot(product, 1, {}, receiptOf(QDate(2026, 3, 1 + i % 28), true, supplierA, u"П-М"_s + QString::number(i + 1)),
+            95);
+    AccumulativeRequest receipts;
+    receipts.expense = false;
+    receipts.from = march1;
+    receipts.to = march31;
+    receipts.store = store;
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        QStringList whole; // somewhere in the form
+        QStringList everyPage; // on each of its pages
+    } cases[] = {
+        { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); },
+            { u"Единица измерения: кг (ОКЕИ 166)"_s, u"Единица измерения: шт (ОКЕИ 796)"_s,
+                u"Единица измерения: пачка 100 г"_s, butter },
+            { u"Документ"_s } },
+        { "turnover", [&] { return PrintTurnoverStatement(env.session(), everyStore()); },
+            { u"Остаток на начало периода"_s, u"Остаток на конец периода"_s, butter, u"пачка 100 г"_s }, {} },
+        { "turnover by OKUD", [&] { return PrintTurnoverOkud(env.session(), everyStore()); },
+            { u"Остаток на начало периода"_s, u"Остаток на конец периода"_s, butter, u"пачка 100 г"_s }, {} },
+        { "balances statement", [&] { return PrintBalanceStatement(env.session(), ofStore()); },
+            { butter, u"пачка 100 г"_s }, { u"Остаток на"_s, u"наименование"_s } },
+        { "receipts by OKUD",
+            [&] { return PrintAccumulativeStatement(env.session(), receipts, AccumulativeForm::Okud, u"Основной"_s); },
+            {}, { u"пачка 100 г"_s, u"Поставщик"_s, u"Документ"_s } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.print();
+        ASSERT_FALSE(path.isEmpty());
+        const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_FALSE(pages->isEmpty());
+        const QString all = pages->join(u' ').simplified();
+        EXPECT_FALSE(all.contains(u"###"_s));
+        for (const QString& text : c.whole)
+            EXPECT_TRUE(all.contains(text)) << text.toStdString() << "\n" << all.toStdString();
+        if (!c.everyPage.isEmpty()) {
+            EXPECT_GE(pages->size(), 2);
+        }
+        for (qsizetype i = 0; i < pages->size(); ++i)
+            for (const QString& text : c.everyPage)
+                EXPECT_TRUE(pages->at(i).simplified().contains(text)) << i << ": " << text.toStdString() << "\n"
+                                                                      << pages->at(i).toStdString();
+    }
+}
+
+// A price no delivery had is never printed unexplained: the potato of the main store is 2 kg at 20 and 6 kg
+// at 30 at the month's end, so the forms that show it once print their average, 27,50, with the note
+// under the table; all of it at 30, they print the lots' 30,00 and no note.
+TEST_F(StatementPrintTest, APriceNoDeliveryHadIsTheAverageWithItsNote)
+{
+    const QString note = StockStatementsForm::AveragePriceNote;
+    const PrintedForms forms {
+        { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); } },
+        { "balances statement", [&] { return PrintBalanceStatement(env.session(), ofStore()); } },
+        { "turnover by OKUD",
+            [&] {
+                StatementScope scope = everyStore().scope;
+                scope.store = store;
+                TurnoverRequest r;
+                r.scope = scope;
+                return PrintTurnoverOkud(env.session(), r);
+            } },
+    };
+    const struct {
+        const char* name;
+        double openingCost;
+        QString price;
+        bool noted;
+    } cases[] = {
+        { "lots at 20 and 30", 20, u"27,50"_s, true },
+        { "every lot at 30", 30, u"30,00"_s, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET cost = ? WHERE id = ?"_s, { c.openingCost, openingPotato }));
+        for (const auto& [name, print] : forms) {
+            SCOPED_TRACE(name);
+            const QString path = print();
+            ASSERT_FALSE(path.isEmpty());
+            const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+            if (!pages)
+                GTEST_SKIP() << "LibreOffice is not installed";
+            const QString all = pages->join(u' ').simplified();
+            // The potato's price is the first sum after its name: the book's head, the forms' code and unit.
+            const QRegularExpression potatoPrice(u"Картофель.*?(?:^| )(\\d+[.,]\\d\\d)(?= |$)"_s);
+            const QRegularExpressionMatch m = potatoPrice.match(all);
+            ASSERT_TRUE(m.hasMatch()) << all.toStdString();
+            // LibreOffice prints the decimal sign of its locale.
+            EXPECT_EQ(m.captured(1).replace(u'.', u','), c.price) << all.toStdString();
+            EXPECT_EQ(all.contains(note), c.noted) << all.toStdString();
+        }
+    }
+}
+
 } // namespace
 
 namespace {
@@ -541,7 +652,7 @@ TEST_F(StatementPrintTest, EveryStatementReadsOnA4AsLibreOfficePrintsIt)
         { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), store, march31); } },
         { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); } },
     };
-    ExpectFormsReadableOnA4(forms);
+    ExpectFormsReadableOnA4(forms, OwnBodyFont);
 }
 
 } // namespace

@@ -185,7 +185,7 @@ TEST_F(StatementsTest, SumsFollowTheLotsPrices)
     EXPECT_NEAR(t.closingSum, 372 + 160 + 630, 1e-6);
     // The potato's price on the forms that show it once: of its closing balance, 372 for 12.75 kg.
     ASSERT_EQ(plain->rows.front().product, potato);
-    EXPECT_DOUBLE_EQ(plain->rows.front().price(), 29.18);
+    EXPECT_DOUBLE_EQ(plain->rows.front().price().price, 29.18);
 }
 
 TEST(AveragePrice, IsOfWhatPrintsAndWithinTheLotsPrices)
@@ -233,10 +233,10 @@ TEST_F(StatementsTest, AProductUsedUpInThePeriodKeepsItsLotsPriceInTheBookAndThe
     ASSERT_EQ(sections.size(), 1U);
     EXPECT_EQ(StatementQuantity(sections[0].closing), 0);
     // By hand: the closing balance prints 0, so the opening one's price: 60 roubles for 0.3 kg.
-    EXPECT_DOUBLE_EQ(sections[0].price(), 200);
+    EXPECT_DOUBLE_EQ(sections[0].price().price, 200);
     const TurnoverStatement statement = ComputeTurnover(*lots, *catalogue);
     ASSERT_EQ(statement.rows.size(), 1U);
-    EXPECT_DOUBLE_EQ(statement.rows[0].price(), 200);
+    EXPECT_DOUBLE_EQ(statement.rows[0].price().price, 200);
 
     // The printed book (OKUD 0504042) shows that price on the card's head.
     const auto book = sheets::readXlsx(PrintMaterialBook(env.session(), { scope }));
@@ -247,7 +247,7 @@ TEST_F(StatementsTest, AProductUsedUpInThePeriodKeepsItsLotsPriceInTheBookAndThe
         if (sheet.text(r, 1) == u"Говядина"_s)
             head = r;
     ASSERT_GT(head, 0);
-    EXPECT_DOUBLE_EQ(sheet.value(head, 5).toDouble(), 200);
+    EXPECT_DOUBLE_EQ(sheet.value(head + 1, 6).toDouble(), 200);
 }
 
 TEST_F(StatementsTest, DraftsMoveNothing)

@@ -3,6 +3,7 @@
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
 #include "sheets/XlsxWriter.h"
 
 #include <QDir>
@@ -47,6 +48,34 @@ double BodyTextHeight(const QString& pdftotext, const QString& pdf)
 
 } // namespace
 
+PrintedFont BodyFont(const QString& path)
+{
+    const auto book = sheets::readXlsx(path);
+    if (!book)
+        return {};
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    QMap<std::pair<QString, double>, qsizetype> words;
+    for (int i = 0; i < book->sheetCount(); ++i) {
+        const sheets::Worksheet& sheet = book->sheet(i);
+        sheet.forEachCell([&](int row, int column, const sheets::Cell& cell) {
+            if (cell.blank())
+                return;
+            const sheets::CellFormat& f = book->style(cell.style);
+            words[{ f.fontName.isEmpty() ? book->defaultFontName() : f.fontName,
+                f.fontSize > 0 ? f.fontSize : book->defaultFontSize() }]
+                += sheet.text(row, column).split(space, Qt::SkipEmptyParts).size();
+        });
+    }
+    PrintedFont body;
+    qsizetype most = 0;
+    for (auto w = words.cbegin(); w != words.cend(); ++w)
+        if (w.value() > most) {
+            most = w.value();
+            body = { w.key().first, w.key().second };
+        }
+    return body;
+}
+
 std::optional<QList<double>> LibreOfficePrintScales(const QStringList& paths, const QString& font, double size)
 {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -54,34 +83,47 @@ std::optional<QList<double>> LibreOfficePrintScales(const QStringList& paths, co
     if (office.isEmpty() || pdftotext.isEmpty())
         return std::nullopt;
     QTemporaryDir dir;
-    // The forms' font at full size: a page that is not fitted, its words in that font.
-    const QString calibration = dir.filePath(QStringLiteral("Calibration scale.xlsx"));
-    {
+    // Each form's font at full size: a page that is not fitted, its words in that font.
+    QList<PrintedFont> fonts;
+    QList<PrintedFont> distinct;
+    for (const QString& path : paths) {
+        fonts << (font.isEmpty() ? BodyFont(path) : PrintedFont { font, size });
+        EXPECT_FALSE(fonts.last().name.isEmpty()) << path.toStdString();
+        if (!distinct.contains(fonts.last()))
+            distinct << fonts.last();
+    }
+    QStringList calibrations;
+    for (const PrintedFont& f : distinct) {
+        calibrations << dir.filePath(QStringLiteral("Calibration scale %1.xlsx").arg(calibrations.size() + 1));
         sheets::Workbook book;
-        book.setDefaultFont(font, size);
+        book.setDefaultFont(f.name, f.size);
         sheets::Worksheet& sheet = book.activeSheet();
         sheet.pageSetup().paperSize = 9;
         for (int row = 1; row <= 5; ++row)
             sheet.setValue(row, 1, QStringLiteral("Пробная строка текста формы"));
         QString why;
-        EXPECT_TRUE(sheets::writeXlsx(book, calibration, &why)) << why.toStdString();
+        EXPECT_TRUE(sheets::writeXlsx(book, calibrations.last(), &why)) << why.toStdString();
     }
     QProcess process;
     process.start(office,
         QStringList { QStringLiteral("--headless"),
             QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-            QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), calibration }
-            + paths);
+            QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path() }
+            + calibrations + paths);
     EXPECT_TRUE(process.waitForFinished(600000));
     const auto pdfOf = [&](const QString& path) {
         return QDir(dir.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
     };
-    const double full = BodyTextHeight(pdftotext, pdfOf(calibration));
-    EXPECT_GT(full, 0);
+    QList<double> full;
+    for (const QString& calibration : calibrations) {
+        full << BodyTextHeight(pdftotext, pdfOf(calibration));
+        EXPECT_GT(full.last(), 0);
+    }
     QList<double> scales;
-    for (const QString& path : paths) {
-        EXPECT_TRUE(QFileInfo::exists(pdfOf(path))) << path.toStdString();
-        scales << (full > 0 ? BodyTextHeight(pdftotext, pdfOf(path)) / full : 0);
+    for (int i = 0; i < paths.size(); ++i) {
+        EXPECT_TRUE(QFileInfo::exists(pdfOf(paths.at(i)))) << paths.at(i).toStdString();
+        const double height = full.value(static_cast<int>(distinct.indexOf(fonts.at(i))));
+        scales << (height > 0 ? BodyTextHeight(pdftotext, pdfOf(paths.at(i))) / height : 0);
     }
     return scales;
 }
@@ -93,7 +135,9 @@ void ExpectReadableOnA4(const QStringList& paths, const QStringList& names, cons
         GTEST_SKIP() << "LibreOffice is not installed";
     for (int i = 0; i < paths.size(); ++i) {
         const std::string name = (i < names.size() ? names.at(i) : paths.at(i)).toStdString();
-        std::cout << "[ scale    ] " << name << ": " << scales->value(i) << '\n';
+        const PrintedFont measured = font.isEmpty() ? BodyFont(paths.at(i)) : PrintedFont { font, size };
+        std::cout << "[ scale    ] " << name << ": " << scales->value(i) << " of " << measured.name.toStdString() << ' '
+                  << measured.size << '\n';
         EXPECT_GE(scales->value(i), sheets::ReadableScale) << name;
     }
 }

@@ -1,7 +1,8 @@
 // The scale at which LibreOffice prints a workbook, measured on the paper it makes: the height of the
-// text most of its words are set in, against the height of the forms' font printed at full size. It
-// holds for a form whose body is in the forms' font (Arial 10), whatever font LibreOffice puts in place
-// of the one the file names, and whatever it makes of the columns' widths.
+// text most of its words are set in, against the height of the same font printed at full size. The font
+// is the one a test names (the forms' Arial 10 unless it names another), or with an empty name the one
+// most of the workbook's words carry (its body font); whatever font LibreOffice puts in place of the one
+// the file names, it puts the same one at full size.
 #pragma once
 
 #include <QList>
@@ -12,14 +13,26 @@
 #include <utility>
 #include <vector>
 
+// A font and its size in points.
+struct PrintedFont {
+    QString name;
+    double size = 0;
+    bool operator==(const PrintedFont&) const = default;
+};
+
+// The font most words of the workbook at `path` are set in, every sheet's cells counted as they show;
+// an empty name when it cannot be read.
+PrintedFont BodyFont(const QString& path);
+
 // The scale of each workbook of `paths` (1 = full size), every page counted; nullopt when LibreOffice
-// or pdftotext is not installed, or a workbook was not printed (the test fails then). A form whose body
-// is in another font names it: `font` at `size` points is its full size.
+// or pdftotext is not installed, or a workbook was not printed (the test fails then). Each is measured
+// against `font` at `size` points, or against its own body font when `font` is empty.
 std::optional<QList<double>> LibreOfficePrintScales(
     const QStringList& paths, const QString& font = QStringLiteral("Arial"), double size = 10);
 
 // Expects LibreOffice to print each workbook of `paths` on A4 at the readable scale or more, each scale
-// told under its name (`names`, else its path); the test is skipped when LibreOffice is not installed.
+// told under its name (`names`, else its path) with the font it was measured against; the test is
+// skipped when LibreOffice is not installed.
 void ExpectReadableOnA4(const QStringList& paths, const QStringList& names = {},
     const QString& font = QStringLiteral("Arial"), double size = 10);
 
@@ -29,3 +42,6 @@ using PrintedForms = std::vector<std::pair<const char*, std::function<QString()>
 // Prints every form (a form that prints nothing fails the test) and expects each readable on A4.
 void ExpectFormsReadableOnA4(
     const PrintedForms& forms, const QString& font = QStringLiteral("Arial"), double size = 10);
+
+// The font name that measures each form against its own body font.
+inline const QString OwnBodyFont;
