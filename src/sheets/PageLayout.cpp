@@ -219,21 +219,4 @@ int FirstPageLastColumn(const Worksheet& sheet, int first, int last)
     return last;
 }
 
-bool HoldOnFirstPage(Worksheet& sheet, int first, int last, int through, double readable)
-{
-    PageSetup& page = sheet.pageSetup();
-    // One page across holds every column; a page at its own scale is left as it was set.
-    if (!page.fitToPage || page.fitWidth <= 1 || FirstPageLastColumn(sheet, first, last) >= through)
-        return true;
-    double width = 0;
-    for (int c = first; c <= through; ++c)
-        width += ColumnPoints(sheet.columnWidth(c));
-    // A whole per cent, as the page set-up keeps it, rounded down so that the columns fit.
-    const int fitting = static_cast<int>(std::floor(100 * PrintableAreaOf(page).width / width));
-    const int smallest = static_cast<int>(std::ceil(100 * readable - 1e-9));
-    page.fitToPage = false;
-    page.scale = std::clamp(fitting, smallest, 100);
-    return fitting >= smallest;
-}
-
 } // namespace sheets

@@ -45,12 +45,6 @@ int BreakPagesAcross(Worksheet& sheet, int first, const std::vector<int>& ends, 
 // is not fitted), or as BreakPagesAcross broke them; `last` when they fit one page.
 [[nodiscard]] int FirstPageLastColumn(const Worksheet& sheet, int first, int last);
 
-// Makes the first page of the columns `first` to `last`, laid out by LayOutPagesAcross, hold the columns
-// up to `through` (a head wider than the table's share of a page): when the fit to pages across would
-// cut them, the page prints at the fixed scale that holds them, never below `readable`, the later pages
-// following at that scale. False when even the smallest readable scale cannot hold them.
-[[nodiscard]] bool HoldOnFirstPage(Worksheet& sheet, int first, int last, int through, double readable = ReadableScale);
-
 // Makes every caption in `area` (a cell, or the merge it begins) read whole: wrapped between words only,
 // its last column widened until its longest word fits, its last row raised until its lines fit. Turned
 // texts are left alone.

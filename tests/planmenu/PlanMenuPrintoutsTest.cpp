@@ -27,6 +27,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The adults' sheet: the printed pages before the children's begins.
+qsizetype AdultPages(const QStringList& pages)
+{
+    qsizetype adults = 0;
+    while (adults < pages.size() && !pages.at(adults).contains(u"Тип довольствующихся: Дети"_s))
+        ++adults;
+    return adults;
+}
+
 class PlanMenuPrintoutsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -223,10 +232,7 @@ TEST_F(PlanMenuPrintoutsTest, ADayThatRunsOnToTheNextPageNamesItselfThere)
     const auto pages = LibreOfficePrintedPages(path);
     if (!pages)
         GTEST_SKIP() << "LibreOffice is not installed";
-    // The adults' sheet: the pages before the children's begins.
-    qsizetype adults = 0;
-    while (adults < pages->size() && !pages->at(adults).contains(u"Тип довольствующихся: Дети"_s))
-        ++adults;
+    const qsizetype adults = AdultPages(*pages);
     EXPECT_EQ(adults, static_cast<qsizetype>(page.rowBreaks.size() + 1)) << pages->join(u"\n=====\n"_s).toStdString();
     for (const QString& printed : *pages)
         EXPECT_TRUE(printed.contains(u"Наименование блюда"_s)) << printed.toStdString();
@@ -293,9 +299,7 @@ TEST_F(PlanMenuPrintoutsTest, ANormGroupThatRunsOnToTheNextPageIsNamedThereAgain
     const auto pages = LibreOfficePrintedPages(path);
     if (!pages)
         GTEST_SKIP() << "LibreOffice is not installed";
-    qsizetype adults = 0;
-    while (adults < pages->size() && !pages->at(adults).contains(u"Тип довольствующихся: Дети"_s))
-        ++adults;
+    const qsizetype adults = AdultPages(*pages);
     EXPECT_EQ(adults, static_cast<qsizetype>(breaks.size() + 1)) << pages->join(u"\n=====\n"_s).toStdString();
     for (qsizetype p = 1; p < adults; ++p)
         if (pages->at(p).contains(u"Молочный продукт"_s)) {

@@ -62,39 +62,6 @@ TEST(PageLayout, AWideFormRunsAcrossPagesAtAReadableScale)
     }
 }
 
-// A head as wide as `through` over a table that runs over pages across: the first page holds the head at
-// a fixed scale where the fit would cut it, never below the readable scale.
-TEST(PageLayout, TheFirstPageHoldsAWideHead)
-{
-    const struct {
-        const char* name;
-        int columns; // of 5 characters after 8 title columns of 6
-        int through;
-        bool fitted; // the fit to pages across kept
-        int scale;
-        bool held;
-    } cases[] {
-        { "one page across holds everything", 20, 28, true, 100, true },
-        { "the fit's first page already holds the head", 150, 12, true, 100, true },
-        { "a head past the fit's first page", 60, 30, false, 83, true },
-        { "a head wider than a readable page", 150, 60, false, 75, false },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Workbook book;
-        Worksheet& sheet = book.sheet(0);
-        const int last = wideForm(sheet, c.columns);
-        LayOutPagesAcross(sheet, 1, last, 1, 8);
-        EXPECT_EQ(HoldOnFirstPage(sheet, 1, last, c.through), c.held);
-        const PageSetup& page = sheet.pageSetup();
-        EXPECT_EQ(page.fitToPage, c.fitted);
-        EXPECT_EQ(page.scale, c.scale);
-        if (c.held) {
-            EXPECT_GE(FirstPageLastColumn(sheet, 1, last), std::min(c.through, last));
-        }
-    }
-}
-
 TEST(PageLayout, PageBreaksAreWrittenAndReadBack)
 {
     Workbook book;
