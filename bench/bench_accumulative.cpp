@@ -179,6 +179,8 @@ AccumulativeStatementData floorFigures(Database& db, const AccumulativeRequest& 
     std::vector<int> slot; // by product id: its place in the order met, -1 when not met
     std::vector<qint64> met;
     std::vector<double> metQuantity; // by place met: the product's quantity, added line by line
+    // By row, by product's place met: its quantity and money.
+    std::vector<std::vector<double>> rowQuantities, rowSums;
     int day = 0;
     const bool read = Sql::forEachRawRow(db,
         QStringLiteral("SELECT d.id, d.ddate, ifnull(m.nom_m, d.\"№docum\"), m.nom_m IS NOT NULL, s.id_product, "
@@ -214,12 +216,16 @@ AccumulativeStatementData floorFigures(Database& db, const AccumulativeRequest& 
                 lots.emplace_back(row.real(8), row.real(9));
             }
             const auto c = static_cast<std::size_t>(slot[product]);
-            AccumulativeRow& r = data.rows.back();
-            if (c >= r.quantities.size()) {
-                r.quantities.resize(met.size(), 0);
-                r.sums.resize(met.size(), 0);
+            if (rowQuantities.size() < data.rows.size()) {
+                rowQuantities.emplace_back();
+                rowSums.emplace_back();
             }
-            r.quantities[c] += row.real(5);
+            std::vector<double>& quantities = rowQuantities.back();
+            if (c >= quantities.size()) {
+                quantities.resize(met.size(), 0);
+                rowSums.back().resize(met.size(), 0);
+            }
+            quantities[c] += row.real(5);
             metQuantity[c] += row.real(5);
             lines.push_back({ lotSlot[lot], day, 1, row.int64(6), row.real(5), static_cast<int>(data.rows.size()) - 1,
                 static_cast<int>(c) });
@@ -279,7 +285,7 @@ AccumulativeStatementData floorFigures(Database& db, const AccumulativeRequest& 
             }
             drawn += amount;
             if (line.row >= 0)
-                data.rows[static_cast<std::size_t>(line.row)].sums[static_cast<std::size_t>(line.column)]
+                rowSums[static_cast<std::size_t>(line.row)][static_cast<std::size_t>(line.column)]
                     += static_cast<double>(amount);
         }
     }
@@ -298,22 +304,22 @@ AccumulativeStatementData floorFigures(Database& db, const AccumulativeRequest& 
             }))
         std::abort();
     const std::size_t n = data.products.size();
-    for (AccumulativeRow& r : data.rows) {
-        std::vector<double> quantities(n, 0), sums(n, 0);
-        for (std::size_t c = 0; c < n; ++c)
-            if (order[c] < r.quantities.size()) {
-                quantities[c] = r.quantities[order[c]];
-                sums[c] = LotMoney::money(static_cast<qint64>(r.sums[order[c]]));
-            }
-        r.quantities = std::move(quantities);
-        r.sums = std::move(sums);
-    }
     std::vector<MoneyTotal> productSums(n);
     MoneyTotal total;
-    for (AccumulativeRow& r : data.rows) {
+    for (std::size_t i = 0; i < data.rows.size(); ++i) {
+        AccumulativeRow& r = data.rows[i];
+        const std::vector<double>& quantities = rowQuantities[i];
+        const std::vector<double>& sums = rowSums[i];
+        r.quantities = ColumnFigures(n);
+        r.sums = ColumnFigures(n);
         MoneyTotal rowSum;
         for (std::size_t c = 0; c < n; ++c)
-            productSums[c].add(r.sums[c] = rowSum.add(r.sums[c]));
+            if (order[c] < quantities.size()) {
+                const double sum = rowSum.add(LotMoney::money(static_cast<qint64>(sums[order[c]])));
+                productSums[c].add(sum);
+                r.quantities.append(static_cast<int>(c), quantities[order[c]]);
+                r.sums.append(static_cast<int>(c), sum);
+            }
         r.sum = rowSum.value();
         total.add(r.sum);
     }

@@ -12,9 +12,11 @@
 #include <QDebug>
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 #include <map>
@@ -86,6 +88,32 @@ void appendDouble(QByteArray& out, double value, int precision)
         ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, precision).ptr
         : std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end - digits);
+}
+
+// A cell's number at `at` (40 characters at most), read back as the very same number. One in whole
+// thousandths (every quantity and sum of money a form prints is) is written as those digits: formatting
+// it to 16 digits took most of a large statement's writing. Any other as appendDouble writes it.
+char* putCellNumber(char* at, double number)
+{
+    if (std::abs(number) < 1e12) {
+        const long long thousandths = std::llround(number * 1000);
+        // The text of k/1000 reads as the double nearest to it, which the division gives.
+        if (static_cast<double>(thousandths) / 1000 == number) {
+            unsigned long long whole = static_cast<unsigned long long>(std::llabs(thousandths));
+            if (thousandths < 0)
+                *at++ = '-';
+            at = std::to_chars(at, at + 20, whole / 1000).ptr;
+            if (unsigned part = static_cast<unsigned>(whole % 1000); part != 0) {
+                *at++ = '.';
+                for (unsigned place = 100; part != 0; place /= 10) {
+                    *at++ = static_cast<char>('0' + part / place);
+                    part %= place;
+                }
+            }
+            return at;
+        }
+    }
+    return std::to_chars(at, at + 40, number, std::chars_format::general, 16).ptr;
 }
 
 // Text content or an attribute value: the markup characters escaped, and control characters, which XML
@@ -292,9 +320,16 @@ private:
         return { m_rowText, m_rowTextLength };
     }
 
-    // Appends the cells put together apart.
+    // Appends the cells put together apart. While a sheet's rows are written, what is written so far goes
+    // to be compressed first when they would take it past a piece: a piece grown past its room is copied
+    // whole, and a long row of a wide table would do so every time.
     void flush(QByteArray& out)
     {
+        if (m_pieces && out.size() + static_cast<qsizetype>(m_pendingSize) > SheetPiece) {
+            m_pieces->add(std::move(out));
+            out = QByteArray();
+            out.reserve(SheetPiece + 4096);
+        }
         out.append(m_pending, static_cast<qsizetype>(m_pendingSize));
         m_pendingSize = 0;
     }
@@ -325,9 +360,8 @@ private:
         if (ending == CellEnd::Blank) {
             put("/>");
         } else if (ending == CellEnd::Number) {
-            // Written as appendDouble writes it.
             put("><v>");
-            end = std::to_chars(end, end + 40, number, std::chars_format::general, 16).ptr;
+            end = putCellNumber(end, number);
             put("</v></c>");
         }
         m_pendingSize += static_cast<size_t>(end - head);
@@ -511,6 +545,8 @@ private:
             return false;
         }
         out += "<sheetData>";
+        m_pieces = &deflate;
+        const auto pieced = qScopeGuard([this] { m_pieces = nullptr; });
         size_t j = 0;
         auto height = heights.cbegin();
         int open = 0;
@@ -560,11 +596,6 @@ private:
             flush(out);
             out += "</row>";
             open = 0;
-            if (out.size() >= SheetPiece) {
-                deflate.add(std::move(out));
-                out = QByteArray();
-                out.reserve(SheetPiece + 4096);
-            }
         };
         // The rows before `row` that only blanks, heights or the streamed area make.
         const auto rowsBefore = [&](int row) {
@@ -951,6 +982,7 @@ private:
     static constexpr size_t MaxCellHead = 128;
     char m_pending[16384];
     size_t m_pendingSize = 0;
+    ParallelDeflate* m_pieces = nullptr; // where the sheet's rows go to be compressed while they are written
     struct ColumnText {
         char letters[7];
         char length = 0; // 0 until made

@@ -12,6 +12,34 @@
 
 using namespace Qt::StringLiterals;
 
+double ColumnFigures::operator[](std::size_t column) const
+{
+    const auto at = std::lower_bound(m_moved.cbegin(), m_moved.cend(), column,
+        [](const std::pair<int, double>& figure, std::size_t c) { return static_cast<std::size_t>(figure.first) < c; });
+    return at != m_moved.cend() && static_cast<std::size_t>(at->first) == column ? at->second : 0;
+}
+
+bool operator==(const ColumnFigures& a, const ColumnFigures& b)
+{
+    if (a.m_columns != b.m_columns)
+        return false;
+    // A column moved by nothing in all reads 0 as one not moved.
+    auto x = a.m_moved.cbegin();
+    auto y = b.m_moved.cbegin();
+    while (x != a.m_moved.cend() || y != b.m_moved.cend()) {
+        if (y == b.m_moved.cend() || (x != a.m_moved.cend() && x->first < y->first)) {
+            if ((x++)->second != 0)
+                return false;
+        } else if (x == a.m_moved.cend() || y->first < x->first) {
+            if ((y++)->second != 0)
+                return false;
+        } else if ((x++)->second != (y++)->second) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<AccumulativeStatementData> ReadAccumulativeStatement(
     Database& db, const AccumulativeRequest& request, bool documentSums)
 {
@@ -168,9 +196,10 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(
     std::vector<char> priced(n, 0), mixed(n, 0); // by column: a price met, and another one
     // Each document's money per product, added up here; kept in its row only when asked for.
     std::vector<double> sums(n, 0);
+    // Each document's quantity per product, added up here.
+    std::vector<double> quantities(n, 0);
     for (const int d : order) {
         AccumulativeRow row = std::move(documents[static_cast<std::size_t>(d)]);
-        row.quantities.assign(n, 0);
         moved.clear();
         const auto begin = byDocument.begin() + static_cast<std::ptrdiff_t>(first[static_cast<std::size_t>(d)]);
         const auto end = byDocument.begin() + static_cast<std::ptrdiff_t>(first[static_cast<std::size_t>(d) + 1]);
@@ -187,7 +216,7 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(
         for (auto it = begin; it != end; ++it) {
             const Line& line = **it;
             const int c = columnOf[static_cast<std::size_t>(line.kept)];
-            row.quantities[static_cast<std::size_t>(c)] += line.quantity;
+            quantities[static_cast<std::size_t>(c)] += line.quantity;
             sums[static_cast<std::size_t>(c)] += line.amount;
             AccumulativeProduct& product = data.products[static_cast<std::size_t>(c)];
             product.quantity += line.quantity;
@@ -209,13 +238,17 @@ std::optional<AccumulativeStatementData> ReadAccumulativeStatement(
             sums[column] = rowSum.add(sums[column]);
             productSums[column].add(sums[column]);
         }
-        if (documentSums) {
-            row.sums.assign(n, 0);
-            for (const int c : moved)
-                row.sums[static_cast<std::size_t>(c)] = sums[static_cast<std::size_t>(c)];
+        row.quantities = ColumnFigures(n, moved.size());
+        if (documentSums)
+            row.sums = ColumnFigures(n, moved.size());
+        for (const int c : moved) {
+            const auto column = static_cast<std::size_t>(c);
+            row.quantities.append(c, quantities[column]);
+            if (documentSums)
+                row.sums.append(c, sums[column]);
+            quantities[column] = 0;
+            sums[column] = 0;
         }
-        for (const int c : moved)
-            sums[static_cast<std::size_t>(c)] = 0;
         row.sum = rowSum.value();
         statementSum.add(row.sum);
         data.rows.push_back(std::move(row));
@@ -238,11 +271,11 @@ std::vector<AccumulativeDayTotal> AccumulativeRunningTotals(const AccumulativeSt
         running.sums.assign(data.products.size(), 0);
     for (int r = 0; r < static_cast<int>(data.rows.size()); ++r) {
         const AccumulativeRow& row = data.rows[r];
-        for (std::size_t c = 0; c < data.products.size(); ++c)
-            running.quantities[c] += row.quantities[c];
+        for (const auto& [c, quantity] : row.quantities.moved())
+            running.quantities[static_cast<std::size_t>(c)] += quantity;
         if (productSums)
-            for (std::size_t c = 0; c < data.products.size(); ++c)
-                running.sums[c] += row.sums[c];
+            for (const auto& [c, sum] : row.sums.moved())
+                running.sums[static_cast<std::size_t>(c)] += sum;
         running.sum += row.sum;
         const bool lastOfDay = r + 1 == static_cast<int>(data.rows.size()) || data.rows[r + 1].date != row.date;
         if (lastOfDay) {

@@ -6,7 +6,9 @@
 
 #include <QDate>
 #include <QString>
+#include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Database;
@@ -34,6 +36,35 @@ struct AccumulativeProduct {
     std::optional<double> onePrice = std::nullopt;
 };
 
+// A document's figure per product column, kept for the columns it moved only (the rest read 0): a year's
+// statement has thousands of products and documents, each moving a few of them, and kept whole its rows
+// would be a hundred megabytes of zeros.
+class ColumnFigures {
+public:
+    ColumnFigures() = default;
+    // `moved`: how many columns are to be added.
+    explicit ColumnFigures(std::size_t columns, std::size_t moved = 0)
+        : m_columns(columns)
+    {
+        m_moved.reserve(moved);
+    }
+    // The number of columns; 0 for figures not kept.
+    std::size_t size() const { return m_columns; }
+    bool empty() const { return m_columns == 0; }
+    // The figure of `column`: 0 where the document did not move it.
+    double operator[](std::size_t column) const;
+    // The columns moved, in order, with their figures.
+    const std::vector<std::pair<int, double>>& moved() const { return m_moved; }
+    // Adds a moved column's figure after those added before it (a column past them).
+    void append(int column, double value) { m_moved.emplace_back(column, value); }
+    // The same figure in every column.
+    friend bool operator==(const ColumnFigures& a, const ColumnFigures& b);
+
+private:
+    std::size_t m_columns = 0;
+    std::vector<std::pair<int, double>> m_moved;
+};
+
 struct AccumulativeRow {
     qint64 documentId = 0;
     QDate date;
@@ -42,8 +73,8 @@ struct AccumulativeRow {
     // The receipt's supplier; empty for an expense.
     QString supplier;
     // Per product column (the order of AccumulativeStatementData::products): quantity and money.
-    std::vector<double> quantities;
-    std::vector<double> sums;
+    ColumnFigures quantities;
+    ColumnFigures sums;
     double sum = 0;
 };
 

@@ -215,18 +215,35 @@ private:
     {
         const int line = m_lines[static_cast<size_t>(row - m_firstRow)];
         const bool total = line < 0;
-        const std::vector<double>& quantities = total ? m_days[static_cast<size_t>(-1 - line)].quantities
-                                                      : m_data.rows[static_cast<size_t>(line)].quantities;
-        const double sum
-            = total ? m_days[static_cast<size_t>(-1 - line)].sum : m_data.rows[static_cast<size_t>(line)].sum;
-        cells.reserve(quantities.size() + 1);
-        for (int c = 0; c < static_cast<int>(quantities.size()); ++c) {
+        const int products = static_cast<int>(m_data.products.size());
+        cells.reserve(static_cast<size_t>(products) + 1);
+        // A cell per product: blank, or the quantity moved. Over no template's format every product's
+        // cell of the row has the same.
+        const int plainStyle = figureStyle(0, firstProduct(), total);
+        const auto put = [&](int c, double figure) {
             const int column = firstProduct() + c;
-            const int style = figureStyle(overHeld ? heldStyle(row, column) : 0, column, total);
-            if (quantities[c] != 0)
-                cells.push_back({ column, style, false, quantity(quantities[c]) });
+            const int style = overHeld ? figureStyle(heldStyle(row, column), column, total) : plainStyle;
+            if (figure != 0)
+                cells.push_back({ column, style, false, quantity(figure) });
             else
                 cells.push_back({ column, style, true, 0 });
+        };
+        double sum = 0;
+        if (total) {
+            const AccumulativeDayTotal& day = m_days[static_cast<size_t>(-1 - line)];
+            for (int c = 0; c < products; ++c)
+                put(c, day.quantities[static_cast<size_t>(c)]);
+            sum = day.sum;
+        } else {
+            // A document's row holds the products it moved only.
+            const AccumulativeRow& document = m_data.rows[static_cast<size_t>(line)];
+            auto moved = document.quantities.moved().cbegin();
+            const auto end = document.quantities.moved().cend();
+            for (int c = 0; c < products; ++c) {
+                const bool met = moved != end && moved->first == c;
+                put(c, met ? (moved++)->second : 0);
+            }
+            sum = document.sum;
         }
         cells.push_back({ lastColumn(), figureStyle(overHeld ? heldStyle(row, lastColumn()) : 0, lastColumn(), total),
             false, money(sum) });

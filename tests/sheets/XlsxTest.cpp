@@ -564,35 +564,87 @@ TEST(Xlsx, RowsOfCellsMergesAndHeightsAreWrittenInRowOrder)
         R"(<row r="7" ht="20" customHeight="1"></row>)");
 }
 
-TEST(Xlsx, ALongSheetIsCompressedInPiecesThatReadBackAsItsWholeText)
+TEST(Xlsx, ANumberReadsBackAsTheNumberWritten)
 {
-    // Megabytes of text: the sheet goes to the compression in several pieces, joined in order.
+    // A number in whole thousandths is written as its digits, whose text reads back as that very number
+    // (its sixteen digits would be 9.122999999999999); any other keeps sixteen digits, which drops the
+    // noise of a sum like 0.1 + 0.2.
+    struct Case {
+        double written;
+        double read;
+        const char* text; // the cell's value as the file holds it; null: not looked at
+    };
+    const Case cases[] = {
+        { 9.123, 9.123, "9.123" },
+        { -0.5, -0.5, "-0.5" },
+        { 0.007, 0.007, "0.007" },
+        { 120, 120, "120" },
+        { 1234567.891, 1234567.891, "1234567.891" },
+        { 999999999999.999, 999999999999.999, nullptr },
+        { 0.1 + 0.2, 0.3, "0.3" },
+        { 1.0 / 3, 0.3333333333333333, nullptr },
+        { 1e15 + 2, 1e15 + 2, nullptr },
+        { 2.5e-7, 2.5e-7, nullptr },
+    };
     QTemporaryDir dir;
     Workbook book;
-    Worksheet& s = book.sheet(0);
-    constexpr int Rows = 40000;
-    constexpr int Columns = 6;
-    QByteArray expected;
-    for (int row = 1; row <= Rows; ++row) {
-        expected += "<row r=\"" + QByteArray::number(row) + "\">";
-        for (int column = 1; column <= Columns; ++column) {
-            ASSERT_TRUE(s.setValue(row, column, row * 10 + column));
-            expected += "<c r=\"" + columnLetters(column).toLatin1() + QByteArray::number(row) + "\"><v>"
-                + QByteArray::number(row * 10 + column) + "</v></c>";
-        }
-        expected += "</row>";
-    }
-    ASSERT_GT(expected.size(), 5 << 20);
-    const QString path = dir.filePath(u"long.xlsx"_s);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+        ASSERT_TRUE(book.sheet(0).setValue(i + 1, 1, cases[i].written));
+    const QString path = dir.filePath(u"numbers.xlsx"_s);
     ASSERT_TRUE(writeXlsx(book, path));
-    // libzip checks the part's CRC as it reads it to the end.
     const QByteArray rows = sheetRows(path);
-    EXPECT_EQ(rows.size(), expected.size());
-    EXPECT_TRUE(rows == expected);
     QString error;
     const auto back = readXlsx(path, &error);
     ASSERT_TRUE(back) << error.toStdString();
-    EXPECT_EQ(back->sheet(0).value(Rows, Columns), QVariant(Rows * 10.0 + Columns));
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(back->sheet(0).value(i + 1, 1).toDouble(), c.read);
+        if (c.text) {
+            EXPECT_TRUE(rows.contains("<c r=\"A" + QByteArray::number(i + 1) + "\"><v>" + c.text + "</v></c>"))
+                << rows.toStdString();
+        }
+    }
+}
+
+TEST(Xlsx, ALongSheetIsCompressedInPiecesThatReadBackAsItsWholeText)
+{
+    // Megabytes of text: the sheet goes to the compression in several pieces, joined in order; a wide
+    // table's pieces end inside its rows.
+    QTemporaryDir dir;
+    struct Case {
+        int rows;
+        int columns;
+    };
+    for (const Case c : { Case { 200, 2500 }, Case { 40000, 6 } }) {
+        SCOPED_TRACE(c.columns);
+        Workbook book;
+        Worksheet& s = book.sheet(0);
+        QByteArray expected;
+        for (int row = 1; row <= c.rows; ++row) {
+            expected += "<row r=\"" + QByteArray::number(row) + "\">";
+            for (int column = 1; column <= c.columns; ++column) {
+                ASSERT_TRUE(s.setValue(row, column, row * 10 + column));
+                expected += "<c r=\"" + columnLetters(column).toLatin1() + QByteArray::number(row) + "\"><v>"
+                    + QByteArray::number(row * 10 + column) + "</v></c>";
+            }
+            expected += "</row>";
+        }
+        ASSERT_GT(expected.size(), 5 << 20);
+        const QString path = dir.filePath(u"long.xlsx"_s);
+        ASSERT_TRUE(writeXlsx(book, path));
+        // libzip checks the part's CRC as it reads it to the end.
+        const QByteArray rows = sheetRows(path);
+        EXPECT_EQ(rows.size(), expected.size());
+        EXPECT_TRUE(rows == expected);
+        QString error;
+        const auto back = readXlsx(path, &error);
+        ASSERT_TRUE(back) << error.toStdString();
+        EXPECT_EQ(back->sheet(0).value(c.rows, c.columns), QVariant(c.rows * 10.0 + c.columns));
+    }
+    const int Rows = 40000;
+    const QString path = dir.filePath(u"long.xlsx"_s);
+    QString error;
 
     // LibreOffice reads the joined stream to its last row.
     const LibreOfficeConverter office;
