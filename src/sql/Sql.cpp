@@ -225,6 +225,13 @@ std::optional<qint64> CountRows(Database* db, const QString& sql, const QVariant
     return q->value(0).toLongLong();
 }
 
+std::optional<bool> HasIndex(Database& db, const QString& name)
+{
+    const std::optional<qint64> count = CountRows(
+        &db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), { name });
+    return count ? std::optional<bool>(*count > 0) : std::nullopt;
+}
+
 QString SqlText(const QString& text)
 {
     QString result = text;

@@ -98,6 +98,9 @@ private:
 // The number of rows of the query; nullopt when the query fails (logged).
 [[nodiscard]] std::optional<qint64> CountRows(Database* db, const QString& sql, const QVariantList& params = {});
 
+// Whether the file holds the index of that name; nullopt when it cannot be told (logged).
+[[nodiscard]] std::optional<bool> HasIndex(Database& db, const QString& name);
+
 // Doubles every double-quote character. Only for a fixed text or identifier that cannot be a
 // bound parameter; anything typed by a person or read from a file is bound, never quoted.
 QString SqlText(const QString& text);

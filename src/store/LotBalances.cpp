@@ -795,12 +795,10 @@ std::optional<QList<LotSet>> stockedSets(Database& db, const LotBalanceOptions& 
     constexpr size_t kFewHeld = 500;
     if (!listsStocked(options) || held.lots().size() > kFewHeld)
         return QList<LotSet> { LotSet {} };
-    auto present = Sql::select(db,
-        QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?)"),
-        { kInStockIndex });
-    if (!present || !present->next())
+    const std::optional<bool> present = HasIndex(db, kInStockIndex);
+    if (!present)
         return std::nullopt;
-    if (present->value(0).toInt() == 0)
+    if (!*present)
         return QList<LotSet> { LotSet {} };
     QList<LotSet> sets { LotSet { LotSet::InStock, {} } };
     LotSet listed { LotSet::Listed, {} };

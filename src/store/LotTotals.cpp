@@ -16,6 +16,9 @@ Q_LOGGING_CATEGORY(lcLotTotals, "edokron.lots")
 
 namespace {
 
+// The partial index of the lots whose money is not known (issued_sum null).
+const QString UnsettledIndex = QStringLiteral("lot_totals.unsettled");
+
 using LotRule::Movement;
 
 // A document counts while it exists and is posted; a line whose lot id is not a whole number
@@ -195,10 +198,16 @@ bool settle(Database& db)
     // are none, as after a re-posting that moved nothing, nothing is written: the table is not read again.
     std::vector<LotMoney::LotColumns> lots;
     bool anyGone = false;
+    // Through the index of the lots to count where the file has it: statistics the engine took while
+    // most lots were to be counted would have it read every lot instead, on every re-posting.
+    const std::optional<bool> indexed = HasIndex(db, UnsettledIndex);
+    if (!indexed)
+        return false;
     const bool read = Sql::forEachRawRow(db,
         QStringLiteral("SELECT b.id, s.id IS NULL, ifnull(s.quantity, 0), ifnull(s.cost, 0), %1 FROM lot_totals b "
-                       "LEFT JOIN storage s ON s.id = b.id WHERE b.issued_sum IS NULL")
-            .arg(LotMoney::ownAmountOf(db, QStringLiteral("s"))),
+                       "%2 LEFT JOIN storage s ON s.id = b.id WHERE b.issued_sum IS NULL")
+            .arg(LotMoney::ownAmountOf(db, QStringLiteral("s")),
+                *indexed ? QStringLiteral("INDEXED BY \"%1\"").arg(UnsettledIndex) : QString()),
         {}, [&](const Sql::RowReader& row) {
             if (row.int64(1) != 0) {
                 anyGone = true;

@@ -430,6 +430,9 @@ TEST(LotTotalsTest, EveryFormEqualsThePlainRuleAfterRandomWrites)
         // others are counted.
         const QDate past = kFirst.addDays(kDays + 5);
         ASSERT_NO_FATAL_FAILURE(expectKeptAsTheRule(db, past, false));
+        // A file without the index of the lots to count finds them all the same.
+        if (round == 5)
+            w.run(QStringLiteral("DROP INDEX \"lot_totals.unsettled\""));
         ASSERT_TRUE(LotTotals::settle(db));
         ASSERT_NO_FATAL_FAILURE(expectKeptAsTheRule(db, past, true));
 
