@@ -282,21 +282,20 @@ std::optional<QList<QList<IssueNeed>>> RepostNeeds(
             typeRank.insert(std::get<2>(types[i]), static_cast<int>(i));
     }
     // Each menu-requirement's sums in the order of its types' ranks and products (a line without a product
-    // first, as the engine orders a null), found while the lines are read through a hash.
-    struct Summed {
+    // first, as the engine orders a null): the lines are put in that order, those of one sum in the order
+    // they were read, and each run of them added up. A hash of the sums cost more than the read.
+    struct Read {
         qint64 menuReq = 0;
         int rank = 0;
         bool hasProduct = false;
+        bool hasKolv = false;
         qint64 product = 0;
         qint64 typeEating = 0;
         double kolv = 0;
     };
-    std::vector<Summed> summed;
-    using Key = std::tuple<qint64, qint64, qint64, bool>; // menu-requirement, type, product, has one
-    const auto hashOf = [](const Key& k) {
-        return static_cast<std::size_t>(qHashMulti(0, std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)));
-    };
-    std::unordered_map<Key, std::size_t, decltype(hashOf)> summedAt(64, hashOf);
+    std::vector<Read> read;
+    qint64 lastType = 0;
+    auto lastRank = typeRank.cend();
     for (qsizetype i = 0; i < menuReqs.size(); i += kIdsPerRead) {
         QVariantList params;
         const QString marks = Sql::idMarks(menuReqs.mid(i, kIdsPerRead), params);
@@ -304,24 +303,41 @@ std::optional<QList<QList<IssueNeed>>> RepostNeeds(
                 QStringLiteral("SELECT IDM, id_type_eating, id_product, kolv FROM menutr_point WHERE IDM IN (%1)")
                     .arg(marks),
                 params, [&](const Sql::RowReader& row) {
-                    const auto rank = row.isNull(1) ? typeRank.cend() : typeRank.constFind(row.int64(1));
-                    if (rank == typeRank.cend())
+                    if (row.isNull(1))
+                        return;
+                    // The lines of a type mostly come together.
+                    const qint64 type = row.int64(1);
+                    if (lastRank == typeRank.cend() || type != lastType) {
+                        lastRank = typeRank.constFind(type);
+                        lastType = type;
+                    }
+                    if (lastRank == typeRank.cend())
                         return;
                     const bool hasProduct = !row.isNull(2);
-                    const qint64 product = hasProduct ? row.int64(2) : 0;
-                    const auto key = std::tuple(row.int64(0), row.int64(1), product, hasProduct);
-                    const auto [at, added] = summedAt.try_emplace(key, summed.size());
-                    if (added)
-                        summed.push_back({ row.int64(0), *rank, hasProduct, product, row.int64(1), 0 });
-                    if (!row.isNull(3))
-                        summed[at->second].kolv += row.real(3);
+                    const bool hasKolv = !row.isNull(3);
+                    read.push_back({ row.int64(0), *lastRank, hasProduct, hasKolv, hasProduct ? row.int64(2) : 0,
+                        type, hasKolv ? row.real(3) : 0 });
                 }))
             return std::nullopt;
     }
-    std::sort(summed.begin(), summed.end(), [](const Summed& a, const Summed& b) {
-        return std::tie(a.menuReq, a.rank, a.hasProduct, a.product)
-            < std::tie(b.menuReq, b.rank, b.hasProduct, b.product);
-    });
+    const auto key = [](const Read& r) { return std::tie(r.menuReq, r.rank, r.hasProduct, r.product); };
+    std::stable_sort(read.begin(), read.end(), [&](const Read& a, const Read& b) { return key(a) < key(b); });
+    struct Summed {
+        qint64 menuReq = 0;
+        bool hasProduct = false;
+        qint64 product = 0;
+        qint64 typeEating = 0;
+        double kolv = 0;
+    };
+    std::vector<Summed> summed;
+    for (std::size_t i = 0; i < read.size();) {
+        const Read& first = read[i];
+        Summed sum { first.menuReq, first.hasProduct, first.product, first.typeEating, 0 };
+        for (; i < read.size() && key(read[i]) == key(first); ++i)
+            if (read[i].hasKolv)
+                sum.kolv += read[i].kolv;
+        summed.push_back(sum);
+    }
     QHash<qint64, std::vector<IssueNeed>> ofMenuReq;
     for (const Summed& line : summed)
         ofMenuReq[line.menuReq].push_back(

@@ -308,6 +308,7 @@ bool LotLedger::load(const QList<qint64>& products)
     for (int kind = 0; kind < kinds.size(); ++kind) {
         const LotRule::Movement& m = kinds.at(kind);
         const bool issue = m.total == QLatin1String("issued");
+        const bool expense = m.lines == QLatin1String("expense");
         PostedLines lines(m);
         const PostedLines::Query q
             = lines.from(firstNextDay, PostedLines::Undated::Counted)
@@ -317,9 +318,18 @@ bool LotLedger::load(const QList<qint64>& products)
                 if (found == m_lots.end())
                     return;
                 const Lot* lot = &found->second;
-                if (wanted.contains(lot->product))
-                    read.push_back({ lot->id, kind, row.isNull(1) ? std::string() : row.utf8(1), row.int64(3),
-                        row.int64(4), row.real(2), issue });
+                if (!wanted.contains(lot->product))
+                    return;
+                // A held line the file still holds is left out of the later lines here (leaveOutHeld
+                // takes it out of the totals): a re-posting holds most of the lines it reads.
+                const qint64 document = row.int64(3), id = row.int64(4);
+                if (expense && !m_deleted.contains(document)) {
+                    const auto held = m_heldLines.constFind(id);
+                    if (held != m_heldLines.cend() && *held == document)
+                        return;
+                }
+                read.push_back(
+                    { lot->id, kind, row.isNull(1) ? std::string() : row.utf8(1), document, id, row.real(2), issue });
             }))
             return false;
     }
@@ -351,16 +361,12 @@ void LotLedger::leaveOutHeld(Lot& lot) const
     if (held == m_heldOnLot.cend())
         return;
     // As the totals' trigger takes a deleted line out, one line after the other; the lines of a
-    // document the run has deleted already are out of what was just read.
+    // document the run has deleted already are out of what was just read. The later lines were read
+    // without the held ones.
     for (const HeldOnLot& line : *held) {
         if (!line.posted || m_deleted.contains(line.document))
             continue;
         lot.issued += -line.quantity;
-        // The same day and quantity make the same later line, whichever of equal ones goes.
-        const auto later = std::find_if(lot.lines.begin(), lot.lines.end(),
-            [&](const Line& l) { return l.issue && l.day == line.day && l.quantity == line.quantity; });
-        if (later != lot.lines.end())
-            lot.lines.erase(later);
     }
 }
 
@@ -398,6 +404,8 @@ bool LotLedger::hold(const std::vector<HeldExpenseLine>& lines)
         HeldOnLot onLot = ofDocument.value(line.document);
         onLot.document = line.document;
         onLot.quantity = line.quantity;
+        if (onLot.posted)
+            m_heldLines.insert(line.id, line.document);
         m_heldOnLot[line.lot].push_back(std::move(onLot));
     }
     return true;

@@ -184,7 +184,7 @@ private:
         std::string day;
         double quantity = 0;
     };
-    // Takes the held lines of a lot just read out of its totals and its later lines.
+    // Takes the held lines of a lot just read out of its totals (load() reads its later lines without them).
     void leaveOutHeld(Lot& lot) const;
     // The held lines of `document` are gone from the file.
     void forgetDeleted(qint64 document, const std::vector<HeldExpenseLine>& lines);
@@ -204,6 +204,7 @@ private:
     bool m_keeping = true; // no document of the run has been written anew
     qint64 m_lastKept = 0; // the id of the last line kept
     QHash<qint64, std::vector<HeldOnLot>> m_heldOnLot; // by lot, in the order of a deletion
+    QHash<qint64, qint64> m_heldLines; // the held lines of m_heldOnLot of posted documents: id -> document
     QSet<qint64> m_deleted; // the held documents whose lines the file no longer holds
     QList<qint64> m_issuedInto; // the documents the run issued into, in its order
     QSet<qint64> m_moved; // the lots whose lines moved
