@@ -315,8 +315,8 @@ std::optional<QList<QList<IssueNeed>>> RepostNeeds(
                         return;
                     const bool hasProduct = !row.isNull(2);
                     const bool hasKolv = !row.isNull(3);
-                    read.push_back({ row.int64(0), *lastRank, hasProduct, hasKolv, hasProduct ? row.int64(2) : 0,
-                        type, hasKolv ? row.real(3) : 0 });
+                    read.push_back({ row.int64(0), *lastRank, hasProduct, hasKolv, hasProduct ? row.int64(2) : 0, type,
+                        hasKolv ? row.real(3) : 0 });
                 }))
             return std::nullopt;
     }

@@ -227,8 +227,8 @@ std::optional<qint64> CountRows(Database* db, const QString& sql, const QVariant
 
 std::optional<bool> HasIndex(Database& db, const QString& name)
 {
-    const std::optional<qint64> count = CountRows(
-        &db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), { name });
+    const std::optional<qint64> count
+        = CountRows(&db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), { name });
     return count ? std::optional<bool>(*count > 0) : std::nullopt;
 }
 
