@@ -134,7 +134,31 @@ bool saveTotals(Database& db, const LotLedger& ledger, const std::vector<HeldExp
         }
     }
     if (!whole.empty()) {
-        const auto amounts = LotMoney::lineAmounts(db, LotMoney::Issue, whole);
+        // The held documents' lines are the file's as the run read them: they are given with their days
+        // rather than read again with the lots' other lines.
+        QList<qint64> heldDocuments;
+        QSet<qint64> seen;
+        for (const HeldExpenseLine& line : held)
+            if (!seen.contains(line.document)) {
+                seen.insert(line.document);
+                heldDocuments << line.document;
+            }
+        QVariantList params;
+        const QString marks = Sql::idMarks(heldDocuments, params);
+        QHash<qint64, std::string> dayOf;
+        // The day as the lots' lines are read with it.
+        if (!Sql::forEachRawRow(db,
+                QStringLiteral("SELECT id, substr(ddate, 1, 10) FROM expence_docum WHERE id IN (%1)").arg(marks),
+                params, [&](const Sql::RowReader& row) {
+                    dayOf.insert(row.int64(0), std::string(row.utf8View(1).value_or(std::string_view())));
+                }))
+            return false;
+        std::vector<LotMoney::KnownLine> known;
+        known.reserve(held.size());
+        for (const HeldExpenseLine& line : held)
+            known.push_back(
+                { line.lot, { LotMoney::Issue, line.id, line.document, dayOf.value(line.document), line.quantity } });
+        const auto amounts = LotMoney::lineAmounts(db, LotMoney::Issue, whole, heldDocuments, known);
         if (!amounts)
             return false;
         for (const LotMoney::DraftLine& line : whole)

@@ -162,6 +162,12 @@ bool readChunk(Database& db, const LineFilter& filter, const QList<qint64>& lots
             // The lines first, through their index by lot; their documents after.
             lines.lotsIn(lots);
         }
+        // Through the index by lot, which holds the document: the lines left out cost no look at theirs.
+        if (k + 1 == Issue && !filter.exceptIssueDocuments.isEmpty()) {
+            QVariantList except;
+            const QString marks = Sql::idMarks(filter.exceptIssueDocuments, except);
+            lines.where(u"l.%1 NOT IN (%2)"_s.arg(m.link, marks), except);
+        }
         if (filter.upTo)
             lines.before(Sql::dateValue(filter.upTo->addDays(1)));
         else if (filter.dated)
@@ -488,6 +494,28 @@ std::optional<QHash<qint64, qint64>> lineAmounts(Database& db, int kind, const s
     if (!read)
         return std::nullopt;
     return lineAmounts(*read, kind, lines);
+}
+
+std::optional<QHash<qint64, qint64>> lineAmounts(Database& db, int kind, const std::vector<DraftLine>& lines,
+    const QList<qint64>& knownDocuments, const std::vector<KnownLine>& known)
+{
+    const QList<qint64> lots = lotsOfLines(lines);
+    if (lots.isEmpty())
+        return lineAmounts(QHash<qint64, Lot>(), kind, lines);
+    // Every lot of the lines, with or without other lines: the known ones may be all it has.
+    LineFilter filter { std::nullopt, std::nullopt, std::nullopt, {}, true };
+    filter.exceptIssueDocuments = knownDocuments;
+    QHash<qint64, Lot> read;
+    read.reserve(lots.size());
+    for (qsizetype i = 0; i < lots.size(); i += kLotsPerRead)
+        if (!readChunk(db, filter, lots.mid(i, kLotsPerRead), read))
+            return std::nullopt;
+    for (const KnownLine& line : known)
+        if (const auto lot = read.find(line.lot); lot != read.end())
+            lot->lines.push_back(line.line);
+    for (Lot& lot : read)
+        assign(lot);
+    return lineAmounts(read, kind, lines);
 }
 
 QHash<qint64, qint64> lineAmounts(const QHash<qint64, Lot>& lots, int kind, const std::vector<DraftLine>& lines)

@@ -79,6 +79,8 @@ struct LineFilter {
     bool everyLot = false;
     // Without `upTo`: only lines of dated documents, whatever their date (as a day past every date takes them).
     bool dated = false;
+    // The issue lines of these documents are left out (their caller knows them).
+    QList<qint64> exceptIssueDocuments = {};
 };
 
 // The lots that have posted lines under the filter (every named lot with `everyLot`), each with its lines
@@ -137,6 +139,14 @@ struct DraftLine {
 };
 [[nodiscard]] std::optional<QHash<qint64, qint64>> lineAmounts(
     Database& db, int kind, const std::vector<DraftLine>& lines);
+// The same where the caller knows the posted issue lines of some documents: every line of those documents
+// on the lots of `lines`, each with its lot, is given in `known` and not read again.
+struct KnownLine {
+    qint64 lot = 0;
+    Line line;
+};
+[[nodiscard]] std::optional<QHash<qint64, qint64>> lineAmounts(Database& db, int kind,
+    const std::vector<DraftLine>& lines, const QList<qint64>& knownDocuments, const std::vector<KnownLine>& known);
 // The same from lots read() gave already, among them every lot of `lines`.
 [[nodiscard]] QHash<qint64, qint64> lineAmounts(
     const QHash<qint64, Lot>& lots, int kind, const std::vector<DraftLine>& lines);

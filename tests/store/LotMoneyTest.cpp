@@ -182,4 +182,42 @@ TEST_F(DocumentTotalsTest, ManyLotsReadOnceGiveWhatTheReadByLotGives)
     }
 }
 
+// Lines the caller knows (a re-posting's held documents, all their lines) give the amounts the file's
+// lines give: the lot each ends, the rest of what it held, and a lot whose only lines are the known ones.
+TEST_F(DocumentTotalsTest, LinesKnownToTheCallerGiveTheAmountsTheFileGives)
+{
+    const qint64 receiptId = receipt(QDate(2026, 12, 1), true);
+    // Potato 3 at 0.335 (1.01): 1 issued by another document first, then the known ones end it.
+    const qint64 potatoLot = lot(potato, 3, {}, receiptId, 0.335);
+    const qint64 milkLot = lot(milk, 2, {}, receiptId, 80.55);
+    const qint64 onlyKnown = lot(milk, 0.75, {}, receiptId, 80.55);
+    const qint64 other = expenseDocument(QDate(2026, 12, 2), true);
+    expenseLine(other, potatoLot, 1);
+    writeOff(QDate(2026, 12, 3), milkLot, 0.5);
+    const qint64 e1 = expenseDocument(QDate(2026, 12, 3), true);
+    const qint64 e2 = expenseDocument(QDate(2026, 12, 4), true);
+    struct Held {
+        qint64 document;
+        qint64 lot;
+        double quantity;
+        const char* day;
+    };
+    const Held held[] = { { e1, potatoLot, 1, "2026-12-03" }, { e1, milkLot, 0.5, "2026-12-03" },
+        { e1, onlyKnown, 0.75, "2026-12-03" }, { e2, potatoLot, 1, "2026-12-04" }, { e2, milkLot, 1, "2026-12-04" } };
+    std::vector<LotMoney::DraftLine> drafts;
+    std::vector<LotMoney::KnownLine> known;
+    for (const Held& h : held) {
+        const qint64 id = expenseLine(h.document, h.lot, h.quantity);
+        drafts.push_back({ id, h.lot, h.quantity, 0 });
+        known.push_back({ h.lot, { LotMoney::Issue, id, h.document, h.day, h.quantity } });
+    }
+    const auto read = LotMoney::lineAmounts(*db, LotMoney::Issue, drafts);
+    const auto given = LotMoney::lineAmounts(*db, LotMoney::Issue, drafts, { e1, e2 }, known);
+    ASSERT_TRUE(read && given);
+    EXPECT_EQ(*given, *read);
+    // The potato's last line takes what is left (1.01 - 0.34 - 0.34), the lot issued whole its amount.
+    EXPECT_EQ(given->value(drafts[3].id), 33);
+    EXPECT_EQ(given->value(drafts[2].id), LotMoney::kopecks(0.75, 80.55));
+}
+
 } // namespace
