@@ -108,7 +108,8 @@ std::optional<std::map<IssuedKey, double>> issuedBefore(Database& db, const QLis
 // comes last on a lot whose lines moved (SaveDocumentSums). When the run kept every document as the file
 // held it (nothing moved, each posted with every line on a lot), their totals are worked out from the
 // lines the run held and the lots the ledger read: a line that cannot have left its lot at zero takes its
-// own quantity x price, and only the lots where one may have are read again, whole.
+// own quantity x price, and only the lots where one may have are read again (their other lines; the held
+// ones are given).
 bool saveTotals(Database& db, const LotLedger& ledger, const std::vector<HeldExpenseLine>& held, int roundingDigits)
 {
     const QList<qint64> documents = ledger.documentsToTotal();
@@ -134,17 +135,10 @@ bool saveTotals(Database& db, const LotLedger& ledger, const std::vector<HeldExp
         }
     }
     if (!whole.empty()) {
-        // The held documents' lines are the file's as the run read them: they are given with their days
-        // rather than read again with the lots' other lines.
-        QList<qint64> heldDocuments;
-        QSet<qint64> seen;
-        for (const HeldExpenseLine& line : held)
-            if (!seen.contains(line.document)) {
-                seen.insert(line.document);
-                heldDocuments << line.document;
-            }
+        // The documents to total are the held ones, kept as the run read them: their lines are given with
+        // their days rather than read again with the lots' other lines.
         QVariantList params;
-        const QString marks = Sql::idMarks(heldDocuments, params);
+        const QString marks = Sql::idMarks(documents, params);
         QHash<qint64, std::string> dayOf;
         // The day as the lots' lines are read with it.
         if (!Sql::forEachRawRow(db,
@@ -158,7 +152,7 @@ bool saveTotals(Database& db, const LotLedger& ledger, const std::vector<HeldExp
         for (const HeldExpenseLine& line : held)
             known.push_back(
                 { line.lot, { LotMoney::Issue, line.id, line.document, dayOf.value(line.document), line.quantity } });
-        const auto amounts = LotMoney::lineAmounts(db, LotMoney::Issue, whole, heldDocuments, known);
+        const auto amounts = LotMoney::lineAmounts(db, LotMoney::Issue, whole, documents, known);
         if (!amounts)
             return false;
         for (const LotMoney::DraftLine& line : whole)
