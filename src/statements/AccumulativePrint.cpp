@@ -424,6 +424,8 @@ QString printStatement(
     // Once the file is written the workbook and the figures go, before the saved file is told: the
     // message may stay open for long, and a year's statement holds a hundred megabytes and more.
     return frame.save(title + u' ' + storeName + u' ' + PeriodText(request.from, request.to), [&] {
+        // The work is done: its progress goes with the figures, before the message says so.
+        prompt.progress(0, 0);
         table.release();
         data.reset();
         handBackMemory();

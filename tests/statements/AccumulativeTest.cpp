@@ -440,12 +440,15 @@ TEST_F(AccumulativeTest, ThePrintShowsItsProgressAndHidesItAtTheEnd)
     const QList<std::pair<int, int>>& steps = env.prompt().progressSteps;
     ASSERT_GE(steps.size(), 4);
     EXPECT_EQ(steps.front(), std::pair(0, 100));
-    EXPECT_EQ(steps.back(), std::pair(0, 0));
-    // Up to the save, each step a further one of the same whole.
-    for (qsizetype i = 1; i + 1 < steps.size(); ++i) {
-        EXPECT_EQ(steps[i].second, 100);
-        EXPECT_GT(steps[i].first, steps[i - 1].first);
+    // Up to the save, each step a further one of the same whole; hidden once the file is written (before its
+    // message), and never shown again.
+    const auto hidden = std::find(steps.cbegin(), steps.cend(), std::pair(0, 0));
+    ASSERT_NE(hidden, steps.cend());
+    for (auto it = steps.cbegin() + 1; it != hidden; ++it) {
+        EXPECT_EQ(it->second, 100);
+        EXPECT_GT(it->first, (it - 1)->first);
     }
+    EXPECT_TRUE(std::all_of(hidden, steps.cend(), [](const auto& step) { return step == std::pair(0, 0); }));
     // A print that ends early hides it too.
     env.prompt().progressSteps.clear();
     AccumulativeRequest empty = month(true, otherStore);

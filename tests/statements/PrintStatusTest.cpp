@@ -62,6 +62,9 @@ TEST_F(PrintStatusTest, AStatementIsMadeAsAReportAndEndsWithItsOutcome)
         EXPECT_TRUE(statuses().filter(u"справочника"_s).isEmpty())
             << print.name << ": " << statuses().join(u" | "_s).toStdString();
         EXPECT_EQ(statuses().value(statuses().size() - 1), u"Печатная форма отчета выполнена."_s) << print.name;
+        // The "saved" message comes with the work done: no progress bar stands beside it.
+        ASSERT_FALSE(env.prompt().messages.isEmpty()) << print.name;
+        EXPECT_FALSE(env.prompt().messages.back().underProgress) << print.name;
     }
 }
 

@@ -11,7 +11,7 @@ void ScriptedPrompt::answer(Answer a, const QString& expectedText)
 
 void ScriptedPrompt::message(const QString& text, Icon icon, const QString& caption)
 {
-    messages.append({ text, icon, caption });
+    messages.append({ text, icon, caption, {}, !progressSteps.isEmpty() && progressSteps.back().second > 0 });
 }
 
 Prompt::Answer ScriptedPrompt::ask(

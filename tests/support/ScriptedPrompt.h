@@ -16,6 +16,8 @@ public:
         Icon icon;
         QString caption;
         std::optional<Answer> defaultAnswer = {};
+        // A progress bar was still shown when the message came.
+        bool underProgress = false;
     };
 
     // Queue the answer to the next question; `expectedText`, when given, must be contained in it.
