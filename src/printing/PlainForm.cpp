@@ -106,7 +106,36 @@ int heading(sheets::Worksheet& sheet, Database& db, int width, const QString& ti
     line(sheet, 1, width, organisation(db), false);
     line(sheet, 3, width, title, true, 14);
     sheet.setHorizontalAlignment(Range::cell(3, 1), sheets::HAlign::Center);
+    if (sheet.pageSetup().header.isEmpty())
+        sheets::NameEveryPage(sheet, title);
     return 5;
+}
+
+void breakTable(sheets::Worksheet& sheet, const FormPages& pages)
+{
+    sheets::PageSetup& page = sheet.pageSetup();
+    if (pages.headFirst > 0 && pages.headLast >= pages.headFirst) {
+        page.titleFirstRow = pages.headFirst;
+        page.titleLastRow = pages.headLast;
+    }
+    double points = 0;
+    for (int c = 1; c <= pages.width; ++c)
+        points += sheets::ColumnPoints(sheet.columnWidth(c));
+    sheets::RowPages rows;
+    rows.first = pages.first > 0 ? pages.first : std::max(1, pages.headLast + 1);
+    rows.last = pages.last;
+    rows.width = pages.width;
+    // A little room is left for the printing programs' rounding of the heights.
+    rows.room = 0.97 * sheets::PrintableAreaOf(page).height / sheets::PrintScale(page, points);
+    rows.lineHeight = LineHeight;
+    rows.keepsWithNext = pages.keepsWithNext;
+    rows.blockEnd = [&](int row) {
+        if (pages.closing > 0 && row == pages.closing)
+            return pages.last;
+        return pages.blockEnd ? pages.blockEnd(row) : row;
+    };
+    rows.carried = pages.carried;
+    sheets::BreakRowsDown(sheet, rows);
 }
 
 // Column captions in `row`, bold, wrapped and framed.
@@ -178,6 +207,13 @@ sheets::Worksheet& Statement::sheet()
 
 int Statement::heading(int width, const QString& title, const QStringList& lines)
 {
+    if (sheet().pageSetup().header.isEmpty()) {
+        QStringList named { title };
+        for (const QString& value : lines)
+            if (!value.trimmed().isEmpty())
+                named << value.trimmed();
+        sheets::NameEveryPage(sheet(), named.join(u", "_s));
+    }
     int row = PlainForm::heading(sheet(), *m_session.db(), width, title);
     wrapOnSave(1, 1, width);
     wrapOnSave(3, 1, width);

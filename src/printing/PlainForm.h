@@ -4,12 +4,14 @@
 #pragma once
 
 #include "printing/ReportConvention.h"
+#include "sheets/RowPages.h"
 #include "sheets/SheetTypes.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -46,12 +48,38 @@ void text(sheets::Worksheet& sheet, int row, int column, const QString& value);
 void wrapOver(sheets::Worksheet& sheet, int row, int column, int lastColumn);
 // A line of text over the form's width.
 void line(sheets::Worksheet& sheet, int row, int width, const QString& value, bool bold = false, double size = 0);
-// The organisation and the title; the next free row.
+// The organisation and the title; the next free row. The title also names every page (the page header),
+// unless the form named its pages already.
 int heading(sheets::Worksheet& sheet, Database& db, int width, const QString& title);
 // Column captions in `row`, bold, wrapped and centred.
 void captions(sheets::Worksheet& sheet, int row, int column, const QStringList& texts);
 // A caption of a statutory form's head: as captions() in the block's first cell, the block merged.
 void caption(sheets::Worksheet& sheet, const sheets::Range& block, const QString& text);
+// How a plain form's rows fall down its pages (BreakRowsDown with the rules every form keeps): the table's
+// heads repeated at the top of every page (print titles), a heading row never ending a page, a block that
+// fits a page never split, and the block that ends the form (signatures, totals) kept whole and never
+// alone on the last page, nor a single row. Call it once the columns and the rows' heights are final
+// (a Statement: after wrapNow()).
+struct FormPages {
+    // The table's heads, repeated on each page (0: none).
+    int headFirst = 0;
+    int headLast = 0;
+    // The rows laid out (0: from the row under the heads); the rows above fill the top of the first page.
+    int first = 0;
+    int last = 0;
+    // The form's columns.
+    int width = 1;
+    // The first row of the block that ends the form, through `last` (0: none).
+    int closing = 0;
+    // A heading row: it goes over with the row after it.
+    std::function<bool(int row)> keepsWithNext = {};
+    // The last row of the block beginning at a row (the row itself: none), as RowPages takes it.
+    std::function<int(int row)> blockEnd = {};
+    // The rows a page beginning at a row repeats besides the heads (a section's name), as RowPages takes it.
+    std::function<sheets::CarriedRows(int row)> carried = {};
+};
+void breakTable(sheets::Worksheet& sheet, const FormPages& pages);
+
 // Signature lines: the role, a line for the signature and the name; the next free row.
 int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pair<QString, QString>>& signers);
 // Saves in the documents folder under the first free name; the saved path, or empty (said).
@@ -81,7 +109,8 @@ public:
     sheets::Workbook& book() { return *m_book; }
     sheets::Worksheet& sheet();
 
-    // The organisation, the title and `lines` over columns 1..width, a blank row; the next free row.
+    // The organisation, the title and `lines` over columns 1..width, a blank row; the next free row. The
+    // title with the lines (the store, the period) names every page unless the form named its pages.
     int heading(int width, const QString& title, const QStringList& lines);
     // A line per signer from `row`: the role, the line to sign on and the name, each over as many of the
     // columns (as wide as they stand now) as it needs; the next free row.

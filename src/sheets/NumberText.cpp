@@ -432,6 +432,47 @@ QDateTime dateFromSerial(double serial)
     return QDateTime(epoch.addDays(static_cast<qint64>(days)), QTime(0, 0).addMSecs(msecs));
 }
 
+int shownDecimals(const QString& numberFormat)
+{
+    const QString format = numberFormat.trimmed();
+    if (format.isEmpty() || format.compare(u"General"_s, Qt::CaseInsensitive) == 0 || format == u"@"_s
+        || isDateFormat(format))
+        return -1;
+    // The section's own characters: quoted texts, escaped characters and bracketed codes say nothing of
+    // the digits.
+    QString code;
+    const QString section = sections(format).value(0);
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (c == u'"') {
+            while (++i < section.size() && section.at(i) != u'"') { }
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            while (++i < section.size() && section.at(i) != u']') { }
+        } else {
+            code += c;
+        }
+    }
+    if (code.contains(u'%') || code.contains(u'E', Qt::CaseInsensitive) || code.contains(u'@'))
+        return -1;
+    const qsizetype point = code.indexOf(u'.');
+    if (point < 0) {
+        static const QRegularExpression digit(u"[0#?]"_s);
+        return code.contains(digit) ? 0 : -1;
+    }
+    int decimals = 0;
+    for (qsizetype i = point + 1; i < code.size() && (code.at(i) == u'0' || code.at(i) == u'#' || code.at(i) == u'?');
+         ++i)
+        ++decimals;
+    return decimals;
+}
+
+QString upToDecimals(int decimals)
+{
+    return decimals > 0 ? u"0."_s + QString(decimals, u'#') : u"0"_s;
+}
+
 QString displayText(const QVariant& value, const QString& numberFormat)
 {
     if (!value.isValid() || value.isNull())

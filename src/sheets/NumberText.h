@@ -10,6 +10,16 @@ namespace sheets {
 
 QString displayText(const QVariant& value, const QString& numberFormat);
 
+// The most decimals a number format shows of a number (its first section), or -1 when it shows what
+// the number has (General, text, a date, a scientific or a percent format). The writer writes a number
+// rounded to them, so a figure is stored as its column shows it, never with a tail of the arithmetic
+// (109.999 of a column of whole grams).
+int shownDecimals(const QString& numberFormat);
+
+// The format of a figure shown with up to `decimals` decimals and none when it has none ("0.##":
+// LibreOffice prints 80 and 2,5): for a column whose figures keep a real fraction but no tail.
+QString upToDecimals(int decimals);
+
 // The code of a built-in number format of the workbook formats by its number (14 "dd.mm.yyyy", as the
 // Russian spreadsheet shows it); empty for a number without one.
 QString builtInNumberFormat(int id);

@@ -8,7 +8,29 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace sheets {
+
+// Where the writer puts a page header, and the height of its line, inches.
+constexpr double HeaderMargin = 0.3;
+constexpr double HeaderLine = 0.3;
+
+double TopMargin(const PageSetup& page)
+{
+    const double own = page.marginTop < 0 ? 0.75 : page.marginTop;
+    return page.header.isEmpty() ? own : std::max(own, HeaderMargin + HeaderLine);
+}
+
+void NameEveryPage(Worksheet& sheet, const QString& form, const QString& number, const QDate& date)
+{
+    QString header = form.simplified();
+    if (!number.trimmed().isEmpty())
+        header += u" № "_s + number.trimmed();
+    if (date.isValid())
+        header += u" от "_s + date.toString(u"dd.MM.yyyy"_s);
+    sheet.pageSetup().header = header;
+}
 
 PrintableArea PrintableAreaOf(const PageSetup& page)
 {
@@ -27,7 +49,7 @@ PrintableArea PrintableAreaOf(const PageSetup& page)
         }
     const double tall = page.landscape ? paperWidth : paperHeight;
     const double wide = page.landscape ? paperHeight : paperWidth;
-    const double top = page.marginTop < 0 ? 0.75 : page.marginTop;
+    const double top = TopMargin(page);
     const double bottom = page.marginBottom < 0 ? 0.75 : page.marginBottom;
     const double left = page.marginLeft < 0 ? 0.7 : page.marginLeft;
     const double right = page.marginRight < 0 ? 0.7 : page.marginRight;

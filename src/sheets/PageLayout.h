@@ -4,6 +4,8 @@
 
 #include "sheets/SheetTypes.h"
 
+#include <QDate>
+#include <QString>
 #include <vector>
 
 namespace sheets {
@@ -12,6 +14,15 @@ class Worksheet;
 
 // Below this share of its size a printed text is too small to read.
 constexpr double ReadableScale = 0.75;
+
+// The top margin of `page`, inches: its own, or with a page header at least as much as the header's line
+// takes, so that the header never takes room from the rows laid out for a page.
+[[nodiscard]] double TopMargin(const PageSetup& page);
+
+// Names the printed form on every page (the page header, printed above the page's rows): `form`, then
+// "№ <number>" and "от <date>" where they are given, e.g. "Приходный ордер № 12 от 02.12.2026". A loose
+// page can so be told whose it is. Call it for any form that may run to more than one page.
+void NameEveryPage(Worksheet& sheet, const QString& form, const QString& number = {}, const QDate& date = {});
 
 // The printable width and height of a page of `page` (its paper, orientation and margins), points.
 struct PrintableArea {

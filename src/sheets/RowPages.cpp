@@ -52,10 +52,17 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
     std::vector<int> starts;
     double used = height(1, rows.first - 1);
     bool fresh = true; // nothing laid out on the page yet
+    // Where the parts laid out on the page begin (a row with the rows it keeps to, or a block), and on the
+    // page before it.
+    std::vector<int> parts;
+    std::vector<int> partsBefore;
+    int partEnd = 0;
     const auto breakBefore = [&](int row) {
         starts.push_back(row);
         used = top(row);
         fresh = true;
+        partsBefore = std::move(parts);
+        parts.clear();
     };
     for (int r = rows.first; r <= rows.last;) {
         // The row with the rows it keeps to, and the block any of them begins.
@@ -78,9 +85,20 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
         }
         if (!fresh && used + need > rows.room)
             breakBefore(r);
+        if (r > partEnd || parts.empty())
+            parts.push_back(r);
+        partEnd = std::max({ partEnd, end, block });
         used += need;
         fresh = false;
         r = end + 1;
+    }
+    // The last page never holds one part alone (a row, the signatures, the totals): the last part of the
+    // page before goes over with it, where that page keeps two (the first page: one, under its head) and
+    // the two fit a page.
+    if (!starts.empty() && parts.size() == 1 && partsBefore.size() >= (starts.size() == 1 ? 2U : 3U)) {
+        const int moved = partsBefore.back();
+        if (top(moved) + height(moved, rows.last) <= rows.room)
+            starts.back() = moved;
     }
 
     // The breaks, then the carried rows from the last page up, so that the rows copied stand where they were.

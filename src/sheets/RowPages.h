@@ -41,7 +41,9 @@ struct RowPages {
 };
 
 // Breaks the sheet's rows `rows.first` to `rows.last` into pages as `rows` says, inserting the carried rows
-// at the top of each page they begin. The last step of a layout: the rows below a page's top shift down.
+// at the top of each page they begin. The last page never holds one part alone (a single row, or the block
+// of signatures or totals that ends the form: give it as a block): the part above goes over with it. The
+// last step of a layout: the rows below a page's top shift down.
 void BreakRowsDown(Worksheet& sheet, const RowPages& rows);
 
 } // namespace sheets

@@ -1,9 +1,11 @@
 #include "sheets/XlsxWriter.h"
 
+#include "common/Rounding.h"
 #include "formats/XmlText.h"
 #include "formats/ZipWriter.h"
 #include "sheets/FormulaEvaluator.h"
 #include "sheets/NumberText.h"
+#include "sheets/PageLayout.h"
 #include "sheets/ParallelDeflate.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -219,6 +221,7 @@ public:
         m_fonts.push_back({ FileFontName, FileFontSize, false, false });
         m_borders.push_back(CellFormat {});
         m_xfs.push_back({ 0, 0, 0, 0 });
+        m_decimals.push_back(-1);
     }
 
     // The parts, and the sheets compressed already.
@@ -285,6 +288,7 @@ private:
         }
         index = static_cast<int>(m_xfs.size());
         m_xfs.push_back({ numFmt, fontId, borderId, style });
+        m_decimals.push_back(static_cast<signed char>(std::clamp(shownDecimals(f.numberFormat), -1, 15)));
         return index;
     }
 
@@ -361,6 +365,9 @@ private:
             put("/>");
         } else if (ending == CellEnd::Number) {
             put("><v>");
+            // As the format shows it: a total is then the sum of the figures printed.
+            if (const int decimals = m_decimals[static_cast<size_t>(s)]; decimals >= 0 && std::isfinite(number))
+                number = Rounding::roundEven(number, decimals);
             end = putCellNumber(end, number);
             put("</v></c>");
         }
@@ -654,7 +661,8 @@ private:
         out += "<pageMargins";
         decimalAttribute(out, "left", page.marginLeft >= 0 ? page.marginLeft : 0.7);
         decimalAttribute(out, "right", page.marginRight >= 0 ? page.marginRight : 0.7);
-        decimalAttribute(out, "top", page.marginTop >= 0 ? page.marginTop : 0.75);
+        // A page header takes its line above the rows, not room from them.
+        decimalAttribute(out, "top", TopMargin(page));
         decimalAttribute(out, "bottom", page.marginBottom >= 0 ? page.marginBottom : 0.75);
         out += " header=\"0.3\" footer=\"0.3\"/>";
         QByteArray setup;
@@ -997,6 +1005,8 @@ private:
     std::vector<Font> m_fonts;
     std::vector<CellFormat> m_borders; // only the lines set
     std::vector<Xf> m_xfs;
+    // The decimals each of them shows of a number (shownDecimals).
+    std::vector<signed char> m_decimals;
     QHash<QString, int> m_numFmts;
     QHash<QString, int> m_stringIndex;
     std::vector<QString> m_strings;

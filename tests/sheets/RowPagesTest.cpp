@@ -1,0 +1,83 @@
+// How a printed form's rows fall down its pages, and the line that names the form on each of them.
+#include "sheets/RowPages.h"
+#include "sheets/PageLayout.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace sheets;
+
+namespace {
+
+// Rows of one line each, a page holding ten of them: the breaks BreakRowsDown sets for `last` rows, the
+// rows `block` (first, last; 0: none) kept together as the form's closing block.
+std::vector<int> breaksOf(int last, std::pair<int, int> block = {})
+{
+    Workbook book;
+    Worksheet& sheet = book.activeSheet();
+    for (int r = 1; r <= last; ++r) {
+        sheet.setValue(r, 1, u"Строка %1"_s.arg(r));
+        sheet.setRowHeight(r, 12.75);
+    }
+    RowPages rows;
+    rows.first = 1;
+    rows.last = last;
+    rows.room = 10 * 12.75;
+    rows.blockEnd = [&](int row) { return row == block.first ? block.second : row; };
+    BreakRowsDown(sheet, rows);
+    return sheet.pageSetup().rowBreaks;
+}
+
+TEST(RowPages, TheLastPageNeverHoldsOnePartAlone)
+{
+    const struct {
+        const char* name;
+        int last;
+        std::pair<int, int> block;
+        std::vector<int> breaks;
+    } cases[] {
+        { "a page of rows", 10, {}, {} },
+        { "a single row goes over with the row above it", 11, {}, { 9 } },
+        { "two rows on the last page stay", 12, {}, { 10 } },
+        { "the signatures go over with the last row", 13, { 11, 13 }, { 9 } },
+        { "a single row of a later page", 21, {}, { 10, 19 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(breaksOf(c.last, c.block), c.breaks) << c.name;
+}
+
+// The page header names the form with its number and date, is written and read back, and takes a line
+// of its own above the rows, not room from them.
+TEST(RowPages, EveryPageNamesTheForm)
+{
+    Workbook book;
+    Worksheet& sheet = book.activeSheet();
+    sheet.setValue(1, 1, u"Картофель"_s);
+    sheet.pageSetup().paperSize = 9;
+    sheet.pageSetup().marginTop = 0.2;
+    const double before = PrintableAreaOf(sheet.pageSetup()).height;
+    NameEveryPage(sheet, u"Приходный ордер & накладная"_s, u" 12 "_s, QDate(2026, 12, 2));
+    EXPECT_EQ(sheet.pageSetup().header, u"Приходный ордер & накладная № 12 от 02.12.2026"_s);
+    EXPECT_LT(PrintableAreaOf(sheet.pageSetup()).height, before);
+    NameEveryPage(sheet, u"Оборотная ведомость"_s);
+    EXPECT_EQ(sheet.pageSetup().header, u"Оборотная ведомость"_s);
+    NameEveryPage(sheet, u"Приходный ордер & накладная"_s, u"12"_s, QDate(2026, 12, 2));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"form.xlsx"_s);
+    ASSERT_TRUE(writeXlsx(book, path));
+    const auto read = readXlsx(path);
+    ASSERT_TRUE(read);
+    const PageSetup& page = read->sheet(0).pageSetup();
+    EXPECT_EQ(page.header, u"Приходный ордер & накладная № 12 от 02.12.2026"_s);
+    EXPECT_DOUBLE_EQ(page.marginTop, TopMargin(sheet.pageSetup()));
+    EXPECT_GE(page.marginTop, 0.6);
+}
+
+} // namespace
