@@ -303,14 +303,18 @@ bool isOneOf(WindowState mode, std::initializer_list<WindowState> modes)
 }
 
 // What choosing an item fills in other fields whether or not the card is loading: the brand of a
-// piece of equipment, the planned price of a product.
+// piece of equipment, the planned price of a product (and, once loaded, the sum that price gives, so
+// that the card shows the sum its OK stores).
 void choiceFills(Session& session, CardModel& card, int index)
 {
     const WindowState mode = card.CardMode;
     if (mode == WindowState::RoomEquipment && index == 1)
         equipmentBrand(session, card);
-    if (isOneOf(mode, { WindowState::Receipts, WindowState::Orders }) && index == 0)
+    if (isOneOf(mode, { WindowState::Receipts, WindowState::Orders }) && index == 0) {
         plannedPrice(session, card);
+        if (!card.CardLoading)
+            stockLineFromPrice(session, card);
+    }
 }
 
 // The lookups that several events run alike.

@@ -4,6 +4,7 @@
 #include "money/NumberInput.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
+#include "store/LotMoney.h"
 
 using namespace Qt::StringLiterals;
 using NumberInput::leadingNumberCommaAsPoint;
@@ -44,8 +45,9 @@ StockLineTexts fromPrice(StockLineTexts line, const VatRates& vat, int decimals)
     }
     const double sum = leadingNumberCommaAsPoint(line.sum);
     const bool sumGivesPrice = quantity != 0 && Rounding::roundEven(sum / quantity, decimals) == price;
+    // The sum is the line's money as the document's list and total take it (to the kopeck).
     if (!sumGivesPrice)
-        line.sum = regionalText(Rounding::roundEven(quantity * price, decimals));
+        line.sum = regionalText(LotMoney::money(LotMoney::kopecks(quantity, price)));
     line.sumWithVat = sumWithVat(line.sum, vat, decimals);
     return line;
 }

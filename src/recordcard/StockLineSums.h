@@ -34,7 +34,8 @@ namespace StockLineSums {
 // The sum with tax of the sum field's text, rounded to `decimals` (half to even).
 [[nodiscard]] QString sumWithVat(const QString& sumText, const VatRates& vat, int decimals);
 
-// Entry by price: the sum becomes quantity x price, then the sum with tax follows. A price of 0
+// Entry by price: the sum becomes quantity x price to the kopeck (the money rule of the lots, as the
+// document's lines show it), then the sum with tax follows. A price of 0
 // only zeroes the sum with tax. A sum that already gives back the shown price (the price was
 // worked out from a typed sum) is kept: 100 for 3 units stays 100 and does not turn into 99,999.
 [[nodiscard]] StockLineTexts fromPrice(StockLineTexts line, const VatRates& vat, int decimals);

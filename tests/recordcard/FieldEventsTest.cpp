@@ -64,6 +64,8 @@ TEST_F(FieldEventsTest, StockLineSumsFollowQuantityPriceAndSum)
         { "a point in the price", 9003, u"4"_s, u"2.5"_s, QString(), u"10"_s, u"2,5"_s, u"11"_s },
         // The sum counts from the number the price is stored as.
         { "an exponent in the price", 9002, u"3"_s, u"1,5e2"_s, QString(), u"450"_s, u"1,5e2"_s, u"450"_s },
+        // The list's rule: to the kopeck, a half kopeck up (not half to even at the rounding setting).
+        { "the sum to the kopeck", 9002, u"3"_s, u"0,335"_s, QString(), u"1,01"_s, u"0,335"_s, u"1,01"_s },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +95,36 @@ TEST_F(FieldEventsTest, EnteringTheTaxFieldKeepsATypedSum)
     EXPECT_EQ(text(m, 5), u"120"_s);
     // A quantity changed afterwards does count again from the price.
     type(m, 2, u"6"_s);
-    EXPECT_EQ(text(m, 4), u"199,998"_s);
+    EXPECT_EQ(text(m, 4), u"200"_s); // 6 x 33,333 to the kopeck
+}
+
+// Another product typed over a priced line brings its planned price, and the sum follows it: the card
+// shows the sum its OK stores (quantity x price), not the old product's.
+TEST_F(FieldEventsTest, AnotherProductRecountsTheSumFromItsPrice)
+{
+    stockWorld();
+    const struct {
+        WindowState mode;
+        bool typed;
+    } cases[] = { { WindowState::Receipts, false }, { WindowState::Receipts, true }, { WindowState::Orders, false },
+        { WindowState::Orders, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + (c.typed ? " typed" : " chosen"));
+        CardModel m = load(request(c.mode));
+        choose(m, 0, 9001);
+        type(m, 2, u"10"_s);
+        type(m, 3, u"389"_s);
+        ASSERT_EQ(text(m, 4), u"3890"_s);
+        if (c.typed)
+            comboTyped(env.session(), m, 0, u"Сыр"_s);
+        else
+            choose(m, 0, 9003);
+        EXPECT_EQ(text(m, 3), u"300"_s);
+        EXPECT_EQ(text(m, 4), u"3000"_s);
+        if (c.mode == WindowState::Receipts) {
+            EXPECT_EQ(text(m, 5), u"3300"_s); // the new product's own rate, 10 %
+        }
+    }
 }
 
 TEST_F(FieldEventsTest, ChoosingAProductBringsItsPriceAndUnit)

@@ -44,13 +44,18 @@ TEST(StockLineSumsTest, EntryByPrice)
         StockLineTexts expected;
     } cases[] = {
         { "quantity x price", { u"3"_s, u"12,5"_s, u""_s, u""_s }, { u"3"_s, u"12,5"_s, u"37,5"_s, u"37,5"_s } },
-        { "rounded", { u"0,333"_s, u"0,5"_s, u""_s, u""_s }, { u"0,333"_s, u"0,5"_s, u"0,166"_s, u"0,166"_s } },
+        // The sum is money to the kopeck, a half kopeck up, as the document's lines show it, whatever
+        // decimals the prices take.
+        { "to the kopeck", { u"0,333"_s, u"0,5"_s, u""_s, u""_s }, { u"0,333"_s, u"0,5"_s, u"0,17"_s, u"0,17"_s } },
+        { "half a kopeck up", { u"1"_s, u"0,125"_s, u""_s, u""_s }, { u"1"_s, u"0,125"_s, u"0,13"_s, u"0,13"_s } },
+        { "half a kopeck up from a long price", { u"3"_s, u"0,335"_s, u""_s, u""_s },
+            { u"3"_s, u"0,335"_s, u"1,01"_s, u"1,01"_s } },
         { "price 0 keeps the sum", { u"3"_s, u"0"_s, u"50"_s, u"60"_s }, { u"3"_s, u"0"_s, u"50"_s, u"0"_s } },
         { "no quantity", { u""_s, u"7"_s, u"50"_s, u""_s }, { u""_s, u"7"_s, u"0"_s, u"0"_s } },
         { "a new price replaces the old sum", { u"3"_s, u"40"_s, u"100"_s, u""_s },
             { u"3"_s, u"40"_s, u"120"_s, u"120"_s } },
         { "a new quantity replaces the old sum", { u"4"_s, u"33,333"_s, u"100"_s, u""_s },
-            { u"4"_s, u"33,333"_s, u"133,332"_s, u"133,332"_s } },
+            { u"4"_s, u"33,333"_s, u"133,33"_s, u"133,33"_s } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
