@@ -48,16 +48,37 @@ bool PendingFile::place()
     return true;
 }
 
+namespace {
+
+// The copy of the program named in a hidden file's name, as ThisCopy wrote it ("machine pid start"); empty
+// when the name holds none. A name a person gave a file of theirs ("~report") names no copy.
+QString makerIn(const QString& hex)
+{
+    static const QRegularExpression copyName(QStringLiteral(R"(^\S.* [1-9][0-9]* [0-9]+$)"));
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    // Only the program's own lower-case hexadecimal, read back to the very same text, counts.
+    if (bytes.toHex() != hex.toLatin1())
+        return {};
+    const QString maker = QString::fromUtf8(bytes);
+    return maker.toUtf8() == bytes && copyName.match(maker).hasMatch() ? maker : QString();
+}
+
+} // namespace
+
 int PendingFile::RemoveLeftovers(const QString& folder)
 {
-    // QTemporaryFile and libzip fill their six places with letters and digits.
+    // QTemporaryFile and libzip fill their six places with letters and digits. Only a name that holds
+    // the copy that made it is the program's: a hidden ".~report.xlsx" may be anyone's.
     static const QRegularExpression leftover(
-        QStringLiteral(R"(^\.~(?:([0-9a-f]+)~)?[A-Za-z0-9]{6}\.(xlsx|docx)(\.[A-Za-z0-9]{6})?$)"));
+        QStringLiteral(R"(^\.~([0-9a-f]+)~[A-Za-z0-9]{6}\.(xlsx|docx)(\.[A-Za-z0-9]{6})?$)"));
     const QDir dir(folder);
     int removed = 0;
     for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QRegularExpressionMatch match = leftover.match(entry);
-        if (!match.hasMatch() || CopyMayRun(QString::fromUtf8(QByteArray::fromHex(match.captured(1).toLatin1()))))
+        if (!match.hasMatch())
+            continue;
+        const QString maker = makerIn(match.captured(1));
+        if (maker.isEmpty() || CopyMayRun(maker))
             continue;
         if (QFile::remove(dir.filePath(entry)))
             ++removed;

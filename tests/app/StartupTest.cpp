@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
@@ -107,16 +108,20 @@ TEST(StartupTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-// Printed forms and HACCP documents killed mid-write leave hidden files where they are saved; the next
-// start removes them, and only them.
+// Printed forms and HACCP documents killed mid-write leave hidden files where they are saved, named with
+// the copy that made them; the next start removes them, and only them: a person's hidden file of a like
+// name, which names no copy, stays.
 TEST(StartupTest, LeftoversOfKilledPrintsAreRemoved)
 {
     TestEnvironment env;
     MakeDatabaseFile(env);
     ASSERT_TRUE(QDir(env.folder()).mkpath(QStringLiteral("Документы")));
-    const QStringList leftovers { ".~a1B2c3.xlsx", ".~a1B2c3.xlsx.Zx9Yw8", "Документы/.~Qq1Ww2.docx.Ee3Rr4",
-        "Документы/.~Qq1Ww2.xlsx" };
-    const QStringList kept { "Меню.xlsx", "Документы/.~a1B2c3.xlsx.old", "Документы/План ХАССП.docx", ".~a1B2.xlsx" };
+    const QString ended
+        = QStringLiteral(".~") + QString::fromLatin1((QSysInfo::machineHostName() + " 2147483000 5").toUtf8().toHex());
+    const QStringList leftovers { ended + "~a1B2c3.xlsx", ended + "~a1B2c3.xlsx.Zx9Yw8",
+        "Документы/" + ended + "~Qq1Ww2.docx.Ee3Rr4", "Документы/" + ended + "~Qq1Ww2.xlsx" };
+    const QStringList kept { "Меню.xlsx", "Документы/.~a1B2c3.xlsx.old", "Документы/План ХАССП.docx", ".~a1B2.xlsx",
+        ".~report.xlsx", "Документы/.~budget.docx" };
     for (const QString& name : leftovers + kept) {
         QFile file(env.file(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -134,6 +136,38 @@ TEST(PendingFile, LeftoversAreRemovedOnlyOnceTheCopyThatMadeThemHasEnded)
         close(resume[1]);
         close(reached[0]);
     }
+}
+
+// Only names that hold the copy that made them are the program's: a person's hidden files of a like name
+// stay, whatever they hold; the program's own name of an ended copy goes.
+TEST(PendingFile, LeftoversRemovedAreOnlyNamesThatHoldTheirEndedMaker)
+{
+    const QByteArray endedCopy = (QSysInfo::machineHostName() + u" 2147483000 5"_s).toUtf8().toHex();
+    const struct {
+        QString name;
+        bool removed;
+    } cases[] = {
+        { u".~report.xlsx"_s, false },
+        { u".~budget.docx"_s, false },
+        { u".~Ab12Cd.xlsx"_s, false },
+        { u".~report.xlsx.Zx9Yw8"_s, false },
+        { u".~ab~report.xlsx"_s, false },
+        { u".~cafe~budget.docx"_s, false },
+        { u".~"_s + QString::fromLatin1(endedCopy.toUpper()) + u"~Ab12Cd.xlsx"_s, false },
+        { u".~"_s + QString::fromLatin1(endedCopy) + u"~Ab12Cd.xlsx"_s, true },
+        { u".~"_s + QString::fromLatin1(endedCopy) + u"~Ab12Cd.docx.Zx9Yw8"_s, true },
+    };
+    TestEnvironment env;
+    const QString documents = env.file(u"Документы"_s);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    for (const auto& c : cases)
+        ASSERT_TRUE(write(QDir(documents).filePath(c.name))) << c.name.toStdString();
+    int expected = 0;
+    for (const auto& c : cases)
+        expected += c.removed ? 1 : 0;
+    EXPECT_EQ(PendingFile::RemoveLeftovers(documents), expected);
+    for (const auto& c : cases)
+        EXPECT_NE(QFileInfo::exists(QDir(documents).filePath(c.name)), c.removed) << c.name.toStdString();
 }
 
 } // namespace
