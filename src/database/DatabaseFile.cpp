@@ -9,6 +9,7 @@
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
+#include "sql/DatabaseHold.h"
 #include "sql/Sql.h"
 
 #include <QDir>
@@ -352,6 +353,9 @@ bool SwitchDatabase(Session& session, const QString& path)
 {
     Prompt& prompt = *session.prompt;
     const QString previous = session.db() ? session.db()->path() : QString();
+    // Until the switch is over no other copy of the program may take the previous file, which is
+    // opened again when the new one fails.
+    const std::shared_ptr<DatabaseHold> kept = session.db() ? session.db()->hold() : nullptr;
     showStep(prompt, QStringLiteral("Открытие базы данных..."), 0, 1);
     // The file may be the open one; it is held exclusively and must be let go first.
     CloseDatabase(session);
@@ -534,7 +538,9 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
 
     // The swap never leaves the database's place empty: the open file first gets its second name
     // (the kept file), then the copy replaces it in one rename. A kill at any point leaves either
-    // the previous file or the restored one at the database's place.
+    // the previous file or the restored one at the database's place. The place stays held against
+    // other copies of the program from the close to the reopening.
+    const std::shared_ptr<DatabaseHold> kept = db->hold();
     CloseDatabase(session);
     if (!keepUnderSecondName(current, backup, &error)) {
         if (!OpenDatabaseForUse(session, current))

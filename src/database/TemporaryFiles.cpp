@@ -3,6 +3,7 @@
 #include "common/RunningCopy.h"
 #include "common/SystemErrors.h"
 #include "runstate/Settings.h"
+#include "sql/DatabaseHold.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,14 +91,16 @@ void removeNoted(Settings& settings, const std::function<bool(const QString&)>& 
 
 void RemoveMadeFile(const QString& path)
 {
-    for (const QString& suffix :
-        { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+    // The hold's lock file of a file of ours goes with it: whoever opened the file has closed it.
+    const QString lock = DatabaseHold::lockPath(path);
+    for (const QString& name : { path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
+             path + QStringLiteral("-shm"), lock }) {
         std::error_code code;
-        const std::filesystem::path file = fsPath(path + suffix);
+        const std::filesystem::path file = fsPath(name);
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, code)))
             continue;
         if (!std::filesystem::remove(file, code))
-            qCWarning(lcTemporaryFiles).noquote() << "cannot remove the leftover" << path + suffix;
+            qCWarning(lcTemporaryFiles).noquote() << "cannot remove the leftover" << name;
     }
 }
 

@@ -34,8 +34,9 @@ private:
     bool m_abandoned = false;
 };
 
-// Removes the file this program made at `path` and the engine's journals beside it. Only plain files
-// go: a folder, or a link (to a file or a folder elsewhere) standing at such a name is not ours.
+// Removes the file this program made at `path`, the engine's journals beside it and the lock file of its
+// hold (DatabaseHold), once no connection has it open. Only plain files go: a folder, or a link (to a
+// file or a folder elsewhere) standing at such a name is not ours.
 void RemoveMadeFile(const QString& path);
 
 // Removes what killed copies, archives, restores and new databases left, wherever it lies: the noted

@@ -1,6 +1,7 @@
 #include "sql/Database.h"
 
 #include "common/Rounding.h"
+#include "sql/DatabaseHold.h"
 #include "sql/SqlCache.h"
 
 #include <QAtomicInteger>
@@ -227,6 +228,15 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
     };
     if (!options.create && !QFileInfo::exists(path))
         return fail(QSqlError(), QStringLiteral("file not found"));
+    // The hold comes first: a file another copy of the program holds is never opened at all.
+    DatabaseHold::Outcome held = DatabaseHold::Outcome::Unavailable;
+    std::shared_ptr<DatabaseHold> hold = DatabaseHold::take(path, options.exclusive, &held);
+    if (held == DatabaseHold::Outcome::Refused) {
+        failure.code = SQLITE_BUSY;
+        failure.description = QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY));
+        qCWarning(lcDatabase).noquote() << "open" << path << "refused: another program holds it";
+        return nullptr;
+    }
 
     const QString name = newConnectionName();
     std::unique_ptr<Database> result;
@@ -242,6 +252,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
             return fail(e, e.text());
         }
         result.reset(new Database(db, path));
+        result->m_hold = std::move(hold);
     }
     QSqlDatabase& db = result->m_db;
     if (!registerDialect(db)) {
@@ -294,6 +305,8 @@ void Database::close()
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
+    // Let go only once the engine has closed the file.
+    m_hold.reset();
 }
 
 Database::~Database()

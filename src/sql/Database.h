@@ -12,12 +12,15 @@ class StatementCache;
 struct SchemaSnapshot;
 struct TableChangeState;
 struct sqlite3;
+class DatabaseHold;
 
 class Database {
 public:
     struct Options {
         // Hold SQLite's exclusive lock from the moment of opening: no other program or
-        // connection can read or write the file while this one is open.
+        // connection can read or write the file while this one is open. Either way the file is held
+        // against other programs by a DatabaseHold taken before it is opened and kept until it is
+        // closed (exclusive or shared as asked).
         bool exclusive = true;
         // Create the file when it does not exist (otherwise a missing file is an error).
         bool create = false;
@@ -52,6 +55,11 @@ public:
     [[nodiscard]] bool isOpen() const { return m_db.isOpen(); }
     void close();
 
+    // This connection's hold of the file against other programs (null where none can be taken).
+    // Whoever keeps a copy keeps the file held after the connection is closed, as a restore does
+    // while it replaces the file.
+    const std::shared_ptr<DatabaseHold>& hold() const { return m_hold; }
+
     // Registers the dialect functions on an already open QSQLITE connection.
     [[nodiscard]] static bool registerDialect(QSqlDatabase& db);
 
@@ -84,5 +92,6 @@ private:
     std::shared_ptr<Sql::StatementCache> m_statements;
     std::shared_ptr<SchemaSnapshot> m_schema;
     std::shared_ptr<TableChangeState> m_changes;
+    std::shared_ptr<DatabaseHold> m_hold;
     int m_depth = 0;
 };

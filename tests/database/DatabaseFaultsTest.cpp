@@ -27,13 +27,15 @@ bool createUpToDate(TestEnvironment& env, const QString& path)
         [&](const QString& temporary) { return OpenOrCreateDatabase(temporary, false, env.prompt()); });
 }
 
-// Every file of the folder, hidden ones included, the settings aside.
+// Every file of the folder, hidden ones included, the settings and the lock file that holds the
+// database against other copies of the program (it stays by design) aside.
 QStringList filesIn(const TestEnvironment& env)
 {
     QStringList files
         = QDir(env.folder())
               .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     files.removeAll(QStringLiteral("settings.ini"));
+    files.removeAll(QStringLiteral(".zmt.db-lock"));
     return files;
 }
 

@@ -83,11 +83,14 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// The files of a folder but the settings and the journal the open database may keep.
+// The files of a folder but the settings, the journal the open database may keep and the lock file
+// that holds it against other copies of the program (it stays by design).
 QStringList filesIn(const QString& folder)
 {
     QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    files.removeIf([](const QString& f) { return f == "settings.ini" || f.endsWith("-journal"); });
+    files.removeIf([](const QString& f) {
+        return f == "settings.ini" || f.endsWith("-journal") || (f.startsWith('.') && f.endsWith(".db-lock"));
+    });
     files.sort();
     return files;
 }
@@ -298,6 +301,7 @@ QStringList entriesIn(const QString& folder)
         = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     entries.removeAll("settings.ini");
     entries.removeAll("zmt.db-journal"); // the open database's own
+    entries.removeAll(".zmt.db-lock"); // the open database's hold, which stays by design
     return entries;
 }
 

@@ -4,9 +4,11 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
@@ -53,8 +55,40 @@ public:
     }
 };
 
-// Gives each file dialog of Qt's own the dates before it is first shown (a native one has no model to
-// change); a dialog with a proxy model of its own is left alone.
+// A file's type and icon by its name alone. Qt's own provider asks the MIME database, which opens a
+// file whose name says nothing certain, the database among them: closing that descriptor would end
+// the engine's locks on the open database in this process.
+class TypesByName : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::icon(info);
+        const QMimeType type = namedType(info);
+        const QIcon themed = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+        return themed.isNull() ? QFileIconProvider::icon(QAbstractFileIconProvider::File) : themed;
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType type = namedType(info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    QMimeType namedType(const QFileInfo& info) const
+    {
+        const QList<QMimeType> types = m_types.mimeTypesForFileName(info.fileName());
+        return types.isEmpty() ? m_types.mimeTypeForName(u"application/octet-stream"_s) : types.first();
+    }
+
+    QMimeDatabase m_types;
+};
+
+// Gives each file dialog of Qt's own the dates and the types by name before it is first shown (a
+// native one has no model to change); a dialog with a proxy model of its own keeps it.
 class FileDialogWatch : public QObject {
 public:
     using QObject::QObject;
@@ -63,10 +97,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Polish)
-            if (auto* dialog = qobject_cast<QFileDialog*>(watched); dialog && !dialog->proxyModel())
-                dialog->setProxyModel(new RussianDates(dialog));
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
+                dialog->setIconProvider(&m_types);
+                if (!dialog->proxyModel())
+                    dialog->setProxyModel(new RussianDates(dialog));
+            }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    TypesByName m_types;
 };
 
 } // namespace

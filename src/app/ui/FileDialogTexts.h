@@ -7,5 +7,7 @@ class QObject;
 
 // Supplies both to every file dialog the application shows, the static ones included: a translator of
 // the folder's type and, before a dialog is first shown, the date of change written "15.12.2026 08:30".
+// Such a dialog also types its files by their names only, never reading a file (the open database's
+// among them) to find its type or icon.
 // What it installs is a child of `owner` and ends with it.
 void SupplyFileDialogTexts(QObject& owner);

@@ -1,0 +1,83 @@
+// The open database stays held against another copy of the program (another process) through
+// whatever the program does beside it: a dialog reading the file, a copy, an archive, the start's
+// clean-ups, and a restore, which keeps the database's place held while it replaces the file.
+#include "database/DatabaseFile.h"
+#include "database/TemporaryFiles.h"
+#include "formats/PendingFile.h"
+#include "sql/Database.h"
+#include "sql/DatabaseHold.h"
+#include "sql/Sql.h"
+#include "support/SecondCopy.h"
+#include "support/TestEnvironment.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HeldDatabase : ::testing::Test {
+    TestEnvironment env;
+    QString path;
+
+    void SetUp() override
+    {
+        path = env.createDatabase("zmt.db").path();
+        env.prompt().messages.clear();
+    }
+};
+
+TEST_F(HeldDatabase, NothingTheProgramDoesBesideTheFileLetsASecondCopyOpenIt)
+{
+    Session& session = env.session();
+    const struct {
+        const char* name;
+        std::function<bool()> act;
+    } cases[] = {
+        { "a file dialog reads the file to show its type",
+            [&] {
+                QFile sniffed(path);
+                return sniffed.open(QIODevice::ReadOnly) && !sniffed.read(64).isEmpty();
+            } },
+        { "a copy", [&] { return CopyDatabase(session, env.file("копия.db")); } },
+        { "an archive", [&] { return ArchiveDatabase(session, env.file("архив.zip")); } },
+        { "the start's clean-ups",
+            [&] {
+                RemoveTemporaryLeftovers(env.settings());
+                RemoveTemporaryLeftoversIn(&env.settings(), env.folder());
+                static_cast<void>(PendingFile::RemoveLeftovers(env.folder())); // nothing of ours to remove
+                return true;
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.act());
+        EXPECT_TRUE(QFileInfo::exists(DatabaseHold::lockPath(path)));
+        EXPECT_EQ(SecondCopy::open(path), SecondCopy::Outcome::Refused);
+    }
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join('\n').toStdString();
+}
+
+// From the close of the open file to the opening of the restored one, no second copy takes the place.
+TEST_F(HeldDatabase, ARestoreKeepsThePlaceHeldWhileItReplacesTheFile)
+{
+    const QString copy = env.file("копия.db");
+    ASSERT_TRUE(CopyDatabase(env.session(), copy));
+    QList<RestoreStep> steps;
+    env.prompt().answer(Prompt::Answer::Yes);
+    ASSERT_TRUE(
+        RestoreDatabase(env.session(), copy, QDateTime(QDate(2026, 12, 13), QTime(15, 30)), {}, [&](RestoreStep step) {
+            steps << step;
+            EXPECT_EQ(SecondCopy::open(path), SecondCopy::Outcome::Refused) << static_cast<int>(step);
+            return true;
+        }));
+    EXPECT_EQ(steps, (QList<RestoreStep> { RestoreStep::Staged, RestoreStep::Kept, RestoreStep::Placed }));
+    EXPECT_EQ(SecondCopy::open(path), SecondCopy::Outcome::Refused);
+    CloseDatabase(env.session());
+    EXPECT_EQ(SecondCopy::open(path), SecondCopy::Outcome::Opened);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// The program's file dialogs list a folder without reading its files: the open database among them,
+// whose every close by another descriptor would end the engine's locks on it in this process.
+#include "app/ui/FileDialogTexts.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTest>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+// The opens of one file seen by the system while the object lives.
+class OpensOf {
+public:
+    explicit OpensOf(const QString& path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN), 0);
+    }
+    ~OpensOf() { ::close(m_fd); }
+    OpensOf(const OpensOf&) = delete;
+    OpensOf& operator=(const OpensOf&) = delete;
+
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return m_count;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                m_count += (event->mask & IN_OPEN) ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    int m_count = 0;
+};
+
+TEST(FileDialogTypes, ADialogListsTheDatabaseByItsNameWithoutOpeningIt)
+{
+    TestEnvironment env;
+    const QString database = env.file(QStringLiteral("zmt.db"));
+    {
+        QFile file(database);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("SQLite format 3") + QByteArray(1, '\0') + QByteArray(4080, '\1'));
+    }
+    QObject owner;
+    SupplyFileDialogTexts(owner);
+    OpensOf opens(database);
+
+    QFileDialog dialog(nullptr, QStringLiteral("Открыть базу данных"), env.folder());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    ASSERT_TRUE(files);
+    // Listed with its type and icon, as the dialog shows them.
+    QModelIndex listed;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            listed = files->index(database);
+            return listed.isValid() && !files->type(listed).isEmpty();
+        },
+        10000));
+    EXPECT_FALSE(files->fileIcon(listed).isNull());
+    QTest::qWait(300);
+    EXPECT_EQ(opens.count(), 0);
+}
+
+} // namespace
