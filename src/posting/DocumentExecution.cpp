@@ -2,6 +2,7 @@
 #include "store/DocumentSum.h"
 
 #include "common/Prompt.h"
+#include "common/SystemErrors.h"
 #include "posting/Repost.h"
 #include "posting/RepostCheck.h"
 #include "runstate/Session.h"
@@ -48,11 +49,19 @@ LookupResult expenseDayMenu(Database& db, qint64 expense)
         QStringLiteral("ID_day_menu"), { expense });
 }
 
-QString savingFailedText(const QString& error)
+// A store that failed and was undone whole, with its reason in Russian.
+QString savingFailedText(const QString& reason)
 {
-    return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. "
-                          "Ошибка: ")
-        + error;
+    return QStringLiteral("Возникла ошибка при сохранении данных: %1. Данные остались прежними.").arg(reason);
+}
+
+// Why a store failed, in Russian: the engine's failure recorded since `failuresBefore` (a full disk is
+// named as such, the engine's English never shown), else `error`'s words, else `otherwise`.
+QString failureReason(const Database& db, quint64 failuresBefore, const QString& error, const QString& otherwise)
+{
+    if (const auto failure = Sql::statementFailureSince(db, failuresBefore))
+        return SystemErrors::engineReason(failure->code, failure->text);
+    return error.isEmpty() ? otherwise : SystemErrors::reasonIn(error, otherwise);
 }
 
 } // namespace
@@ -154,28 +163,33 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
 {
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
+    const quint64 failuresBefore = Sql::statementFailures(db);
+    const auto failed = [&](const QString& error, const QString& otherwise) {
+        prompt.message(savingFailedText(failureReason(db, failuresBefore, error, otherwise)), Prompt::Icon::Warning);
+        return false;
+    };
+    const QString unread = QStringLiteral("не удалось прочитать документ");
+    const QString unwritten = QStringLiteral("ошибка записи в базу данных");
     const auto header = headerOf(request.kind);
-    const QString unread = savingFailedText(QStringLiteral("не удалось прочитать документ."));
     // An order moves no stock; neither does a document without a date, which no re-posting reaches.
     const LookupResult dated = header
         ? LookupValue(&db, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(header->dateField, header->table),
             header->dateField, { request.documentId })
         : LookupResult();
-    if (dated.failed()) {
-        prompt.message(unread, Prompt::Icon::Warning);
-        return false;
-    }
+    if (dated.failed())
+        return failed({}, unread);
     if (!header || request.kind == WindowState::Orders || !Sql::toDate(dated.value()).isValid()) {
+        // The status and the totals it moves are stored together or not at all.
+        TransactionGuard guard(db);
         QString error;
-        if (SetDocumentStatus(db, request.kind, request.documentId, request.execute, &error)) {
+        if (guard.active() && SetDocumentStatus(db, request.kind, request.documentId, request.execute, &error)) {
             const LookupResult day
                 = request.kind == WindowState::Expenses ? expenseDayMenu(db, request.documentId) : LookupResult();
-            if (!day.failed() && refreshTotals(session, request, day.id(0)))
+            if (!day.failed() && refreshTotals(session, request, day.id(0)) && guard.commit())
                 return true;
-            error = db.connection().lastError().text();
         }
-        prompt.message(savingFailedText(error), Prompt::Icon::Warning);
-        return false;
+        guard.rollback();
+        return failed(error, unwritten);
     }
     // Whatever the outcome, the open windows show the store as it now stands.
     const auto refresh = qScopeGuard([&request] {
@@ -188,10 +202,8 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
     const LookupResult dayMenu
         = request.kind == WindowState::Expenses ? expenseDayMenu(db, request.documentId) : LookupResult();
     const auto pending = RepostPending::earliest(db);
-    if (!stored || !stored->next() || dayMenu.failed() || !pending) {
-        prompt.message(unread, Prompt::Icon::Warning);
-        return false;
-    }
+    if (!stored || !stored->next() || dayMenu.failed() || !pending)
+        return failed({}, unread);
     const bool wasPosted = Sql::toBool(stored->value(0));
     const QDate day = Sql::toDate(stored->value(1));
     // A posted document whose date the OK has just moved re-posts from the earlier of its two days:
@@ -233,9 +245,7 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
         ok = RecalcReceiptSaleByDates(db, request.documentId, day);
     if (!ok) {
         guard.rollback();
-        prompt.message(
-            savingFailedText(error.isEmpty() ? db.connection().lastError().text() : error), Prompt::Icon::Warning);
-        return false;
+        return failed(error, unwritten);
     }
     const auto reposted = RepostChecked(session, *asked, check, QStringLiteral("Документ не изменен"));
     const quint64 failures = Sql::statementFailures(db);

@@ -200,9 +200,31 @@ TEST_F(StockLotCardTest, ALotIsNotSavedWithoutItsDayToRepostFrom)
     openStock();
 
     ASSERT_TRUE(saveLot(lot, u"rddate"_s, u"20.02.2026"_s));
-    EXPECT_TRUE(env.prompt().messageTexts().last().endsWith(u"не удалось записать дату перепроведения."_s));
+    EXPECT_TRUE(env.prompt().messageTexts().last().endsWith(
+        u"не удалось записать дату перепроведения: данные нарушают ограничение базы данных."_s))
+        << env.prompt().messageTexts().last().toStdString();
     EXPECT_EQ(count(u"SELECT * FROM storage WHERE id = ? AND rddate = '2026-02-01'"_s, { lot }), 1);
     EXPECT_EQ(count(u"SELECT * FROM repost_pending"_s), 0);
+}
+
+// A disk without room for the day to re-post from: the reason is told, in Russian, and nothing is saved.
+TEST_F(StockLotCardTest, ALotTheDiskHasNoRoomForIsToldWhy)
+{
+    const qint64 lot = lotOf(u"status <> 0"_s);
+    ASSERT_TRUE(Sql::execute(
+        db, u"UPDATE storage SET date_realization = '2026-06-01', rdtime = '08:00:00' WHERE id = ?"_s, { lot }));
+    ASSERT_TRUE(Sql::execute(db, u"DROP TABLE IF EXISTS repost_pending"_s));
+    // The file may not grow by a page: the day's table needs one.
+    ASSERT_TRUE(Sql::execute(db, u"VACUUM"_s));
+    const qint64 pages = LookupValue(&db, u"PRAGMA page_count"_s, u"page_count"_s).id();
+    ASSERT_TRUE(Sql::execute(db, u"PRAGMA max_page_count = %1"_s.arg(pages)));
+    openStock();
+
+    ASSERT_TRUE(saveLot(lot, u"rddate"_s, u"20.02.2026"_s));
+    EXPECT_TRUE(env.prompt().messageTexts().last().endsWith(
+        u"не удалось записать дату перепроведения: на диске нет свободного места."_s))
+        << env.prompt().messageTexts().last().toStdString();
+    EXPECT_EQ(count(u"SELECT * FROM storage WHERE id = ? AND rddate = '2026-02-01'"_s, { lot }), 1);
 }
 
 // Looking is not changing: with approved menu-requirements after the lot's day, a card opened and
