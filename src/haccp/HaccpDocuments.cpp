@@ -194,7 +194,10 @@ QStringList MakeDocuments(Session& session, int index, const std::function<bool(
     }
     if (all) {
         static_cast<void>(PrintEquipmentList(session, openSaved)); // a failure is said by the print itself
-        prompt.message(QStringLiteral("Печатные формы документов по ХАССП выполнены."), Prompt::Icon::Information);
+        // Where they are, since a desktop without a program for them opens none of them.
+        prompt.message(QStringLiteral("Печатные формы документов по ХАССП выполнены и сохранены в папке \"%1\".")
+                           .arg(QDir::toNativeSeparators(ReportResultsFolder(session.folder))),
+            Prompt::Icon::Information);
     }
     return saved;
 }

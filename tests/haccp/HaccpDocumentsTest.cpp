@@ -125,7 +125,10 @@ TEST(HaccpDocumentsTest, AllDocumentsMakeTheSevenAndTheEquipmentList)
             QFileInfo(Haccp::TemplatesFor(Haccp::AllDocumentsButton)[i]).completeBaseName() + QStringLiteral(".docx"));
     ASSERT_EQ(opened.size(), 8);
     EXPECT_EQ(QFileInfo(opened.last()).fileName(), QStringLiteral("Справочник Перечень тех.оборудования.xlsx"));
-    EXPECT_EQ(env.prompt().messageTexts().last(), QStringLiteral("Печатные формы документов по ХАССП выполнены."));
+    // No program may open them: the folder they are in is named.
+    EXPECT_EQ(env.prompt().messageTexts().last(),
+        QStringLiteral("Печатные формы документов по ХАССП выполнены и сохранены в папке \"%1\".")
+            .arg(QDir::toNativeSeparators(env.file(QStringLiteral("Документы")))));
     EXPECT_EQ(ActionLogLines(env.session()), QStringList { QStringLiteral("Кнопка все документы ХАССП") });
 }
 

@@ -13,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -155,7 +157,8 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
         const Seen before = look();
         w.runCommand(name);
         settle();
-        if (name == "mnuHelpManual")
+        // What no program opens is told once the desktop's opener ended.
+        if (name == "mnuHelpManual" || name == "mnuFileOpenR")
             static_cast<void>(QTest::qWaitFor([&] { return env.prompt().messages.size() > before.messages; }, 10000));
         const Seen after = look();
         const bool acted = after.modals != before.modals || after.calls != before.calls
@@ -195,6 +198,25 @@ TEST_F(MainMenuCommands, EveryEnabledItemDoesSomething)
     }
     EXPECT_GT(checked, 50);
     EXPECT_FALSE(env.prompt().pendingAnswers());
+}
+
+// The database's folder opened by the desktop's opener; where no program opens folders, which the opener
+// tells only by its end, the person is told with the folder's path.
+TEST_F(MainMenuCommands, TheDatabasesFolderThatNoProgramOpensIsToldWithItsPath)
+{
+    const QString folder = QFileInfo(env.session().DatabasePath).absolutePath();
+    for (const int exitCode : { 0, 3 }) {
+        SCOPED_TRACE(exitCode);
+        env.prompt().messages.clear();
+        DesktopOpenerStub opener(exitCode);
+        window->runCommand("mnuFileOpenR");
+        EXPECT_EQ(opener.opened(1), QStringList { folder });
+        const bool told = QTest::qWaitFor([&] { return !env.prompt().messages.isEmpty(); }, exitCode ? 10000 : 300);
+        EXPECT_EQ(told, exitCode != 0);
+        EXPECT_EQ(env.prompt().messageTexts(),
+            exitCode ? QStringList { "Не удалось открыть папку базы данных: " + QDir::toNativeSeparators(folder) }
+                     : QStringList());
+    }
 }
 
 TEST_F(MainMenuCommands, EveryToolbarButtonHasAPicture)

@@ -238,10 +238,12 @@ void RegisterDatabaseFileCommands(frmMain& main)
     main.setCommand(QStringLiteral("mnuNevDB"), [&main] { NewPeriodDatabaseCommand(main); });
     main.setCommand(QStringLiteral("mnuFileOpenR"), [&session] {
         const QString folder = QFileInfo(session.DatabasePath).absolutePath();
-        if (!OpenWithDesktop(folder))
+        // The desktop's opener tells a desktop without a program for folders only when it ends.
+        OpenWithDesktopWatched(folder, [&session, folder] {
             session.prompt->message(
                 QStringLiteral("Не удалось открыть папку базы данных: ") + QDir::toNativeSeparators(folder),
                 Prompt::Icon::Warning);
+        });
     });
     main.setCommand(QStringLiteral("mnuProverka"), [&main, &session] {
         CheckFindings found;
