@@ -27,8 +27,10 @@
 //    times its floor, taken in turn. The floor reads plainly, once each, the month's menu-requirements with
 //    their documents and days, the types of eaters their day menus serve, their lines (summed in memory per
 //    type of eaters and product), the types, products (units and digits) and units, the lots of their
-//    products with their running totals (through the lots' index by product) and the posted lines dated
-//    from the first day on; it issues each day's needs from each product's own lots in issue order until
+//    products still stocked at the end (the running totals through their covering index of stocked lots by
+//    product, each lot's sale-by date, price and own amount from its row by id), the posted lines dated from
+//    the first day on, and by id the lots those lines name that are empty at the end (no other lot can give
+//    on a day from the first on); it issues each day's needs from each product's own lots in issue order until
 //    the need is met, compares the issue with the stored lines and heads, checks the lots to end each day at
 //    zero or above, and works out and writes every document's total by the lots' money rule (each line its
 //    quantity x price, the line that empties a lot what remains of the lot's amount after every line before
@@ -44,6 +46,10 @@
 //    menu-requirement's link and date). Each floor is checked to give the re-posting's lines, heads
 //    and totals; the month's lines that leave a lot at zero are counted (ending_lines), and those of them
 //    whose money is not their own quantity x price (odd_ending_lines; none is an error).
+//  - BM_RepostMonth/2: as /0 with three years of emptied lots of the dishes' products before the store's
+//    first day (131,400 lots, each emptied by a posted line; emptied_history_lots). Goal: no more than 1.5
+//    times its floor, which reads none of them; history_ratio gives its median over that of /0 in the same
+//    run, before those years were added: the re-posting does not grow with them.
 // Each prints its median beside its goal (median_ms, goal_ms) and its floor of the same run
 // (floor_ms, ratio); BM_RepostMonth also the ratio of their processor times (cpu_ratio), which a machine
 // busy with other work moves much less.
@@ -73,6 +79,7 @@
 #include "store/LotBalances.h"
 #include "store/LotIssue.h"
 #include "store/LotMoney.h"
+#include "store/LotTotals.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -109,6 +116,10 @@ struct Fixture : BenchSession {
     }
     qint64 menuType = 0;
     QList<qint64> types, dishes;
+    // The years of emptied lots of BM_RepostMonth/2 are in the file (they stay: no benchmark runs after it).
+    bool emptiedHistory = false;
+    // The median of BM_RepostMonth/0 in this run, when it ran: the same re-posting without those years.
+    double repostWithoutHistoryMs = 0;
 };
 
 qint64 addDayMenu(Fixture& f, const QDate& day, int eatersPerType)
@@ -759,61 +770,92 @@ void readRepostFloor(Database& db, const QDate& from, int defaultDigits, RepostF
                 products << need.productId;
             }
     }
-    // The lots of the products through the lots' index by product, with their running totals.
+    // The lots of the products still stocked at the end, through the running totals' covering index by
+    // product, each with its sale-by date, price and own amount from its row by id. A lot empty at the end
+    // gives on no day from the first on unless a posted line from then on (or undated), the month's own
+    // included, took from it: those lots are read by id once the lines name them.
     QVariantList params;
     const QString marks = Sql::idMarks(products, params);
+    const QString columns = QStringLiteral("b.id, b.product, b.store, b.unit, b.lot_date, s.date_realization, "
+                                           "b.quantity, b.issued, b.written_off, ifnull(s.cost, 0), s.%1")
+                                .arg(LotMoney::OwnAmountColumn);
+    const auto addLot = [&](const Sql::RowReader& row) {
+        // A lot not counted on any day, or of a product the month does not need.
+        if (row.isNull(4) || !productSet.contains(row.int64(1)))
+            return;
+        RepostFloor::Lot lot;
+        lot.product = row.int64(1);
+        lot.store = row.int64(2);
+        lot.koef = grams.value(row.int64(3), 0);
+        lot.lotDate = row.utf8(4);
+        lot.lotDay = row.date(4);
+        lot.saleBy = row.isNull(5) ? QDate() : row.date(5);
+        lot.quantity = row.real(6);
+        lot.issued = row.real(7);
+        lot.writtenOff = row.real(8);
+        lot.cost = row.real(9);
+        lot.own = LotMoney::ownAmount(row.isNull(10), row.real(10));
+        f.lots.insert(row.int64(0), std::move(lot));
+    };
     if (!Sql::forEachRawRow(db,
-            QStringLiteral("SELECT s.id, b.product, b.store, b.unit, b.lot_date, s.date_realization, b.quantity, "
-                           "b.issued, b.written_off, ifnull(s.cost, 0), s.%1 FROM storage s CROSS JOIN lot_totals b ON "
-                           "b.id = s.id WHERE s.id_product IN (%2)")
-                .arg(LotMoney::OwnAmountColumn, marks),
-            params, [&](const Sql::RowReader& row) {
-                // A lot not counted on any day.
-                if (row.isNull(4))
-                    return;
-                RepostFloor::Lot lot;
-                lot.product = row.int64(1);
-                lot.store = row.int64(2);
-                lot.koef = grams.value(row.int64(3), 0);
-                lot.lotDate = row.utf8(4);
-                lot.lotDay = row.date(4);
-                lot.saleBy = row.isNull(5) ? QDate() : row.date(5);
-                lot.quantity = row.real(6);
-                lot.issued = row.real(7);
-                lot.writtenOff = row.real(8);
-                lot.cost = row.real(9);
-                lot.own = LotMoney::ownAmount(row.isNull(10), row.real(10));
-                f.lots.insert(row.int64(0), std::move(lot));
-            }))
+            QStringLiteral("SELECT %1 FROM lot_totals b INDEXED BY \"lot_totals.stocked\" CROSS JOIN storage s ON s.id "
+                           "= b.id WHERE b.product IN (%2) AND abs(b.quantity - max(b.issued, 0) - max(b.written_off, "
+                           "0)) >= 5e-10")
+                .arg(columns, marks),
+            params, addLot))
         std::abort();
     // The posted lines from the first day on, or undated.
-    QHash<qint64, std::vector<std::pair<qint64, RepostFloor::Line>>> storedById;
-    const auto posted = [&](bool issue, const Sql::RowReader& row) {
-        const qint64 id = row.int64(0);
-        const auto lot = f.lots.find(id);
-        if (issue && documents.contains(row.int64(5))) {
-            storedById[row.int64(5)].push_back({ row.int64(1), { id, row.real(2), row.int64(3) } });
-            if (lot != f.lots.end())
-                lot->issued -= row.real(2);
-            return;
-        }
-        if (lot == f.lots.end())
-            return;
-        (issue ? lot->issued : lot->writtenOff) -= row.real(2);
-        lot->later.push_back({ row.isNull(4) ? std::string() : row.utf8(4),
-            issue ? int(LotMoney::Issue) : int(LotMoney::WriteOff), row.int64(1), row.real(2) });
+    struct ReadLine {
+        bool issue = true;
+        qint64 lot = 0, id = 0, typeEating = 0, document = 0;
+        double quantity = 0;
+        std::string day;
+    };
+    std::vector<ReadLine> read;
+    QSet<qint64> named;
+    const auto readLine = [&](bool issue, const Sql::RowReader& row) {
+        const qint64 lot = row.int64(0);
+        if (!f.lots.contains(lot))
+            named.insert(lot);
+        read.push_back({ issue, lot, row.int64(1), row.int64(3), row.int64(5), row.real(2),
+            row.isNull(4) ? std::string() : row.utf8(4) });
     };
     if (!Sql::forEachRawRow(db,
             QStringLiteral("SELECT l.id_storage, l.id, l.quantity, ifnull(l.id_type_eating, 0), d.ddate, d.id FROM "
                            "expence_docum d CROSS JOIN expense l ON l.id_expence_docum = d.id WHERE d.status <> 0 AND "
                            "(d.ddate >= ? OR d.ddate IS NULL)"),
-            { first }, [&](const Sql::RowReader& row) { posted(true, row); })
+            { first }, [&](const Sql::RowReader& row) { readLine(true, row); })
         || !Sql::forEachRawRow(db,
             QStringLiteral("SELECT l.id_storage, l.id, l.quantity, 0, d.wdate, d.id FROM spisanie d CROSS JOIN "
                            "spisanie_point l ON l.id_spisanie = d.id WHERE d.status <> 0 AND (d.wdate >= ? OR d.wdate "
                            "IS NULL)"),
-            { first }, [&](const Sql::RowReader& row) { posted(false, row); }))
+            { first }, [&](const Sql::RowReader& row) { readLine(false, row); }))
         std::abort();
+    const QList<qint64> namedLots(named.cbegin(), named.cend());
+    for (qsizetype i = 0; i < namedLots.size(); i += 500) {
+        QVariantList ids;
+        const QString in = Sql::idMarks(namedLots.mid(i, 500), ids);
+        if (!Sql::forEachRawRow(db,
+                QStringLiteral("SELECT %1 FROM lot_totals b CROSS JOIN storage s ON s.id = b.id WHERE b.id IN (%2)")
+                    .arg(columns, in),
+                ids, addLot))
+            std::abort();
+    }
+    QHash<qint64, std::vector<std::pair<qint64, RepostFloor::Line>>> storedById;
+    for (ReadLine& line : read) {
+        const auto lot = f.lots.find(line.lot);
+        if (line.issue && documents.contains(line.document)) {
+            storedById[line.document].push_back({ line.id, { line.lot, line.quantity, line.typeEating } });
+            if (lot != f.lots.end())
+                lot->issued -= line.quantity;
+            continue;
+        }
+        if (lot == f.lots.end())
+            continue;
+        (line.issue ? lot->issued : lot->writtenOff) -= line.quantity;
+        lot->later.push_back({ std::move(line.day), line.issue ? int(LotMoney::Issue) : int(LotMoney::WriteOff),
+            line.id, line.quantity });
+    }
     // Each product's lots in issue order, which no day changes (the lots are read whole: their places stay).
     for (auto it = f.lots.begin(); it != f.lots.end(); ++it)
         f.lotsOf[it->product].lots.push_back({ it.key(), &*it });
@@ -1045,11 +1087,71 @@ void changeEveryDocument(Database& db, const QString& from)
         std::abort();
 }
 
+// Years of lots before the store's first day, each of a product the dishes need, with a sale-by date,
+// and emptied by a posted expense the day after it came: history that a re-posting of the month has no use
+// for, kept by a file used for years. Their money counted, as the statements leave it.
+constexpr int kHistoryDays = 3 * 365;
+constexpr int kHistoryLotsPerDay = 120;
+
+void addEmptiedHistory(Fixture& f)
+{
+    Database& db = *f.session.db();
+    TransactionGuard tx(db);
+    const auto lastId = [&](const QString& table) {
+        const LookupResult last = LookupValue(
+            &db, QStringLiteral("SELECT ifnull(max(id), 0) AS last FROM %1").arg(table), QStringLiteral("last"));
+        if (last.failed())
+            std::abort();
+        return last.id(0);
+    };
+    const qint64 lastReceipt = lastId(QStringLiteral("receipt"));
+    const qint64 lastDocument = lastId(QStringLiteral("expence_docum"));
+    BenchRun(db,
+        QStringLiteral("CREATE TEMP TABLE bench_needed AS SELECT row_number() OVER (ORDER BY id_product) - 1 AS k, "
+                       "id_product FROM (SELECT DISTINCT id_product FROM recipes)"));
+    BenchRun(db,
+        QStringLiteral("CREATE TEMP TABLE bench_numbers AS WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+                       "FROM n WHERE i + 1 < ?) SELECT i FROM n"),
+        { kHistoryDays });
+    BenchRun(db,
+        QStringLiteral("INSERT INTO receipt (rdate, status) SELECT date(?, '+' || i || ' days'), -1 FROM bench_numbers "
+                       "ORDER BY i"),
+        { Sql::dateValue(kFirstDay.addDays(-kHistoryDays - 1)) });
+    BenchRun(db,
+        QStringLiteral("INSERT INTO storage (id_product, id_ed_izmer, quantity, cost, IDSS, id_receipt, status, "
+                       "date_realization) SELECT p.id_product, (SELECT id_ed_izmer FROM products WHERE id = "
+                       "p.id_product), 1 + (r.id * 7 + n.i * 13) % 50, 20 + (r.id + n.i * 3) % 800 + (n.i % 997) / "
+                       "1000.0, 1, r.id, 0, date(r.rdate, '+30 days') FROM receipt r CROSS JOIN bench_numbers n CROSS "
+                       "JOIN bench_needed p ON p.k = (r.id * 31 + n.i * 7) % (SELECT count(*) FROM bench_needed) "
+                       "WHERE r.id > ? AND n.i < ? ORDER BY r.id, n.i"),
+        { lastReceipt, kHistoryLotsPerDay });
+    BenchRun(db,
+        QStringLiteral("INSERT INTO expence_docum (\"№docum\", ddate, status) SELECT 'И' || id, date(rdate, '+1 "
+                       "days'), -1 FROM receipt WHERE id > ? ORDER BY id"),
+        { lastReceipt });
+    BenchRun(db,
+        QStringLiteral(
+            "INSERT INTO expense (id_storage, quantity, id_expence_docum) SELECT s.id, s.quantity, d.id FROM "
+            "receipt r CROSS JOIN storage s ON s.id_receipt = r.id CROSS JOIN expence_docum d ON d.id > ? AND "
+            "d.ddate = date(r.rdate, '+1 days') WHERE r.id > ? ORDER BY s.id"),
+        { lastDocument, lastReceipt });
+    BenchRun(db, QStringLiteral("DROP TABLE bench_needed"));
+    BenchRun(db, QStringLiteral("DROP TABLE bench_numbers"));
+    if (!tx.commit() || !LotTotals::settle(db))
+        std::abort();
+    BenchRun(db, QStringLiteral("ANALYZE"));
+    f.emptiedHistory = true;
+}
+
 void BM_RepostMonth(benchmark::State& state)
 {
     Fixture& f = fixture();
     Database& db = *f.session.db();
-    const bool everyChanged = state.range(0) != 0;
+    const bool everyChanged = state.range(0) == 1;
+    const bool history = state.range(0) == 2;
+    if (history && !f.emptiedHistory)
+        addEmptiedHistory(f);
+    state.counters["emptied_history_lots"] = f.emptiedHistory ? kHistoryDays * kHistoryLotsPerDay : 0;
     const QString from = Sql::dateValue(kMonth);
     const int defaultDigits = f.session.settings ? StartupSettings::roundingDigits(*f.session.settings) : 3;
     const int sumDigits = f.session.startup.RoundingDigits;
@@ -1183,9 +1285,16 @@ void BM_RepostMonth(benchmark::State& state)
         std::abort();
     timer.report(state, BenchMedianMs(floorTimes), everyChanged ? 1.2 : 1.5);
     state.counters["cpu_ratio"] = BenchMedianMs(workCpu) / BenchMedianMs(floorCpu);
+    if (state.range(0) == 0 && !f.emptiedHistory)
+        f.repostWithoutHistoryMs = timer.median();
+    // The same re-posting without the years of emptied lots, when it ran before: its time does not grow
+    // with them.
+    if (history && f.repostWithoutHistoryMs > 0)
+        state.counters["history_ratio"] = timer.median() / f.repostWithoutHistoryMs;
 }
-// 0: nothing changed since the month was posted; 1: every document changed. A single run of either
-// moves by a fifth from one to the next (the file's writes), so the medians take 15 of each.
-BENCHMARK(BM_RepostMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+// 0: nothing changed since the month was posted; 1: every document changed; 2: nothing changed, the file
+// keeping years of emptied lots of the same products. A single run of any moves by a fifth from one to the
+// next (the file's writes), so the medians take 15 of each.
+BENCHMARK(BM_RepostMonth)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 } // namespace

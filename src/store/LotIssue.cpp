@@ -24,6 +24,9 @@ constexpr double kNoise = 1e-9;
 // dated after the first; past this many, each lot's own lines are read instead.
 constexpr int kFewLaterLines = 20000;
 
+// The running totals' partial index of the lots that hold something (or less than nothing) at the end.
+const QString kStockedIndex = QStringLiteral("lot_totals.stocked");
+
 // Whether the posted lines dated after `day` (or not dated) are few; nullopt when they cannot be
 // counted (logged).
 std::optional<bool> fewLinesAfter(Database& db, const QDate& day)
@@ -260,40 +263,58 @@ bool LotLedger::load(const QList<qint64>& products)
         ids << product;
         m_lotsOf.insert(product, {});
     }
-    // The lots with their running totals, as the balances read them: each lot found through the lots' index
-    // by product and its totals by its id (a list of the ids first, and the totals in their order, took
-    // longer than the rest of the read).
+    if (!m_stockedIndex) {
+        const std::optional<bool> present = HasIndex(m_db, kStockedIndex);
+        if (!present)
+            return false;
+        m_stockedIndex = *present;
+    }
+    const QSet<qint64> wanted(missing.cbegin(), missing.cend());
+    // A lot's row with its running totals, its sale-by date and its price.
+    const auto addLot = [&](const Sql::RowReader& row) {
+        Lot lot;
+        lot.id = row.int64(0);
+        lot.product = row.int64(1);
+        lot.store = row.int64(2);
+        lot.unit = row.int64(3);
+        lot.quantity = row.real(4);
+        if (row.isNull(6) || !wanted.contains(lot.product))
+            return; // not counted on any day, or of another product
+        lot.lotDate = row.utf8(6);
+        lot.lotDay = row.date(6);
+        lot.issued = row.real(7);
+        lot.writtenOff = row.real(8);
+        lot.saleBy = row.isNull(9) ? QDate() : row.date(9);
+        lot.cost = row.real(10);
+        const qint64 id = lot.id, product = lot.product;
+        const auto [placed, added] = m_lots.insert_or_assign(id, std::move(lot));
+        if (added)
+            m_lotsOf[product].push_back(&placed->second);
+    };
+    const QString columns = QStringLiteral("b.id, %1, b.issued, b.written_off, s.date_realization, ifnull(s.cost, 0)")
+                                .arg(LotTotals::lotColumns(QStringLiteral("b")));
+    // A lot that holds nothing at the end and none of whose posted lines is dated after the first day (or
+    // undated) or held holds nothing on any day from the first on: only the lots still stocked (through the
+    // totals' partial index by product) and those such lines name are read, however many emptied lots the
+    // file keeps. A file without that index reads every lot of the products, found through the lots' index
+    // by product and its totals by its id.
+    const bool stockedOnly = *m_stockedIndex;
     if (!Sql::forEachRawRow(m_db,
-            QStringLiteral("SELECT b.id, %1, b.issued, b.written_off, s.date_realization, ifnull(s.cost, 0) FROM "
-                           "storage s CROSS JOIN lot_totals b ON b.id = s.id WHERE s.id_product IN (%2)")
-                .arg(LotTotals::lotColumns(QStringLiteral("b")), marks.join(QLatin1Char(','))),
-            ids, [&](const Sql::RowReader& row) {
-                Lot lot;
-                lot.id = row.int64(0);
-                lot.product = row.int64(1);
-                lot.store = row.int64(2);
-                lot.unit = row.int64(3);
-                lot.quantity = row.real(4);
-                if (row.isNull(6))
-                    return; // not counted on any day
-                lot.lotDate = row.utf8(6);
-                lot.lotDay = row.date(6);
-                lot.issued = row.real(7);
-                lot.writtenOff = row.real(8);
-                lot.saleBy = row.isNull(9) ? QDate() : row.date(9);
-                lot.cost = row.real(10);
-                const qint64 id = lot.id, product = lot.product;
-                const auto [placed, added] = m_lots.insert_or_assign(id, std::move(lot));
-                if (added)
-                    m_lotsOf[product].push_back(&placed->second);
-            }))
+            stockedOnly
+                ? QStringLiteral("SELECT %1 FROM lot_totals b INDEXED BY \"%2\" CROSS JOIN storage s ON s.id = b.id "
+                                 "WHERE b.product IN (%3) AND abs(b.quantity - max(b.issued, 0) - max(b.written_off, "
+                                 "0)) >= 5e-10")
+                      .arg(columns, kStockedIndex, marks.join(QLatin1Char(',')))
+                : QStringLiteral("SELECT %1 FROM storage s CROSS JOIN lot_totals b ON b.id = s.id WHERE s.id_product "
+                                 "IN (%2)")
+                      .arg(columns, marks.join(QLatin1Char(','))),
+            ids, addLot))
         return false;
     // The posted lines that a day from the first on may not count yet; the earlier ones count on every day.
     // The held lines are left out once these are read. They are read by their documents' dates and
     // kept for the lots just read (the engine would otherwise look every document's lines up lot by
     // lot), then put in each lot's order: the issues before the write-offs, each by day, document, line.
     const QString firstNextDay = Sql::dateValue(m_from.addDays(1));
-    const QSet<qint64> wanted(missing.cbegin(), missing.cend());
     struct ReadLine {
         qint64 lot = 0;
         int kind = 0;
@@ -304,6 +325,12 @@ bool LotLedger::load(const QList<qint64>& products)
         bool issue = true;
     };
     std::vector<ReadLine> read;
+    // The lots such lines or the held ones name that were not read with the stocked ones.
+    QSet<qint64> named;
+    if (stockedOnly)
+        for (auto it = m_heldOnLot.cbegin(); it != m_heldOnLot.cend(); ++it)
+            if (m_lots.find(it.key()) == m_lots.end())
+                named.insert(it.key());
     const QList<LotRule::Movement>& kinds = LotRule::movements();
     for (int kind = 0; kind < kinds.size(); ++kind) {
         const LotRule::Movement& m = kinds.at(kind);
@@ -314,12 +341,15 @@ bool LotLedger::load(const QList<qint64>& products)
             = lines.from(firstNextDay, PostedLines::Undated::Counted)
                   .select(QStringLiteral("l.id_storage, %1, l.quantity, d.id, l.id").arg(lines.date()));
         if (!Sql::forEachRawRow(m_db, q.sql, q.params, [&](const Sql::RowReader& row) {
-                const auto found = m_lots.find(row.int64(0));
-                if (found == m_lots.end())
+                const qint64 lotId = row.int64(0);
+                const auto found = m_lots.find(lotId);
+                if (found != m_lots.end() && !wanted.contains(found->second.product))
                     return;
-                const Lot* lot = &found->second;
-                if (!wanted.contains(lot->product))
-                    return;
+                if (found == m_lots.end()) {
+                    if (!stockedOnly)
+                        return;
+                    named.insert(lotId);
+                }
                 // A held line the file still holds is left out of the later lines here (leaveOutHeld
                 // takes it out of the totals): a re-posting holds most of the lines it reads.
                 const qint64 document = row.int64(3), id = row.int64(4);
@@ -329,9 +359,30 @@ bool LotLedger::load(const QList<qint64>& products)
                         return;
                 }
                 read.push_back(
-                    { lot->id, kind, row.isNull(1) ? std::string() : row.utf8(1), document, id, row.real(2), issue });
+                    { lotId, kind, row.isNull(1) ? std::string() : row.utf8(1), document, id, row.real(2), issue });
             }))
             return false;
+    }
+    // The named lots by id, those of the products asked for kept.
+    if (!named.isEmpty()) {
+        QList<qint64> listed(named.cbegin(), named.cend());
+        std::sort(listed.begin(), listed.end());
+        for (qsizetype i = 0; i < listed.size(); i += 500) {
+            QVariantList params;
+            const QString in = Sql::idMarks(listed.mid(i, 500), params);
+            if (!Sql::forEachRawRow(m_db,
+                    QStringLiteral("SELECT %1 FROM lot_totals b CROSS JOIN storage s ON s.id = b.id WHERE b.id IN (%2)")
+                        .arg(columns, in),
+                    params, addLot))
+                return false;
+        }
+        // The lines of lots of other products, or of none read, go.
+        read.erase(std::remove_if(read.begin(), read.end(),
+                       [&](const ReadLine& line) {
+                           const auto found = m_lots.find(line.lot);
+                           return found == m_lots.end() || !wanted.contains(found->second.product);
+                       }),
+            read.end());
     }
     std::sort(read.begin(), read.end(), [](const ReadLine& a, const ReadLine& b) {
         return std::tie(a.lot, a.kind, a.day, a.document, a.id) < std::tie(b.lot, b.kind, b.day, b.document, b.id);

@@ -195,6 +195,8 @@ private:
     std::optional<QHash<qint64, int>> m_digits;
     QHash<qint64, double> m_grams;
     bool m_gramsRead = false;
+    // Whether the file has the totals' partial index of the lots still stocked; unset until asked.
+    std::optional<bool> m_stockedIndex;
     // The lots read, which keep their places as more are read: each day's stock walks every lot of its
     // products through these, with no look-up by id.
     std::unordered_map<qint64, Lot> m_lots;

@@ -143,6 +143,39 @@ TEST(RepostTest, ARepostingThatChangesNothingLeavesEveryLineAndTotalAsItWas)
     EXPECT_EQ(file(), before);
 }
 
+// Lots that hold nothing now leave a re-posting as posting day by day left it: lots emptied a year before,
+// which no day of it can draw on (their sale-by dates would put them first), and the lots the month's own
+// lines emptied, which the run draws on again when it writes every document anew.
+TEST(RepostTest, EmptiedLotsLeaveTheLinesAndTotalsOfPostingDayByDay)
+{
+    for (const bool everyChanged : { false, true }) {
+        SCOPED_TRACE(everyChanged);
+        Month month(true);
+        const qint64 yearBefore = month.receipt(D.addDays(-365), true);
+        const qint64 spent = month.expenseDocument(D.addDays(-300), true);
+        for (const qint64 product : { month.potato, month.milk, month.egg })
+            month.expenseLine(spent, month.lot(product, 7, D.addDays(2), yearBefore), 7);
+        ASSERT_NO_FATAL_FAILURE(month.postDayByDay());
+        const QList<QVariantList> expected = month.issued();
+        // The month's lines emptied some lots.
+        ASSERT_GT(
+            month
+                .value(QStringLiteral("SELECT count(*) FROM lot_totals WHERE abs(quantity - issued - written_off) "
+                                      "< 1e-9 AND id IN (SELECT e.id_storage FROM expense e JOIN expence_docum d "
+                                      "ON d.id = e.id_expence_docum WHERE d.ddate >= ?)"),
+                    { Sql::dateValue(D) })
+                .toInt(),
+            0);
+        if (everyChanged) {
+            ASSERT_TRUE(Sql::execute(*month.db,
+                QStringLiteral("UPDATE expense SET id_type_eating = id_type_eating + 1000 WHERE id_expence_docum <> ?"),
+                { spent }));
+        }
+        ASSERT_EQ(RepostAfterChange(month.env.session(), { D.addDays(-1), std::nullopt, {} }), RepostOutcome::Reposted);
+        expectSameLines(expected, month.issued());
+    }
+}
+
 // The documents come out with the same lines, which stay, but a lot's price moved since their totals were
 // stored: every refilled document's total is worked out again, as the document's own save gives it.
 TEST(RepostTest, ARepostingKeepsSameLinesYetRewritesTotalsTheirLotsPricesMoved)

@@ -250,4 +250,83 @@ TEST(LotLedger, LotsFirstReadAfterAHeldDocumentWasWrittenAnewCountItsOldLinesOnc
     EXPECT_DOUBLE_EQ(kept->lotsOf(p).first().available, 7);
 }
 
+// A lot that holds nothing at the end may still give on a day from the first on: a posted line dated
+// later (or undated) took from it, or a line the run holds and counts gone. Such lots are given as a fresh
+// read gives them; a lot emptied before the first day, which no day from it on can draw on, is not even
+// read, however many the file keeps.
+TEST(LotLedger, EmptiedLotsGiveOnlyWhereALaterOrHeldLineTookFromThem)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase();
+    const qint64 kg = InsertRow(db, QStringLiteral("ed_izmer"),
+        { { QStringLiteral("ename"), QStringLiteral("кг") }, { QStringLiteral("koef"), 1000 } });
+    const qint64 p = InsertRow(db, QStringLiteral("products"), { { QStringLiteral("id_ed_izmer"), kg } });
+    const qint64 r = InsertRow(db, QStringLiteral("receipt"),
+        { { QStringLiteral("rdate"), QStringLiteral("2025-03-01") }, { QStringLiteral("status"), -1 } });
+    auto addLot = [&](double quantity) {
+        return InsertRow(db, QStringLiteral("storage"),
+            { { QStringLiteral("id_product"), p }, { QStringLiteral("id_ed_izmer"), kg },
+                { QStringLiteral("quantity"), quantity }, { QStringLiteral("id_receipt"), r },
+                { QStringLiteral("status"), 0 } });
+    };
+    auto take = [&](const QString& table, const QString& link, const QString& dateColumn, const QVariant& day,
+                    qint64 lot, double quantity) {
+        const qint64 doc = InsertRow(db,
+            table == QLatin1String("expense") ? QStringLiteral("expence_docum") : QStringLiteral("spisanie"),
+            { { dateColumn, day }, { QStringLiteral("status"), -1 } });
+        const qint64 line = InsertRow(db, table,
+            { { QStringLiteral("id_storage"), lot }, { QStringLiteral("quantity"), quantity }, { link, doc } });
+        return std::pair(doc, line);
+    };
+    auto issue = [&](const QVariant& day, qint64 lot, double quantity) {
+        return take(
+            QStringLiteral("expense"), QStringLiteral("id_expence_docum"), QStringLiteral("ddate"), day, lot, quantity);
+    };
+    const qint64 stocked = addLot(6);
+    issue(QStringLiteral("2026-03-05"), stocked, 1);
+    const qint64 old = addLot(10);
+    issue(QStringLiteral("2025-06-01"), old, 4);
+    issue(QStringLiteral("2026-03-10"), old, 6); // on the first day: counted on every day from it
+    const qint64 issuedLater = addLot(5);
+    issue(QStringLiteral("2026-03-12"), issuedLater, 5);
+    const qint64 writtenOffLater = addLot(3);
+    take(QStringLiteral("spisanie_point"), QStringLiteral("id_spisanie"), QStringLiteral("wdate"),
+        QStringLiteral("2026-03-13"), writtenOffLater, 3);
+    const qint64 undated = addLot(2);
+    issue(QVariant(), undated, 2);
+    const qint64 held = addLot(4);
+    const auto [heldDocument, heldLine] = issue(QStringLiteral("2026-03-11"), held, 4);
+
+    LotLedger ledger(db, D, 3);
+    ASSERT_TRUE(ledger.hold({ { heldLine, heldDocument, held, 4, 0, true, false } }));
+    ASSERT_TRUE(ledger.prepare({ p }));
+    // The file as the ledger counts it: the held line gone.
+    ASSERT_TRUE(ledger.deleteHeld());
+    struct Case {
+        int shift;
+        QList<qint64> lots;
+    };
+    const Case cases[] {
+        { 0, { stocked, issuedLater, writtenOffLater, undated, held } },
+        { 1, { stocked, issuedLater, writtenOffLater, undated, held } },
+        { 2, { stocked, writtenOffLater, undated, held } },
+        { 3, { stocked, undated, held } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shift);
+        const QDate day = D.addDays(c.shift);
+        auto kept = ledger.stock(day, std::nullopt, { p });
+        auto fresh = LotStock::read(db, day, std::nullopt, { p }, LotReading::AtDay);
+        ASSERT_TRUE(kept && fresh);
+        const QList<IssueLot>& k = kept->lotsOf(p);
+        const QList<IssueLot>& f = fresh->lotsOf(p);
+        EXPECT_EQ(ids(k), c.lots);
+        ASSERT_EQ(ids(k), ids(f));
+        for (qsizetype i = 0; i < k.size(); ++i)
+            EXPECT_NEAR(k[i].available, f[i].available, 1e-9) << k[i].lotId;
+    }
+    EXPECT_TRUE(ledger.productGrams(issuedLater));
+    EXPECT_FALSE(ledger.productGrams(old));
+}
+
 } // namespace
