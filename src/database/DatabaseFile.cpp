@@ -582,12 +582,23 @@ bool CompactDatabase(Session& session)
     if (!db)
         return false;
     Prompt& prompt = *session.prompt;
+    // The engine compacts no file that a list is still reading; it would say so in English only.
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(db->handle(), nullptr); statement;
+         statement = sqlite3_next_stmt(db->handle(), statement)) {
+        if (sqlite3_stmt_busy(statement)) {
+            prompt.message(QStringLiteral("Не удалось сжать базу данных: ее сейчас читают открытые окна программы. "
+                                          "Закройте их и повторите сжатие."),
+                Prompt::Icon::Critical);
+            return false;
+        }
+    }
     showStep(prompt, QStringLiteral("Сжатие базы данных..."), 0, 1);
-    QString error;
-    const bool compacted = Sql::execute(*db, QStringLiteral("VACUUM"), {}, &error);
+    const bool compacted = Sql::execute(*db, QStringLiteral("VACUUM"));
     done(prompt);
+    // The reason in Russian (a full disk named as such), never the engine's English.
     if (!compacted)
-        prompt.message(QStringLiteral("Не удалось сжать базу данных: %1").arg(error), Prompt::Icon::Critical);
+        prompt.message(
+            QStringLiteral("Не удалось сжать базу данных: %1").arg(DatabaseFailureReason(*db)), Prompt::Icon::Critical);
     return compacted;
 }
 

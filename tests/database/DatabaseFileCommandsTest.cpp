@@ -457,8 +457,23 @@ TEST_F(DatabaseFileCommands, CompactShrinksTheFileOrSaysWhyNot)
     ASSERT_TRUE(running.exec("SELECT * FROM type_menu"));
     ASSERT_TRUE(running.next());
     EXPECT_FALSE(CompactDatabase(env.session()));
-    ASSERT_EQ(env.prompt().messages.size(), 1);
-    EXPECT_TRUE(env.prompt().messages[0].text.startsWith("Не удалось сжать базу данных: "));
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { "Не удалось сжать базу данных: ее сейчас читают открытые окна программы. Закройте их и "
+                      "повторите сжатие." });
+    running = QSqlQuery();
+
+    // A disk without room: said in Russian, the file left as it was.
+    env.prompt().messages.clear();
+    FaultyFiles faults;
+    CloseDatabase(env.session());
+    ASSERT_TRUE(OpenDatabaseForUse(env.session(), path));
+    faults.bytesUntilFull = 0;
+    EXPECT_FALSE(CompactDatabase(env.session()));
+    faults.bytesUntilFull = -1;
+    EXPECT_EQ(
+        env.prompt().messageTexts(), QStringList { "Не удалось сжать базу данных: на диске нет свободного места" });
+    EXPECT_EQ(menuTypes(db()), QStringList { "Основное" });
+    CloseDatabase(env.session());
 }
 
 // The archive's one entry, extracted to `folder`.
