@@ -30,10 +30,11 @@ std::mutex& registryMutex()
     return mutex;
 }
 
+// Never destroyed: a connection closed during the program's exit still finds it.
 template <typename Key> std::map<Key, Entry>& registry()
 {
-    static std::map<Key, Entry> entries;
-    return entries;
+    static auto* entries = new std::map<Key, Entry>;
+    return *entries;
 }
 
 // Locks the whole of `fd` without waiting; errno tells a refusal (EAGAIN, EACCES) from a failure.
