@@ -10,6 +10,7 @@
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -334,6 +335,17 @@ QString PrintStoreDocument(
     } else if (words) {
         sheet.setValue(base + n + 9, 7, QVariant(u'\'' + *words));
     }
+
+    // The pages down: the totals, the sum in words and the signatures go over with the last two lines, so
+    // that no page holds them alone.
+    sheets::RowPages pages;
+    pages.first = base + 1;
+    pages.last = sheet.lastRow();
+    pages.width = LastColumn;
+    const int closing = std::max(base + 1, base + n - 1);
+    pages.blockEnd = [&](int row) { return row >= closing ? pages.last : row; };
+    pages.room = sheets::PageRoom(sheet, LastColumn);
+    sheets::BreakRowsDown(sheet, pages);
 
     const QString folder = ReportResultsFolder(session.folder);
     const QString baseName = title + u" №"_s + QString(document.number).replace(u'/', u' ') + u" от "_s

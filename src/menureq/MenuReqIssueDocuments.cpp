@@ -10,6 +10,7 @@
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -100,17 +101,57 @@ private:
     [[nodiscard]] bool heading(const QString& title, const QStringList& captions);
     void text(int row, int column, const QString& value) { m_sheet.setValue(row, column, QString(u'\'' + value)); }
     // The borders of the table, its head repeated on every page, its columns (the first `titleColumns` of
-    // them repeated on the pages across), and under it the signatures within the first page's width.
+    // them repeated on the pages across), and under it the signatures within the first page's width. Then
+    // the pages down: a block of rows (a dish with its products) that fits a page is never split, a page
+    // that begins inside a block of `m_named` names its dish again, and the table's last two rows go over
+    // with the signatures, so that neither stands alone on a page.
     void close(int lastRow, int width, int titleColumns = 2)
     {
-        if (lastRow >= FirstRow)
+        if (lastRow >= FirstRow) {
             sheets::ExcelBorders(m_sheet, { FirstRow, 1, lastRow, width });
+            for (const int column : m_wrapped)
+                m_sheet.setWrap({ FirstRow, column, lastRow, column }, true);
+        }
         sheets::PageSetup& page = m_sheet.pageSetup();
         page.titleFirstRow = CaptionRow;
         page.titleLastRow = CaptionRow;
+        page.header = m_header;
         sheets::LayOutPagesAcross(m_sheet, 1, width, 1, std::min(titleColumns, width));
+        const int signing = lastRow + 3;
         WriteNarrowSignatures(
-            m_sheet, lastRow + 3, &m_db, *m_session.settings, 1, sheets::FirstPageLastColumn(m_sheet, 1, width));
+            m_sheet, signing, &m_db, *m_session.settings, 1, sheets::FirstPageLastColumn(m_sheet, 1, width));
+        sheets::RowPages rows;
+        rows.first = FirstRow;
+        rows.last = signing + 14;
+        rows.width = width;
+        rows.lineHeight = sheets::Worksheet::DefaultRowHeight;
+        const auto blockOf = [this](int row) {
+            auto it = m_blocks.upper_bound(row);
+            if (it == m_blocks.begin())
+                return std::pair { 0, 0 };
+            --it;
+            return row <= it->second ? std::pair<int, int>(*it) : std::pair { 0, 0 };
+        };
+        const int closing = std::max(FirstRow, lastRow - 1);
+        rows.blockEnd = [&](int row) {
+            if (row >= closing)
+                return rows.last;
+            const auto block = blockOf(row);
+            return block.first == row ? block.second : row;
+        };
+        rows.carried = [&](int row) {
+            const auto block = blockOf(row);
+            if (!m_named || block.first == 0 || block.first == row || row > lastRow)
+                return sheets::CarriedRows {};
+            return sheets::CarriedRows { { block.first }, block.first, 2 };
+        };
+        // The heights of the wrapped rows first: the room depends on the columns they may widen.
+        for (int r = FirstRow; r <= lastRow; ++r)
+            for (const int column : m_wrapped)
+                if (!m_sheet.text(r, column).trimmed().isEmpty())
+                    sheets::FitCaptions(m_sheet, Range::cell(r, column));
+        rows.room = sheets::PageRoom(m_sheet, width);
+        sheets::BreakRowsDown(m_sheet, rows);
     }
     [[nodiscard]] bool dayMenu(bool withCosts);
     [[nodiscard]] bool distribution();
@@ -123,6 +164,13 @@ private:
     sheets::Worksheet& m_sheet;
     const MenuReqPrintRequest& m_request;
     EaterCaptions m_captions;
+    // What every page's head says: the document, its day and the day menu.
+    QString m_header;
+    // The columns whose texts wrap, the blocks of rows kept on one page (first row to last), and whether
+    // a page beginning inside a block names it again from its first row's dish.
+    QList<int> m_wrapped;
+    std::map<int, int> m_blocks;
+    bool m_named = false;
 };
 
 bool IssueForm::fill(IssueDocument document, bool withCosts)
@@ -158,6 +206,7 @@ bool IssueForm::heading(const QString& title, const QStringList& captions)
     m_sheet.setFontSize(Range::cell(1, 1), 14);
     text(2, 1, *organisation);
     text(3, 1, u"Меню на день № "_s + menu->value(0).toString() + u" от "_s + date);
+    m_header = title + u" на "_s + date + u", меню на день № "_s + menu->value(0).toString();
     for (const int row : { 1, 2, 3 }) {
         m_sheet.merge({ row, 1, row, width });
         m_sheet.setHorizontalAlignment(Range::cell(row, 1), sheets::HAlign::Center);
@@ -190,6 +239,8 @@ bool IssueForm::dayMenu(bool withCosts)
         m_session, m_sheet, m_request.dayMenuId, m_request.menuReqId, m_request.menuTypeStatus == 1, withCosts);
     if (!writer.prepare())
         return false;
+    m_wrapped = { 1, 2 };
+    m_named = true;
     int row = FirstRow;
     double total = 0;
     for (const MenuDish& dish : *dishes) {
@@ -206,6 +257,7 @@ bool IssueForm::dayMenu(bool withCosts)
         if (portionPrice)
             total += RoundToKopeck(*portionPrice * dish.portions);
         row = written->nextRow;
+        m_blocks.emplace(captionRow, row - 1);
     }
     if (withCosts) {
         text(row, 2, u"Итого"_s);
@@ -226,6 +278,7 @@ bool IssueForm::distribution()
     const auto dishes = menuDishes(m_db, m_request);
     if (!dishes)
         return false;
+    m_wrapped = { 1, 2, 3 };
     int row = FirstRow;
     double total = 0;
     for (const MenuDish& dish : *dishes) {
@@ -264,8 +317,10 @@ bool IssueForm::layout()
         return false;
     for (const PrintedProduct& p : *all)
         products.insert(p.id, p);
+    m_wrapped = { 1, 2, 3, 5 };
     int row = FirstRow;
     for (const DishRow& dishRow : *rows) {
+        const int first = row;
         const auto quantities = RowQuantities(m_db, net, dishRow);
         const auto portions = Portions(m_db, m_request.dayMenuId, dishRow.dish,
             m_request.menuTypeStatus != 1 ? std::optional<qint64>(dishRow.group) : std::nullopt, dishRow.type);
@@ -289,6 +344,8 @@ bool IssueForm::layout()
                 m_sheet.setValue(row, 8, *quantity.allPortions);
             ++row;
         }
+        if (row > first)
+            m_blocks.emplace(first, row - 1);
     }
     close(row - 1, static_cast<int>(captions.size()));
     return true;
@@ -312,6 +369,7 @@ bool IssueForm::requirement()
             { m_request.menuReqId },
             [&](const QSqlQuery& q) { quantities.insert(q.value(0).toLongLong(), q.value(1).toDouble()); }))
         return false;
+    m_wrapped = { 2 };
     int row = FirstRow;
     double total = 0;
     int number = 0;
@@ -367,6 +425,7 @@ bool IssueForm::summary()
     const auto types = EaterTypes(m_db, m_request.dayMenuId);
     if (!types)
         return false;
+    m_wrapped = { 1 };
     int row = FirstRow;
     const int width = static_cast<int>(captions.size());
     std::vector<double> totals(static_cast<size_t>(width), 0.0);

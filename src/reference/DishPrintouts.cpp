@@ -785,6 +785,8 @@ QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStrin
     const int width = static_cast<int>(columns.size());
     constexpr int values = 4; // the first column of figures, after the output
     int row = heading(sheet, *db, width, u"Меню на "_s + date.toString(u"dd.MM.yyyy"_s));
+    const int first = row;
+    std::vector<sheets::TableSection> parts;
     for (const QString& type : types) {
         line(sheet, row++, width, u"Тип довольствующихся: "_s + type, true);
         const int top = row;
@@ -816,6 +818,7 @@ QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStrin
             sheet.setValue(row, column, r2(totals.at(column - 1)));
         sheets::ExcelBorders(sheet, { top, 1, row, width });
         sheet.setWrap({ top + 1, 1, row, 2 }, true);
+        parts.push_back({ top - 1, top, row });
         row += 2;
     }
     // Narrow enough that the menu with its prices reads on an upright page at a readable size.
@@ -825,9 +828,13 @@ QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStrin
         sheet.setColumnWidth(c, 10);
     sheet.setColumnWidth(width, 11);
     const auto names = ReadSignerNames(db);
-    signatures(sheet, row, width,
+    const int end = signatures(sheet, row, width,
         { { u"Повар"_s, names ? names->cook : QString() },
             { u"Врач (диетсестра)"_s, names ? names->dietitian : QString() } });
+    // Each row as tall as its wrapped dish; a page that continues a type's table names the type again with
+    // the table's heads; every page names the day.
+    sheet.pageSetup().header = u"Меню на "_s + date.toString(u"dd.MM.yyyy"_s);
+    sheets::BreakSectionsDown(sheet, parts, first, end - 1, width, LineHeight);
     return save(
         session, *book, u"Меню для родителей на "_s + date.toString(u"dd.MM.yyyy"_s), ReportKind::StoreDocument);
 }

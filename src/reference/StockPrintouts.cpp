@@ -6,6 +6,7 @@
 #include "printing/PlainForm.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -116,6 +117,8 @@ QString PrintStockMovements(
     line(sheet, row++, Width, u"Склад: "_s + storeName);
     line(sheet, row++, Width, u"По состоянию на "_s + until.toString(u"dd.MM.yyyy"_s));
     ++row;
+    const int first = row;
+    std::vector<sheets::TableSection> parts;
     const QString sql = movementQuery();
     for (const qint64 product : products) {
         const auto unit = productUnit(*db, product);
@@ -170,13 +173,19 @@ QString PrintStockMovements(
             sheet.setValue(row, 5, q3(out));
             sheet.setValue(row, 6, balance);
             sheets::ExcelBorders(sheet, { top, 1, row, Width });
+            parts.push_back({ top - 1, top, row });
             row += 2;
         }
     }
     const double widths[] = { 6, 12, 30, 12, 12, 12 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    signatures(sheet, row, Width, { { u"Кладовщик"_s, QString() } });
+    const int end = signatures(sheet, row, Width, { { u"Кладовщик"_s, QString() } });
+    // Each page says whose it is; one that continues a product's table names the product and repeats the
+    // table's heads.
+    sheet.pageSetup().header = u"Журнал учета движения товаров на складе, склад: "_s + storeName
+        + u", по состоянию на "_s + until.toString(u"dd.MM.yyyy"_s);
+    sheets::BreakSectionsDown(sheet, parts, first, end - 1, Width, LineHeight);
     return save(session, *book, u"Журнал учета движения товаров на складе "_s + storeName, ReportKind::StockReport);
 }
 

@@ -7,6 +7,7 @@
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -190,6 +191,7 @@ QString PrintRationControl(Session& session, const QDate& from, const QDate& to,
             Number(sheet, row, 5 + days, g.deviation, 2);
         }
         sheets::ExcelBorders(sheet, { top, 1, row, width });
+        const int lastGroup = row;
         row += 2;
         for (const QString& text :
             { u"Рекомендации по корректировке меню: ______________________________________________"_s,
@@ -201,6 +203,22 @@ QString PrintRationControl(Session& session, const QDate& from, const QDate& to,
             PlainForm::wrapOver(sheet, row, 1, headWidth);
             row += 2;
         }
+        // Every page says whose it is and repeats the table's heads; the signatures go over with the last
+        // two groups.
+        sheets::PageSetup& page = sheet.pageSetup();
+        page.header = title + u" ("_s + kind + u") "_s + PeriodText(from, to) + u", "_s + part.name.menuName + u", "_s
+            + part.name.name;
+        page.titleFirstRow = top;
+        page.titleLastRow = top + 1;
+        sheets::RowPages rows;
+        rows.first = top + 2;
+        rows.last = row - 2;
+        rows.width = width;
+        rows.lineHeight = PlainForm::LineHeight;
+        const int closing = std::max(top + 2, lastGroup - 1);
+        rows.blockEnd = [&](int r) { return r >= closing ? rows.last : r; };
+        rows.room = sheets::PageRoom(sheet, width);
+        sheets::BreakRowsDown(sheet, rows);
     }
     const QString path = frame.save(title + u" ("_s + kind + u") "_s + PeriodText(from, to));
     if (!path.isEmpty())

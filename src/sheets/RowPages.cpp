@@ -131,4 +131,59 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
     }
 }
 
+double PageRoom(const Worksheet& sheet, int width)
+{
+    double points = 0;
+    for (int c = 1; c <= width; ++c)
+        points += ColumnPoints(sheet.columnWidth(c));
+    const PageSetup& page = sheet.pageSetup();
+    return 0.97 * PrintableAreaOf(page).height / PrintScale(page, points);
+}
+
+void BreakSectionsDown(Worksheet& sheet, const std::vector<TableSection>& sections, int first, int last, int width,
+    double lineHeight, int column)
+{
+    if (sections.empty())
+        return;
+    // The part holding a row (its heading to its last row), or none.
+    const auto sectionOf = [&](int row) -> const TableSection* {
+        auto it = std::upper_bound(
+            sections.begin(), sections.end(), row, [](int r, const TableSection& s) { return r < s.heading; });
+        if (it == sections.begin())
+            return nullptr;
+        --it;
+        return row <= it->last ? &*it : nullptr;
+    };
+    const TableSection& final = sections.back();
+    const int closing = std::max(final.heads + 1, final.last - 1);
+    RowPages rows;
+    rows.first = first;
+    rows.last = last;
+    rows.width = width;
+    rows.lineHeight = lineHeight;
+    rows.keepsWithNext = [&](int row) {
+        const TableSection* s = sectionOf(row);
+        return s && (row == s->heading || row == s->heads || (row + 1 == s->last && row > s->heads));
+    };
+    rows.blockEnd = [&](int row) {
+        if (row >= closing)
+            return last;
+        const TableSection* s = sectionOf(row);
+        return s && row == s->heading ? s->last : row;
+    };
+    rows.carried = [&](int row) {
+        const TableSection* s = sectionOf(row);
+        if (!s || row <= s->heads)
+            return CarriedRows {};
+        return CarriedRows { { s->heading, s->heads }, s->heading, column };
+    };
+    // The wrapped rows' heights first: the room depends on the columns they may widen.
+    for (int r = first; r <= last; ++r)
+        for (int c = 1; c <= width; ++c)
+            if (sheet.format(r, c).wrap && !sheet.text(r, c).trimmed().isEmpty())
+                FitCaptions(sheet, Range::cell(r, c));
+    rows.room = PageRoom(sheet, width);
+    BreakRowsDown(sheet, rows);
+}
+
 } // namespace sheets

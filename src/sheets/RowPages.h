@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <functional>
+#include <vector>
 
 namespace sheets {
 
@@ -45,5 +46,26 @@ struct RowPages {
 // of signatures or totals that ends the form: give it as a block): the part above goes over with it. The
 // last step of a layout: the rows below a page's top shift down.
 void BreakRowsDown(Worksheet& sheet, const RowPages& rows);
+
+// The room of a page for BreakRowsDown: the printable height of the sheet's page in the sheet's points at
+// the scale its columns 1 to `width` print at, less a little for the printing programs' rounding of the
+// rows' heights.
+[[nodiscard]] double PageRoom(const Worksheet& sheet, int width);
+
+// A part of a table printed under a heading row of its own ("Продукт: …"): the heading, the row of the
+// table's heads under it and the part's last row.
+struct TableSection {
+    int heading = 0;
+    int heads = 0;
+    int last = 0;
+};
+
+// Breaks rows `first` to `last` holding `sections` (top to bottom) into pages with BreakRowsDown: a
+// heading and the heads never end a page and a part's last row never begins one; a part that fits a page
+// is never split; a page that begins inside a part carries its heading (the text of its column `column`
+// "… (продолжение)") and its heads; the rows after the last part (a total, the signatures) go over with
+// that part's last two rows. `lineHeight` as RowPages's.
+void BreakSectionsDown(Worksheet& sheet, const std::vector<TableSection>& sections, int first, int last, int width,
+    double lineHeight, int column = 1);
 
 } // namespace sheets

@@ -4,6 +4,7 @@
 #include "printing/PlainForm.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "statements/StockStatementsForm.h"
@@ -158,6 +159,9 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
         { StockStatementsForm::storeLine(data->catalogue, request.scope.store),
             PlainForm::periodText(request.scope.from, request.scope.to) });
     const QString openingText = u"Остаток на "_s + request.scope.from.toString(u"dd.MM.yyyy"_s);
+    const int first = row;
+    std::vector<sheets::TableSection> parts;
+    parts.reserve(sections.size());
     for (const MovementSection& s : sections) {
         const StatementProduct& product = data->catalogue.product(s.product);
         // No cell of a section is merged: a store's journal holds thousands of them.
@@ -169,18 +173,16 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
                 u"Остаток"_s });
         sheet.setRowHeight(top, 26);
         row = WriteMovementTable(sheet, top, Width, s, openingText, u"Итого"_s, true);
+        parts.push_back({ top - 1, top, row });
         row += 2;
-        // A journal of one product is one table: its product line and captions head every page. The
-        // tables of several products each have their own, and a sheet repeats one range of rows only.
-        if (sections.size() == 1) {
-            sheet.pageSetup().titleFirstRow = top - 1;
-            sheet.pageSetup().titleLastRow = top;
-        }
     }
     const double widths[] = { 6, 11, 20, 26, 11, 11, 11 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    frame.sign(row, Width, { PlainForm::Signer::Storekeeper });
+    const int end = frame.sign(row, Width, { PlainForm::Signer::Storekeeper });
+    // A page that continues a product's table names the product and repeats the table's heads.
+    frame.wrapNow();
+    sheets::BreakSectionsDown(sheet, parts, first, end - 1, Width, PlainForm::LineHeight);
     return frame.save(u"Журнал учета движения товаров на складе "_s
         + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

@@ -340,6 +340,44 @@ TEST_F(StoreDocumentPrintTest, ALongProductNameReadsWholeOnPaper)
     }
 }
 
+// Whatever the number of lines, the page that holds the totals, the sum in words and the signatures holds
+// two lines of the table or more: the first number of lines that takes the closing rows off the first page
+// takes two lines with them, and LibreOffice prints the pages the program broke.
+TEST_F(StoreDocumentPrintTest, TheClosingRowsNeverStandAloneOnAPage)
+{
+    for (const W kind : { W::Receipts, W::Orders, W::Expenses }) {
+        const StoreDocumentGrid grid = StoreDocumentGridOf(kind);
+        SCOPED_TRACE(grid.kindWord.toStdString());
+        StoreDocumentPrint document;
+        document.kind = kind;
+        document.id = 3;
+        document.number = u"Д-12"_s;
+        document.date = QDate(2026, 3, 6);
+        document.supplier = u"ООО Поставка"_s;
+        const int sum = kind == W::Receipts ? 10 : 5;
+        QString broken;
+        for (int n = 1; n <= 60 && broken.isEmpty(); ++n) {
+            document.lines << line(
+                u"Картофель "_s + QString::number(n), u"12,5"_s, u"кг"_s, u"20,50"_s, u"256,25"_s, sum);
+            QString path;
+            const auto book = print(document, &path);
+            ASSERT_TRUE(book);
+            const std::vector<int>& breaks = book->activeSheet().pageSetup().rowBreaks;
+            if (breaks.empty())
+                continue;
+            broken = path;
+            // The lines on the last page.
+            EXPECT_GE(grid.baseRow + n - breaks.back(), 2) << n << " lines";
+        }
+        ASSERT_FALSE(broken.isEmpty());
+        const auto pages = LibreOfficePrintedPages(broken);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_EQ(pages->size(), 2);
+        EXPECT_TRUE(pages->at(1).contains(u"Картофель"_s)) << pages->at(1).toStdString();
+    }
+}
+
 // Each kind of document of fifty rows as LibreOffice prints it with the fonts the setup installs: at three
 // quarters of its size or more on A4, the line table's captions heading every page.
 TEST_F(StoreDocumentPrintTest, EveryKindReadsOnA4AsLibreOfficePrintsIt)

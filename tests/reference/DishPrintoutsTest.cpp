@@ -486,6 +486,50 @@ TEST_F(DishPrintoutsTest, TheMenuForParentsListsEachDishOncePerTypeOfEaters)
     }
 }
 
+// Two types of eaters of forty dishes each, every third name long enough to wrap: each row as tall as its
+// name; every page that continues a type's table begins with the type, said to be continued, and the
+// captions; the signatures go over with dishes; every page names the day; LibreOffice prints the pages the
+// program broke.
+TEST_F(DishPrintoutsTest, EveryPageOfTheMenuForParentsNamesItsTypeAndCaptions)
+{
+    QList<QStringList> lines;
+    for (const QString& type : { u"Взрослые ОВД"_s, u"Взрослые ЩД"_s })
+        for (int i = 1; i <= 40; ++i)
+            lines << QStringList { QString(), u"Терапия"_s, type, u"10"_s, i <= 20 ? u"Второй завтрак"_s : u"Обед"_s,
+                (i % 3 == 0 ? u"Котлеты рубленые из филе птицы с соусом молочным и гарниром овощным "_s : u"Каша "_s)
+                    + QString::number(i),
+                u"200"_s, u"18,35"_s, u"100"_s, u"5"_s, u"8"_s, u"20"_s, u"150"_s };
+    const QString path = PrintParentsMenu(env.session(), QDate(2026, 3, 9), lines, true);
+    const auto book = read(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    EXPECT_EQ(sheet.pageSetup().header, u"Меню на 09.03.2026"_s);
+    for (int row = 1; row <= sheet.lastRow(); ++row)
+        EXPECT_TRUE(!sheet.text(row, 2).startsWith(u"Котлеты"_s) || sheet.rowHeight(row) > 2 * 12.75 - 1) << row;
+    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+    ASSERT_GE(breaks.size(), 2U);
+    for (const int end : breaks) {
+        EXPECT_TRUE(sheet.text(end + 1, 1).startsWith(u"Тип довольствующихся: "_s)) << end + 1;
+        EXPECT_EQ(sheet.text(end + 2, 2), u"Блюдо"_s) << end + 2;
+        EXPECT_FALSE(sheet.text(end, 1).startsWith(u"Тип довольствующихся: "_s) || sheet.text(end, 2) == u"Блюдо"_s)
+            << "page ends at " << end;
+    }
+    EXPECT_TRUE(sheet.text(breaks[0] + 1, 1).endsWith(u"(продолжение)"_s))
+        << sheet.text(breaks[0] + 1, 1).toStdString();
+    const int signing = rowOf(sheet, 1, u"Повар"_s);
+    ASSERT_GT(signing, breaks.back());
+    EXPECT_GE(signing - breaks.back(), 4) << "the signatures stand alone";
+
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_EQ(static_cast<size_t>(pages->size()), breaks.size() + 1);
+    for (const QString& page : *pages)
+        EXPECT_TRUE(page.contains(u"Меню на 09.03.2026"_s) && page.contains(u"Тип довольствующихся"_s)
+            && page.contains(u"Блюдо"_s))
+            << page.toStdString();
+}
+
 TEST(DishPrintoutRows, TheChosenDishesAreCountedAsTheListPrintCountsRows)
 {
     const QList<qint64> keys { 5, 6, 7 };

@@ -4,6 +4,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "support/GoldenFile.h"
+#include "support/LibreOffice.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,6 +84,47 @@ TEST_F(StockPrintoutsTest, TheMovementJournalKeepsUnitsThatDoNotConvertApart)
     const QList<std::pair<QString, double>> expected { { u"Продукт: Чай, ед. изм.: упак"_s, 10.0 },
         { u"Продукт: Чай, ед. изм.: кг"_s, 1.2 } };
     EXPECT_EQ(sections, expected);
+}
+
+// Two products of 70 lots each run over pages: every page a table continues begins with its product line,
+// said to be continued, and its captions; no page ends with a product line or captions; the signature goes
+// over with rows of the last table; every page names the journal's store and day.
+TEST_F(StockPrintoutsTest, EveryPageOfTheMovementJournalNamesItsProductAndItsCaptions)
+{
+    for (int k = 0; k < 70; ++k)
+        for (const qint64 product : { d.potato, d.milk })
+            insert(u"storage"_s,
+                { { u"id_product"_s, product }, { u"id_ed_izmer"_s, d.kg }, { u"IDSS"_s, d.store },
+                    { u"quantity"_s, 1 }, { u"cost"_s, 10 }, { u"status"_s, -1 }, { u"rddate"_s, u"2026-02-01"_s } });
+    const QString path
+        = PrintStockMovements(env.session(), d.store, u"Основной"_s, { d.potato, d.milk }, QDate(2026, 12, 31));
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    EXPECT_EQ(sheet.pageSetup().header,
+        u"Журнал учета движения товаров на складе, склад: Основной, по состоянию на 31.12.2026"_s);
+    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+    ASSERT_GE(breaks.size(), 2U);
+    for (const int end : breaks) {
+        const QString opening = sheet.text(end + 1, 1);
+        EXPECT_TRUE(opening.startsWith(u"Продукт: "_s) && sheet.text(end + 2, 2) == u"Дата"_s)
+            << end + 1 << ": " << opening.toStdString();
+        EXPECT_FALSE(sheet.text(end, 1).startsWith(u"Продукт: "_s) || sheet.text(end, 2) == u"Дата"_s)
+            << "page ends at " << end;
+    }
+    EXPECT_TRUE(sheet.text(breaks[0] + 1, 1).endsWith(u"(продолжение)"_s))
+        << sheet.text(breaks[0] + 1, 1).toStdString();
+    const int signing = rowOf(sheet, 1, u"Кладовщик"_s);
+    ASSERT_GT(signing, breaks.back());
+    EXPECT_GE(signing - breaks.back(), 4) << "the signature stands alone";
+
+    const auto pages = LibreOfficePrintedPages(path);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_EQ(static_cast<size_t>(pages->size()), breaks.size() + 1);
+    for (const QString& page : *pages)
+        EXPECT_TRUE(page.contains(u"Продукт: "_s) && page.contains(u"Дата"_s) && page.contains(u"31.12.2026"_s))
+            << page.toStdString();
 }
 
 // The whole form as saved and read back: a change of its layout shows as the lines it changes.

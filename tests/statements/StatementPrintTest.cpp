@@ -277,34 +277,46 @@ TEST_F(StatementPrintTest, TheBookKeepsACardTogetherOrRepeatsItsHeadOnTheNextPag
     }
 }
 
-// A journal of one product is one long table: its product line and captions head every page. The
-// journal of every product stacks a table per product and repeats no rows.
-TEST_F(StatementPrintTest, AJournalOfOneProductRepeatsItsHeadOnEveryPage)
+// A journal's product tables run over pages: every page that a table continues begins with its product
+// line, said to be continued, and its captions; no page ends with a product line or its captions, and the
+// signature goes over with rows of the last table. So for the journal of one product and of every product.
+TEST_F(StatementPrintTest, EveryPageOfAJournalNamesItsProductAndItsCaptions)
 {
-    for (int k = 0; k < 70; ++k)
+    for (int k = 0; k < 70; ++k) {
         expenseLine(expenseDocument(QDate(2026, 3, 1 + k % 28), true), potatoLot, 0.01);
+        expenseLine(expenseDocument(QDate(2026, 3, 1 + k % 28), true), milkLot, 0.01);
+    }
     StoreProductRequest one = ofStore();
     one.scope.product = potato;
-    const QString path = PrintStockJournal(env.session(), one);
-    const auto book = read(path);
-    ASSERT_TRUE(book);
-    const sheets::Worksheet& sheet = book->activeSheet();
-    const int captions = rowOf(sheet, 2, u"Дата"_s);
-    ASSERT_GT(captions, 0);
-    EXPECT_TRUE(sheet.text(captions - 1, 1).startsWith(u"Продукт: Картофель"_s));
-    EXPECT_EQ(sheet.pageSetup().titleFirstRow, captions - 1);
-    EXPECT_EQ(sheet.pageSetup().titleLastRow, captions);
+    for (const auto& [name, request] : { std::pair { "one product", one }, std::pair { "every product", ofStore() } }) {
+        SCOPED_TRACE(name);
+        const QString path = PrintStockJournal(env.session(), request);
+        const auto book = read(path);
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+        ASSERT_FALSE(breaks.empty());
+        for (const int end : breaks) {
+            const QString opening = sheet.text(end + 1, 1);
+            EXPECT_TRUE(opening.startsWith(u"Продукт: "_s)) << end + 1 << ": " << opening.toStdString();
+            if (opening.startsWith(u"Продукт: "_s) && sheet.text(end + 1 + 1, 2) != u"Дата"_s)
+                ADD_FAILURE() << "no captions under " << opening.toStdString();
+            EXPECT_FALSE(sheet.text(end, 1).startsWith(u"Продукт: "_s) || sheet.text(end, 2) == u"Дата"_s)
+                << "page ends at " << end;
+        }
+        EXPECT_TRUE(sheet.text(breaks[0] + 1, 1).endsWith(u"(продолжение)"_s))
+            << sheet.text(breaks[0] + 1, 1).toStdString();
+        const int signing = rowOf(sheet, 1, u"Кладовщик"_s);
+        ASSERT_GT(signing, breaks.back());
+        EXPECT_GE(signing - breaks.back(), 4) << "the signature stands alone";
 
-    const auto every = read(PrintStockJournal(env.session(), ofStore()));
-    ASSERT_TRUE(every);
-    EXPECT_EQ(every->activeSheet().pageSetup().titleFirstRow, 0);
-
-    const auto pages = LibreOfficePrintedPages(path);
-    if (!pages)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    ASSERT_GE(pages->size(), 2);
-    for (const QString& page : *pages)
-        EXPECT_TRUE(page.contains(u"Продукт: Картофель"_s) && page.contains(u"Документ"_s)) << page.toStdString();
+        const auto pages = LibreOfficePrintedPages(path);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        EXPECT_EQ(static_cast<size_t>(pages->size()), breaks.size() + 1);
+        for (const QString& page : *pages)
+            EXPECT_TRUE(page.contains(u"Продукт: "_s) && page.contains(u"Документ"_s)) << page.toStdString();
+    }
 }
 
 TEST_F(StatementPrintTest, AStoreThatDoesNotExistIsRefusedAndNothingIsSaved)

@@ -1,0 +1,26 @@
+// A new user's day on the standard database: a day menu made from the plan-menus for the chosen types of
+// eaters, its menu-requirement saved as the window saves it.
+#pragma once
+
+#include "menureq/MenuReqPrint.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+class TestEnvironment;
+
+// A type of eaters by its short name ("Взрослые ОВД"), the number of the plan day, the eaters.
+using StandardDayChoice = std::tuple<QString, int, int>;
+
+// The two-diet day: the plan's second day for 40 eaters of the standard diet and 20 of the sparing one.
+std::vector<StandardDayChoice> TwoDietDay();
+// A big day: six types of eaters on six plan days, about fifty dishes.
+std::vector<StandardDayChoice> BigDay();
+
+// Makes the day on `date` in the environment's (standard) database, the eaters in one department; the
+// request that prints its menu-requirement, or nullopt (the test failed).
+std::optional<MenuReqPrintRequest> MakeStandardDay(
+    TestEnvironment& env, const std::vector<StandardDayChoice>& choices, const QDate& date);
