@@ -143,13 +143,24 @@ bool backupInto(Database& db, const QString& target, Prompt& prompt, QString* er
     return true;
 }
 
+// True, with the reason, when another copy of the program has the file at `target` open: a file renamed
+// into its place would be lost to that copy, and what it writes lost to everyone.
+bool heldTarget(const QString& target, QString* error)
+{
+    if (!DatabaseHold::heldElsewhere(target))
+        return false;
+    *error = QStringLiteral("этот файл открыт другой копией программы");
+    return true;
+}
+
 // Writes the copy under a temporary name beside `target` and renames it into place, so that a
 // failure never leaves a half-written file at `target`.
 bool writeCopy(Database& db, Settings* settings, const QString& target, Prompt& prompt, QString* error)
 {
     RemoveTemporaryLeftoversIn(settings, QFileInfo(target).absolutePath());
     StagedFile staged(settings, target);
-    if (!staged.create(error) || !backupInto(db, staged.path(), prompt, error))
+    if (heldTarget(target, error) || !staged.create(error) || !backupInto(db, staged.path(), prompt, error)
+        || heldTarget(target, error))
         return false;
     // A temporary file is readable by its owner only; a copy is an ordinary file.
     static_cast<void>(QFile::setPermissions(staged.path(),
@@ -412,12 +423,16 @@ bool WriteDerivedDatabase(Session& session, const QString& target, const Derived
             *error = copyFailure(info.absolutePath(), QFileInfo(db->path()).size(), *error);
         return made;
     };
+    if (heldTarget(target, error))
+        return false;
     // A new database holds the users' password hashes and every document: the staged file is made
     // readable by its owner only.
     if (!staged.create(error) || !backupInto(*db, staged.path(), *session.prompt, error))
         return finished(false);
     if (change && !change(staged.path(), error))
         return finished(false);
+    if (heldTarget(target, error))
+        return false;
     // The engine's journal of a change that ended well is gone; any other goes with the staged file.
     RemoveMadeFile(staged.path() + QStringLiteral("-journal"));
     if (!renameFile(staged.path(), target, error))

@@ -142,6 +142,31 @@ std::shared_ptr<DatabaseHold> DatabaseHold::take(const QString& databasePath, bo
     return unavailable(lock, EAGAIN);
 }
 
+bool DatabaseHold::heldElsewhere(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    const QString canonical = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    const int fd = ::open(QFile::encodeName(lockPath(canonical)).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false; // no lock file: nobody holds the file
+    struct stat opened;
+    bool held = false;
+    if (::fstat(fd, &opened) == 0) {
+        const Key key { static_cast<unsigned long long>(opened.st_dev),
+            static_cast<unsigned long long>(opened.st_ino) };
+        std::lock_guard<std::mutex> guard(registryMutex());
+        if (registry<Key>().count(key) == 0) {
+            struct flock lock;
+            std::memset(&lock, 0, sizeof lock);
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        }
+    }
+    ::close(fd);
+    return held;
+}
+
 DatabaseHold::~DatabaseHold()
 {
     std::lock_guard<std::mutex> guard(registryMutex());

@@ -34,6 +34,10 @@ public:
     // The file that carries the hold of the database at `databasePath`.
     static QString lockPath(const QString& databasePath);
 
+    // Whether another program holds the database at `databasePath` (this process's own hold aside), so
+    // that a file written in its place would be lost to it. Takes nothing and makes no file.
+    [[nodiscard]] static bool heldElsewhere(const QString& databasePath);
+
     ~DatabaseHold();
     DatabaseHold(const DatabaseHold&) = delete;
     DatabaseHold& operator=(const DatabaseHold&) = delete;

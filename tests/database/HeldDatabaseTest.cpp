@@ -80,4 +80,37 @@ TEST_F(HeldDatabase, ARestoreKeepsThePlaceHeldWhileItReplacesTheFile)
     EXPECT_EQ(SecondCopy::open(path), SecondCopy::Outcome::Opened);
 }
 
+// A copy or a new database written over a file that another copy of the program has open would be lost
+// to that copy, and its later work with it: the file is left alone, and the reason told.
+TEST_F(HeldDatabase, NoFileIsWrittenOverADatabaseAnotherCopyHasOpen)
+{
+    const QString other = env.file("другая.db");
+    ASSERT_TRUE(CopyDatabase(env.session(), other));
+    const QString refusal = "этот файл открыт другой копией программы";
+    const struct {
+        const char* name;
+        std::function<bool(QString*)> write;
+    } cases[] = {
+        { "a copy", [&](QString*) { return CopyDatabase(env.session(), other); } },
+        { "a new database from the open one",
+            [&](QString* error) { return WriteDerivedDatabase(env.session(), other, {}, error); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompt().messages.clear();
+        SecondCopy::Holder holder(other);
+        ASSERT_TRUE(holder.holding());
+        const auto inode = QFileInfo(other).fileTime(QFileDevice::FileMetadataChangeTime);
+        QString error;
+        EXPECT_FALSE(c.write(&error));
+        EXPECT_TRUE(error == refusal
+            || env.prompt().messageTexts()
+                == QStringList { "Не удалось записать копию базы данных в файл " + other + ": " + refusal })
+            << error.toStdString() << env.prompt().messageTexts().join('\n').toStdString();
+        EXPECT_EQ(QFileInfo(other).fileTime(QFileDevice::FileMetadataChangeTime), inode);
+        ASSERT_TRUE(holder.end());
+        EXPECT_TRUE(c.write(&error)) << error.toStdString();
+    }
+}
+
 } // namespace
