@@ -2,6 +2,8 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "menureq/MenuReqMoney.h"
+#include "menureq/MenuReqSheet.h"
 #include "menureq/MenuRequirement.h"
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
@@ -207,7 +209,14 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     save.store = r.store;
     save.byMeals = byMeals;
     const auto saved = SaveMenuRequirement(db, save);
-    if (!saved || !guard.commit())
+    if (!saved)
+        return fail();
+    // Priced at the lots, the menu-requirement costs what the expense just filled issues and what it
+    // could not: the window's figure was worked out before the issue.
+    if (const auto lotCost = SavedMenuReqCost(db, r.dayMenuId, *saved, r.store, MenuReqIssueDigits(session));
+        lotCost && !Sql::execute(db, QStringLiteral("UPDATE menutr SET STOIM = ? WHERE IDM = ?"), { *lotCost, *saved }))
+        return fail();
+    if (!guard.commit())
         return fail();
     result.performed = true;
     result.documentId = document;
@@ -225,6 +234,11 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
 }
 
 std::optional<QList<IssueNeed>> RepostNeeds(Database& db, qint64 dayMenu, qint64 menuReqId)
+std::optional<QList<IssueNeed>> WorkingCopyNeeds(Database& db, qint64 dayMenu, qint64 workId)
+{
+    return linesNeeds(db, dayMenu, QStringLiteral("menutr_point1"), workId);
+}
+
 {
     return linesNeeds(db, dayMenu, QStringLiteral("menutr_point"), menuReqId);
 }

@@ -61,6 +61,9 @@ struct MenuReqExpenseResult {
 // lines per type of eaters with eaters on the day menu, in grams. nullopt when they cannot be read
 // (logged).
 [[nodiscard]] std::optional<QList<IssueNeed>> RepostNeeds(Database& db, qint64 dayMenu, qint64 menuReqId);
+// What the expense of the working copy `workId` of day menu `dayMenu` issues, as RepostNeeds gives it for a
+// saved menu-requirement. nullopt when its lines cannot be read (logged).
+[[nodiscard]] std::optional<QList<IssueNeed>> WorkingCopyNeeds(Database& db, qint64 dayMenu, qint64 workId);
 // The same for every (day menu, menu-requirement) of a run at once, in the order given: a run of a
 // month reads them in one pass, not one grouped query per menu-requirement.
 [[nodiscard]] std::optional<QList<QList<IssueNeed>>> RepostNeeds(

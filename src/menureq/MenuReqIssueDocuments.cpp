@@ -3,7 +3,9 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "menureq/DishComposition.h"
+#include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqPrintData.h"
+#include "menureq/MenuReqSheet.h"
 #include "money/Money.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
@@ -365,6 +367,18 @@ bool IssueForm::requirement()
     if (!prices.prepare())
         return false;
     QHash<qint64, double> quantities;
+    // Priced at the lots, each product costs its share of the menu-requirement's money (what its expense
+    // issues and what it could not), so that the total says what the expense and the window say.
+    const std::optional<bool> atLots = MenuReqPricedAtLots(m_db, m_request.dayMenuId);
+    if (!atLots)
+        return false;
+    std::optional<MenuReqMoney> money;
+    if (*atLots) {
+        money = ReadMenuReqMoney(
+            m_db, { m_request.dayMenuId, m_request.menuReqId, false, m_request.store, MenuReqIssueDigits(m_session) });
+        if (!money)
+            return false;
+    }
     if (!Sql::forEachRow(m_db, u"SELECT id_product, sum(kolv) FROM menutr_point WHERE IDM = ? GROUP BY id_product"_s,
             { m_request.menuReqId },
             [&](const QSqlQuery& q) { quantities.insert(q.value(0).toLongLong(), q.value(1).toDouble()); }))
@@ -375,8 +389,10 @@ bool IssueForm::requirement()
     int number = 0;
     for (const PrintedProduct& p : *products) {
         const double quantity = quantities.value(p.id);
-        const double price = prices.unitPrice(p.id);
-        const double sum = RoundToKopeck(quantity * price);
+        const double sum
+            = money ? money->byProduct.value(p.id).value() : RoundToKopeck(quantity * prices.unitPrice(p.id));
+        // At the lots the price is the one the sum comes to: lots at several prices make an average.
+        const double price = money ? (quantity != 0 ? sum / quantity : 0.0) : prices.unitPrice(p.id);
         m_sheet.setValue(row, 1, ++number);
         text(row, 2, p.name);
         text(row, 3, p.code);

@@ -1,6 +1,8 @@
 #include "menureq/MenuReqSheet.h"
 
 #include "common/Rounding.h"
+#include "menureq/MenuReqMoney.h"
+#include "menureq/MenuReqPrintData.h"
 #include "money/Money.h"
 #include "money/NumberInput.h"
 #include "nutrition/DishCost.h"
@@ -215,52 +217,6 @@ int columnIndex(const QList<DishColumn>& columns, qint64 dish, qint64 group)
         if (columns[i].dish == dish && columns[i].group == group)
             return static_cast<int>(i);
     return -1;
-}
-
-// Adds to `total` the cost of the lines of a menu-requirement (`table`, the saved lines or the working copy,
-// whose `idColumn` is `id`) at delivery prices up to `date` in `store` (0 all stores): every line's gross
-// quantity for all eaters at the price per unit of its product, for the types of eaters that have eaters
-// in the day menu. false on a failed read.
-bool addDeliveryCost(Database& db, const QString& table, const QString& idColumn, qint64 id, qint64 dayMenu,
-    const QDate& date, qint64 store, MoneyTotal& total)
-{
-    // Every line's gross quantity for all eaters at the price per unit of its product, for the
-    // types of eaters that have eaters in the day menu.
-    struct Line {
-        qint64 product;
-        double kolv;
-        double koef;
-        QString dish; // the dish, type of eaters and meal whose sum the line belongs to
-    };
-    QList<Line> lines;
-    QSet<qint64> products;
-    if (!Sql::forEachRow(db,
-            u"SELECT m.id_product, m.kolv, e.koef, m.id_card || '/' || m.id_type_eating || '/' || "
-            "ifnull(m.id_eating, '') FROM %1 m JOIN products p ON p.id = m.id_product "
-            "LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.%2 = ? AND m.id_type_eating IN ("
-            "SELECT q.id_type_eating FROM quantity_eating q JOIN day_menu_point d ON d.id = q.id_day_menu_point "
-            "WHERE d.id_day_menu = ? AND q.quantity > 0) ORDER BY m.id_card, m.id_type_eating, m.id_eating"_s.arg(
-                table, idColumn),
-            { id, dayMenu }, [&](const QSqlQuery& q) {
-                lines.append({ q.value(0).toLongLong(), q.value(1).toDouble(), std::round(q.value(2).toDouble()),
-                    q.value(3).toString() });
-                products.insert(q.value(0).toLongLong());
-            }))
-        return false;
-    const auto prices = DeliveryPrices::load(db, date, store, &products);
-    if (!prices)
-        return false;
-    double dishSum = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Line& l = lines[i];
-        if (const auto price = prices->pricePerGram(l.product))
-            dishSum += l.kolv * *price * l.koef;
-        if (i + 1 == lines.size() || lines[i + 1].dish != l.dish) {
-            static_cast<void>(total.add(dishSum));
-            dishSum = 0;
-        }
-    }
-    return true;
 }
 
 enum class PriceMethod { None, Delivery, PlannedProducts, PlannedCards };
@@ -715,10 +671,13 @@ std::optional<double> MenuReqSheet::total(qint64 store) const
     switch (*method) {
     case PriceMethod::None:
         return 0.0;
-    case PriceMethod::Delivery:
-        if (!addDeliveryCost(m_db, u"menutr_point1"_s, u"IDM1"_s, m_work, m_dayMenu, m_date, store, total))
+    case PriceMethod::Delivery: {
+        // What its expense issues (or will) and what no lot gives: the money its expense and forms say.
+        const auto money = ReadMenuReqMoney(m_db, { m_dayMenu, m_work, true, store, MenuReqIssueDigits(m_session) });
+        if (!money)
             return std::nullopt;
-        break;
+        return money->total().value();
+    }
     case PriceMethod::PlannedProducts:
     case PriceMethod::PlannedCards: {
         const auto pairs = mealDishes(m_db, m_dayMenu, false);
@@ -767,24 +726,29 @@ std::optional<double> MenuReqSheet::total(qint64 store) const
     return total.value();
 }
 
-std::optional<double> SavedMenuReqCost(Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store)
+std::optional<bool> MenuReqPricedAtLots(Database& db, qint64 dayMenu)
+{
+    const auto method = priceMethod(db, dayMenu);
+    if (!method)
+        return std::nullopt;
+    return *method == PriceMethod::Delivery;
+}
+
+std::optional<double> SavedMenuReqCost(Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store, int defaultDigits)
 {
     const auto method = priceMethod(db, dayMenu);
     if (!method)
         return std::nullopt;
     if (*method != PriceMethod::Delivery)
         return std::nullopt;
-    const LookupResult day = LookupValue(&db, u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { dayMenu });
-    if (day.failed())
+    const auto money = ReadMenuReqMoney(db, { dayMenu, menuReqId, false, store, defaultDigits });
+    if (!money)
         return std::nullopt;
-    MoneyTotal total;
-    if (!addDeliveryCost(db, u"menutr_point"_s, u"IDM"_s, menuReqId, dayMenu, Sql::toDate(day.value()), store, total))
-        return std::nullopt;
-    return total.value();
+    return money->total().value();
 }
 
 std::optional<double> MenuReqPrintCost(
-    Session& session, qint64 dayMenu, qint64 eaterType, const QDate& date, qint64 menuReqId, qint64 store)
+    Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store)
 {
     Database& db = *session.db();
     const auto method = priceMethod(db, dayMenu);
@@ -795,21 +759,16 @@ std::optional<double> MenuReqPrintCost(
     case PriceMethod::None:
         return 0.0;
     case PriceMethod::Delivery: {
-        QList<QPair<qint64, double>> lines;
-        QSet<qint64> products;
-        if (!Sql::forEachRow(db, u"SELECT id_product, kol FROM menutr_point WHERE IDM = ? AND id_type_eating = ?"_s,
-                { menuReqId, eaterType }, [&](const QSqlQuery& q) {
-                    lines.append({ q.value(0).toLongLong(), q.value(1).toDouble() });
-                    products.insert(q.value(0).toLongLong());
-                }))
+        // The type's share of the menu-requirement's money over the eaters the forms count, so that
+        // their eaters x this cost add up to that money; not rounded, so that the product keeps it.
+        const auto money = ReadMenuReqMoney(db, { dayMenu, menuReqId, false, store, MenuReqIssueDigits(session) });
+        const auto types = menureqprint::EaterTypes(db, dayMenu);
+        if (!money || !types)
             return std::nullopt;
-        const auto prices = DeliveryPrices::load(db, date, store, &products);
-        if (!prices)
-            return std::nullopt;
-        for (const auto& [product, kol] : lines)
-            if (const auto price = prices->pricePerGram(product))
-                sum += kol * *price;
-        return Rounding::roundEven(sum, session.startup.RoundingDigits);
+        for (const menureqprint::EaterType& type : *types)
+            if (type.id == eaterType && type.eaters > 0)
+                return money->byEaterType.value(eaterType).value() / type.eaters;
+        return 0.0;
     }
     case PriceMethod::PlannedProducts:
     case PriceMethod::PlannedCards: {

@@ -134,9 +134,9 @@ public:
     // The number of eaters of a type (0: every type) for a dish at a meal (0: every meal).
     [[nodiscard]] double eaters(qint64 dish, qint64 meal, qint64 eaterType) const;
 
-    // The cost of the menu-requirement by the day menu's price method, at delivery prices of `store`
-    // (0: all stores) or at planned prices: each dish's sum for a type of eaters to the kopeck, added.
-    // nullopt on a failed read.
+    // The cost of the menu-requirement by the day menu's price method: priced at the lots, its money
+    // issued from `store` (0: all stores) as ReadMenuReqMoney gives it; at planned prices, each dish's
+    // sum for a type of eaters to the kopeck, added. nullopt on a failed read.
     [[nodiscard]] std::optional<double> total(qint64 store) const;
 
 private:
@@ -150,16 +150,23 @@ private:
     bool m_storeAccounting = false;
 };
 
+// Whether the day menu's price method prices its menu-requirements at the lots (store accounting on and
+// the method of the latest delivery prices), whose money ReadMenuReqMoney gives; nullopt on a failed read.
+[[nodiscard]] std::optional<bool> MenuReqPricedAtLots(Database& db, qint64 dayMenu);
+
 // The cost of the saved menu-requirement `menuReqId` of `dayMenu` as its window shows it (and saving it
-// records) for `store`, where it is priced at delivery prices, which a change of the lots moves; nullopt
-// for any other price method, or on a failed read.
-[[nodiscard]] std::optional<double> SavedMenuReqCost(Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store);
+// records) for `store`, where it is priced at the lots (ReadMenuReqMoney), which a change of the lots
+// moves; nullopt for any other price method, or on a failed read. `defaultDigits`: MenuReqIssueDigits.
+[[nodiscard]] std::optional<double> SavedMenuReqCost(
+    Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store, int defaultDigits);
 
 // The cost per eater of one type of eaters in the saved menu-requirement `menuReqId` of `dayMenu`,
-// by the day menu's price method (delivery prices up to `date` in `store`, 0 for all stores), for the
-// printed menu-requirements. nullopt on a failed read.
+// by the day menu's price method, for the printed menu-requirements: priced at the lots, the type's
+// share of the menu-requirement's money (ReadMenuReqMoney, in `store`, 0 for all stores) over its
+// eaters as the forms count them (EaterTypes); at planned prices, the planned costs of its portions.
+// nullopt on a failed read.
 [[nodiscard]] std::optional<double> MenuReqPrintCost(
-    Session& session, qint64 dayMenu, qint64 eaterType, const QDate& date, qint64 menuReqId, qint64 store);
+    Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store);
 
 // A number as the grid writes it: decimal comma, no trailing zeros.
 QString MenuReqNumberText(double value);

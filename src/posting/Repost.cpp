@@ -5,6 +5,7 @@
 #include "common/Prompt.h"
 #include "common/SystemErrors.h"
 #include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqMoney.h"
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
@@ -358,7 +359,9 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     // its window does.
     for (const RepostItem& item : asked.items)
         if (item.dayMenu > 0)
-            if (const auto cost = SavedMenuReqCost(db, item.dayMenu, item.menuReq, item.store); cost
+            if (const auto cost
+                = SavedMenuReqCost(db, item.dayMenu, item.menuReq, item.store, MenuReqIssueDigits(session));
+                cost
                 && !Sql::execute(
                     db, QStringLiteral("UPDATE menutr SET STOIM = ? WHERE IDM = ?"), { *cost, item.menuReq }))
                 return std::nullopt;

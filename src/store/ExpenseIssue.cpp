@@ -16,6 +16,50 @@
 
 Q_LOGGING_CATEGORY(lcExpenseIssue, "edokron.store.issue")
 
+namespace {
+
+// The distinct products of `needs`, in their order.
+QList<qint64> productsOf(const QList<IssueNeed>& needs)
+{
+    QList<qint64> products;
+    QSet<qint64> listed;
+    for (const IssueNeed& need : needs)
+        if (!listed.contains(need.productId)) {
+            listed.insert(need.productId);
+            products << need.productId;
+        }
+    return products;
+}
+
+// The needs served one after the other from `stock`, each product's quantities to its digits.
+PlannedIssue takeNeeds(
+    LotStock& stock, const QHash<qint64, int>& digits, const QList<IssueNeed>& needs, int defaultDigits)
+{
+    PlannedIssue planned;
+    for (const IssueNeed& need : needs) {
+        double shortGrams = 0;
+        const QList<IssueLine> lines = LotIssue::take(
+            stock.lotsOf(need.productId), need.grams, digits.value(need.productId, defaultDigits), shortGrams);
+        for (const IssueLine& line : lines)
+            planned.lines.append({ line, need.typeEating });
+        if (shortGrams > 0)
+            planned.notIssued.append({ need.typeEating, need.productId, shortGrams, need.grams });
+    }
+    return planned;
+}
+
+} // namespace
+
+std::optional<PlannedIssue> PlanIssue(
+    Database& db, const QDate& day, std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits)
+{
+    auto stock = LotStock::read(db, day, store, productsOf(needs));
+    const auto digits = LotIssue::productDigits(db, defaultDigits);
+    if (!stock || !digits)
+        return std::nullopt;
+    return takeNeeds(*stock, *digits, needs, defaultDigits);
+}
+
 std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
     std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits)
 {
@@ -25,13 +69,7 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
 std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
     std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger* ledger)
 {
-    QList<qint64> products;
-    QSet<qint64> listed;
-    for (const IssueNeed& need : needs)
-        if (!listed.contains(need.productId)) {
-            listed.insert(need.productId);
-            products << need.productId;
-        }
+    const QList<qint64> products = productsOf(needs);
     auto stock = ledger ? ledger->stock(day, store, products) : LotStock::read(db, day, store, products);
     if (!stock)
         return std::nullopt;
@@ -45,28 +83,15 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
     }
     if (!digits)
         return std::nullopt;
-    struct Line {
-        IssueLine issue;
-        qint64 typeEating = 0;
-    };
-    QList<Line> written;
-    QList<NotIssued> notIssued;
-    for (const IssueNeed& need : needs) {
-        double shortGrams = 0;
-        const QList<IssueLine> lines = LotIssue::take(
-            stock->lotsOf(need.productId), need.grams, digits->value(need.productId, defaultDigits), shortGrams);
-        for (const IssueLine& line : lines)
-            written.append({ line, need.typeEating });
-        if (shortGrams > 0)
-            notIssued.append({ need.typeEating, need.productId, shortGrams, need.grams });
-    }
+    const PlannedIssue planned = takeNeeds(*stock, *digits, needs, defaultDigits);
+    const QList<PlannedIssueLine>& written = planned.lines;
     // A document a run writes anew whose lines come out as the file holds them keeps them: deleted and
     // written again they would be the same lines.
     bool write = true;
     if (const std::vector<HeldExpenseLine>* held = ledger ? ledger->heldLines(document) : nullptr) {
         write = !ledger->mayKeep(document)
             || !std::equal(held->cbegin(), held->cend(), written.cbegin(), written.cend(),
-                [](const HeldExpenseLine& was, const Line& is) {
+                [](const HeldExpenseLine& was, const PlannedIssueLine& is) {
                     return was.asIssued && was.lot == is.issue.lotId && was.quantity == is.issue.quantity
                         && was.typeEating == is.typeEating;
                 });
@@ -90,12 +115,12 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
     if (ledger) {
         QList<IssueLine> lines;
         lines.reserve(written.size());
-        for (const Line& line : std::as_const(written))
+        for (const PlannedIssueLine& line : written)
             lines.append(line.issue);
         if (!ledger->written(document, lines, write))
             return std::nullopt;
     }
-    return notIssued;
+    return planned.notIssued;
 }
 
 QStringList NotIssuedLines(Database& db, const QList<NotIssued>& notIssued)

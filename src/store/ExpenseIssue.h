@@ -3,6 +3,8 @@
 // ones left.
 #pragma once
 
+#include "store/LotIssue.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -27,6 +29,23 @@ struct NotIssued {
     // What the need asked, of which `grams` were not issued.
     double neededGrams = 0;
 };
+
+// A line of an issue with the type of eaters it serves.
+struct PlannedIssueLine {
+    IssueLine issue;
+    qint64 typeEating = 0;
+};
+// The lines an issue takes, in the order it takes them, and what no lot could give.
+struct PlannedIssue {
+    QList<PlannedIssueLine> lines;
+    QList<NotIssued> notIssued;
+};
+
+// The issue of `needs` at `day` from the lots of `store` (every store when not given) worked out and not
+// written: the lines IssueToExpense would write into a new document, by the same rule. nullopt when the
+// lots cannot be read (logged).
+[[nodiscard]] std::optional<PlannedIssue> PlanIssue(
+    Database& db, const QDate& day, std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits);
 
 // Adds the issue lines of `needs` to the expense document (expense rows with the lot, the quantity in
 // the lot's unit and the type of eaters), from the lots of `store` (every store when not given)

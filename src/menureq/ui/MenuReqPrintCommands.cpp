@@ -78,13 +78,10 @@ std::optional<MenuReqPrintRequest> savedRequest(const MenuReqPrintContext& conte
         u"SELECT m.status FROM day_menu d JOIN type_menu m ON m.id = d.id_type_menu WHERE d.id = ?"_s, u"status"_s,
         { context.dayMenu });
     request.menuTypeStatus = static_cast<int>(status.number(2));
-    const LookupResult date
-        = LookupValue(session.db(), u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { context.dayMenu });
-    const QDate menuDate = Sql::toDate(date.value());
     const qint64 store = context.store;
     request.store = store;
-    request.costPerEater = [&session, dayMenu = context.dayMenu, menuDate, saved, store](qint64 type) {
-        return MenuReqPrintCost(session, dayMenu, type, menuDate, saved, store).value_or(0);
+    request.costPerEater = [&session, dayMenu = context.dayMenu, saved, store](qint64 type) {
+        return MenuReqPrintCost(session, dayMenu, type, saved, store).value_or(0);
     };
     return request;
 }

@@ -1,0 +1,203 @@
+#include "menureq/MenuReqMoney.h"
+
+#include "common/Rounding.h"
+#include "menureq/MenuReqExpense.h"
+#include "runstate/Session.h"
+#include "runstate/StartupSettings.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "store/DeliveryPrices.h"
+#include "store/ExpenseIssue.h"
+#include "store/LotIssue.h"
+#include "store/LotMoney.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <map>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Grams issued for a type of eaters and product.
+using Issued = std::map<std::pair<qint64, qint64>, double>;
+
+// The money of the lines of an issue, each on its lot: its amount as LotMoney gives it, and the grams
+// issued for each type of eaters and product.
+struct IssueLineRow {
+    qint64 id = 0;
+    qint64 lot = 0;
+    double quantity = 0;
+    qint64 type = 0;
+    qint64 product = 0;
+    double cost = 0;
+    double grams = 0; // of the lot's unit
+};
+
+void addIssued(
+    MenuReqMoney& money, Issued& issued, const std::vector<IssueLineRow>& lines, const QHash<qint64, qint64>& amounts)
+{
+    for (const IssueLineRow& line : lines) {
+        const Kopecks amount = Kopecks::whole(amounts.value(line.id));
+        money.issued += amount;
+        money.byProduct[line.product] += amount;
+        money.byEaterType[line.type] += amount;
+        issued[{ line.type, line.product }] += line.quantity * line.grams;
+    }
+}
+
+std::vector<LotMoney::DraftLine> draftsOf(const std::vector<IssueLineRow>& lines)
+{
+    std::vector<LotMoney::DraftLine> drafts;
+    drafts.reserve(lines.size());
+    for (const IssueLineRow& line : lines)
+        drafts.push_back({ line.id, line.lot, line.quantity, line.cost });
+    return drafts;
+}
+
+// The lines of the expense document, priced as its total prices them.
+bool readExpense(Database& db, qint64 document, MenuReqMoney& money, Issued& issued)
+{
+    std::vector<IssueLineRow> lines;
+    if (!Sql::forEachRow(db,
+            u"SELECT ex.id, CASE WHEN typeof(ex.id_storage) = 'integer' THEN ex.id_storage ELSE 0 END, "
+            u"ifnull(ex.quantity, 0), ex.id_type_eating, s.id_product, ifnull(s.cost, 0), ifnull(e.koef, 0) "
+            u"FROM expense ex LEFT JOIN storage s ON s.id = ex.id_storage LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer "
+            u"WHERE ex.id_expence_docum = ?"_s,
+            { document }, [&](const QSqlQuery& q) {
+                lines.push_back({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble(),
+                    q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toDouble(), q.value(6).toDouble() });
+            }))
+        return false;
+    const auto amounts = LotMoney::lineAmounts(db, LotMoney::Issue, draftsOf(lines));
+    if (!amounts)
+        return false;
+    addIssued(money, issued, lines, *amounts);
+    return true;
+}
+
+// The issue worked out at `day` and priced as the new lines of an expense are.
+bool planExpense(Database& db, const QDate& day, qint64 store, const QList<IssueNeed>& needs, int defaultDigits,
+    MenuReqMoney& money, Issued& issued)
+{
+    const auto planned
+        = PlanIssue(db, day, store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits);
+    if (!planned)
+        return false;
+    QList<qint64> lots;
+    for (const PlannedIssueLine& line : planned->lines)
+        lots << line.issue.lotId;
+    struct LotFacts {
+        qint64 product = 0;
+        double cost = 0;
+        double grams = 0;
+    };
+    QHash<qint64, LotFacts> facts;
+    for (qsizetype i = 0; i < lots.size(); i += 500) {
+        QVariantList params;
+        const QString marks = Sql::idMarks(lots.mid(i, 500), params);
+        if (!Sql::forEachRow(db,
+                u"SELECT s.id, s.id_product, ifnull(s.cost, 0), ifnull(e.koef, 0) FROM storage s "
+                u"LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE s.id IN (%1)"_s.arg(marks),
+                params, [&](const QSqlQuery& q) {
+                    facts.insert(q.value(0).toLongLong(),
+                        { q.value(1).toLongLong(), q.value(2).toDouble(), q.value(3).toDouble() });
+                }))
+            return false;
+    }
+    std::vector<IssueLineRow> lines;
+    for (const PlannedIssueLine& line : planned->lines) {
+        const LotFacts lot = facts.value(line.issue.lotId);
+        lines.push_back({ static_cast<qint64>(lines.size()) + 1, line.issue.lotId, line.issue.quantity, line.typeEating,
+            lot.product, lot.cost, lot.grams });
+    }
+    // New lines count in no lot yet: each is its own quantity x price.
+    addIssued(
+        money, issued, lines, LotMoney::lineAmounts(QHash<qint64, LotMoney::Lot>(), LotMoney::Issue, draftsOf(lines)));
+    return true;
+}
+
+// What no lot gives, to the product's digits, at its latest delivery price.
+bool addShortage(Database& db, const QDate& day, qint64 store, const QList<IssueNeed>& needs, const Issued& issued,
+    int defaultDigits, MenuReqMoney& money)
+{
+    struct Short {
+        qint64 type = 0;
+        qint64 product = 0;
+        double grams = 0;
+    };
+    QList<Short> shorts;
+    QSet<qint64> products;
+    for (const IssueNeed& need : needs) {
+        const auto it = issued.find({ need.typeEating, need.productId });
+        const double grams = need.grams - (it == issued.end() ? 0.0 : it->second);
+        if (grams > 0) {
+            shorts.append({ need.typeEating, need.productId, grams });
+            products.insert(need.productId);
+        }
+    }
+    if (shorts.isEmpty())
+        return true;
+    const auto digits = LotIssue::productDigits(db, defaultDigits);
+    const auto prices = DeliveryPrices::load(db, day, store, &products);
+    QHash<qint64, double> unitGrams;
+    QVariantList params;
+    const QString marks = Sql::idMarks(QList<qint64>(products.cbegin(), products.cend()), params);
+    if (!digits || !prices
+        || !Sql::forEachRow(db,
+            u"SELECT p.id, ifnull(e.koef, 0) FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer "
+            u"WHERE p.id IN (%1)"_s.arg(marks),
+            params, [&](const QSqlQuery& q) { unitGrams.insert(q.value(0).toLongLong(), q.value(1).toDouble()); }))
+        return false;
+    for (const Short& s : std::as_const(shorts)) {
+        const double grams = unitGrams.value(s.product);
+        const auto perGram = prices->pricePerGram(s.product);
+        if (grams <= 0 || !perGram)
+            continue;
+        // What the issue leaves below the product's digits was issued: the expense rounds to them.
+        const double quantity = Rounding::roundEven(s.grams / grams, digits->value(s.product, defaultDigits));
+        if (quantity <= 0)
+            continue;
+        const Kopecks amount = Kopecks::whole(LotMoney::kopecks(quantity, *perGram * grams));
+        money.shortage += amount;
+        money.byProduct[s.product] += amount;
+        money.byEaterType[s.type] += amount;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<MenuReqMoney> ReadMenuReqMoney(Database& db, const MenuReqMoneyRequest& request)
+{
+    const LookupResult day
+        = LookupValue(&db, u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { request.dayMenu });
+    const auto needs = request.workingCopy ? WorkingCopyNeeds(db, request.dayMenu, request.id)
+                                           : RepostNeeds(db, request.dayMenu, request.id);
+    const LookupResult linked = LookupValue(&db,
+        request.workingCopy ? u"SELECT id_ex FROM menutr1 WHERE IDM1 = ?"_s
+                            : u"SELECT id_ex FROM menutr WHERE IDM = ?"_s,
+        u"id_ex"_s, { request.id });
+    if (day.failed() || !needs || linked.failed())
+        return std::nullopt;
+    const QDate date = Sql::toDate(day.value());
+    const auto expense = linked.hasValue()
+        ? CountRows(&db, u"SELECT 1 FROM expence_docum WHERE id = ?"_s, { linked.id(0) })
+        : std::optional<qint64>(0);
+    if (!expense)
+        return std::nullopt;
+    MenuReqMoney money;
+    Issued issued;
+    const bool priced = *expense > 0
+        ? readExpense(db, linked.id(0), money, issued)
+        : planExpense(db, date, request.store, *needs, request.defaultDigits, money, issued);
+    if (!priced || !addShortage(db, date, request.store, *needs, issued, request.defaultDigits, money))
+        return std::nullopt;
+    return money;
+}
+
+int MenuReqIssueDigits(const Session& session)
+{
+    return session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
+}

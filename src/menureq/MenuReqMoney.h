@@ -1,0 +1,44 @@
+// The money of a menu-requirement priced at the lots (the day menu's delivery prices): the one figure its
+// window, its saved cost and its printed forms show. What its expense issues is worth what that expense's
+// lines are worth by the money rule of the lots (LotMoney), so that the menu-requirement and its expense
+// agree to the kopeck; what no lot can give (a shortage) adds its quantity, to the product's digits, at
+// the product's latest delivery price, to the kopeck for each type of eaters and product. Before the
+// menu-requirement has an expense, its issue is worked out as its expense would make it at the day
+// menu's date (PlanIssue) and priced as that expense's new lines are.
+#pragma once
+
+#include "money/Money.h"
+
+#include <QHash>
+#include <QtGlobal>
+#include <optional>
+
+class Database;
+class Session;
+
+struct MenuReqMoneyRequest {
+    qint64 dayMenu = 0;
+    // The saved menu-requirement (IDM), or with `workingCopy` its working copy (IDM1).
+    qint64 id = 0;
+    bool workingCopy = false;
+    // The store it issues from; 0 every store.
+    qint64 store = 0;
+    // The decimals of a product without a rounding rule, as its expense takes them (MenuReqIssueDigits).
+    int defaultDigits = 3;
+};
+
+struct MenuReqMoney {
+    // What the expense issues (or would issue) and what no lot gives.
+    Kopecks issued;
+    Kopecks shortage;
+    // The same money by product and by type of eaters; each adds up to the total.
+    QHash<qint64, Kopecks> byProduct;
+    QHash<qint64, Kopecks> byEaterType;
+    Kopecks total() const { return issued + shortage; }
+};
+
+// nullopt when something cannot be read (logged).
+[[nodiscard]] std::optional<MenuReqMoney> ReadMenuReqMoney(Database& db, const MenuReqMoneyRequest& request);
+
+// The decimals of a product without a rounding rule in the expense of a menu-requirement.
+[[nodiscard]] int MenuReqIssueDigits(const Session& session);

@@ -1,0 +1,120 @@
+// The money of a menu-requirement priced at the lots: its window, its saved cost and the cost per eater of
+// its forms say what its expense says, to the kopeck, but for what the store could not give.
+#include "menureq/MenuReqMoney.h"
+
+#include "common/Prompt.h"
+#include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqIssueDocuments.h"
+#include "menureq/MenuReqSheet.h"
+#include "menureq/MenuRequirement.h"
+#include "money/Money.h"
+#include "posting/DocumentExecution.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "support/StoreFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate D(2026, 3, 10);
+
+// A menu-requirement priced at the lots: kids 7, staff 4 need potato 2.1 and 1.5 kg, milk 0.28 and 0.2 kg,
+// eggs 7 and 5. Potato comes in two lots over two days; the day before the menu brings the latest prices.
+struct PricedDay : StoreFixture {
+    PricedDay(double earlyPotato, double latePotato, double milkQuantity, bool eggs)
+    {
+        EXPECT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE INF SET VestSkl = -1")));
+        menu = dayMenu(D, 7, 4);
+        EXPECT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE day_menu SET filtr = 0 WHERE id = ?"), { menu }));
+        lot(potato, 1.5, {}, receipt(D.addDays(-3), true), earlyPotato);
+        const qint64 late = receipt(D.addDays(-2), true);
+        lot(potato, 10, {}, late, latePotato);
+        lot(milk, milkQuantity, {}, late, 58.125);
+        if (eggs)
+            lot(egg, 100, {}, late, 8.125);
+    }
+
+    Kopecks sum(qint64 document)
+    {
+        return Kopecks::ofSum(
+            value(QStringLiteral("SELECT \"SUM\" FROM expence_docum WHERE id = ?"), { document }).toDouble());
+    }
+
+    qint64 menu = 0;
+};
+
+TEST(MenuReqMoneyTest, TheMenuRequirementSaysWhatItsExpenseSays)
+{
+    struct Case {
+        const char* name;
+        double earlyPotato, latePotato, milkQuantity;
+        bool eggs;
+        // What the store cannot give, at the latest delivery price: none when everything is issued.
+        qint64 shortage;
+    };
+    const Case cases[] = {
+        // Each line to the kopeck adds up to 3 kopecks more than each type's sum rounded once (223.84).
+        { "one price, the lines round apart", 27.345, 27.345, 5, true, 0 },
+        // The earlier lot goes first at its own price, not at the latest one.
+        { "the earlier lot at its own price", 25.005, 27.345, 5, true, 0 },
+        // Milk 0.2 kg of 0.48: kids 0.08 and staff 0.2 kg short at 58.125 (4.65 + 11.63); eggs never
+        // delivered carry no price.
+        { "a shortage", 27.345, 27.345, 0.2, false, 1628 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PricedDay w(c.earlyPotato, c.latePotato, c.milkQuantity, c.eggs);
+        const Kopecks shortage = Kopecks::whole(c.shortage);
+
+        // The window's figure, worked out before the issue, is the one the person saves with.
+        const auto copy = ComputeMenuRequirement(w.env.session(), w.menu);
+        ASSERT_TRUE(copy);
+        MenuReqSheet window(w.env.session(), w.menu, copy->workId, copy->expenseId);
+        ASSERT_TRUE(window.readDayMenu());
+        const auto shown = window.total(0);
+        ASSERT_TRUE(shown);
+        w.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("Выполнить расход?"));
+        MenuReqExpenseRequest request;
+        request.dayMenuId = w.menu;
+        request.workId = copy->workId;
+        request.cost = *shown;
+        const auto done = PerformMenuReqExpense(w.env.session(), request);
+        ASSERT_TRUE(done && done->performed);
+        const Kopecks draft = w.sum(done->documentId);
+        EXPECT_EQ(Kopecks::ofSum(*shown).count(), (draft + shortage).count());
+        EXPECT_EQ(Kopecks::ofSum(
+                      w.value(QStringLiteral("SELECT STOIM FROM menutr WHERE IDM = ?"), { done->menuReqId }).toDouble())
+                      .count(),
+            (draft + shortage).count());
+
+        // Executed, the expense and the menu-requirement still agree; the forms' eaters x cost per eater
+        // add up to the same money.
+        ASSERT_TRUE(ExecuteDocument(w.env.session(), { WindowState::Expenses, done->documentId, true, true, {} }));
+        const Kopecks posted = w.sum(done->documentId);
+        const auto saved = SavedMenuReqCost(*w.db, w.menu, done->menuReqId, 0, MenuReqIssueDigits(w.env.session()));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(Kopecks::ofSum(*saved).count(), (posted + shortage).count());
+        Kopecks forms;
+        for (const auto& [type, eaters] : { std::pair { w.kids, 7.0 }, std::pair { w.staff, 4.0 } }) {
+            const auto perEater = MenuReqPrintCost(w.env.session(), w.menu, type, done->menuReqId, 0);
+            ASSERT_TRUE(perEater);
+            forms += Kopecks::ofSum(*perEater * eaters);
+        }
+        EXPECT_EQ(forms.count(), (posted + shortage).count());
+        // The requirement to issue the products: potato, milk, eggs, then its total.
+        MenuReqPrintRequest print;
+        print.dayMenuId = w.menu;
+        print.menuReqId = done->menuReqId;
+        print.composition = MenuComposition::ByMeals;
+        print.gross = true;
+        sheets::Workbook book;
+        ASSERT_TRUE(FillIssueDocument(w.env.session(), book, IssueDocument::Requirement, print, true));
+        EXPECT_EQ(book.sheet(0).value(9, 2).toString(), QStringLiteral("Итого"));
+        EXPECT_EQ(Kopecks::ofSum(book.sheet(0).value(9, 7).toDouble()).count(), (posted + shortage).count());
+    }
+}
+
+} // namespace
