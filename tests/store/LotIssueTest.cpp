@@ -254,10 +254,14 @@ TEST(LotLedger, LotsFirstReadAfterAHeldDocumentWasWrittenAnewCountItsOldLinesOnc
 // later (or undated) took from it, or a line the run holds and counts gone. Such lots are given as a fresh
 // read gives them; a lot emptied before the first day, which no day from it on can draw on, is not even
 // read, however many the file keeps.
-TEST(LotLedger, EmptiedLotsGiveOnlyWhereALaterOrHeldLineTookFromThem)
+void emptiedLots(bool indexed)
 {
+    SCOPED_TRACE(indexed);
     TestEnvironment env;
     Database& db = env.createDatabase();
+    if (!indexed) {
+        ASSERT_TRUE(Sql::execute(db, QStringLiteral("DROP INDEX \"lot_totals.stocked\"")));
+    }
     const qint64 kg = InsertRow(db, QStringLiteral("ed_izmer"),
         { { QStringLiteral("ename"), QStringLiteral("кг") }, { QStringLiteral("koef"), 1000 } });
     const qint64 p = InsertRow(db, QStringLiteral("products"), { { QStringLiteral("id_ed_izmer"), kg } });
@@ -326,7 +330,16 @@ TEST(LotLedger, EmptiedLotsGiveOnlyWhereALaterOrHeldLineTookFromThem)
             EXPECT_NEAR(k[i].available, f[i].available, 1e-9) << k[i].lotId;
     }
     EXPECT_TRUE(ledger.productGrams(issuedLater));
-    EXPECT_FALSE(ledger.productGrams(old));
+    if (indexed) {
+        EXPECT_FALSE(ledger.productGrams(old));
+    }
+}
+
+TEST(LotLedger, EmptiedLotsGiveOnlyWhereALaterOrHeldLineTookFromThem)
+{
+    // A file without the totals' index of stocked lots reads every lot, to the same stock.
+    for (const bool indexed : { true, false })
+        ASSERT_NO_FATAL_FAILURE(emptiedLots(indexed));
 }
 
 } // namespace
