@@ -200,9 +200,9 @@ TEST_F(StockLotCardTest, ALotIsNotSavedWithoutItsDayToRepostFrom)
     openStock();
 
     ASSERT_TRUE(saveLot(lot, u"rddate"_s, u"20.02.2026"_s));
-    EXPECT_TRUE(env.prompt().messageTexts().last().endsWith(
-        u"не удалось записать дату перепроведения: данные нарушают ограничение базы данных."_s))
-        << env.prompt().messageTexts().last().toStdString();
+    EXPECT_EQ(env.prompt().messageTexts().last(),
+        u"Партия не сохранена: не удалось записать дату перепроведения: данные нарушают ограничение базы данных. "
+        "Данные остались прежними."_s);
     EXPECT_EQ(count(u"SELECT * FROM storage WHERE id = ? AND rddate = '2026-02-01'"_s, { lot }), 1);
     EXPECT_EQ(count(u"SELECT * FROM repost_pending"_s), 0);
 }
@@ -221,9 +221,9 @@ TEST_F(StockLotCardTest, ALotTheDiskHasNoRoomForIsToldWhy)
     openStock();
 
     ASSERT_TRUE(saveLot(lot, u"rddate"_s, u"20.02.2026"_s));
-    EXPECT_TRUE(env.prompt().messageTexts().last().endsWith(
-        u"не удалось записать дату перепроведения: на диске нет свободного места."_s))
-        << env.prompt().messageTexts().last().toStdString();
+    EXPECT_EQ(env.prompt().messageTexts().last(),
+        u"Партия не сохранена: не удалось записать дату перепроведения: на диске нет свободного места. Данные "
+        "остались прежними."_s);
     EXPECT_EQ(count(u"SELECT * FROM storage WHERE id = ? AND rddate = '2026-02-01'"_s, { lot }), 1);
 }
 

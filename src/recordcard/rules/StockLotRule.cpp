@@ -19,12 +19,12 @@ using namespace RuleSupport;
 namespace {
 
 // The statements log their own errors; the person is told what could not be done and why, in Russian
-// (the engine's failure since `failuresBefore`: a full disk is named as such).
+// (the engine's failure since `failuresBefore`: a full disk is named as such). The save is undone whole.
 bool refuseUnsaved(SaveContext& ctx, const QString& what, quint64 failuresBefore)
 {
     const auto failure = Sql::statementFailureSince(ctx.db, failuresBefore);
     const QString why = failure ? u": "_s + SystemErrors::engineReason(failure->code, failure->text) : QString();
-    return refuse(ctx, SaveErrorText(QString(), what + why + u"."_s));
+    return refuse(ctx, u"Партия не сохранена: "_s + what + why + u". Данные остались прежними."_s);
 }
 
 const QString kRepostDayFailed = u"не удалось записать дату перепроведения"_s;
