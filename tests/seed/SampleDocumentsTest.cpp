@@ -72,8 +72,9 @@ TEST_F(SampleDocumentsTest, WithoutAPlanMenuEverydayDishesGiveDocumentsThatAgree
 
 TEST_F(SampleDocumentsTest, TheMenuRequirementCostsWhatItsWindowShowsAndTheDayMenuWhatItsExpenseIssued)
 {
-    // An older lot of potato at 70 per kg goes first, by its earlier sale-by date; the window prices
-    // every product at its last delivery, the sample receipt at 40 per kg.
+    // An older lot of potato at 70 per kg goes first, by its earlier sale-by date, then the sample
+    // receipt at 40 per kg: the window says what the expense issued, not every product at its last
+    // delivery.
     const QDate today = env.session().today();
     lot(potato, 1, today, receipt(today.addDays(-1), true), 70);
     ASSERT_TRUE(FillSampleDocuments(env.session(), *db));
@@ -86,7 +87,7 @@ TEST_F(SampleDocumentsTest, TheMenuRequirementCostsWhatItsWindowShowsAndTheDayMe
     ASSERT_TRUE(window.readDayMenu());
     const auto shown = window.total(0);
     ASSERT_TRUE(shown);
-    EXPECT_DOUBLE_EQ(*shown, 240);
+    EXPECT_DOUBLE_EQ(*shown, 270);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT STOIM FROM menutr")).toDouble(), *shown);
     // 1 kg at 70 and 2 kg at 40 of potato, 3 kg at 40 of milk.
     EXPECT_DOUBLE_EQ(
