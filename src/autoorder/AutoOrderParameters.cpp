@@ -1,12 +1,11 @@
 #include "autoorder/AutoOrderParameters.h"
 
-#include "common/Rounding.h"
+#include "money/NumberInput.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -130,23 +129,9 @@ bool SaveAutoOrderParameters(Database& db, const AutoOrderParameters& parameters
 
 std::optional<int> ParseEaterCount(const QString& text)
 {
-    QString t = text;
-    t.replace(QLatin1Char('.'), QLatin1Char(','));
-    static const QRegularExpression number(QStringLiteral("^[0-9]*(,[0-9]*)?$"));
-    if (!number.match(t).hasMatch())
+    // A number of eaters is a whole count above 0: a fraction is no count of people, never cut.
+    const std::optional<qint64> count = NumberInput::typedWhole(text, 32767);
+    if (!count || *count == 0)
         return std::nullopt;
-    QString point = QStringLiteral("0") + t;
-    point.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = point.endsWith(QLatin1Char('.')) ? point.chopped(1).toDouble(&ok) : point.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    const double rounded = Rounding::roundEven(value, 0);
-    if (rounded == 0 || rounded > 32767)
-        return std::nullopt;
-    // The fraction is cut off, not rounded: the number of whole eaters typed.
-    const int whole = int(std::trunc(value));
-    if (whole == 0)
-        return std::nullopt;
-    return whole;
+    return static_cast<int>(*count);
 }

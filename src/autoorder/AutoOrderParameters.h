@@ -44,6 +44,6 @@ struct AutoOrderParameters {
 // number. False on failure (logged; the stored parameters stay as they were).
 [[nodiscard]] bool SaveAutoOrderParameters(Database& db, const AutoOrderParameters& parameters);
 
-// A number of eaters as typed: a point counts as a decimal comma, the number must round to a whole
-// number from 1 to 32767, and a fraction is then cut off ("2,7" gives 2). nullopt when it is refused.
+// A number of eaters as typed: a whole number from 1 to 32767, read as every typed number is;
+// nullopt when it is refused (a fraction, a sign, an exponent, letters).
 [[nodiscard]] std::optional<int> ParseEaterCount(const QString& text);

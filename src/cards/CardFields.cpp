@@ -42,11 +42,17 @@ QString quoted(const QString& text)
     return u"\""_s + text + u"\""_s;
 }
 
-// "0" put in front: a plain number not below 0 passes, any sign fails.
+// A typed number without a sign: amounts of a card are never negative.
 bool nonNegativeNumber(const QString& trimmed)
 {
-    const auto n = NumberInput::regionalNumber(u"0"_s + trimmed);
-    return n && *n >= 0;
+    const auto n = NumberInput::typedNumber(trimmed);
+    return n && *n >= 0 && !trimmed.startsWith(u'-') && !trimmed.startsWith(u'+');
+}
+
+// What a number box of an editor takes: a whole count or an amount, neither below 0.
+bool takesNumber(N kind, const QString& trimmed)
+{
+    return kind == N::Whole ? NumberInput::typedWhole(trimmed).has_value() : nonNegativeNumber(trimmed);
 }
 
 } // namespace
@@ -209,8 +215,9 @@ std::optional<FieldProblem> CheckChemistryFields(const QList<FieldDescriptor>& r
     // A box that may stay empty holds a number when it holds anything: what is stored is what is shown.
     for (int i = 0; i < rows.size() && i < boxes.size(); ++i) {
         const QString text = boxes[i].text.trimmed();
-        if (!rows[i].isRequired() && rows[i].kind == K::Text && rows[i].numberKind != N::Text && !text.isEmpty()
-            && !NumberInput::typedNumber(text))
+        if (!rows[i].isRequired() && rows[i].kind == K::Text
+            && (rows[i].numberKind == N::Decimal || rows[i].numberKind == N::Whole) && !text.isEmpty()
+            && !takesNumber(rows[i].numberKind, text))
             return FieldProblem { i, CardTexts::notValid(text, rows[i].caption) };
     }
     return std::nullopt;
@@ -313,7 +320,7 @@ std::optional<FieldProblem> EditorFields::checkField(int index) const
         // An optional number is stored as the number it reads: a text that is none is refused.
         const QString t = f.value.toString().trimmed();
         if (f.d.kind == K::Text && (f.d.numberKind == N::Decimal || f.d.numberKind == N::Whole) && !t.isEmpty()
-            && !NumberInput::typedNumber(t))
+            && !takesNumber(f.d.numberKind, t))
             return FieldProblem { index, CardTexts::notValid(t, f.d.caption) };
         return std::nullopt;
     }
@@ -330,7 +337,7 @@ std::optional<FieldProblem> EditorFields::checkField(int index) const
     bool valid = true;
     switch (f.d.numberKind) {
     case N::Whole:
-        valid = NumberInput::regionalNumber(t).has_value();
+        valid = NumberInput::typedWhole(t).has_value();
         break;
     case N::Decimal:
         valid = nonNegativeNumber(t);
@@ -400,16 +407,17 @@ LeaveOutcome CompositionBoxLeft(const QString& text)
 GramsOutcome GramsLeft(const QString& text)
 {
     GramsOutcome r;
-    if (NumberInput::leadingNumber(text) < 0) {
+    if (NumberInput::typedNumber(text).value_or(NumberInput::leadingNumber(text)) < 0) {
         r.notice = NegativeNotice;
         return r;
     }
-    const double n = NumberInput::leadingNumberCommaAsPoint(text);
-    if (n == 0) {
+    // Grams of output are a whole number above 0; "1,5" or "1e3" is none.
+    const std::optional<qint64> n = NumberInput::typedWhole(text);
+    if (!n || *n == 0) {
         r.warning = u"Введите целое число. Здесь можно вводить только цифры!"_s;
         return r;
     }
-    r.grams = n;
+    r.grams = static_cast<double>(*n);
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +37,7 @@ double boxNumber(const QString& text)
 
 int GramsOf(const QString& text)
 {
-    return static_cast<int>(Rounding::roundEven(NumberInput::leadingNumberCommaAsPoint(text), 0));
+    return static_cast<int>(NumberInput::typedWhole(text, std::numeric_limits<int>::max()).value_or(0));
 }
 
 TechCardEditor::TechCardEditor(Session& session)
@@ -253,7 +254,7 @@ void TechCardEditor::FillOutputs()
 
 void TechCardEditor::Recalculate()
 {
-    const int n = static_cast<int>(Rounding::roundEven(NumberInput::leadingNumber(u"0"_s + grams.text), 0));
+    const int n = GramsOf(grams.text);
     if (m_cardId < 1 || !m_db)
         return;
     bool found = false;

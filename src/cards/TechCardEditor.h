@@ -97,5 +97,6 @@ private:
     int m_shownGrams = 100;
 };
 
-// The whole grams a text stands for: its leading number (a comma read as a point), rounded.
+// The whole grams a typed text stands for; 0 for a text that is no whole number of grams ("1,5",
+// "-5", "1e3"), which the save refuses.
 [[nodiscard]] int GramsOf(const QString& text);

@@ -1,6 +1,7 @@
 #include "mainwindow/ProgramParameters.h"
 
 #include "common/Prompt.h"
+#include "money/NumberInput.h"
 #include "planmenu/PlanMenuLock.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
@@ -32,15 +33,6 @@ bool numberFlag(const Settings& settings, const QString& section, const QString&
         return defaultValue;
     double n = 0;
     return Settings::parseNumber(settings.text(section, key), &n) && n != 0;
-}
-
-// A number typed into a box, as the system reads one: nothing when the text is no number.
-std::optional<double> typedNumber(const QString& text)
-{
-    double n = 0;
-    if (!Settings::parseNumber(text, &n) || !std::isfinite(n))
-        return std::nullopt;
-    return n;
 }
 
 QString shownNumber(double n)
@@ -140,6 +132,26 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             QStringLiteral("Точность округления должна быть целым числом от 1 до 5."), Prompt::Icon::Warning);
         return result;
     }
+    // A typed number is read as every typed number is; one that is none is refused before anything
+    // is written, never kept as 0.
+    const QString percentText = v.ndsPercent.trimmed();
+    const std::optional<double> percent
+        = percentText.isEmpty() ? std::optional<double>(0) : NumberInput::typedNumber(percentText);
+    if (db && (!percent || *percent < 0)) {
+        prompt.message(QStringLiteral("Значение \"") + percentText
+                + QStringLiteral("\" поля \"НДС, %\" не корректно: введите число не меньше нуля."),
+            Prompt::Icon::Warning);
+        return result;
+    }
+    const QString timeoutText = v.timeout.trimmed();
+    const std::optional<qint64> typedTimeout
+        = timeoutText.isEmpty() ? std::optional<qint64>(0) : NumberInput::typedWhole(timeoutText, 2147483647);
+    if (db && !typedTimeout) {
+        prompt.message(QStringLiteral("Значение \"") + timeoutText
+                + QStringLiteral("\" поля \"Таймаут\" не корректно: введите целое число от 0 до 2147483647."),
+            Prompt::Icon::Warning);
+        return result;
+    }
     // The switches live in the organisation's row: without one nothing is written, so that the
     // dialog never closes as if they were kept.
     if (db) {
@@ -186,9 +198,7 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
     result.storeChanged = !storedStore || *storedStore != v.vestSkl;
     result.seasonChanged = !storedSeason || *storedSeason != v.sezonnost;
 
-    const double percent = v.ndsPercent.isEmpty() ? 0 : typedNumber(v.ndsPercent).value_or(0);
-    const double typedTimeout = typedNumber(v.timeout).value_or(0);
-    const qint64 timeout = typedTimeout == 0 ? DefaultTimeout : static_cast<qint64>(std::llround(typedTimeout));
+    const qint64 timeout = *typedTimeout == 0 ? DefaultTimeout : *typedTimeout;
     const auto b = [](bool on) { return Sql::boolValue(on); };
     TransactionGuard guard(*db);
     const bool written = guard.active()
@@ -196,7 +206,7 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             QStringLiteral("UPDATE INF SET DopRekvizit = ?, NDS = ?, NDS_PR = ?, TKlist = ?, tipAndtip = ?, Galka = ?, "
                            "eatings = ?, norms = ?, \"5week\" = ?, schab = ifnull(?, schab), VestSkl = ?, AvtSpis = ?, "
                            "Sezonnost = ?, TaimOut = ? WHERE IDLU = (SELECT min(IDLU) FROM INF)"),
-            { b(v.dopRekvizit), b(v.nds), percent, b(v.tkList), b(v.tipAndtip), b(v.galka), b(v.eatings), b(v.norms),
+            { b(v.dopRekvizit), b(v.nds), *percent, b(v.tkList), b(v.tipAndtip), b(v.galka), b(v.eatings), b(v.norms),
                 v.week, v.schab ? QVariant(*v.schab) : QVariant(), b(v.vestSkl), b(v.avtSpis || !v.vestSkl),
                 b(v.sezonnost), timeout })
         && guard.commit();

@@ -17,12 +17,72 @@ QLocale russian()
     return l;
 }
 
+bool isGroupSpace(QChar c)
+{
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
+// What the refusal of a typed number says a number is: an optional sign, digits grouped by threes
+// with spaces (ordinary, no-break or narrow no-break) or not at all, one decimal comma (or point when
+// `point` is set) and digits; blanks around it. Nothing else reads as a number: no exponent, no
+// "inf" or "nan", no group spaces after the decimals, since a stray letter or a misplaced space is a
+// typing slip, never a number a person meant.
+std::optional<double> plainNumber(const QString& text, bool point)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    QString plain;
+    if (i < n && (t[i] == u'-' || t[i] == u'+'))
+        plain += t[i++];
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && t[i] >= u'0' && t[i] <= u'9')
+            plain += t[i++];
+        return i - from;
+    };
+    qsizetype group = digits();
+    const qsizetype firstGroup = group;
+    bool grouped = false;
+    while (i + 1 < n && isGroupSpace(t[i]) && t[i + 1] >= u'0' && t[i + 1] <= u'9') {
+        // Groups after a space are threes, the first one from one to three digits.
+        if (group == 0 || (grouped ? group != 3 : group > 3))
+            return std::nullopt;
+        ++i;
+        grouped = true;
+        group = digits();
+    }
+    if (grouped && group != 3)
+        return std::nullopt;
+    qsizetype decimals = 0;
+    if (i < n && (t[i] == u',' || (point && t[i] == u'.'))) {
+        ++i;
+        plain += u'.';
+        decimals = digits();
+    }
+    if (i != n || (firstGroup == 0 && !grouped && decimals == 0))
+        return std::nullopt;
+    // "5," and ",5" are 5 and 0,5 to a person; the C reading gets "5.0" and "0.5".
+    if (plain.endsWith(u'.'))
+        plain += u'0';
+    if (firstGroup == 0 && !grouped)
+        plain.insert(plain.startsWith(u'-') || plain.startsWith(u'+') ? 1 : 0, u'0');
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    // Digits beyond what a double holds are no number either.
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
 } // namespace
 
 double leadingNumber(const QString& text)
 {
     QString t = text;
-    t.removeIf([](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == QChar(0x00A0); });
+    t.removeIf([](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == QChar(0x00A0) || c == QChar(0x202F);
+    });
     static const QRegularExpression number(u"^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?"_s);
     const auto m = number.match(t);
     if (!m.hasMatch())
@@ -39,19 +99,20 @@ double leadingNumberCommaAsPoint(const QString& text)
 
 std::optional<double> regionalNumber(const QString& text)
 {
-    bool ok = false;
-    const double v = russian().toDouble(text, &ok);
-    // "inf" and "nan" read as numbers in every locale; to a person they are no numbers.
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return plainNumber(text, false);
 }
 
 std::optional<double> typedNumber(const QString& text)
 {
-    if (std::optional<double> v = regionalNumber(text))
-        return v;
-    return regionalNumber(QString(text).replace(u'.', u','));
+    return plainNumber(text, true);
+}
+
+std::optional<qint64> typedWhole(const QString& text, qint64 greatest)
+{
+    const std::optional<double> v = typedNumber(text);
+    if (!v || *v < 0 || *v > static_cast<double>(greatest) || std::trunc(*v) != *v)
+        return std::nullopt;
+    return static_cast<qint64>(*v);
 }
 
 QString regionalText(double value)
@@ -75,8 +136,9 @@ LeaveCheck checkOnLeave(const QString& text, NumberKind kind, bool required)
     if (!required && r.text.trimmed().isEmpty())
         r.text = u"0"_s;
     if (kind == NumberKind::Whole) {
-        const auto v = regionalNumber(r.text);
-        if (leadingNumberCommaAsPoint(r.text) == 0 && !(v && *v == 0))
+        // Every whole field counts something (people, portions, grams, days, percents): a fraction or
+        // a negative number is refused here rather than rounded or stored.
+        if (!typedWhole(r.text))
             r.warning = u"Введите целое число. Здесь можно вводить только цифры!"_s;
         return r;
     }

@@ -13,19 +13,27 @@ namespace NumberInput {
 
 // The number the text begins with, a point being the decimal separator: blanks anywhere are
 // skipped and reading stops at the first character that cannot continue the number (a comma
-// too); an exponent continues it ("1e3" reads 1000). A text that begins with no number, or with
+// too); an exponent continues it ("1e3" reads 1000), as stored texts may have one. A typed number
+// is read by typedNumber, which takes no exponent. A text that begins with no number, or with
 // one beyond what a double holds, reads as 0.
 [[nodiscard]] double leadingNumber(const QString& text);
 // The same reading after every comma has become a point ("1,5" reads 1.5).
 [[nodiscard]] double leadingNumberCommaAsPoint(const QString& text);
-// The whole text as a number in the Russian format (decimal comma, blanks around it allowed, an
-// exponent too); nullopt when the text as a whole is no number, the empty text, "inf", "nan" and a
-// number beyond what a double holds included.
+// The whole text as a number as a person types it: an optional sign, digits that may be grouped by
+// threes with spaces (ordinary, no-break, narrow no-break), one decimal comma and digits, blanks
+// around it. nullopt for anything else: the empty text, an exponent ("1e3"), "inf", "nan", a
+// stray letter, and digits beyond what a double holds.
 [[nodiscard]] std::optional<double> regionalNumber(const QString& text);
 // The one reading of a number typed into a field, for its checks and for what is stored alike: the
-// regional reading, or failing that the same with a point before the decimals ("1.5"). Whenever it
-// gives a value, the leading number of the text, commas read as points, is that same value.
+// regional reading with a point taken as the decimal comma too ("1.5"). Whenever it gives a value,
+// the leading number of the text, commas read as points, is that same value.
 [[nodiscard]] std::optional<double> typedNumber(const QString& text);
+// The greatest whole number a double holds exactly, with every smaller one (2^53).
+inline constexpr qint64 GreatestExactWhole = 9007199254740992;
+// A typed whole number of a count (people, portions, grams, days): the typed reading when it is a
+// whole number from 0 to `greatest` ("1,0" is 1); nullopt for a fraction, a negative number or any
+// text that is no number.
+[[nodiscard]] std::optional<qint64> typedWhole(const QString& text, qint64 greatest = GreatestExactWhole);
 // A number as the card writes it back into a field: decimal comma, no group separators, no
 // trailing zeros ("37,5", "120").
 [[nodiscard]] QString regionalText(double value);

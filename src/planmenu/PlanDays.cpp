@@ -1,7 +1,6 @@
 #include "planmenu/PlanDays.h"
 
 #include "common/Prompt.h"
-#include "common/Rounding.h"
 #include "common/Version.h"
 #include "money/NumberInput.h"
 #include "runstate/Session.h"
@@ -53,16 +52,13 @@ PlanDaysResult CreatePlanDays(Session& session, qint64 idTypeMenu, int count)
             ApplicationTitle, u"10"_s);
         if (!answer || answer->trimmed().isEmpty())
             return result;
-        const auto typed = NumberInput::regionalNumber(*answer);
-        const double whole = typed ? Rounding::roundEven(*typed, 0) : 0;
-        // A negative count is no cycle: nothing is written and nothing said.
-        if (typed && whole < 0)
-            return result;
-        if (!typed || whole == 0 || whole > MaxDays) {
+        // A number of days is a whole count: a fraction or a negative number is none, never rounded.
+        const std::optional<qint64> whole = NumberInput::typedWhole(*answer, MaxDays);
+        if (!whole || *whole == 0) {
             prompt->message(NoDaysCount, Prompt::Icon::Warning);
             return result;
         }
-        count = static_cast<int>(whole);
+        count = static_cast<int>(*whole);
     }
     if (count <= 0)
         return result;

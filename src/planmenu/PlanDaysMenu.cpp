@@ -1,7 +1,6 @@
 #include "planmenu/PlanDaysMenu.h"
 
 #include "common/Prompt.h"
-#include "common/Rounding.h"
 #include "common/Version.h"
 #include "money/NumberInput.h"
 #include "planmenu/PlanDays.h"
@@ -12,13 +11,11 @@
 
 std::optional<int> TypedDayCount(const QString& typed)
 {
-    const std::optional<double> number = NumberInput::regionalNumber(typed);
-    if (!number)
+    // A number of days is a whole count: a fraction or a negative number is none, never rounded.
+    const std::optional<qint64> whole = NumberInput::typedWhole(typed, std::numeric_limits<qint16>::max());
+    if (!whole)
         return std::nullopt;
-    const double whole = Rounding::roundEven(*number, 0);
-    if (!(whole >= std::numeric_limits<qint16>::min() && whole <= std::numeric_limits<qint16>::max()))
-        return std::nullopt;
-    return static_cast<int>(whole);
+    return static_cast<int>(*whole);
 }
 
 bool PlanDaysMenuCommand(Session& session)

@@ -1,6 +1,7 @@
 #include "recordcard/CardModel.h"
 
 #include "common/Prompt.h"
+#include "money/NumberInput.h"
 
 #include <cmath>
 
@@ -134,7 +135,9 @@ QString DisplayText(const QVariant& value)
     if (!value.isValid() || value.isNull())
         return QString();
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        return QString::number(value.toDouble(), 'g', 15).replace(u'.', u',');
+        // Fifteen digits hide a double's binary noise; the digits are written out in full, since a
+        // field with an exponent ("1e-05") would be no number the card reads back.
+        return NumberInput::regionalText(QString::number(value.toDouble(), 'g', 15).toDouble());
     }
     return value.toString();
 }

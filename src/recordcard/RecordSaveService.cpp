@@ -140,7 +140,7 @@ bool runStatement(Session& session, Database& db, const QString& sql, const QVar
 class RecipeWeights {
 public:
     explicit RecipeWeights(const CardModel& m)
-        : m_output(NumberInput::leadingNumber(m.fields.value(0).value.toString()))
+        : m_output(typedNumber(m.fields.value(0).value.toString()).value_or(0))
         , m_asTyped(m.fields.value(0).value.toString() == u"100"_s)
     {
     }
@@ -148,7 +148,7 @@ public:
     double per100(const QString& typed)
     {
         const QString t = typed.trimmed();
-        const std::optional<double> weight = t.isEmpty() ? std::optional<double>(0.0) : NumberInput::regionalNumber(t);
+        const std::optional<double> weight = t.isEmpty() ? std::optional<double>(0.0) : typedNumber(t);
         if (!weight || m_output == 0)
             return m_last;
         const double exact = *weight * 100.0 / m_output;
@@ -190,6 +190,8 @@ private:
     [[nodiscard]] bool validateField(int i);
     [[nodiscard]] bool numberTest(int i, const QString& text);
     [[nodiscard]] bool numberFits(int i) const;
+    [[nodiscard]] int declaredType(int i, int otherwise) const;
+    [[nodiscard]] qint64 greatestWhole(int i) const;
     [[nodiscard]] bool textColumn(int i) const;
     [[nodiscard]] QVariant storedValue(int i) const;
     [[nodiscard]] bool refuseValue(int i, const QString& text)
@@ -273,8 +275,19 @@ void SaveRun::completeLists()
 bool SaveRun::numbersFit()
 {
     for (int i = 0; i < m.fields.size(); ++i) {
-        if (!numberFits(i))
-            return refuseValue(i, m.fields[i].value.toString().trimmed());
+        if (numberFits(i))
+            continue;
+        const CardField& f = m.fields[i];
+        const QString text = f.value.toString().trimmed();
+        if (f.d.numberKind == NumberKind::Whole && !textColumn(i))
+            return refuse(u"Значение "_s + quoted(text) + u" поля "_s + quoted(f.d.caption)
+                    + u" не корректно: введите целое число от 0 до "_s + QString::number(greatestWhole(i)) + u"."_s,
+                i);
+        if (f.d.numberKind == NumberKind::Decimal && typedNumber(text).value_or(0) < 0)
+            return refuse(u"Значение "_s + quoted(text) + u" поля "_s + quoted(f.d.caption)
+                    + u" не может быть отрицательным. Измените введенное значение."_s,
+                i);
+        return refuseValue(i, text);
     }
     return true;
 }
@@ -306,14 +319,16 @@ bool SaveRun::validate()
 
 // A number typed into a number field, optional ones too, must be a finite number that the column
 // can hold; a field without a column of the row holds what a 32-bit whole number or a double does.
+// A whole field counts something (people, portions, grams, days) and a decimal one measures an
+// amount: neither takes a sign, but for a temperature.
 bool SaveRun::numberFits(int i) const
 {
     const CardField& f = m.fields[i];
     if (f.d.kind != FieldKind::Text || (f.d.numberKind != NumberKind::Whole && f.d.numberKind != NumberKind::Decimal))
         return true;
     const QString text = f.value.toString().trimmed();
-    // The output of a dish may be written as parts ("150/50"); a comment line has no weights.
-    if (text.isEmpty() || !f.enabled || (!f.changed() && !ctx.inserting) || (ctx.mode == WindowState::Outputs && i == 2)
+    // A comment line has no weights.
+    if (text.isEmpty() || !f.enabled || (!f.changed() && !ctx.inserting)
         || (ctx.mode == WindowState::Recipes && (i == 4 || i == 5) && commentTicked()))
         return true;
     const std::optional<double> v = typedNumber(text);
@@ -322,13 +337,30 @@ bool SaveRun::numberFits(int i) const
     // A code kept in a text column (the tax number) is digits, however many a 32-bit number holds.
     if (textColumn(i))
         return f.d.numberKind != NumberKind::Whole || allDigits(text);
-    int type = f.d.numberKind == NumberKind::Whole ? FieldType::Long : FieldType::Double;
-    for (const FieldDeclaration& column : declared) {
-        if (column.name.compare(f.d.name, Qt::CaseInsensitive) == 0 && FieldType::numberRange(column.type))
-            type = column.type;
-    }
-    const std::optional<FieldType::Range> range = FieldType::numberRange(type);
+    if (f.d.numberKind == NumberKind::Whole)
+        return NumberInput::typedWhole(text, greatestWhole(i)).has_value();
+    if (*v < 0 && !sameName(f.d.name, u"temphr"))
+        return false;
+    const std::optional<FieldType::Range> range = FieldType::numberRange(declaredType(i, FieldType::Double));
     return *v >= range->least && *v <= range->greatest;
+}
+
+int SaveRun::declaredType(int i, int otherwise) const
+{
+    for (const FieldDeclaration& column : declared) {
+        if (column.name.compare(m.fields[i].d.name, Qt::CaseInsensitive) == 0 && FieldType::numberRange(column.type))
+            return column.type;
+    }
+    return otherwise;
+}
+
+// The greatest count a whole field takes: its whole column's, a 32-bit number's for any other.
+qint64 SaveRun::greatestWhole(int i) const
+{
+    int type = declaredType(i, FieldType::Long);
+    if (type != FieldType::Byte && type != FieldType::Integer)
+        type = FieldType::Long;
+    return static_cast<qint64>(FieldType::numberRange(type)->greatest);
 }
 
 bool SaveRun::textColumn(int i) const
@@ -385,14 +417,15 @@ bool SaveRun::numberTest(int i, const QString& text)
     const CardField& f = m.fields[i];
     switch (f.d.numberKind) {
     case NumberKind::Whole:
-        return NumberInput::regionalNumber(text).has_value();
+        return textColumn(i) ? typedNumber(text).has_value()
+                             : NumberInput::typedWhole(text, greatestWhole(i)).has_value();
     case NumberKind::Decimal: {
-        if ((ctx.mode == WindowState::Outputs && i == 2)
-            || (ctx.mode == WindowState::Recipes && (i == 4 || i == 5) && commentTicked()))
+        if (ctx.mode == WindowState::Recipes && (i == 4 || i == 5) && commentTicked())
             return true;
-        // The leading "0" makes a signed text fail, so that negative values are refused.
-        const std::optional<double> v = NumberInput::regionalNumber(u"0"_s + text);
-        if (!v)
+        // A required amount takes no sign: a negative value is refused. The card has made every
+        // decimal point a comma on leaving the field; a point left in is no decimal separator here.
+        const std::optional<double> v = NumberInput::regionalNumber(text);
+        if (!v || text.startsWith(u'-') || text.startsWith(u'+'))
             return false;
         if (ctx.mode == WindowState::Dishes)
             return *v >= 0;
@@ -421,7 +454,7 @@ bool SaveRun::uniqueTest(int i, const QString& text)
     QString sql = f.d.numberKind == NumberKind::Whole
         ? u"SELECT count(*) FROM %1 WHERE %2 = ?"_s.arg(table, column)
         : u"SELECT count(*) FROM %1 WHERE lower(%2) = lower(?)"_s.arg(table, column);
-    QVariantList params { f.d.numberKind == NumberKind::Whole ? QVariant(NumberInput::leadingNumber(u"0"_s + text))
+    QVariantList params { f.d.numberKind == NumberKind::Whole ? QVariant(typedNumber(text).value_or(0))
                                                               : QVariant(text) };
     // A copy is another row than its source, so the source counts as a duplicate.
     if (!m.request.CopyMode && m.request.RecordId > 0) {

@@ -117,8 +117,10 @@ TEST(AutoOrderEaterCount, ATypedNumberMustBeAWholeNumberOfEatersAboveZero)
         std::optional<int> expected;
     } cases[] = {
         { "12", 12 },
-        { "2,7", 2 },
-        { "2.7", 2 },
+        { "1\u00A0000", 1000 },
+        { "2,7", std::nullopt },
+        { "2.7", std::nullopt },
+        { "1e1", std::nullopt },
         { "0,4", std::nullopt },
         { "", std::nullopt },
         { "0", std::nullopt },

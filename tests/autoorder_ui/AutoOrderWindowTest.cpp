@@ -74,7 +74,7 @@ TEST_F(AutoOrderWindowTest, ParametersEnteredInTheDialogAreSavedByOk)
     include->click();
     stores->setCurrentIndex(stores->findData(QVariant::fromValue<qint64>(otherStore)));
     Q_EMIT stores->activated(stores->currentIndex());
-    answerCount(t("2,7"));
+    answerCount(t("2"));
     Q_EMIT list->itemDoubleClicked(list->topLevelItem(0), 0);
     EXPECT_EQ(list->topLevelItem(0)->text(1), t("2"));
 
@@ -113,7 +113,12 @@ TEST_F(AutoOrderWindowTest, TheNumberDialogRefusesWhatIsNoWholeNumberAboveZero)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     ASSERT_EQ(env.prompt().messages.size(), 1);
     EXPECT_EQ(env.prompt().messages.first().text, t("Количество должно быть больше нуля."));
+    // A fraction of a person is no number of eaters: refused, never cut to a whole one.
     text->setText(t("12.6"));
+    QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(env.prompt().messages.size(), 2);
+    text->setText(t("12"));
     QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.count(), 12);

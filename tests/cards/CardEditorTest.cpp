@@ -402,14 +402,14 @@ TEST_F(CardEditorTest, FieldAndBoxChecksWhenTheFocusLeaves)
     EXPECT_FALSE(CheckChemistryFields(rows, boxes("0,5")));
     EXPECT_EQ(CheckChemistryFields(rows, boxes("+1"))->message,
         S("Значение \"+1\" поля \"Белки, г\" не корректно. Измените введенное значение."));
-    // A vitamin may stay empty; filled, it holds a number (an exponent is one).
+    // A vitamin may stay empty; filled, it holds an amount as a person types one: no exponent, no sign.
     const QList<FieldDescriptor> withVitamin = CompositionFieldTable({ { 1, S("C") } });
     const auto vitamin = [](const char* text) {
         return QList<CompositionBox> { { S("1"), {} }, { S("1"), {} }, { S("1"), {} }, { S(""), {} }, { S(text), {} } };
     };
-    for (const char* fine : { "", "1e2", "0,5" })
+    for (const char* fine : { "", "0,5", "1\u00A0000" })
         EXPECT_FALSE(CheckChemistryFields(withVitamin, vitamin(fine))) << fine;
-    for (const char* none : { "nan", "inf", "1e400" })
+    for (const char* none : { "nan", "inf", "1e400", "1e2", "-5" })
         EXPECT_EQ(CheckChemistryFields(withVitamin, vitamin(none))->message,
             S("Значение \"") + S(none) + S("\" поля \"C\" не корректно. Измените введенное значение."));
 }

@@ -116,9 +116,10 @@ TEST_F(NormDocumentTest, ATypedNormIsStoredAsTheNumberItReads)
         QString typed;
         QString stored; // empty: refused
     } cases[] = {
-        { u"1e2"_s, u"100"_s },
-        { u"2,5E1"_s, u"25"_s },
         { u" 12,5 "_s, u"12.5"_s },
+        { u"1\u00A0000"_s, u"1000"_s },
+        { u"1e2"_s, {} },
+        { u"2,5E1"_s, {} },
         { u"inf"_s, {} },
         { u"nan"_s, {} },
         { u"1e400"_s, {} },

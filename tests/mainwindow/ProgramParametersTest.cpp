@@ -164,6 +164,51 @@ TEST_F(Parameters, RoundingTextMustBeAWholeNumberFromOneToFive)
     }
 }
 
+// The VAT rate and the timeout are read as every typed number: group spaces are read, and a text
+// that is no number of its kind (an exponent, a fraction of seconds, a negative rate) is refused
+// naming its box, nothing written, rather than stored as 0 or as a power of ten.
+TEST_F(Parameters, TypedRateAndTimeoutAreStoredAsReadOrRefused)
+{
+    const QString rate = QStringLiteral("\" поля \"НДС, %\" не корректно: введите число не меньше нуля.");
+    const QString timeout = QStringLiteral("\" поля \"Таймаут\" не корректно: введите целое число от 0 до 2147483647.");
+    const struct {
+        const char* percent;
+        const char* timeout;
+        double storedPercent; // with storedTimeout 0: refused with `message`
+        qint64 storedTimeout;
+        QString message;
+    } cases[] = {
+        { "18,5", "1\u00A0000", 18.5, 1000, {} },
+        { "10", "", 10, 150, {} },
+        { "1e1", "90", 0, 0, QStringLiteral("Значение \"1e1") + rate },
+        { "-5", "90", 0, 0, QStringLiteral("Значение \"-5") + rate },
+        { "двадцать", "90", 0, 0, QStringLiteral("Значение \"двадцать") + rate },
+        { "20", "1e3", 0, 0, QStringLiteral("Значение \"1e3") + timeout },
+        { "20", "1,5", 0, 0, QStringLiteral("Значение \"1,5") + timeout },
+        { "20", "-90", 0, 0, QStringLiteral("Значение \"-90") + timeout },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.percent) + " / " + c.timeout);
+        ASSERT_TRUE(Sql::execute(*db, "UPDATE INF SET TaimOut = 45, NDS_PR = 7"));
+        env.prompt().messages.clear();
+        ParameterValues v = valid();
+        v.nds = true;
+        v.ndsPercent = QString::fromUtf8(c.percent);
+        v.timeout = QString::fromUtf8(c.timeout);
+        const ParametersSaveResult r = SaveParameters(env.session(), v);
+        if (c.storedTimeout == 0) {
+            EXPECT_FALSE(r.saved);
+            EXPECT_EQ(env.prompt().messageTexts(), QStringList { c.message });
+            EXPECT_EQ(inf("NDS_PR").toDouble(), 7);
+            EXPECT_EQ(inf("TaimOut").toInt(), 45);
+            continue;
+        }
+        ASSERT_TRUE(r.saved);
+        EXPECT_EQ(inf("NDS_PR").toDouble(), c.storedPercent);
+        EXPECT_EQ(inf("TaimOut").toLongLong(), c.storedTimeout);
+    }
+}
+
 TEST_F(Parameters, LoginAndPasswordAreRequiredOnlyWithAnUpdateServiceAddress)
 {
     // No update service: the settings of a hospital without an account are saved all the same.

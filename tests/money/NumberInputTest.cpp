@@ -61,24 +61,40 @@ TEST(NumberInputTest, RegionalReadingTakesTheWholeTextWithADecimalComma)
 }
 
 // What a field stores and what its checks read are one number: a text the whole reading takes has
-// that same leading number, and a text that is no number (or none a double holds) has no value.
+// that same leading number, and a text that is no number as a person writes one has no value.
 TEST(NumberInputTest, ATypedNumberIsReadOnceForTheChecksAndTheStore)
 {
     const struct {
         QString text;
         std::optional<double> value;
     } cases[] = {
-        { u"1e15"_s, 1e15 },
-        { u"1E3"_s, 1000 },
-        { u"1,5e2"_s, 150 },
-        { u"1.5e2"_s, 150 },
-        { u"1,5E-2"_s, 0.015 },
-        { u"-2e3"_s, -2000 },
         { u" 12 "_s, 12 },
         { u"1.5"_s, 1.5 },
         { u",5"_s, 0.5 },
+        { u"-,5"_s, -0.5 },
+        { u"5,"_s, 5 },
+        { u"+7"_s, 7 },
+        { u"-2"_s, -2 },
+        // Group spaces as a spreadsheet or a person writes them: by threes only.
         { u"1 000,5"_s, 1000.5 },
         { u"1\u00A0000"_s, 1000 },
+        { u"1\u202F100"_s, 1100 },
+        { u"12\u00A0345\u00A0678,25"_s, 12345678.25 },
+        { u"1 00"_s, std::nullopt },
+        { u"1000 000"_s, std::nullopt },
+        { u" 000"_s, 0 },
+        { u"1  000"_s, std::nullopt },
+        { u"1,000 5"_s, std::nullopt },
+        // An exponent, a Latin or a Cyrillic "e", is a typing slip, never a power of ten.
+        { u"1e3"_s, std::nullopt },
+        { u"4e1"_s, std::nullopt },
+        { u"1e15"_s, std::nullopt },
+        { u"1E3"_s, std::nullopt },
+        { u"1,5e2"_s, std::nullopt },
+        { u"1.5e2"_s, std::nullopt },
+        { u"1,5E-2"_s, std::nullopt },
+        { u"-2e3"_s, std::nullopt },
+        { u"1\u04353"_s, std::nullopt },
         { u"inf"_s, std::nullopt },
         { u"-inf"_s, std::nullopt },
         { u"+INF"_s, std::nullopt },
@@ -86,25 +102,61 @@ TEST(NumberInputTest, ATypedNumberIsReadOnceForTheChecksAndTheStore)
         { u"-NaN"_s, std::nullopt },
         { u"Infinity"_s, std::nullopt },
         { u"1e400"_s, std::nullopt },
-        { u"-1e400"_s, std::nullopt },
-        { u"1e"_s, std::nullopt },
-        { u"e5"_s, std::nullopt },
+        { QString(400, u'9'), std::nullopt },
         { u"12abc"_s, std::nullopt },
         { u"1.000,5"_s, std::nullopt },
+        { u"1,2,3"_s, std::nullopt },
+        { u"0x10"_s, std::nullopt },
+        { u"- 5"_s, std::nullopt },
+        { u"-"_s, std::nullopt },
+        { u","_s, std::nullopt },
         { u""_s, std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(typedNumber(c.text), c.value);
+        // The regional reading is the same with the comma alone as the decimal separator.
+        EXPECT_EQ(regionalNumber(c.text), c.text.contains(u'.') ? std::nullopt : c.value);
         if (c.value) {
             EXPECT_DOUBLE_EQ(leadingNumberCommaAsPoint(c.text), *c.value);
         }
     }
-    // The leading reading goes on into an exponent and never gives what no double holds.
+    // The leading reading of stored texts still goes on into an exponent and never gives what no
+    // double holds.
     EXPECT_DOUBLE_EQ(leadingNumber(u"2e3abc"_s), 2000);
     EXPECT_DOUBLE_EQ(leadingNumber(u"12e"_s), 12);
     EXPECT_DOUBLE_EQ(leadingNumber(u"1e400"_s), 0);
     EXPECT_DOUBLE_EQ(leadingNumber(u"inf"_s), 0);
+}
+
+// A whole field counts people, portions, grams or days: whole numbers from 0 to its greatest value.
+TEST(NumberInputTest, AWholeFieldTakesOnlyAWholeCountInItsRange)
+{
+    const struct {
+        QString text;
+        qint64 greatest;
+        std::optional<qint64> value;
+    } cases[] = {
+        { u"15"_s, 2147483647, 15 },
+        { u"0"_s, 2147483647, 0 },
+        { u"1,0"_s, 2147483647, 1 },
+        { u"1\u00A0000"_s, 2147483647, 1000 },
+        { u"2147483647"_s, 2147483647, 2147483647 },
+        { u"2147483648"_s, 2147483647, std::nullopt },
+        { u"300"_s, 255, std::nullopt },
+        { u"9007199254740992"_s, GreatestExactWhole, GreatestExactWhole },
+        { u"-5"_s, 2147483647, std::nullopt },
+        { u"-0"_s, 2147483647, 0 },
+        { u"1,5"_s, 2147483647, std::nullopt },
+        { u"1.5"_s, 2147483647, std::nullopt },
+        { u"1e15"_s, GreatestExactWhole, std::nullopt },
+        { u"12abc"_s, 2147483647, std::nullopt },
+        { u""_s, 2147483647, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(typedWhole(c.text, c.greatest), c.value);
+    }
 }
 
 TEST(NumberInputTest, NumbersAreWrittenBackWithACommaAndNoNoise)
@@ -130,9 +182,13 @@ TEST(NumberInputTest, LeaveChecksByNumberKind)
         // No number kind: nothing is touched.
         { u"abc"_s, NumberKind::Text, true, u"abc"_s, {}, {} },
         { u""_s, NumberKind::Text, false, u""_s, {}, {} },
-        // Whole numbers.
-        { u"12abc"_s, NumberKind::Whole, true, u"12abc"_s, {}, {} },
-        { u"1,5"_s, NumberKind::Whole, true, u"1,5"_s, {}, {} },
+        // Whole numbers: a count, never a fraction, a negative number or a number with an exponent.
+        { u"12"_s, NumberKind::Whole, true, u"12"_s, {}, {} },
+        { u"1\u00A0000"_s, NumberKind::Whole, true, u"1\u00A0000"_s, {}, {} },
+        { u"12abc"_s, NumberKind::Whole, true, u"12abc"_s, WholeWarning, {} },
+        { u"1,5"_s, NumberKind::Whole, true, u"1,5"_s, WholeWarning, {} },
+        { u"-5"_s, NumberKind::Whole, true, u"-5"_s, WholeWarning, {} },
+        { u"1e15"_s, NumberKind::Whole, true, u"1e15"_s, WholeWarning, {} },
         { u"0,0"_s, NumberKind::Whole, true, u"0,0"_s, {}, {} },
         { u"0"_s, NumberKind::Whole, true, u"0"_s, {}, {} },
         { u"abc"_s, NumberKind::Whole, false, u"abc"_s, WholeWarning, {} },
@@ -148,9 +204,11 @@ TEST(NumberInputTest, LeaveChecksByNumberKind)
         { u"abc"_s, NumberKind::Decimal, true, u"abc"_s, DecimalWarning, {} },
         { u"1.5x"_s, NumberKind::Decimal, false, u"1,5x"_s, DecimalWarning, {} },
         { u"-abc"_s, NumberKind::Decimal, false, u"-abc"_s, DecimalWarning, {} },
-        // Exponents are numbers; infinities and what no double holds are none.
-        { u"1e3"_s, NumberKind::Whole, true, u"1e3"_s, {}, {} },
-        { u"1.5e2"_s, NumberKind::Decimal, true, u"1,5e2"_s, {}, {} },
+        // Exponents, infinities and what no double holds are no numbers.
+        { u"1e3"_s, NumberKind::Whole, true, u"1e3"_s, WholeWarning, {} },
+        { u"1e3"_s, NumberKind::Decimal, true, u"1e3"_s, DecimalWarning, {} },
+        { u"1.5e2"_s, NumberKind::Decimal, true, u"1,5e2"_s, DecimalWarning, {} },
+        { u"1\u00A0000,5"_s, NumberKind::Decimal, true, u"1\u00A0000,5"_s, {}, {} },
         { u"inf"_s, NumberKind::Whole, true, u"inf"_s, WholeWarning, {} },
         { u"nan"_s, NumberKind::Decimal, true, u"nan"_s, DecimalWarning, {} },
         { u"-inf"_s, NumberKind::Decimal, true, u"-inf"_s, DecimalWarning, {} },

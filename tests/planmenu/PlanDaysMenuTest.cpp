@@ -26,7 +26,8 @@ struct PlanDaysFixture : ::testing::Test {
     qint64 allDays() { return CountRows(db, "SELECT id FROM days").value_or(-1); }
 };
 
-TEST(PlanDayCount, ReadsWholeNumbersOfSixteenBits)
+// A number of days is a whole count of sixteen bits: a fraction, a sign or an exponent is no count.
+TEST(PlanDayCount, ReadsWholeCountsOfSixteenBits)
 {
     const struct {
         const char* typed;
@@ -34,13 +35,15 @@ TEST(PlanDayCount, ReadsWholeNumbersOfSixteenBits)
     } cases[] = {
         { "3", 3 },
         { " 10 ", 10 },
-        { "-2", -2 },
-        { "2,5", 2 },
-        { "3,5", 4 },
         { "0", 0 },
+        { "32767", 32767 },
+        { "-2", std::nullopt },
+        { "2,5", std::nullopt },
+        { "3,5", std::nullopt },
+        { "1e1", std::nullopt },
         { "десять", std::nullopt },
         { "40000", std::nullopt },
-        { "-32768", -32768 },
+        { "-32768", std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ(TypedDayCount(QString::fromUtf8(c.typed)), c.count) << c.typed;
@@ -58,7 +61,8 @@ TEST_F(PlanDaysFixture, MenuCommandAnswers)
         { "three days", "3", {}, true, "День 1|День 2|День 3" },
         { "zero, then Yes", "0", Prompt::Answer::Yes, true, "" },
         { "a text, then No", "много", Prompt::Answer::No, false, "" },
-        { "negative", "-2", {}, true, "" },
+        { "negative, then Yes", "-2", Prompt::Answer::Yes, true, "" },
+        { "a fraction, then No", "2,5", Prompt::Answer::No, false, "" },
         { "empty", "", {}, false, "" },
         { "cancel", std::nullopt, {}, false, "" },
     };

@@ -66,11 +66,14 @@ TEST_F(PlanDaysTest, AsksForTheCountWhenNoneIsGiven)
     };
     const Case cases[] = {
         { u"10"_s, 10, false },
-        { u"2,5"_s, 2, false }, // half to even
+        { u"1\u00A0000"_s, 1000, false },
+        // A fraction, a negative number or an exponent is no count of days: told, never rounded.
+        { u"2,5"_s, 0, true },
         { u"0"_s, 0, true },
         { u"abc"_s, 0, true },
-        { u"-3"_s, 0, false }, // a negative count creates nothing and says nothing
-        { u"-0,4"_s, 0, true }, // rounds to 0
+        { u"-3"_s, 0, true },
+        { u"-0,4"_s, 0, true },
+        { u"1e1"_s, 0, true },
         { u""_s, 0, false },
         { std::nullopt, 0, false },
     };

@@ -117,8 +117,23 @@ TEST_F(DishOutputRulesTest, TheOutputsOfACategoryAreReplacedOrAdded)
 
     ASSERT_TRUE(card.selectKey(0, 1, false));
     ASSERT_TRUE(card.selectKey(1, 1, false));
-    card.fields[2].value = u"12,5"_s;
-    card.fields[3].value = u"abc"_s;
+    // Outputs are whole grams: a fraction, a negative number or a text is refused naming its field,
+    // before anything is asked or written.
+    for (const auto& [field, typed] : { std::pair { 2, u"12,5"_s }, std::pair { 3, u"abc"_s }, std::pair { 4, u"-5"_s },
+             std::pair { 2, u"1e3"_s } }) {
+        SCOPED_TRACE(typed.toStdString());
+        for (int i = 2; i <= 4; ++i)
+            card.fields[i].value = i == field ? typed : u"1"_s;
+        prompt().messages.clear();
+        EXPECT_FALSE(run(&RecordRule::beforeChangedTest, ctx));
+        EXPECT_EQ(prompt().messageTexts(),
+            QStringList { u"Значение \""_s + typed + u"\" поля \""_s + card.fields[field].d.caption
+                + u"\" не корректно: введите целое число от 0 до 2147483647."_s });
+        EXPECT_EQ(ctx.focusField, field);
+    }
+    EXPECT_EQ(prompt().questions.size(), 0);
+    card.fields[2].value = u"1\u00A0250"_s;
+    card.fields[3].value = QString();
     card.fields[4].value = QString();
     prompt().answer(Prompt::Answer::No, u"Внимание! Будут изменены выходы для всех блюд категории \"Супы\""_s);
     EXPECT_TRUE(run(&RecordRule::beforeChangedTest, ctx));
@@ -127,8 +142,7 @@ TEST_F(DishOutputRulesTest, TheOutputsOfACategoryAreReplacedOrAdded)
     prompt().answer(Prompt::Answer::Yes);
     EXPECT_TRUE(run(&RecordRule::beforeChangedTest, ctx));
     EXPECT_EQ(prompt().questions.last().icon, Prompt::Icon::Warning);
-    EXPECT_DOUBLE_EQ(
-        value(u"SELECT output1 FROM output WHERE id_card_recipe = 1 AND id_type_eating = 1"_s).toDouble(), 12.5);
+    EXPECT_EQ(count(u"SELECT output1 FROM output WHERE id_card_recipe = 1 AND id_type_eating = 1"_s), 1250);
     EXPECT_EQ(count(u"SELECT count(*) FROM output WHERE id_type_eating = 1 AND id_card_recipe IN (1, 2) "
                     "AND output2 = 0 AND output3 = 0"_s),
         2);

@@ -62,8 +62,8 @@ TEST_F(FieldEventsTest, StockLineSumsFollowQuantityPriceAndSum)
         { "product's own rate", 9003, u"2"_s, u"50"_s, QString(), u"100"_s, u"50"_s, u"110"_s },
         { "a typed sum gives the price", 9001, u"3"_s, u"0"_s, u"100"_s, u"100"_s, u"33,333"_s, u"120"_s },
         { "a point in the price", 9003, u"4"_s, u"2.5"_s, QString(), u"10"_s, u"2,5"_s, u"11"_s },
-        // The sum counts from the number the price is stored as.
-        { "an exponent in the price", 9002, u"3"_s, u"1,5e2"_s, QString(), u"450"_s, u"1,5e2"_s, u"450"_s },
+        // A price with an exponent is no number: refused, the sum is 0 rather than a power of ten.
+        { "an exponent in the price", 9002, u"3"_s, u"1,5e2"_s, QString(), u"0"_s, u"1,5e2"_s, u"0"_s },
         // The list's rule: to the kopeck, a half kopeck up (not half to even at the rounding setting).
         { "the sum to the kopeck", 9002, u"3"_s, u"0,335"_s, QString(), u"1,01"_s, u"0,335"_s, u"1,01"_s },
     };

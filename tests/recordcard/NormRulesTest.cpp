@@ -1,6 +1,7 @@
 // Norms with their product groups, replacements, the vitamin rows of a physiological norm, seasonal
 // periods and the cells of a menu-requirement.
 #include "recordcard/rules/NormRules.h"
+#include "recordcard/RecordSaveService.h"
 #include "recordcard/RuleTestCard.h"
 #include "recordcard/rules/MenuReqCellRule.h"
 #include "recordcard/rules/SeasonAndVolumeRules.h"
@@ -193,6 +194,47 @@ TEST_F(RuleTest, ReplacementsAndVitaminRowsOfAPhysiologicalNorm)
     EXPECT_TRUE(content(own, false));
     EXPECT_FALSE(content(own, true));
     EXPECT_EQ(lastMessage(), u"На продукт \"Молоко\" уже добавлен витамин \"Витамин C\"."_s);
+}
+
+// The save of a physiological norm stores each vitamin as the number its check read, group spaces
+// included; a negative amount, told on leaving the field, is refused at the save, the norm kept.
+TEST_F(RuleTest, APhysiologicalNormsVitaminIsStoredAsItsCheckReadIt)
+{
+    exec(u"INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (1, 'Кальций', 'Ca', -1)"_s);
+    exec(u"INSERT INTO fnorms (IDF, id_type_eating) VALUES (5, 1)"_s);
+    const struct {
+        QString typed;
+        std::optional<double> stored; // none: refused
+        QString message;
+    } cases[] = {
+        { u"1\u00A0100"_s, 1100, {} },
+        { u"1\u202F100,5"_s, 1100.5, {} },
+        { u"800"_s, 800, {} },
+        { u"-5"_s, std::nullopt,
+            u"Значение \"-5\" поля \"Ca\" не может быть отрицательным. Измените введенное значение."_s },
+        { u"1e3"_s, std::nullopt, u"Значение \"1e3\" поля \"Ca\" не корректно. Измените введенное значение."_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec(u"DELETE FROM fnorms_vit"_s);
+        exec(u"INSERT INTO fnorms_vit (idf, id_vitamin, kol) VALUES (5, 1, 700)"_s);
+        env.prompt().messages.clear();
+        CardModel m = card(WindowState::PhysiologicalNorms, 5);
+        choose(m, u"id_type_eating"_s, 1, u"Взрослые"_s);
+        for (const QString& column : { u"nprotein"_s, u"nfat"_s, u"ncarbohyd"_s, u"ncalories"_s })
+            put(m, column, u"1"_s);
+        put(m, u"$Ca"_s, c.typed);
+        const SaveOutcome out = RecordSaveService(env.session()).save(m);
+        const QVariant stored = value(u"SELECT kol FROM fnorms_vit WHERE idf = 5 AND id_vitamin = 1"_s);
+        if (!c.stored) {
+            EXPECT_FALSE(out.saved);
+            EXPECT_EQ(lastMessage(), c.message);
+            EXPECT_DOUBLE_EQ(stored.toDouble(), 700);
+            continue;
+        }
+        ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+        EXPECT_DOUBLE_EQ(stored.toDouble(), *c.stored);
+    }
 }
 
 TEST_F(RuleTest, SeasonalPeriodsOfAProductMayNotShareADay)

@@ -196,7 +196,9 @@ TEST_F(SaveServiceTest, FieldChecksRefuseWithTheirMessagesAndNothingIsWritten)
         { WindowState::Units, { { 0, u"Литр"_s }, { 1, u"0"_s } },
             u"Значение \"0\" поля \"Коэффициент пересчета в граммы\""_s + wrong, 1 },
         { WindowState::Units, { { 0, u"Литр"_s }, { 1, u"-5"_s } },
-            u"Значение \"-5\" поля \"Коэффициент пересчета в граммы\""_s + wrong, 1 },
+            u"Значение \"-5\" поля \"Коэффициент пересчета в граммы\" не может быть отрицательным. Измените "
+            "введенное значение."_s,
+            1 },
         { WindowState::Units, { { 0, u"Литр"_s }, { 1, u" abc "_s } },
             u"Значение \"abc\" поля \"Коэффициент пересчета в граммы\""_s + wrong, 1 },
         // A decimal point is no decimal separator here.
@@ -213,7 +215,7 @@ TEST_F(SaveServiceTest, FieldChecksRefuseWithTheirMessagesAndNothingIsWritten)
             u"Необходимо обязательно выбрать строку в списке \"Продукт\"."_s, 0 },
         // A whole number of the day-menu line's eaters.
         { WindowState::MenuReqEaterTypes, { { 0, u"двадцать"_s } },
-            u"Значение \"двадцать\" поля \"Выход блюда\""_s + wrong, 0 },
+            u"Значение \"двадцать\" поля \"Выход блюда\" не корректно: введите целое число от 0 до 2147483647."_s, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -242,26 +244,29 @@ TEST_F(SaveServiceTest, HostileNumbersAreRefusedWithTheFieldsMessage)
 {
     stockFixture();
     const QString wrong = u" не корректно. Измените введенное значение."_s;
-    const QString quantity = u"\" поля \"Количество\""_s;
-    const QString temperature = u"\" поля \"Температура хранения, °C\""_s;
-    const QString output = u"\" поля \"Выход блюда\""_s;
+    const QString quantity = u"\" поля \"Количество\""_s + wrong;
+    const QString temperature = u"\" поля \"Температура хранения, °C\""_s + wrong;
+    const QString output = u"\" поля \"Выход блюда\" не корректно: введите целое число от 0 до 2147483647."_s;
     const struct {
         WindowState mode;
         int field;
         QString typed;
-        QString caption; // empty: the value is stored
+        QString message; // empty: the value is stored
     } cases[] = {
         // Beyond what the column's single precision holds.
-        { WindowState::StockLots, 2, u"1e308"_s, quantity },
+        { WindowState::StockLots, 2, u"1"_s + QString(308, u'0'), quantity },
         { WindowState::StockLots, 6, u"inf"_s, temperature },
         { WindowState::StockLots, 6, u"NaN"_s, temperature },
         { WindowState::StockLots, 6, u"-nan"_s, temperature },
         { WindowState::StockLots, 6, u"1e39"_s, temperature },
+        { WindowState::StockLots, 6, u"1"_s + QString(39, u'0'), temperature },
         { WindowState::StockLots, 6, u"тепло"_s, temperature },
+        // A temperature is the one amount with a sign.
         { WindowState::StockLots, 6, u"-18"_s, QString() },
         // A whole number beyond 32 bits (and beyond 64: no cast of it is made).
         { WindowState::MenuReqEaterTypes, 0, u"1e308"_s, output },
         { WindowState::MenuReqEaterTypes, 0, u"3000000000"_s, output },
+        { WindowState::MenuReqEaterTypes, 0, u"1"_s + QString(30, u'0'), output },
         { WindowState::MenuReqEaterTypes, 0, u"-inf"_s, output },
     };
     for (const auto& c : cases) {
@@ -273,20 +278,21 @@ TEST_F(SaveServiceTest, HostileNumbersAreRefusedWithTheFieldsMessage)
         m.setValue(c.field, c.typed);
         const qint64 lots = count(u"storage"_s);
         const SaveOutcome out = save(m);
-        if (c.caption.isEmpty()) {
+        if (c.message.isEmpty()) {
             ASSERT_TRUE(out.saved) << lastMessage().toStdString();
             EXPECT_DOUBLE_EQ(value(u"SELECT tempHr FROM storage ORDER BY id DESC LIMIT 1"_s).toDouble(), -18);
             continue;
         }
         EXPECT_FALSE(out.saved);
-        EXPECT_EQ(lastMessage(), u"Значение \""_s + c.typed + c.caption + wrong);
+        EXPECT_EQ(lastMessage(), u"Значение \""_s + c.typed + c.message);
         EXPECT_EQ(out.focusField, c.field);
         EXPECT_EQ(count(u"storage"_s), lots);
     }
 }
 
-// A typed number is checked as the number it is stored as, an exponent included, in a lot and in a
-// receipt's line alike: its money and its column's range apply to it, and "inf" is no number.
+// A typed number is checked as the number it is stored as, in a lot and in a receipt's line alike:
+// its money and its column's range apply to it; group spaces are read, an exponent, "inf" and a
+// negative amount are no number the line takes.
 TEST_F(SaveServiceTest, ANumberIsStoredAsTheNumberItsChecksRead)
 {
     stockFixture();
@@ -302,17 +308,23 @@ TEST_F(SaveServiceTest, ANumberIsStoredAsTheNumberItsChecksRead)
         std::optional<double> stored; // none: refused with `message`
         QString message;
     } cases[] = {
-        { 2, u"1E3"_s, 1000, {} },
-        { 2, u"1,5e2"_s, 150, {} },
         { 2, u" 12 "_s, 12, {} },
-        { 3, u"2,5e1"_s, 25, {} },
-        { 2, u"1e15"_s, std::nullopt, MoneyTooLargeText() },
-        { 3, u"1e11"_s, std::nullopt, MoneyTooLargeText() },
+        { 2, u"1\u00A0000"_s, 1000, {} },
+        { 2, u"1 000,5"_s, 1000.5, {} },
+        { 3, u"1\u202F250,5"_s, 1250.5, {} },
+        { 2, u"1000000000000000"_s, std::nullopt, MoneyTooLargeText() },
+        { 3, u"100000000000"_s, std::nullopt, MoneyTooLargeText() },
+        { 2, u"1E3"_s, std::nullopt, wrong(u"1E3"_s, quantity) },
+        { 2, u"1e3"_s, std::nullopt, wrong(u"1e3"_s, quantity) },
+        { 2, u"1,5e2"_s, std::nullopt, wrong(u"1,5e2"_s, quantity) },
+        { 2, u"1e15"_s, std::nullopt, wrong(u"1e15"_s, quantity) },
         { 2, u"inf"_s, std::nullopt, wrong(u"inf"_s, quantity) },
         { 2, u"-inf"_s, std::nullopt, wrong(u"-inf"_s, quantity) },
         { 2, u"nan"_s, std::nullopt, wrong(u"nan"_s, quantity) },
         { 2, u"1e400"_s, std::nullopt, wrong(u"1e400"_s, quantity) },
         { 2, u"12abc"_s, std::nullopt, wrong(u"12abc"_s, quantity) },
+        { 2, u"-3"_s, std::nullopt,
+            u"Значение \"-3\" поля \"Количество\" не может быть отрицательным. Измените введенное значение."_s },
     };
     for (const WindowState mode : { WindowState::StockLots, WindowState::Receipts }) {
         for (const auto& c : cases) {
@@ -334,6 +346,74 @@ TEST_F(SaveServiceTest, ANumberIsStoredAsTheNumberItsChecksRead)
             const char* column = c.field == 2 ? "quantity" : "cost";
             EXPECT_DOUBLE_EQ(value(u"SELECT %1 FROM storage"_s.arg(QLatin1String(column))).toDouble(), *c.stored);
         }
+    }
+    // An order's line alike: "4e1" is no quantity of 40.
+    exec(u"INSERT INTO orders (id, odate, status) VALUES (3, '2026-12-20', 0)"_s);
+    for (const auto& [typed, stored] : { std::pair { u"4e1"_s, std::optional<double>() },
+             std::pair { u"1\u00A0040"_s, std::optional<double>(1040) } }) {
+        SCOPED_TRACE(typed.toStdString());
+        exec(u"DELETE FROM order_point"_s);
+        env.prompt().messages.clear();
+        CardModel m = load(WindowState::Orders, 0, false, 3);
+        choose(m, 0, 5);
+        choose(m, 1, 7);
+        m.setValue(2, typed);
+        m.setValue(3, u"10"_s);
+        choose(m, 5, 1);
+        const SaveOutcome out = save(m);
+        if (!stored) {
+            EXPECT_FALSE(out.saved);
+            EXPECT_EQ(lastMessage(), wrong(typed, quantity));
+            EXPECT_EQ(count(u"order_point"_s), 0);
+            continue;
+        }
+        ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+        EXPECT_DOUBLE_EQ(value(u"SELECT quantity FROM order_point"_s).toDouble(), *stored);
+    }
+}
+
+// A whole field counts grams, people or days: a whole number in its column's range, or refused
+// naming the field; what is stored is the number the check read.
+TEST_F(SaveServiceTest, AWholeFieldStoresOnlyAWholeCountInItsRange)
+{
+    exec(u"INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (10, 'Суп', 1)"_s);
+    exec(u"INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Взрослые', 'В', -1)"_s);
+    exec(u"INSERT INTO output (id, id_card_recipe, id_type_eating, output1) VALUES (1, 10, 1, 200)"_s);
+    const auto refused = [](const QString& typed) {
+        return u"Значение \""_s + typed
+            + u"\" поля \"Выход основного блюда, г\" не корректно: введите целое число от 0 до 2147483647."_s;
+    };
+    const struct {
+        QString typed;
+        std::optional<qint64> stored; // none: refused
+    } cases[] = {
+        { u"250"_s, 250 },
+        { u"1\u00A0000"_s, 1000 },
+        { u"1,0"_s, 1 },
+        { u"-5"_s, std::nullopt },
+        { u"1,5"_s, std::nullopt },
+        { u"1e15"_s, std::nullopt },
+        { u"1000000000000000"_s, std::nullopt },
+        { u"150/50"_s, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec(u"UPDATE output SET output1 = 200 WHERE id = 1"_s);
+        env.prompt().messages.clear();
+        CardModel m = load(WindowState::Outputs, 1);
+        m.setValue(2, c.typed);
+        const SaveOutcome out = save(m);
+        const QVariant stored = value(u"SELECT output1 FROM output WHERE id = 1"_s);
+        if (!c.stored) {
+            EXPECT_FALSE(out.saved);
+            EXPECT_EQ(lastMessage(), refused(c.typed));
+            EXPECT_EQ(out.focusField, 2);
+            EXPECT_EQ(stored.toLongLong(), 200);
+            continue;
+        }
+        ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+        EXPECT_EQ(stored.toLongLong(), *c.stored);
+        EXPECT_EQ(value(u"SELECT typeof(output1) FROM output WHERE id = 1"_s).toString(), u"integer"_s);
     }
 }
 
@@ -580,9 +660,9 @@ TEST_F(SaveServiceTest, WeightsAndDatesPastTheirLimitsAreRefusedNamingThem)
         const char16_t* typed;
         const char16_t* refusal; // empty: stored
     } weights[] = {
-        { 4, u"1e30",
-            u"Значение \"1e30\" поля \"Брутто\" больше 100 000 г (100 кг): такого веса в одной строке "
-            u"рецептуры не бывает. Измените введенное значение." },
+        { 4, u"1000000000000000000000000000000",
+            u"Значение \"1000000000000000000000000000000\" поля \"Брутто\" больше 100 000 г (100 кг): такого "
+            u"веса в одной строке рецептуры не бывает. Измените введенное значение." },
         { 5, u"100000,5",
             u"Значение \"100000,5\" поля \"Нетто\" больше 100 000 г (100 кг): такого веса в одной "
             u"строке рецептуры не бывает. Измените введенное значение." },

@@ -2,6 +2,7 @@
 // lines and their numbers of eaters.
 #include "recordcard/rules/StoreLineRules.h"
 #include "money/Money.h"
+#include "recordcard/RecordSaveService.h"
 #include "recordcard/RuleTestCard.h"
 #include "recordcard/rules/RecordChecks.h"
 #include "recordcard/rules/RuleSupport.h"
@@ -301,6 +302,42 @@ TEST_F(DayMenuLineTest, NumberOfEatersIsOneRowPerLineAndPair)
     freshCtx.recordId = added;
     ASSERT_TRUE(DayMenuLineRule().afterStore(freshCtx));
     EXPECT_EQ(value(u"SELECT quantity FROM quantity_eating WHERE id_day_menu_point = ?"_s, { added }).toInt(), 12);
+}
+
+// The card's save reads the number of eaters once: the count its check took is the count stored,
+// and a count that is no whole number of people is refused naming the field, the stored one kept.
+TEST_F(DayMenuLineTest, TheSavedNumberOfEatersIsTheOneItsCheckRead)
+{
+    const struct {
+        QString typed;
+        std::optional<int> stored; // none: refused
+    } cases[] = {
+        { u"15"_s, 15 },
+        { u"1\u00A0000"_s, 1000 },
+        { u"1 000"_s, 1000 },
+        { u"-5"_s, std::nullopt },
+        { u"1,5"_s, std::nullopt },
+        { u"1e3"_s, std::nullopt },
+        { u"1\u04353"_s, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec(u"UPDATE quantity_eating SET quantity = 20"_s);
+        env.prompt().messages.clear();
+        CardModel line = dayLine(lineId, 1, c.typed);
+        const SaveOutcome out = RecordSaveService(env.session()).save(line);
+        if (!c.stored) {
+            EXPECT_FALSE(out.saved);
+            EXPECT_EQ(lastMessage(),
+                u"Значение \""_s + c.typed
+                    + u"\" поля \"Количество довольствующихся\" не корректно: введите целое число от 0 до "
+                      "2147483647."_s);
+            EXPECT_EQ(eaterRows(), (QList<QVariantList> { { 1, 1, 20 } }));
+            continue;
+        }
+        ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+        EXPECT_EQ(eaterRows(), (QList<QVariantList> { { 1, 1, *c.stored } }));
+    }
 }
 
 TEST_F(DayMenuLineTest, DishAlreadyInTheMenuOrWithoutOutputs)

@@ -217,7 +217,8 @@ TEST_F(RecordCardWindowTest, CtrlEnterSavesTheTypedRowOrKeepsTheCardOpen)
     // Refused: the card stays open with what was typed and the focus on the field.
     EXPECT_TRUE(card.isVisible());
     EXPECT_EQ(env.prompt().messageTexts().last(),
-        u"Значение \"-1\" поля \"Коэффициент пересчета в граммы\" не корректно. Измените введенное значение."_s);
+        u"Значение \"-1\" поля \"Коэффициент пересчета в граммы\" не может быть отрицательным. Измените введенное "
+        "значение."_s);
     EXPECT_EQ(card.focusWidget(), koef);
     EXPECT_EQ(name->text(), u"Litr"_s);
     EXPECT_FALSE(card.result().DialogResult);

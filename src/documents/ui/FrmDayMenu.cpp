@@ -1,7 +1,6 @@
 #include "documents/ui/FrmDayMenu.h"
 
 #include "common/Prompt.h"
-#include "common/Rounding.h"
 #include "money/NumberInput.h"
 #include "openings/DocumentOpening.h"
 #include "runstate/Session.h"
@@ -35,11 +34,10 @@ Prompt& promptOf(Session& session)
     return *session.prompt;
 }
 
-// The leading decimal number of the text (digits with an optional point and decimals; a comma ends
-// it), as a whole number rounded half to even.
+// The number of eaters typed into a box, as its check read it; an empty box counts none.
 qint64 eaterCount(const QString& text)
 {
-    return static_cast<qint64>(Rounding::roundEven(NumberInput::leadingNumber(text), 0));
+    return NumberInput::typedWhole(text).value_or(0);
 }
 
 } // namespace
@@ -219,8 +217,8 @@ bool FrmDayMenu::checkNumber(QLineEdit* box)
         text = u"0"_s;
         box->setText(text);
     }
-    const std::optional<double> whole = NumberInput::regionalNumber(QString(text).replace(u'.', u','));
-    if (NumberInput::leadingNumberCommaAsPoint(text) != 0 || (whole && *whole == 0))
+    // A number of eaters is a whole number: "1,5" or "1e3" is no count of people.
+    if (NumberInput::typedWhole(text))
         return true;
     promptOf(m_session).message(u"Введите целое число. Здесь можно вводить только цифры!"_s, Prompt::Icon::Warning);
     box->setFocus();
@@ -256,6 +254,11 @@ void FrmDayMenu::OkClick()
         return;
     }
     const int dayNumber = fromPlan ? m_dayNumber->currentData().toInt() : 0;
+    // A count refused when its box was left is never taken for another.
+    for (const Row& r : m_rows) {
+        if (fromPlan && !checkNumber(r.count))
+            return;
+    }
     for (const Row& r : m_rows) {
         DayMenuChoice c;
         c.MenuTypeId = r.menuType;

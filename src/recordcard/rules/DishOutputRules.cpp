@@ -8,7 +8,6 @@
 #include "money/NumberInput.h"
 #include "openings/ListLanding.h"
 #include "runstate/Session.h"
-#include "sql/Database.h"
 #include "sql/Sql.h"
 
 #include <utility>
@@ -17,6 +16,15 @@ using namespace Qt::StringLiterals;
 using namespace DishRules;
 
 namespace {
+
+// What a whole-number column of outputs holds.
+constexpr qint64 GreatestOutput = 2147483647;
+
+QString outputRefusal(const QString& typed, const QString& caption)
+{
+    return u"Значение \""_s + typed + u"\" поля \""_s + caption + u"\" не корректно: введите целое число от 0 до "_s
+        + QString::number(GreatestOutput) + u"."_s;
+}
 
 // A technological card: its number once per recipe collection, and the outputs of a new card.
 class TechCardRule : public RecordRule {
@@ -57,8 +65,14 @@ public:
         prompt.message(u"Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа "
                        "довольствующихся."_s,
             Prompt::Icon::Information);
-        const auto answer = prompt.input(u"Введите выход блюда"_s, u"Выход блюда"_s, u"0"_s);
-        const double output = answer ? NumberInput::regionalNumber(*answer).value_or(0) : 0;
+        // The output is whole grams, as the output card takes it; an answer that is none is asked again.
+        std::optional<QString> answer = prompt.input(u"Введите выход блюда"_s, u"Выход блюда"_s, u"0"_s);
+        std::optional<qint64> typed;
+        while (answer && !(typed = NumberInput::typedWhole(*answer, GreatestOutput))) {
+            prompt.message(outputRefusal(*answer, u"Выход блюда"_s), Prompt::Icon::Warning);
+            answer = prompt.input(u"Введите выход блюда"_s, u"Выход блюда"_s, *answer);
+        }
+        const qint64 output = typed.value_or(0);
         if (!Sql::execute(ctx.db,
                 u"INSERT INTO output (id_card_recipe, id_type_eating, output1, output2, output3) "
                 "SELECT ?, id, ?, 0, 0 FROM type_eating ORDER BY id"_s,
@@ -135,14 +149,22 @@ public:
         if (!eaterType)
             return refuse(
                 ctx, u"Необходимо обязательно выбрать строку в списке \"Тип довольствующегося\"."_s, EaterType);
+        // Outputs are whole grams (the columns are whole numbers); an empty field is none.
+        QVariantList outputs;
+        for (const int field : { Output1, Output2, Output3 }) {
+            const QString typed = textAt(ctx, field).trimmed();
+            const std::optional<qint64> grams
+                = typed.isEmpty() ? std::optional<qint64>(0) : NumberInput::typedWhole(typed, GreatestOutput);
+            if (!grams)
+                return refuse(ctx, outputRefusal(typed, ctx.model.fields.value(field).d.caption), field);
+            outputs << *grams;
+        }
         if (RuleSupport::prompt(ctx).ask(u"Внимание! Будут изменены выходы для всех блюд категории \""_s
                     + textAt(ctx, Category) + u"\" для типа довольствующегося \""_s + textAt(ctx, EaterType)
                     + u"\". Отменить изменения невозможно! Продолжить?"_s,
                 Prompt::Buttons::YesNo, Prompt::Icon::Warning, {}, Prompt::Answer::Yes)
             != Prompt::Answer::Yes)
             return true;
-        const auto value = [&](int field) { return NumberInput::leadingNumberCommaAsPoint(textAt(ctx, field)); };
-        const QVariantList outputs { value(Output1), value(Output2), value(Output3) };
         // Dishes with an output row for the type get their three outputs replaced, the others get one.
         const bool written = Sql::execute(ctx.db,
                                  u"UPDATE output SET output1 = ?, output2 = ?, output3 = ? WHERE id_type_eating = ? "

@@ -7,7 +7,6 @@
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "runstate/Session.h"
-#include "sql/Database.h"
 #include "sql/Sql.h"
 
 #include <QSqlQuery>
@@ -151,10 +150,9 @@ bool VitaminRowsRule::afterStore(SaveContext& ctx)
         // A field whose vitamin is gone has no row to go to.
         if (!id.hasValue())
             continue;
-        bool isNumber = false;
-        const double value = f.value.toString().trimmed().replace(u',', u'.').toDouble(&isNumber);
-        // A text that is no number stores no amount, as an empty field does.
-        rows << Row { id.id(), isNumber ? QVariant(value) : QVariant() };
+        // The amount the save's checks read; a text that is no number stores none, as an empty field.
+        const std::optional<double> value = NumberInput::typedNumber(f.value.toString());
+        rows << Row { id.id(), value ? QVariant(*value) : QVariant() };
     }
 
     // The rows of the vitamins shown on the card are rewritten; a physiological norm keeps the rows

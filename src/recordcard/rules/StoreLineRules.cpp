@@ -1,12 +1,11 @@
 #include "recordcard/rules/StoreLineRules.h"
 
 #include "common/Prompt.h"
-#include "common/Rounding.h"
 #include "common/WindowState.h"
+#include "money/NumberInput.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "runstate/Session.h"
-#include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/DocumentSum.h"
 #include "store/ExpenseStock.h"
@@ -216,9 +215,10 @@ bool DayMenuLineRule::afterStore(SaveContext& ctx)
     const auto department = key(m, u"ido"_s);
     if (!type || !department)
         return true;
-    bool isNumber = false;
-    const double typed = text(m, u"quantity"_s).trimmed().replace(u',', u'.').toDouble(&isNumber);
-    const QVariant quantity = isNumber ? QVariant(static_cast<qint64>(Rounding::roundEven(typed, 0))) : QVariant();
+    // The count the save's checks read, a whole number of eaters; none when no count was typed.
+    const std::optional<qint64> typed = NumberInput::typedWhole(text(m, u"quantity"_s));
+    const bool isNumber = typed.has_value();
+    const QVariant quantity = isNumber ? QVariant(*typed) : QVariant();
 
     const auto rowOf = [&](qint64 t, qint64 d) {
         return LookupValue(&ctx.db,
