@@ -2,7 +2,6 @@
 
 #include "common/SystemErrors.h"
 #include "common/WindowState.h"
-#include "recordcard/RecordSaveService.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "runstate/Session.h"
 #include "sql/Sql.h"
