@@ -1,7 +1,6 @@
 #include "cards/CardEditorLife.h"
 
 #include "runstate/Session.h"
-#include "sql/Database.h"
 #include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,6 @@
 // written out by the test VerifiedStructure.NewFileScriptIsCurrent from a file brought up to
 // date table by table. When the structure changes, that test fails and writes the new text of
 // this file beside the test program.
-#include "database/VerifiedStructure.h"
 
 namespace VerifiedStructure {
 // clang-format off

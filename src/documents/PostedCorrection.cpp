@@ -1,7 +1,6 @@
 #include "documents/PostedCorrection.h"
 
 #include "common/Prompt.h"
-#include "documents/DocumentHeader.h"
 #include "documents/DocumentLayout.h"
 #include "documents/DocumentLines.h"
 #include "posting/Repost.h"

@@ -1,7 +1,6 @@
 #include "documents/SaleByDates.h"
 
 #include "common/Prompt.h"
-#include "posting/Repost.h"
 #include "posting/RepostAfterChange.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"

@@ -8,7 +8,6 @@
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 #include "statements/StatementData.h"
-#include "store/LotBalances.h"
 #include "store/LotMoney.h"
 
 #include <QDir>

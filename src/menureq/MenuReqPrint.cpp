@@ -1,7 +1,6 @@
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintData.h"
 
-#include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
@@ -12,7 +11,6 @@
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
-#include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 

@@ -1,5 +1,4 @@
 // The menu-requirement for the cook: dishes across, products down.
-#include "common/Prompt.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintData.h"
 #include "printing/ReportConvention.h"
@@ -9,7 +8,6 @@
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
-#include "sql/Database.h"
 #include "sql/Sql.h"
 
 #include <QHash>

@@ -1,6 +1,5 @@
 #include "menureq/MenuReqPrintOkud.h"
 
-#include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "menureq/MenuReqPrintData.h"
 #include "nutrition/QuantityRounding.h"
@@ -12,7 +11,6 @@
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
-#include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 

@@ -3,8 +3,6 @@
 #include "common/Rounding.h"
 #include "sql/BatchWrite.h"
 #include "sql/Database.h"
-#include "sql/Sql.h"
-#include "sql/SqlCache.h"
 #include "sql/SqlRows.h"
 #include "sql/TableChanges.h"
 

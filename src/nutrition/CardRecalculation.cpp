@@ -9,7 +9,6 @@
 #include "sql/BatchWrite.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
-#include "sql/SqlCache.h"
 #include "sql/SqlRows.h"
 
 #include <QLoggingCategory>

@@ -2,7 +2,6 @@
 
 #include "common/Prompt.h"
 #include "sql/Database.h"
-#include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "sql/TableChanges.h"
 

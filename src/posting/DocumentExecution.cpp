@@ -10,7 +10,6 @@
 #include "sql/Sql.h"
 #include "sql/SqlCache.h"
 #include "store/ExpiryDate.h"
-#include "store/LotTotals.h"
 #include "store/RepostPending.h"
 
 #include <QScopeGuard>

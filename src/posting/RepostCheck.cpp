@@ -11,7 +11,6 @@
 #include "store/LotRule.h"
 #include "store/LotTotals.h"
 #include "store/PostedLines.h"
-#include "store/RepostPending.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -3,7 +3,6 @@
 #include "common/Prompt.h"
 #include "printing/ReportConvention.h"
 #include "reference/ListPrint.h"
-#include "reference/ReferenceRowModel.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"

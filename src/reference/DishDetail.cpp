@@ -6,7 +6,6 @@
 #include "nutrition/DishCost.h"
 #include "nutrition/Season.h"
 #include "runstate/Session.h"
-#include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 #include "store/DeliveryPrices.h"
 

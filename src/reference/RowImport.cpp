@@ -6,7 +6,6 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsReader.h"
-#include "sheets/XlsxReader.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "sql/TableRegistry.h"

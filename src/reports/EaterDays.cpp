@@ -6,8 +6,6 @@
 #include "printing/PlainForm.h"
 #include "reports/ReportSheets.h"
 #include "runstate/Session.h"
-#include "sheets/ExcelBorders.h"
-#include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

@@ -8,7 +8,6 @@
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/RowPages.h"
-#include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"

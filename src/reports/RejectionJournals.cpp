@@ -2,11 +2,8 @@
 
 #include "common/Rounding.h"
 #include "printing/PlainForm.h"
-#include "reports/IssuedRations.h"
 #include "reports/ReportSheets.h"
 #include "runstate/Session.h"
-#include "sheets/ExcelBorders.h"
-#include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"

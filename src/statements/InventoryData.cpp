@@ -3,9 +3,7 @@
 #include "common/Rounding.h"
 #include "money/Money.h"
 #include "sql/Database.h"
-#include "sql/Sql.h"
 #include "statements/StatementData.h"
-#include "store/LotBalances.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,9 +1,7 @@
 #include "statements/MaterialBook.h"
 
-#include "money/Money.h"
 #include "printing/PlainForm.h"
 #include "runstate/Session.h"
-#include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"

@@ -11,7 +11,6 @@
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "statements/StatementData.h"
-#include "statements/StockStatementsForm.h"
 #include "store/LotMoney.h"
 #include "store/LotRule.h"
 

@@ -1,7 +1,6 @@
 #include "store/DocumentSum.h"
 
 #include "common/Rounding.h"
-#include "money/Money.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "sql/TableRegistry.h"

@@ -3,6 +3,8 @@
 // through the requests of widgets/ui. The layers are read from CONTRIBUTING.md, so the document and
 // this check cannot drift apart. No two folders include each other, however far round, and no file
 // includes a header of which it uses nothing.
+#include "layers/IncludeUse.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
@@ -208,88 +210,14 @@ TEST(LayersTest, NoFoldersIncludeEachOtherRoundACycle)
     EXPECT_TRUE(cycles.isEmpty()) << cycles.join(u'\n').toStdString();
 }
 
-// The text of a file without its comments and with its string literals emptied, so that a name in
-// neither counts as used or declared.
-QString codeOf(const QString& text)
-{
-    static const QRegularExpression comments(
-        uR"(//[^\n]*|/\*.*?\*/)"_s, QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression strings(uR"re("(?:[^"\\\n]|\\.)*")re"_s);
-    QString code = text;
-    code.remove(comments);
-    code.replace(strings, u"\"\""_s);
-    return code;
-}
-
-// The names a header declares, generously: its types, namespaces and aliases, every name followed by a
-// parenthesis (its functions, and calls in inline bodies too), its constants, enumerators and macros.
-// More names than it declares only make the check miss a stale include, never report a used one.
-QSet<QString> declaredNames(const QString& header)
-{
-    static const QList<QRegularExpression> declarations {
-        QRegularExpression(
-            uR"(\b(?:class|struct|enum|union|namespace|typedef)\s+(?:class\s+|struct\s+)?(?:\[\[[^\]]*\]\]\s*)?(\w+))"_s),
-        QRegularExpression(uR"(\busing\s+(\w+)\s*=)"_s),
-        QRegularExpression(uR"((\w+)\s*\()"_s),
-        QRegularExpression(uR"(\b(?:const|constexpr|extern)\b[^;(){}=]*?\b(\w+)\s*(?:=|;|\{|\[))"_s),
-        QRegularExpression(uR"(^\s*(\w+)\s*(?:=\s*[^,;]*)?,?\s*$)"_s, QRegularExpression::MultilineOption),
-        QRegularExpression(uR"(#\s*define\s+(\w+))"_s),
-    };
-    const QString code = codeOf(header);
-    QSet<QString> names;
-    for (const QRegularExpression& declaration : declarations) {
-        for (auto it = declaration.globalMatch(code); it.hasNext();)
-            names.insert(it.next().captured(1));
-    }
-    return names;
-}
-
-// The names a header gives its members and variables (a name before "=", ";", "{" or "["): a file that
-// reaches a member through a pointer or reference uses the header that defines it.
-QSet<QString> memberNames(const QString& header)
-{
-    static const QRegularExpression member(uR"((\w+)\s*(?:=|;|\{|\[))"_s);
-    QSet<QString> names;
-    for (auto it = member.globalMatch(codeOf(header)); it.hasNext();)
-        names.insert(it.next().captured(1));
-    return names;
-}
-
-// A project header of whose declared names the including file uses none, and of whose members it reaches
-// none, is included for nothing. A source file's own header is never reported.
+// A project header of which the including file uses nothing it defines, and none of whose classes it
+// holds through another header, is included for nothing. A source file's own header is never reported.
 TEST(LayersTest, EveryIncludedHeaderIsUsed)
 {
-    static const QRegularExpression includeLine(
-        uR"(^#include "[a-z]+/[^"]+"[^\n]*)"_s, QRegularExpression::MultilineOption);
-    static const QRegularExpression identifier(uR"([A-Za-z_]\w*)"_s);
-    static const QRegularExpression reached(uR"((?:\.|->)\s*([A-Za-z_]\w*))"_s);
-    const QList<SourceFile> files = sourceFiles();
-    QHash<QString, QSet<QString>> declared;
-    QHash<QString, QSet<QString>> members;
-    for (const SourceFile& file : files) {
-        if (file.path.endsWith(u".h"_s)) {
-            declared.insert(file.path, declaredNames(file.text));
-            members.insert(file.path, memberNames(file.text));
-        }
-    }
-    QStringList stale;
-    for (const SourceFile& file : files) {
-        const QString code = codeOf(QString(file.text).remove(includeLine));
-        QSet<QString> used;
-        for (auto it = identifier.globalMatch(code); it.hasNext();)
-            used.insert(it.next().captured(0));
-        QSet<QString> reachedMembers;
-        for (auto it = reached.globalMatch(code); it.hasNext();)
-            reachedMembers.insert(it.next().captured(1));
-        const QString own = file.path.section(u'.', 0, -2);
-        for (const Include& inc : includesOf(file)) {
-            const auto names = declared.constFind(inc.text);
-            if (names == declared.cend() || names->isEmpty() || inc.text.section(u'.', 0, -2) == own)
-                continue;
-            if (!names->intersects(used) && !members.value(inc.text).intersects(reachedMembers))
-                stale << file.path + u" includes "_s + inc.text + u" and uses nothing it declares"_s;
-        }
-    }
+    QList<ProjectFile> files;
+    for (const SourceFile& file : sourceFiles())
+        files.append({ file.path, file.text });
+    const QStringList stale = StaleIncludes(files);
     EXPECT_TRUE(stale.isEmpty()) << stale.join(u'\n').toStdString();
 }
 

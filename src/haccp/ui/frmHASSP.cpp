@@ -2,7 +2,6 @@
 
 #include "haccp/HaccpDocuments.h"
 #include "runstate/Session.h"
-#include "runstate/Settings.h"
 #include "widgets/ui/CommandHost.h"
 #include "widgets/ui/DesktopFiles.h"
 #include "widgets/ui/FixedDialog.h"

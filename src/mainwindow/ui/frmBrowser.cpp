@@ -3,7 +3,6 @@
 #include "common/Prompt.h"
 #include "mainwindow/AssistantPage.h"
 #include "runstate/Session.h"
-#include "runstate/Settings.h"
 #include "widgets/Manual.h"
 
 #include <QCheckBox>

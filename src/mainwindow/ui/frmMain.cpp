@@ -7,7 +7,6 @@
 #include "common/RunProgram.h"
 #include "documents/ui/DocumentWindows.h"
 #include "exchange/ui/ExchangeCommands.h"
-#include "formats/Packages.h"
 #include "haccp/ui/frmHASSP.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/MainWindowLoad.h"

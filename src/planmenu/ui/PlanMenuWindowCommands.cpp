@@ -7,7 +7,6 @@
 #include "openings/CardEditorOpening.h"
 #include "openings/ListRowOpening.h"
 #include "planmenu/AnalysisLaunch.h"
-#include "planmenu/PlanDays.h"
 #include "planmenu/PlanMenuEdit.h"
 #include "planmenu/PlanMenuPrint.h"
 #include "printing/ReportConvention.h"
@@ -17,14 +16,11 @@
 #include "sql/Database.h"
 #include "sql/ListCodes.h"
 #include "sql/MenuTypeComposition.h"
-#include "sql/Sql.h"
 #include "widgets/Prerequisites.h"
-#include "widgets/ui/ListFiller.h"
 #include "widgets/ui/ListViews.h"
 #include "widgets/ui/LoadedWindows.h"
 #include "widgets/ui/WindowOpener.h"
 #include "widgets/ui/WindowRequests.h"
-#include "widgets/ui/WindowStatus.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,6 +33,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>

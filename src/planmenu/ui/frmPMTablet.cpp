@@ -12,7 +12,6 @@
 #include "sql/ListCodes.h"
 #include "widgets/Prerequisites.h"
 #include "widgets/ui/ListFiller.h"
-#include "widgets/ui/ListViews.h"
 #include "widgets/ui/WindowOpener.h"
 #include "widgets/ui/WindowRequests.h"
 

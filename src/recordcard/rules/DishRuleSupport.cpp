@@ -2,7 +2,6 @@
 
 #include "common/Prompt.h"
 #include "recordcard/rules/RuleSupport.h"
-#include "runstate/Session.h"
 
 using namespace Qt::StringLiterals;
 

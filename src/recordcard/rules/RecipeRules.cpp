@@ -6,7 +6,6 @@
 #include "nutrition/CardRecalculation.h"
 #include "nutrition/NestedDish.h"
 #include "runstate/Session.h"
-#include "sql/Database.h"
 #include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;

@@ -9,7 +9,6 @@
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "runstate/Session.h"
-#include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/LotBalances.h"
 

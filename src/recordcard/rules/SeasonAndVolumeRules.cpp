@@ -5,7 +5,6 @@
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordSaver.h"
 #include "recordcard/rules/RuleSupport.h"
-#include "sql/Database.h"
 #include "sql/Sql.h"
 
 #include <QSqlQuery>

@@ -7,7 +7,6 @@
 #include "recordcard/RecordSaveService.h"
 #include "recordcard/rules/RuleGroups.h"
 #include "runstate/Session.h"
-#include "sql/Database.h"
 #include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;

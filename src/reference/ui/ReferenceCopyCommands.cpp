@@ -3,7 +3,6 @@
 #include "reference/BulkCopy.h"
 #include "reference/ReferenceList.h"
 #include "reference/ui/frmSprav.h"
-#include "runstate/Session.h"
 #include "sql/ListCodes.h"
 #include "widgets/ui/frmInput.h"
 

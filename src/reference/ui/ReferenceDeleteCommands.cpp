@@ -3,7 +3,6 @@
 #include "reference/RowDelete.h"
 #include "reference/WholeListCommands.h"
 #include "reference/ui/frmSprav.h"
-#include "runstate/Session.h"
 
 #include <QComboBox>
 #include <QScopeGuard>

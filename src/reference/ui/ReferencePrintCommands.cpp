@@ -5,7 +5,6 @@
 #include "reference/BookPrintouts.h"
 #include "reference/DishPrintouts.h"
 #include "reference/ListPrint.h"
-#include "reference/RecordCommands.h"
 #include "reference/StockPrintouts.h"
 #include "reference/ui/CalculationCardPrint.h"
 #include "reference/ui/frmSprav.h"
@@ -17,7 +16,6 @@
 #include "widgets/ui/LoadedWindows.h"
 #include "widgets/ui/PrintCommands.h"
 #include "widgets/ui/WindowRequests.h"
-#include "widgets/ui/frmInput.h"
 
 #include <QComboBox>
 #include <QSqlQuery>

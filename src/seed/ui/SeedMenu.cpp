@@ -1,6 +1,5 @@
 #include "seed/ui/SeedMenu.h"
 
-#include "runstate/Session.h"
 #include "seed/ui/NormsSwitchCommand.h"
 #include "widgets/ui/CommandHost.h"
 

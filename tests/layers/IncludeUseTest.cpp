@@ -1,0 +1,96 @@
+// The check of stale includes over small texts: what counts as using a header, and what only looks
+// like it.
+#include "layers/IncludeUse.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct IncludeCase {
+    const char* what;
+    const char* header; // included by the file as "lib/Row.h"
+    const char* file; // "app/Use.cpp", which also includes "lib/Other.h"
+    const char* other; // "lib/Other.h"
+    bool stale;
+};
+
+void PrintTo(const IncludeCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class IncludeUseTest : public testing::TestWithParam<IncludeCase> { };
+
+TEST_P(IncludeUseTest, ReportsAHeaderOnlyWhenTheFileUsesNothingItDefines)
+{
+    const IncludeCase& c = GetParam();
+    const QList<ProjectFile> files {
+        { u"lib/Row.h"_s, QString::fromUtf8(c.header) },
+        { u"lib/Other.h"_s, QString::fromUtf8(c.other) },
+        { u"app/Use.cpp"_s, u"#include \"lib/Row.h\"\n#include \"lib/Other.h\"\n\n"_s + QString::fromUtf8(c.file) },
+    };
+    const QStringList stale = StaleIncludes(files);
+    EXPECT_EQ(stale.contains(u"app/Use.cpp includes lib/Row.h"_s), c.stale) << c.what << "\n"
+                                                                            << stale.join(u'\n').toStdString();
+}
+
+constexpr const char* kRow = "#include <QString>\n"
+                             "class Database;\n"
+                             "struct Row {\n"
+                             "    QString title;\n"
+                             "    int total = 0;\n"
+                             "};\n"
+                             "enum Kind { Plain, Bold };\n"
+                             "inline constexpr int kLimit = 5;\n"
+                             "using Rows = QList<Row>;\n"
+                             "#define ROW_LIMIT 7\n"
+                             "[[nodiscard]] Row ReadRow(Database* db);\n"
+                             "inline int Twice(int value) { return qMax(value, 2 * value); }\n"
+                             "inline QString Label(int v) { return QString::number(v) + QStringLiteral(\"g\"); }\n"
+                             "using Callback = std::function<void(int)>;\n"
+                             "void Reset();\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, IncludeUseTest,
+    testing::Values(
+        // What the header defines, each used alone.
+        IncludeCase { "its class", kRow, "int f(const Row& r);", "", false },
+        IncludeCase { "its enumerator", kRow, "int f() { return Bold; }", "", false },
+        IncludeCase { "its constant", kRow, "int f() { return kLimit; }", "", false },
+        IncludeCase { "its alias", kRow, "void f(Rows rows);", "", false },
+        IncludeCase { "its macro", kRow, "int f() { return ROW_LIMIT; }", "", false },
+        IncludeCase { "its function", kRow, "void f() { Reset(); }", "", false },
+        // What it only declares or uses is not its own.
+        IncludeCase { "a class it only declares", kRow, "void f(Database* db);", "", true },
+        IncludeCase {
+            "Qt's names its declarations use", kRow, "QString f() { return QStringLiteral(\"x\"); }", "", true },
+        IncludeCase { "a name its inline body calls", kRow, "int f() { return qMax(1, 2); }", "", true },
+        IncludeCase { "void of its functions", kRow, "std::function<void()> f();", "", true },
+        IncludeCase { "its names in comments and texts", kRow,
+            "// Row, Reset()\nconst char* f() { return \"Row kLimit\"; }", "", true },
+        // A class handed out by another header is used without its name.
+        IncludeCase { "a member of a class another header hands out", kRow,
+            "int f(const Holder& h) { return h.row.total; }", "struct Row;\nstruct Holder { Row& row; };", false },
+        IncludeCase { "a result another header's function holds whole", kRow, "void f() { const auto r = Take(); }",
+            "#include <memory>\nstruct Row;\nstd::unique_ptr<Row> Take();", false },
+        IncludeCase { "a result behind a pointer", kRow, "void f() { Peek(); }", "struct Row;\nRow* Peek();", true },
+        IncludeCase { "a member name no other header's class holds", kRow, "int f(const Box& b) { return b.total; }",
+            "struct Box { int total; };", true },
+        IncludeCase {
+            "its class in another header's macro", kRow, "ROWS(rows);", "#define ROWS(name) QList<Row> name", false }));
+
+TEST(IncludeUseTest, ReadsOnlyWhatAHeaderDefines)
+{
+    const HeaderDefinitions d = DefinitionsOf(QString::fromUtf8(kRow)
+        + u"namespace sheets {\nclass Workbook;\nclass Cell final : public Base {\npublic:\n"
+          "    explicit Cell(int at) : m_at{at}, m_b{0} {}\n    int at() const { return m_at; }\n"
+          "private:\n    int m_at;\n    int m_b;\n};\n}\n"_s);
+    const QSet<QString> names { u"Row"_s, u"Kind"_s, u"Plain"_s, u"Bold"_s, u"kLimit"_s, u"Rows"_s, u"ROW_LIMIT"_s,
+        u"ReadRow"_s, u"Twice"_s, u"Label"_s, u"Callback"_s, u"Reset"_s, u"Cell"_s };
+    EXPECT_EQ(d.names, names);
+    EXPECT_EQ(d.members.value(u"Cell"_s), (QSet<QString> { u"Cell"_s, u"at"_s, u"m_at"_s, u"m_b"_s }));
+    EXPECT_EQ(d.results.value(u"ReadRow"_s), QSet<QString> { u"Row"_s });
+}
+
+} // namespace
