@@ -73,6 +73,7 @@
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "store/ExpenseIssue.h"
@@ -387,7 +388,7 @@ qint64 buildSaveExpense(Fixture& f, qint64 menu)
     save.dayMenuId = menu;
     save.workId = copy->workId;
     // As the window saves it: a menu arranged by meals keeps its lines' meals (the expense saves them so).
-    save.byMeals = copy->menuTypeStatus == 2;
+    save.byMeals = MenuReqByMeals(copy->composition);
     const auto saved = SaveMenuRequirement(*f.session.db(), save);
     MenuReqExpenseRequest request;
     request.dayMenuId = menu;

@@ -100,7 +100,7 @@ void generate(Fixture& f, int typeCount)
         std::abort();
     f.request.dayMenuId = menu;
     f.request.menuReqId = *saved;
-    f.request.menuTypeStatus = 2;
+    f.request.composition = MenuComposition::ByMeals;
     f.request.gross = true;
 }
 

@@ -4,6 +4,7 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 
@@ -60,11 +61,10 @@ struct Builder {
         }
         if (c.EaterCount <= 0)
             return true;
-        const LookupResult type = LookupValue(
-            &db, u"SELECT status, status_diet FROM type_menu WHERE id = ?"_s, u"status"_s, { c.MenuTypeId });
-        if (type.failed())
+        const std::optional<MenuComposition> composition = ReadMenuComposition(&db, c.MenuTypeId);
+        if (!composition)
             return false;
-        const bool byCategories = type.id() == 1;
+        const bool byCategories = *composition == MenuComposition::ByDishCategories;
         const LookupResult diet
             = LookupValue(&db, u"SELECT status_diet FROM type_menu WHERE id = ?"_s, u"status_diet"_s, { c.MenuTypeId });
         const bool isDiet = diet.hasValue() && Sql::toBool(diet.value());

@@ -129,10 +129,7 @@ QString outputText(const QSqlQuery& q)
 
 MenuComposition composition(Database& db, qint64 dayMenu)
 {
-    return StoredMenuComposition(
-        LookupValue(&db, u"SELECT t.status FROM day_menu d JOIN type_menu t ON t.id = d.id_type_menu WHERE d.id = ?"_s,
-            u"status"_s, { dayMenu })
-            .value());
+    return ReadDayMenuComposition(&db, dayMenu).value_or(MenuComposition::None);
 }
 
 std::optional<LineList> readDayMenu(Session& session, const Layout& layout, qint64 id, const DayMenuPricing& pricing)

@@ -159,18 +159,14 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     TransactionGuard guard(db);
     if (!guard.active())
         return fail();
-    auto menu = Sql::select(db,
-        QStringLiteral("SELECT d.ddate, t.status FROM day_menu d LEFT JOIN type_menu t ON t.id = d.id_type_menu "
-                       "WHERE d.id = ?"),
-        { r.dayMenuId });
-    if (!menu)
+    auto menu = Sql::select(db, QStringLiteral("SELECT d.ddate FROM day_menu d WHERE d.id = ?"), { r.dayMenuId });
+    const auto composition = ReadDayMenuComposition(&db, r.dayMenuId);
+    if (!menu || !composition)
         return fail();
     QDate day;
-    bool byMeals = false;
-    if (menu->next()) {
+    if (menu->next())
         day = Sql::toDate(menu->value(0));
-        byMeals = StoredMenuComposition(menu->value(1)) == MenuComposition::ByMeals;
-    }
+    const bool byMeals = MenuReqByMeals(*composition);
     if (!day.isValid())
         return fail();
     const LookupResult linked = LookupValue(

@@ -17,6 +17,7 @@
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 
 #include <QSqlQuery>
@@ -77,7 +78,7 @@ std::optional<std::vector<MenuDish>> menuDishes(Database& db, const MenuReqPrint
         if (known)
             continue;
         const auto portions = Portions(db, request.dayMenuId, row.dish,
-            request.menuTypeStatus != 1 ? std::optional<qint64>(row.group) : std::nullopt, row.type);
+            MenuReqByMeals(request.composition) ? std::optional<qint64>(row.group) : std::nullopt, row.type);
         if (!portions)
             return std::nullopt;
         dish.eaters.append({ row.type, portions->value_or(0) });
@@ -237,8 +238,8 @@ bool IssueForm::dayMenu(bool withCosts)
     const auto dishes = menuDishes(m_db, m_request);
     if (!dishes)
         return false;
-    DishCompositionWriter writer(
-        m_session, m_sheet, m_request.dayMenuId, m_request.menuReqId, m_request.menuTypeStatus == 1, withCosts);
+    DishCompositionWriter writer(m_session, m_sheet, m_request.dayMenuId, m_request.menuReqId,
+        !MenuReqByMeals(m_request.composition), withCosts);
     if (!writer.prepare())
         return false;
     m_wrapped = { 1, 2 };
@@ -325,7 +326,7 @@ bool IssueForm::layout()
         const int first = row;
         const auto quantities = RowQuantities(m_db, net, dishRow);
         const auto portions = Portions(m_db, m_request.dayMenuId, dishRow.dish,
-            m_request.menuTypeStatus != 1 ? std::optional<qint64>(dishRow.group) : std::nullopt, dishRow.type);
+            MenuReqByMeals(m_request.composition) ? std::optional<qint64>(dishRow.group) : std::nullopt, dishRow.type);
         if (!quantities || !portions)
             return false;
         // The products of the row by name, as the products are listed everywhere.

@@ -3,6 +3,8 @@
 // products with quantities, totals per type of eaters, signatures), saved in the documents folder.
 #pragma once
 
+#include "common/MenuComposition.h"
+
 #include <QLocale>
 #include <QString>
 #include <QtGlobal>
@@ -62,8 +64,8 @@ struct MenuReqPrintRequest {
     qint64 dayMenuId = 0;
     // The saved menu-requirement (MENUTR.IDM).
     qint64 menuReqId = 0;
-    // CurrentMenuTypeStatus: 1 by dish categories, 2 by meals.
-    int menuTypeStatus = 2;
+    // CurrentMenuTypeStatus: how the day menu's menu type is composed, read by MenuReqByMeals.
+    MenuComposition composition = MenuComposition::ByMeals;
     // Gross quantities (kol, kolv) rather than net ones (kolN, kolNv).
     bool gross = false;
     // The store whose lots price the products (the window's store); 0 for all stores.

@@ -7,6 +7,7 @@
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ FormFrame::FormFrame(
     , m_sheet(sheet)
     , m_request(request)
     , m_options(options)
-    , m_byMeals(request.menuTypeStatus != 1)
+    , m_byMeals(MenuReqByMeals(request.composition))
 {
 }
 
@@ -116,7 +117,7 @@ std::optional<std::vector<DishRow>> DishRows(
             q.value(4).toLongLong(), q.value(5).toDouble() });
     };
     bool ok = false;
-    if (request.menuTypeStatus != 1) {
+    if (MenuReqByMeals(request.composition)) {
         ok = Sql::forEachRow(db,
             u"SELECT DISTINCT e.id, e.ename, c.id, c.cname, t.id, m.output FROM menutr_point m "
             u"JOIN card_recipes c ON c.id = m.id_card JOIN eating e ON e.id = m.id_eating "
@@ -217,7 +218,7 @@ std::optional<std::map<qint64, Quantity>> RowQuantities(
     QString sql = u"SELECT "_s + quantityFields(request)
         + u" FROM menutr_point WHERE IDM = ? AND id_type_eating = ? AND id_card = ?"_s;
     QVariantList params { request.menuReqId, row.type, row.dish };
-    if (request.menuTypeStatus != 1) {
+    if (MenuReqByMeals(request.composition)) {
         sql += u" AND id_eating = ? AND output = ?"_s;
         params << row.group << row.output;
     }
@@ -243,7 +244,7 @@ const std::map<qint64, Quantity>* RowQuantityIndex::find(const DishRow& row) con
 std::optional<RowQuantityIndex> AllRowQuantities(Database& db, const MenuReqPrintRequest& request)
 {
     RowQuantityIndex index;
-    index.m_byMeals = request.menuTypeStatus != 1;
+    index.m_byMeals = MenuReqByMeals(request.composition);
     if (!Sql::forEachRow(db,
             u"SELECT id_type_eating, id_card, id_eating, output, "_s + quantityFields(request)
                 + u" FROM menutr_point WHERE IDM = ? ORDER BY IDMP"_s,

@@ -328,16 +328,13 @@ void MenuReqSheet::setWorkId(qint64 workId, qint64 expenseId)
 
 bool MenuReqSheet::readDayMenu()
 {
-    auto q = Sql::select(m_db,
-        u"SELECT d.ddate, tm.status FROM day_menu d LEFT JOIN type_menu tm ON tm.id = d.id_type_menu WHERE d.id = ?"_s,
-        { m_dayMenu });
-    if (!q)
+    auto q = Sql::select(m_db, u"SELECT d.ddate FROM day_menu d WHERE d.id = ?"_s, { m_dayMenu });
+    const auto composition = ReadDayMenuComposition(&m_db, m_dayMenu);
+    if (!q || !composition)
         return false;
-    if (q->next()) {
+    if (q->next())
         m_date = Sql::toDate(q->value(0));
-        if (!q->value(1).isNull())
-            m_status = q->value(1).toInt();
-    }
+    m_composition = *composition;
     const std::optional<bool> accounting = InfSwitch(&m_db, u"VestSkl"_s);
     if (!accounting)
         return false;

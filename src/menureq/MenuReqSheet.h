@@ -5,6 +5,8 @@
 // has its own sheet on its own working copy; nothing is shared between two sheets.
 #pragma once
 
+#include "sql/MenuTypeComposition.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -96,9 +98,9 @@ public:
     qint64 workId() const { return m_work; }
     // The copy was rebuilt from the day menu.
     void setWorkId(qint64 workId, qint64 expenseId);
-    // 1 arranged by dish categories, 2 by meals (read again at every refresh).
-    int menuTypeStatus() const { return m_status; }
-    bool byCategories() const { return m_status == 1; }
+    // The day menu's menu type is composed by dish categories, as the menu-requirement reads it (read
+    // again at every refresh).
+    bool byCategories() const { return !MenuReqByMeals(m_composition); }
     QDate date() const { return m_date; }
     bool storeAccounting() const { return m_storeAccounting; }
 
@@ -145,7 +147,7 @@ private:
     qint64 m_dayMenu;
     qint64 m_work;
     qint64 m_expense;
-    int m_status = 2;
+    MenuComposition m_composition = MenuComposition::ByMeals;
     QDate m_date;
     bool m_storeAccounting = false;
 };

@@ -9,6 +9,7 @@
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "store/LotBalances.h"
@@ -179,21 +180,20 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
     if (!guard.active())
         return std::nullopt;
     const std::optional<bool> seasonal = SeasonalLossesEnabled(db);
-    auto head = Sql::select(db,
-        QStringLiteral("SELECT d.ddate, d.\"SUM\", d.nom, t.status FROM day_menu d "
-                       "LEFT JOIN type_menu t ON t.id = d.id_type_menu WHERE d.id = ?"),
-        { dayMenu });
-    if (!seasonal || !head)
+    auto head = Sql::select(
+        db, QStringLiteral("SELECT d.ddate, d.\"SUM\", d.nom FROM day_menu d WHERE d.id = ?"), { dayMenu });
+    const auto composition = ReadDayMenuComposition(&db, dayMenu);
+    if (!seasonal || !head || !composition)
         return std::nullopt;
     QVariant date, cost, number;
     MenuReqCopy copy;
     copy.dayMenuId = dayMenu;
     copy.justBuilt = true;
+    copy.composition = *composition;
     if (head->next()) {
         date = head->value(0);
         cost = head->value(1);
         number = head->value(2);
-        copy.menuTypeStatus = head->value(3).toInt();
     }
     const auto workId = addCopy(db, date, cost, false, 0, number, dayMenu, 0);
     if (!workId)
@@ -235,7 +235,7 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
         return std::nullopt;
 
     const int precision = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
-    const bool byMeals = copy.menuTypeStatus == 2;
+    const bool byMeals = MenuReqByMeals(copy.composition);
     RecipeExpansion expansion(db, session.prompt);
     // The lines are gathered first, so that the stock is read for their products only.
     struct Line {
@@ -336,20 +336,18 @@ std::optional<MenuReqCopy> LoadMenuRequirement(Session& session, qint64 dayMenu,
         QStringLiteral("SELECT r.STOIM, r.status, r.id_ex, r.nom_m, ifnull(m.IDSkl, 0) FROM menutr r "
                        "JOIN menutm m ON m.IDM = r.IDM WHERE m.ID_day_menu = ? AND r.IDM = ? ORDER BY m.IDTM"),
         { dayMenu, menuReqId });
-    auto menu = Sql::select(db,
-        QStringLiteral("SELECT d.ddate, d.nom, t.status FROM day_menu d LEFT JOIN type_menu t ON t.id = d.id_type_menu "
-                       "WHERE d.id = ?"),
-        { dayMenu });
-    if (!source || !menu)
+    auto menu = Sql::select(db, QStringLiteral("SELECT d.ddate, d.nom FROM day_menu d WHERE d.id = ?"), { dayMenu });
+    const auto composition = ReadDayMenuComposition(&db, dayMenu);
+    if (!source || !menu || !composition)
         return std::nullopt;
     MenuReqCopy copy;
     copy.menuReqId = menuReqId;
     copy.dayMenuId = dayMenu;
+    copy.composition = *composition;
     QVariant date, nom;
     if (menu->next()) {
         date = menu->value(0);
         nom = menu->value(1);
-        copy.menuTypeStatus = menu->value(2).toInt();
     }
     QVariant cost, expense, number;
     bool approved = false;

@@ -3,6 +3,8 @@
 // Each is one transaction: a failure leaves the database as it was.
 #pragma once
 
+#include "common/MenuComposition.h"
+
 #include <QtGlobal>
 #include <optional>
 
@@ -18,8 +20,8 @@ struct MenuReqCopy {
     // MenuReqExpenseId: the expense document of the day menu's approved menu-requirement, -1 when
     // none; the stock of the copy leaves it out.
     qint64 expenseId = -1;
-    // CurrentMenuTypeStatus: 1 arranged by dish categories, 2 by meals.
-    int menuTypeStatus = 0;
+    // CurrentMenuTypeStatus: how the day menu's menu type is composed.
+    MenuComposition composition = MenuComposition::None;
     // The day menu of the copy.
     qint64 dayMenuId = 0;
     // The saved menu-requirement the copy stands for; 0 for a new one built from the day menu.

@@ -7,7 +7,6 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/MenuTypeComposition.h"
-#include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "sql/TableChanges.h"
 #include "store/DeliveryPrices.h"
@@ -44,13 +43,10 @@ std::optional<std::vector<PlanRow>> selectPlanRows(Database& db, qint64 menuOrDa
             return std::vector<PlanRow>();
         // A plan-menu is kept either by meals or by dish categories (type of menu status 1): the
         // meal or category given is matched against the one column of the day's plan-menu kind.
-        const LookupResult kind = LookupValue(&db,
-            QStringLiteral("SELECT tm.status FROM days AS d JOIN type_menu AS tm "
-                           "ON tm.id = d.id_type_menu WHERE d.id = ?"),
-            QStringLiteral("status"), { menuOrDay });
-        if (kind.failed())
+        const std::optional<MenuComposition> kind = ReadPlanDayComposition(&db, menuOrDay);
+        if (!kind)
             return std::nullopt;
-        const bool byCategories = StoredMenuComposition(kind.value()) == MenuComposition::ByDishCategories;
+        const bool byCategories = *kind == MenuComposition::ByDishCategories;
         where = byCategories ? QStringLiteral("pm.id_day = ? AND pm.id_type_meal = ?")
                              : QStringLiteral("pm.id_day = ? AND pm.id_eating = ?");
         params.append(menuOrDay);

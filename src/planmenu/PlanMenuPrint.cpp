@@ -83,25 +83,25 @@ std::optional<PlanMenuPrint> ReadPlanMenuPrint(
     PlanMenuPrint out;
     out.priced = costing.has_value();
     bool menuFound = false;
-    if (!Sql::forEachRow(*db,
-            u"SELECT ifnull(tname, ''), ifnull(status, 0), ifnull(sezon, 0) FROM type_menu WHERE id = ?"_s,
-            { menuType },
+    if (!Sql::forEachRow(*db, u"SELECT ifnull(tname, ''), ifnull(sezon, 0) FROM type_menu WHERE id = ?"_s, { menuType },
             [&](const QSqlQuery& q) {
                 menuFound = true;
                 out.menuName = q.value(0).toString();
                 // The seasons of the menu types' list, a code past them standing for the last.
                 static const char16_t* const seasons[] = { u"Осенне-зимний", u"Весенне-летний", u"Весенний", u"Летний",
                     u"Зимний", u"Осенний", u"Зимне-весенний", u"Летне-осенний" };
-                const int season = q.value(2).toInt();
+                const int season = q.value(1).toInt();
                 if (season > 0)
                     out.season = QString::fromUtf16(seasons[std::min(season, 8) - 1]);
-                // The printout lays out by meals whatever is not by dish categories.
-                out.status = StoredMenuComposition(q.value(1)) == MenuComposition::ByDishCategories
-                    ? MenuComposition::ByDishCategories
-                    : MenuComposition::ByMeals;
             })
         || !menuFound)
         return std::nullopt;
+    const std::optional<MenuComposition> composition = ReadMenuComposition(db, menuType);
+    if (!composition)
+        return std::nullopt;
+    // The printout lays out by meals whatever is not by dish categories.
+    out.status = *composition == MenuComposition::ByDishCategories ? MenuComposition::ByDishCategories
+                                                                   : MenuComposition::ByMeals;
     const bool byMeals = out.status == MenuComposition::ByMeals;
 
     QList<std::pair<qint64, QString>> days;

@@ -268,10 +268,8 @@ void menuLineSteps(Session& session, CardModel& card, int index, Event event)
     }
     if (plan) {
         if (const auto menuType = card.fields[0].key()) {
-            const LookupResult status
-                = LookupValue(session.db(), u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { *menuType });
-            if (status.hasValue()) {
-                const MenuComposition value = StoredMenuComposition(status.value());
+            if (const std::optional<MenuComposition> stored = ReadMenuComposition(session.db(), *menuType)) {
+                const MenuComposition value = *stored;
                 if (value == card.request.CurrentMenuTypeStatus) {
                     if (event == Event::Click && index == 0) {
                         FillCardList(session, card, 1, *menuType);

@@ -73,10 +73,13 @@ std::optional<Source> source(Database& db)
                 { QStringLiteral("ОБЕД"), QStringLiteral("08:00:00") })))
         return std::nullopt;
     const LookupResult firstType
-        = LookupValue(&db, QStringLiteral("SELECT id, status FROM type_menu ORDER BY id"), QStringLiteral("status"));
+        = LookupValue(&db, QStringLiteral("SELECT id FROM type_menu ORDER BY id"), QStringLiteral("id"));
     if (firstType.failed())
         return std::nullopt;
-    const bool byMeals = StoredMenuComposition(firstType.value()) == MenuComposition::ByMeals;
+    const std::optional<MenuComposition> composition = ReadMenuComposition(&db, firstType.id(0));
+    if (!composition)
+        return std::nullopt;
+    const bool byMeals = *composition == MenuComposition::ByMeals;
     for (const char* word : { "суп", "каша", "хлеб", "чай" }) {
         const auto card = cardNamed(db, QString::fromUtf8(word));
         if (!card)
@@ -200,7 +203,7 @@ bool FillSampleDocuments(Session& session, Database& db)
     MenuReqSaveRequest save;
     save.dayMenuId = *menu;
     save.workId = copy->workId;
-    save.byMeals = copy->menuTypeStatus == 2;
+    save.byMeals = MenuReqByMeals(copy->composition);
     const auto menuReq = SaveMenuRequirement(db, save);
     if (!menuReq)
         return false;

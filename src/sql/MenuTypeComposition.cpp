@@ -15,10 +15,35 @@ MenuComposition StoredMenuComposition(const QVariant& status)
     return MenuComposition::None;
 }
 
+bool MenuReqByMeals(MenuComposition composition)
+{
+    return composition != MenuComposition::ByDishCategories;
+}
+
 std::optional<MenuComposition> ReadMenuComposition(Database* db, qint64 menuType)
 {
     const LookupResult status
         = LookupValue(db, u"SELECT status FROM type_menu WHERE id = ?"_s, u"status"_s, { menuType });
+    if (status.failed())
+        return std::nullopt;
+    return StoredMenuComposition(status.value());
+}
+
+std::optional<MenuComposition> ReadDayMenuComposition(Database* db, qint64 dayMenu)
+{
+    const LookupResult status
+        = LookupValue(db, u"SELECT t.status FROM day_menu d JOIN type_menu t ON t.id = d.id_type_menu WHERE d.id = ?"_s,
+            u"status"_s, { dayMenu });
+    if (status.failed())
+        return std::nullopt;
+    return StoredMenuComposition(status.value());
+}
+
+std::optional<MenuComposition> ReadPlanDayComposition(Database* db, qint64 day)
+{
+    const LookupResult status
+        = LookupValue(db, u"SELECT t.status FROM days d JOIN type_menu t ON t.id = d.id_type_menu WHERE d.id = ?"_s,
+            u"status"_s, { day });
     if (status.failed())
         return std::nullopt;
     return StoredMenuComposition(status.value());

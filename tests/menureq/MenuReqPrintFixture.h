@@ -65,7 +65,7 @@ protected:
         if (!idm)
             return std::nullopt;
         MenuReqPrintRequest r = request(menu, *idm, true);
-        r.menuTypeStatus = 1;
+        r.composition = MenuComposition::ByDishCategories;
         return r;
     }
     MenuReqPrintRequest request(qint64 menu, qint64 menuReq, bool gross)
@@ -73,7 +73,7 @@ protected:
         MenuReqPrintRequest r;
         r.dayMenuId = menu;
         r.menuReqId = menuReq;
-        r.menuTypeStatus = 2;
+        r.composition = MenuComposition::ByMeals;
         r.gross = gross;
         r.costPerEater = [this](qint64 type) { return type == kids ? 12.5 : 20.0; };
         return r;

@@ -332,7 +332,7 @@ TEST_F(MenuReqPrintTest, ByDishCategoriesADishAtTwoMealsIsOneColumn)
             { { u"IDM"_s, 3 }, { u"id_card"_s, dish }, { u"id_eating"_s, meal }, { u"id_type_eating"_s, kids },
                 { u"id_product"_s, potato }, { u"output"_s, 200 }, { u"kol"_s, 150 }, { u"kolv"_s, all } });
     MenuReqPrintRequest r = request(menu, 3, true);
-    r.menuTypeStatus = 1;
+    r.composition = MenuComposition::ByDishCategories;
     auto book = std::make_unique<sheets::Workbook>();
     ASSERT_TRUE(FillMenuReq0504202(env.session(), *book, r, ReadMenuReqPrintOptions(env.settings())));
     const sheets::Worksheet& s = book->sheet(0);

@@ -53,7 +53,7 @@ TEST_F(MenuRequirementTest, BuildsOneLinePerProductTypeAndMealRoundedByTheProduc
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->justBuilt);
     EXPECT_EQ(copy->expenseId, -1);
-    EXPECT_EQ(copy->menuTypeStatus, 2);
+    EXPECT_EQ(copy->composition, MenuComposition::ByMeals);
     const QList<Line> expected {
         // kids: 10 portions of 200 g; staff: 4 of 250 g
         { potato, kids, 300, 240, 3, 2.4, 10 }, { milk, kids, 40, 40, 0.4, 0.4, 0 },

@@ -12,6 +12,7 @@
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
 #include "sql/InfSwitch.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "widgets/ui/PrintCommands.h"
 
@@ -74,10 +75,8 @@ std::optional<MenuReqPrintRequest> savedRequest(const MenuReqPrintContext& conte
     MenuReqPrintRequest request;
     request.dayMenuId = context.dayMenu;
     request.menuReqId = saved;
-    const LookupResult status = LookupValue(session.db(),
-        u"SELECT m.status FROM day_menu d JOIN type_menu m ON m.id = d.id_type_menu WHERE d.id = ?"_s, u"status"_s,
-        { context.dayMenu });
-    request.menuTypeStatus = static_cast<int>(status.number(2));
+    // A failed read (logged) prints by meals, as a day menu without a menu type does.
+    request.composition = ReadDayMenuComposition(session.db(), context.dayMenu).value_or(MenuComposition::None);
     const qint64 store = context.store;
     request.store = store;
     request.costPerEater = [&session, dayMenu = context.dayMenu, saved, store](qint64 type) {
