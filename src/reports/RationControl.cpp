@@ -209,6 +209,10 @@ QString PrintRationControl(Session& session, const QDate& from, const QDate& to,
             + part.name.name;
         page.titleFirstRow = top;
         page.titleLastRow = top + 1;
+        // The heading's lines one line of the form's font high, as they are reckoned.
+        for (int r = 1; r < top; ++r)
+            if (!sheet.hasRowHeight(r))
+                sheet.setRowHeight(r, PlainForm::LineHeight);
         sheets::RowPages rows;
         rows.first = top + 2;
         rows.last = row - 2;

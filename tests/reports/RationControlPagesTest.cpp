@@ -45,6 +45,8 @@ TEST(RationControlPagesTest, EveryPageNamesItsDietAndNoSignatureStandsAlone)
             EXPECT_EQ(s.pageSetup().titleLastRow, 9);
             const std::vector<int>& breaks = s.pageSetup().rowBreaks;
             pageCount += breaks.size() + 1;
+            // The day's few groups fit a page with the heading and the signatures: nothing is split.
+            EXPECT_TRUE(breaks.empty()) << breaks.front();
             int signing = 0;
             for (int r = 1; r <= s.lastRow() && signing == 0; ++r)
                 if (s.text(r, 1).startsWith(u"Рекомендации"_s))
