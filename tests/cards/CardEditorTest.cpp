@@ -389,8 +389,14 @@ TEST_F(CardEditorTest, FieldAndBoxChecksWhenTheFocusLeaves)
         EXPECT_EQ(!c.outcome.warning.isEmpty(), c.refused);
     }
     EXPECT_EQ(GramsLeft(S("50")).grams, 50);
+    EXPECT_EQ(GramsLeft(S("1\u00A0000")).grams, 1000);
     EXPECT_FALSE(GramsLeft(S("0")).warning.isEmpty());
     EXPECT_FALSE(GramsLeft(S("-3")).notice.isEmpty());
+    // Grams of output are whole: a fraction or an exponent is refused, never read as 1 or 1000.
+    for (const char* none : { "1,5", "1e3", "12abc" }) {
+        EXPECT_FALSE(GramsLeft(S(none)).warning.isEmpty()) << none;
+        EXPECT_FALSE(GramsLeft(S(none)).grams) << none;
+    }
     // The vitamins carry their unit as the nutrients do.
     EXPECT_EQ(ChemistryCaptions(CompositionFieldTable({ { 1, S("C") }, { 2, S("Ca") } })),
         (QStringList { S("Белки, г"), S("Жиры, г"), S("Углеводы, г"), S("Калорий, ккал"), S("C, мг"), S("Ca, мг") }));
