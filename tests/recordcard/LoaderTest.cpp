@@ -1,5 +1,6 @@
 // Loading the record card on a small database: defaults and presets of a new row, the values
 // and baselines of an existing row, the dependent lists and the values kept for the save.
+#include "money/NumberInput.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardTestDatabase.h"
 #include "sql/Database.h"
@@ -176,6 +177,26 @@ TEST_F(LoaderTest, DayMenuLineListsTheTypesOfTheDayMenusMenuTypes)
     EXPECT_EQ(keys, (QList<qint64> { 1, 2 }));
     r.DayMenuTitle.clear();
     EXPECT_EQ(load(r).fields[3].items.size(), 3);
+}
+
+// A stored amount is shown in plain digits, never with an exponent the card would not read back.
+TEST_F(LoaderTest, StoredAmountsAreShownAsNumbersTheCardReads)
+{
+    exec(u"INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (1, 'Витамин B12', 'B12', -1), "
+         "(2, 'Кальций', 'Ca', -1)"_s);
+    exec(u"INSERT INTO fnorms (IDF, id_type_eating, nprotein) VALUES (5, 1, 1e15)"_s);
+    exec(u"INSERT INTO fnorms_vit (idf, id_vitamin, kol) VALUES (5, 1, 0.00001), (5, 2, 0.1 + 0.2)"_s);
+    const CardModel m = load(request(WindowState::PhysiologicalNorms, 5));
+    const auto shown = [&](const QString& name) {
+        for (const CardField& f : m.fields)
+            if (f.d.name == name)
+                return f.value.toString();
+        return QString();
+    };
+    EXPECT_EQ(shown(u"$B12"_s), u"0,00001"_s);
+    EXPECT_EQ(shown(u"$Ca"_s), u"0,3"_s);
+    EXPECT_EQ(shown(u"nprotein"_s), u"1000000000000000"_s);
+    EXPECT_EQ(NumberInput::typedNumber(shown(u"$B12"_s)), 0.00001);
 }
 
 TEST(DayMenuTypes, ParsesWholeNumberKeysOnly)
