@@ -93,9 +93,9 @@ QString storeQuery(const Layout& layout, bool withMenuType)
 
 QString dayMenuQuery(bool byCategories, bool withMenuType)
 {
-    return u"SELECT ot.naim AS oname, c.id AS card, c.cost AS card_cost, c.cname || iif(c.number IS NULL, '', ' №' || "
-           "c.number) || iif(c.numrec IS NULL, '', '/' || c.numrec) AS ccname, qe.quantity, o.output1, o.output2, "
-           "o.output3, "_s
+    return u"SELECT ifnull(ot.naim, '') AS oname, c.id AS card, c.cost AS card_cost, c.cname || "
+           "iif(c.number IS NULL, '', ' №' || c.number) || iif(c.numrec IS NULL, '', '/' || c.numrec) AS ccname, "
+           "qe.quantity, o.output1, o.output2, o.output3, "_s
         // The group column reads either name: the list's layout may have been built before a change of grouping.
         + (byCategories ? u"tmm.tname AS tname, tmm.tname AS ename"_s : u"ee.ename AS ename, ee.ename AS tname"_s)
         + u", round_even(c.fat * o.output1 / 100.0, 2) AS fatt, round_even(c.protein * o.output1 / 100.0, 2) AS "
@@ -104,15 +104,16 @@ QString dayMenuQuery(bool byCategories, bool withMenuType)
           "100.0, 3) AS b22, round_even(c.c * o.output1 / 100.0, 3) AS ccc, round_even(c.ca * o.output1 / 100.0, 3) "
           "AS caa, round_even(c.fe * o.output1 / 100.0, 3) AS fee, "_s
         + (withMenuType ? u"te.shname || '. ' || ifnull(tm.tname, '')"_s : u"te.shname"_s)
-        + u" AS tt, ot.IDO AS ido, te.id AS te_id, dmp.id AS dmp_id FROM day_menu_point dmp "
+        + u" AS tt, qe.ido AS ido, te.id AS te_id, dmp.id AS dmp_id FROM day_menu_point dmp "
           "JOIN quantity_eating qe ON qe.id_day_menu_point = dmp.id JOIN type_eating te ON te.id = qe.id_type_eating "
-          "JOIN OTDELENIA ot ON ot.IDO = qe.ido JOIN card_recipes c ON c.id = dmp.id_card_recipe "
+          // Eaters of no department (0) are the menu's all the same.
+          "LEFT JOIN OTDELENIA ot ON ot.IDO = qe.ido JOIN card_recipes c ON c.id = dmp.id_card_recipe "
           "JOIN output o ON o.id_card_recipe = dmp.id_card_recipe AND o.id_type_eating = te.id "
           "LEFT JOIN type_menu tm ON tm.id = te.id_type_menu "_s
         + (byCategories ? u"JOIN type_meal tmm ON tmm.id = c.id_type_meal "_s
                         : u"JOIN eating ee ON ee.id = dmp.id_eating "_s)
         + u"WHERE dmp.id_day_menu = ? ORDER BY "_s + (byCategories ? u"dmp.id, tmm.id"_s : u"ee.id, dmp.id"_s)
-        + u", ot.IDO, te.id"_s;
+        + u", qe.ido, te.id"_s;
 }
 
 QString outputText(const QSqlQuery& q)

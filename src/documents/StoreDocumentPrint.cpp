@@ -10,6 +10,7 @@
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -261,6 +262,8 @@ QString PrintStoreDocument(
         sheet.setValue(3, 30, QVariant(u'\'' + PlainForm::directorName(*db)));
     sheet.setValue(grid.numberRow, DateColumn, document.date);
     sheet.setValue(grid.numberRow, NumberColumn, QVariant(u'\'' + document.number));
+    // Every page names the document: a loose second page is told by its number and date.
+    sheets::NameEveryPage(sheet, title, document.number, document.date);
     if (document.kind == W::Orders)
         sheet.setValue(15, 2, QVariant(u'\'' + sheet.text(15, 2) + document.supplier));
     else if (document.kind == W::Receipts)

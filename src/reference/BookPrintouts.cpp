@@ -5,6 +5,7 @@
 #include "reference/ListPrint.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -51,6 +52,8 @@ void title(sheets::Worksheet& sheet, const QString& text, int width)
     sheet.setBold(sheets::Range::cell(1, 1), true);
     sheet.setFontSize(sheets::Range::cell(1, 1), 14);
     sheet.merge({ 1, 1, 1, width });
+    // The title stands on the first page: the page header names the book on every page.
+    sheets::NameEveryPage(sheet, text);
 }
 
 void caption(sheets::Worksheet& sheet, int row, const QString& text, int width)

@@ -178,6 +178,10 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
     setupPage(sheet, portions->size() > 2);
     const int groups = static_cast<int>(portions->size());
     const int width = 3 + 2 * groups;
+    // Every page names the card and its dish: its selling price may stand on a second one.
+    sheets::NameEveryPage(sheet,
+        u"Калькуляционная карточка"_s + (d.number.trimmed().isEmpty() ? QString() : u" № "_s + d.number.trimmed())
+            + u", блюдо: "_s + d.name.simplified());
     int row = heading(sheet, *db, width,
         u"КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА"_s + (d.number.trimmed().isEmpty() ? QString() : u" № "_s + d.number.trimmed()));
     line(sheet, row++, width, u"Блюдо: "_s + d.name, true);
@@ -750,6 +754,32 @@ QString PrintShownLists(Session& session, const QString& title, const QList<Show
     for (int c = 1; c <= width; ++c)
         if (sheet.columnWidth(c) > 45)
             sheet.setColumnWidth(c, 45);
+    // The lists share their columns, each as wide as the wider text of either: the widest are narrowed,
+    // their texts wrapping, until the page holds them all at a readable size.
+    // LibreOffice draws the columns a little wider than their characters: a tenth is left for it.
+    const double room = sheets::PrintableAreaOf(sheet.pageSetup()).width / (sheets::ReadableScale * 1.1);
+    const auto total = [&] {
+        double points = 0;
+        for (int c = 1; c <= width; ++c)
+            points += sheets::ColumnPoints(sheet.columnWidth(c));
+        return points;
+    };
+    // A caption's longest word, bold, is never broken.
+    QHash<int, double> narrowest;
+    for (const ShownList& list : lists)
+        for (int c = 0; c < list.captions.size(); ++c)
+            for (const QString& word : list.captions.at(c).split(u' ', Qt::SkipEmptyParts))
+                narrowest[c + 1] = std::max(narrowest.value(c + 1), 1.15 * word.size() + 1);
+    for (double points = total(); points > room;) {
+        int widest = 1;
+        for (int c = 2; c <= width; ++c)
+            if (sheet.columnWidth(c) > sheet.columnWidth(widest))
+                widest = c;
+        if (sheet.columnWidth(widest) <= std::max(8.0, narrowest.value(widest)))
+            break;
+        sheet.setColumnWidth(widest, sheet.columnWidth(widest) - 1);
+        points = total();
+    }
     sheet.setWrap({ 5, 1, row, width }, true);
     return save(session, *book, u"Справочник "_s + title);
 }

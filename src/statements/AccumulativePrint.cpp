@@ -391,20 +391,42 @@ QString printStatement(
     // the documents repeated on each; the head stays on the first. LibreOffice breaks the pages between
     // whole products and draws the columns a little wider than their characters make them: they are laid
     // out for a tenth above the readable scale, so that the statement it prints stays readable.
-    sheets::LayOutPagesAcross(sheet, 1, table.lastColumn(), 1, table.firstProduct() - 1, sheets::ReadableScale * 1.1);
+    const int across = sheets::LayOutPagesAcross(
+        sheet, 1, table.lastColumn(), 1, table.firstProduct() - 1, sheets::ReadableScale * 1.1);
+    // The title prints again with the repeated columns on each page across: there it wraps within them,
+    // whole, rather than running on to be cut at the page's edge.
+    const auto titleWithinRepeated = [&](int titleRow, int last) {
+        if (across <= 1 || last < 1)
+            return;
+        const std::vector<Range> merges = sheet.merges();
+        for (const Range& m : merges)
+            if (m.contains(titleRow, 1))
+                sheet.unmerge(m);
+        sheet.setWrap(Range::cell(titleRow, 1), true);
+        PlainForm::wrapOver(sheet, titleRow, 1, last);
+    };
     int row = 0;
     if (okud) {
         fillOkudHeader(sheet, *db, request, storeName);
         for (const int codeRow : { 3, 4 })
             sheet.widenToFit(codeRow, OkudCodeColumn);
+        titleWithinRepeated(1, std::min(table.firstProduct() - 1, OkudCodeColumn - 2));
+        // Every page names the form, the store and the period: the head prints on the first only.
+        sheets::NameEveryPage(
+            sheet, title + u", склад: "_s + storeName + u", "_s + PlainForm::periodText(request.from, request.to));
         row = OkudTableRow;
     } else {
         const int headWidth = sheets::FirstPageLastColumn(sheet, 1, table.lastColumn());
         row = frame.heading(
             headWidth, title, { u"Склад: "_s + storeName, PlainForm::periodText(request.from, request.to) });
+        // Over pages across, the head's texts are wrapped now, the columns having their widths, so that the
+        // title's own layout below stays.
+        if (across > 1)
+            frame.wrapNow();
         // A long title over a narrow table runs on to the right rather than being cut at both ends.
         sheet.unmerge({ 3, 1, 3, headWidth });
         sheet.setHorizontalAlignment(Range::cell(3, 1), sheets::HAlign::Left);
+        titleWithinRepeated(3, table.firstProduct() - 1);
     }
     // The table's captions (the products' names and their units) head every page down.
     sheet.pageSetup().titleFirstRow = row;

@@ -153,6 +153,14 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
     const double widths[] = { 11, 20, 26, 11, 11, 11, 14 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
+    // A supplier's or department's name wraps within its column, its row as tall as its lines: names alike
+    // in their first words are told apart by their ends.
+    for (const Card& card : cards)
+        for (int r = card.captions + 1; r <= card.last; ++r)
+            if (sheet.shownWidth(r, 3) > sheet.columnWidth(3)) {
+                sheet.setWrap(sheets::Range::cell(r, 3), true);
+                sheets::FitCaptions(sheet, sheets::Range::cell(r, 3));
+            }
     // The heading's box of codes stands in the last column: as wide as its codes and date.
     for (const int codeRow : { 2, 3, 4 })
         sheet.widenToFit(codeRow, Width);

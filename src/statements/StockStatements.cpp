@@ -10,6 +10,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -80,6 +82,8 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
         sheet.setValue(row, Width, sum);
     };
     MoneyTotal total, storeTotal;
+    bool averaged = false;
+    std::vector<std::pair<int, QString>> priceFormats;
     int number = 0;
     std::optional<qint64> section;
     for (const StockAtDate& s : rows) {
@@ -99,7 +103,11 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
         PlainForm::text(sheet, row, 2, product.name);
         PlainForm::text(sheet, row, 3, product.unit);
         sheet.setValue(row, 4, StatementQuantity(s.quantity));
-        sheet.setValue(row, 5, AveragePrice({ { s.sum, s.quantity } }, s.prices));
+        // The lots' own price where they had one; otherwise an average no delivery had, said under the table.
+        const StatementPrice price = LotsOrAveragePrice(s.prices.one(), { { s.sum, s.quantity } }, s.prices);
+        averaged = averaged || price.averaged;
+        sheet.setValue(row, 5, price.price);
+        priceFormats.emplace_back(row, price.numberFormat());
         const double sum = total.add(s.sum);
         storeTotal.add(s.sum);
         sheet.setValue(row, 6, sum);
@@ -108,6 +116,8 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
         totalRow(u"Итого по складу"_s, storeTotal.value());
     totalRow(u"Итого"_s, total.value());
     sheet.setNumberFormat({ top + 1, 5, row, 6 }, MoneyFormat);
+    for (const auto& [at, format] : priceFormats)
+        sheet.setNumberFormat(sheets::Range::cell(at, 5), format);
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     // The captions print again at the top of every page the table runs on to.
     sheet.pageSetup().titleFirstRow = top;
@@ -115,6 +125,8 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
     const double widths[] = { 6, 36, 9, 12, 11, 13 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
+    if (averaged)
+        row = StockStatementsForm::averagePriceNote(frame, row + 2, Width) - 1;
     frame.sign(row + 2, Width, { PlainForm::Signer::Storekeeper });
     return frame.save(title + u' ' + StockStatementsForm::storeWord(catalogue, store));
 }

@@ -5,6 +5,7 @@
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -125,6 +126,14 @@ int statutoryHeading(PlainForm::Statement& frame, int width, const QString& titl
 {
     using sheets::Range;
     sheets::Worksheet& sheet = frame.sheet();
+    // Every page names the form, its code, period and store: its head prints on the first page only.
+    if (sheet.pageSetup().header.isEmpty()) {
+        QStringList named { title + u" (ОКУД "_s + okud + u')', subtitle };
+        for (const QString& line : extra)
+            named << line;
+        named.removeAll(QString());
+        sheets::NameEveryPage(sheet, named.join(u", "_s));
+    }
     const int codes = width - 1; // the codes block's caption column; its values stand in `width`
     // A column stays free left of the captions, so that a caption wider than its column runs into it
     // rather than being cut.

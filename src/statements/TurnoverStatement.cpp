@@ -264,7 +264,16 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
     // The captions print again at the top of every page the table runs on to.
     sheet.pageSetup().titleFirstRow = top;
     sheet.pageSetup().titleLastRow = top + 1;
-    frame.sign(row + 2, width, { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
+    const int end = frame.sign(row + 2, width, { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
+    // The total and the signatures go over with the last products rather than alone.
+    frame.wrapNow();
+    PlainForm::FormPages pages;
+    pages.headFirst = top;
+    pages.headLast = top + 1;
+    pages.last = end - 1;
+    pages.width = width;
+    pages.closing = row;
+    PlainForm::breakTable(sheet, pages);
     return frame.save(
         u"Оборотно-сальдовая ведомость "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

@@ -68,4 +68,16 @@ TEST_F(DayMenuCostTest, ADayMenuAndItsMenuRequirementAgreeToTheKopeckAtTheLastDe
     EXPECT_EQ(MoneyText(*cost), QStringLiteral("2365,02"));
 }
 
+// A day menu made without a department keeps its eaters in department 0, which no row of the
+// departments holds: its lines are listed all the same, priced as any other.
+TEST_F(DayMenuCostTest, ADayMenuOfEatersInNoDepartmentListsItsLines)
+{
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE quantity_eating SET ido = 0")));
+    const auto list = dayMenuList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rows.size(), 2);
+    EXPECT_EQ(list->rows[0][7], QStringLiteral("23,65"));
+    EXPECT_DOUBLE_EQ(list->total, 2365.02);
+}
+
 } // namespace

@@ -260,7 +260,12 @@ TEST_F(StatementPrintTest, TheBookKeepsACardTogetherOrRepeatsItsHeadOnTheNextPag
         // card's head and its captions, and a head is never the last thing on its page.
         EXPECT_TRUE(pages->first().contains(u"Картофель"_s));
         for (qsizetype i = 0; i < pages->size(); ++i) {
-            const QStringList lines = pages->at(i).trimmed().split(u'\n');
+            QStringList lines = pages->at(i).trimmed().split(u'\n');
+            // The page header, which names the book on every page, stands above the rows.
+            if (lines.size() > 1 && lines.first().trimmed().startsWith(u"КНИГА УЧЕТА МАТЕРИАЛЬНЫХ ЦЕННОСТЕЙ (ОКУД"_s))
+                lines.removeFirst();
+            while (lines.size() > 1 && lines.first().trimmed().isEmpty())
+                lines.removeFirst();
             const QString top = lines.first().trimmed();
             if (i > 0 && !top.startsWith(u"Материально ответственное лицо"_s)) {
                 EXPECT_TRUE(

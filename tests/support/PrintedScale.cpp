@@ -153,3 +153,67 @@ void ExpectFormsReadableOnA4(const PrintedForms& forms, const QString& font, dou
     }
     ExpectReadableOnA4(paths, names, font, size);
 }
+
+std::optional<QList<PrintedForm>> LibreOfficePrintedForms(const QStringList& paths)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (office.isEmpty() || pdftotext.isEmpty())
+        return std::nullopt;
+    QTemporaryDir dir;
+    QList<PrintedFont> fonts;
+    QList<PrintedFont> distinct;
+    for (const QString& path : paths) {
+        fonts << BodyFont(path);
+        EXPECT_FALSE(fonts.last().name.isEmpty()) << path.toStdString();
+        if (!distinct.contains(fonts.last()))
+            distinct << fonts.last();
+    }
+    QStringList calibrations;
+    for (const PrintedFont& f : distinct) {
+        calibrations << dir.filePath(QStringLiteral("Calibration scale %1.xlsx").arg(calibrations.size() + 1));
+        sheets::Workbook book;
+        book.setDefaultFont(f.name, f.size);
+        sheets::Worksheet& sheet = book.activeSheet();
+        sheet.pageSetup().paperSize = 9;
+        for (int row = 1; row <= 5; ++row)
+            sheet.setValue(row, 1, QStringLiteral("Пробная строка текста формы"));
+        QString why;
+        EXPECT_TRUE(sheets::writeXlsx(book, calibrations.last(), &why)) << why.toStdString();
+    }
+    // Files of one name would overwrite each other's PDF: each is converted under its own number.
+    QStringList sources;
+    for (int i = 0; i < paths.size(); ++i) {
+        sources << dir.filePath(QStringLiteral("form %1.xlsx").arg(i + 1));
+        EXPECT_TRUE(QFile::copy(paths.at(i), sources.last())) << paths.at(i).toStdString();
+    }
+    QProcess process;
+    process.start(office,
+        QStringList { QStringLiteral("--headless"),
+            QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+            QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path() }
+            + calibrations + sources);
+    EXPECT_TRUE(process.waitForFinished(1200000));
+    const auto pdfOf = [&](const QString& path) {
+        return QDir(dir.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
+    };
+    QList<double> full;
+    for (const QString& calibration : calibrations) {
+        full << BodyTextHeight(pdftotext, pdfOf(calibration));
+        EXPECT_GT(full.last(), 0);
+    }
+    QList<PrintedForm> forms;
+    for (int i = 0; i < sources.size(); ++i) {
+        const QString pdf = pdfOf(sources.at(i));
+        EXPECT_TRUE(QFileInfo::exists(pdf)) << paths.at(i).toStdString();
+        QProcess text;
+        text.start(pdftotext, { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+        EXPECT_TRUE(text.waitForFinished(120000));
+        QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        const double height = full.value(static_cast<int>(distinct.indexOf(fonts.at(i))));
+        forms << PrintedForm { height > 0 ? BodyTextHeight(pdftotext, pdf) / height : 0, pages };
+    }
+    return forms;
+}

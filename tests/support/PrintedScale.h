@@ -45,3 +45,15 @@ void ExpectFormsReadableOnA4(
 
 // The font name that measures each form against its own body font.
 inline const QString OwnBodyFont;
+
+// A form as LibreOffice prints it: the scale of its body text, every page counted (one scale prints all
+// the pages of a sheet, and a page of small captions alone would seem smaller), and the text of each page
+// as laid out on paper.
+struct PrintedForm {
+    double scale = 0;
+    QStringList pages;
+};
+
+// Every workbook of `paths` printed by LibreOffice in one run, its scale measured against the workbook's
+// body font; nullopt when LibreOffice or pdftotext is not installed.
+std::optional<QList<PrintedForm>> LibreOfficePrintedForms(const QStringList& paths);

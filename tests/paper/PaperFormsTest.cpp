@@ -1,0 +1,637 @@
+// Every form the program prints, as a new user files it: the standard database, a day menu made from the
+// plan-menus for two diets and a big day of every planned diet, each form printed by LibreOffice on A4 and
+// read page by page. Each page: the body text at the readable scale or more, the form named, not a
+// signature block or a single row alone, no figure cut ("###"), no tail of the arithmetic. A form that
+// cannot keep a rule is listed below with the reason, and the list is told on every run.
+#include "common/Prompt.h"
+#include "documents/DayMenuFromPlan.h"
+#include "documents/DocumentLayout.h"
+#include "documents/DocumentLines.h"
+#include "documents/StoreDocumentPrint.h"
+#include "menureq/MenuReqIssueDocuments.h"
+#include "menureq/MenuReqPrint.h"
+#include "menureq/MenuReqPrintNumbered.h"
+#include "menureq/MenuReqPrintOkud.h"
+#include "menureq/MenuRequirement.h"
+#include "planmenu/PlanMenuPrintouts.h"
+#include "reference/BookPrintouts.h"
+#include "reference/DishPrintouts.h"
+#include "reference/StockPrintouts.h"
+#include "reports/ChemicalComposition.h"
+#include "reports/EaterDays.h"
+#include "reports/RationControl.h"
+#include "reports/RejectionJournals.h"
+#include "runstate/Session.h"
+#include "sheets/PageLayout.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+#include "statements/AccumulativePrint.h"
+#include "statements/BalanceStatement.h"
+#include "statements/ComparisonStatement.h"
+#include "statements/InventoryData.h"
+#include "statements/InventoryPrint.h"
+#include "statements/MaterialBook.h"
+#include "statements/StockJournal.h"
+#include "statements/StockStatements.h"
+#include "statements/SupplierTurnover.h"
+#include "statements/TransferWaybill.h"
+#include "statements/TurnoverStatement.h"
+#include "support/PrintedScale.h"
+#include "support/ReferenceData.h"
+#include "support/StandardDatabase.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A day of a new user: its day menu, the menu-requirement saved from it, and what the store holds.
+struct PaperDay {
+    TestEnvironment env;
+    Database* db = nullptr;
+    QDate date;
+    MenuReqPrintRequest request;
+    qint64 store = 0;
+    QString storeName;
+    // The period of the store's statements: the month of the day and of the sample documents.
+    QDate from;
+    QDate to;
+
+    Session& session() { return env.session(); }
+    // The menu type of the standard diet.
+    qint64 menuType() { return first(u"SELECT id_type_menu FROM type_eating WHERE shname = 'Взрослые ОВД'"_s); }
+
+    // The first row of a query's first column; 0 (and a failure) when there is none.
+    qint64 first(const QString& sql, const QVariantList& params = {})
+    {
+        const auto found = Sql::firstRow(*db, sql, params);
+        EXPECT_TRUE(found.row) << sql.toStdString();
+        return found.row ? found.row->value(0).toLongLong() : 0;
+    }
+    QList<qint64> dishes()
+    {
+        QList<qint64> ids;
+        EXPECT_TRUE(Sql::forEachRow(*db, u"SELECT DISTINCT id_card FROM menutr_point WHERE IDM = ? ORDER BY id_card"_s,
+            { request.menuReqId }, [&](const QSqlQuery& q) { ids << q.value(0).toLongLong(); }));
+        return ids;
+    }
+};
+
+// Makes the day menu of `eaters` per type of eaters (short name), from the plan-menus' second day, and
+// saves its menu-requirement as the window saves it.
+bool MakeDay(PaperDay& day, const QList<std::pair<QString, int>>& eaters, const QList<int>& planDays = { 2 })
+{
+    day.db = &OpenStandardDatabase(day.env);
+    Database& db = *day.db;
+    day.date = QDate(2026, 12, 2);
+    EXPECT_TRUE(Sql::execute(db, u"UPDATE INF SET okpo = '01234567'"_s));
+    const qint64 ward = InsertRow(db, u"OTDELENIA"_s, { { u"naim"_s, u"Терапия"_s } });
+    QList<Documents::DayMenuChoice> choices;
+    for (const auto& [name, count] : eaters) {
+        const auto type = Sql::firstRow(db, u"SELECT id, id_type_menu FROM type_eating WHERE shname = ?"_s, { name });
+        if (!type.row)
+            continue;
+        const qint64 menuType = type.row->value(1).toLongLong();
+        for (const int number : planDays) {
+            const auto planned = Documents::PlanDayOfNumber(db, menuType, number);
+            if (planned && *planned > 0)
+                choices << Documents::DayMenuChoice { menuType, *planned, type.row->value(0).toLongLong(), count,
+                    ward };
+        }
+    }
+    const Documents::DayMenuBuild built = Documents::BuildDayMenuFromPlan(day.session(), choices, day.date);
+    if (built.failed || built.dayMenu == 0)
+        return false;
+    EXPECT_TRUE(Sql::execute(db, u"UPDATE day_menu SET nom = '12' WHERE id = ?"_s, { built.dayMenu }));
+    const auto copy = ComputeMenuRequirement(day.session(), built.dayMenu);
+    if (!copy)
+        return false;
+    MenuReqSaveRequest save;
+    save.dayMenuId = built.dayMenu;
+    save.workId = copy->workId;
+    save.byMeals = true;
+    const auto idm = SaveMenuRequirement(db, save);
+    if (!idm)
+        return false;
+    EXPECT_TRUE(Sql::execute(db, u"UPDATE menutr SET nom_m = '12-М' WHERE IDM = ?"_s, { *idm }));
+    day.request.dayMenuId = built.dayMenu;
+    day.request.menuReqId = *idm;
+    day.store = day.first(u"SELECT IDSS FROM STORAGES ORDER BY IDSS"_s);
+    day.storeName = Sql::firstRow(db, u"SELECT name FROM STORAGES WHERE IDSS = ?"_s, { day.store })
+                        .row.value_or(QSqlRecord())
+                        .value(0)
+                        .toString();
+    day.from = QDate(2026, 12, 1);
+    day.to = std::max(QDate(2026, 12, 31), QDate::currentDate());
+    return true;
+}
+
+// The two-diet day: 40 eaters of the standard diet, 20 of the sparing one.
+bool TwoDietDay(PaperDay& day)
+{
+    return MakeDay(day, { { u"Взрослые ОВД"_s, 40 }, { u"Взрослые ЩД"_s, 20 } });
+}
+
+// The big day: 10 eaters of every type of eaters whose menu is planned by meals, on the dishes of two planned
+// days.
+bool BigDay(PaperDay& day)
+{
+    // The types are read from the database the day is made on, so it is opened first.
+    day.db = &OpenStandardDatabase(day.env, u"types.db"_s);
+    const auto types = Documents::EaterTypesOfComposition(*day.db, 2);
+    if (!types)
+        return false;
+    QList<std::pair<QString, int>> eaters;
+    for (const Documents::ListedEaterType& type : *types) {
+        const auto name = Sql::firstRow(*day.db, u"SELECT shname FROM type_eating WHERE id = ?"_s, { type.id });
+        if (name.row)
+            eaters << std::pair { name.row->value(0).toString(), 10 };
+    }
+    return MakeDay(day, eaters, { 2, 3 });
+}
+
+// A store document of the sample ones as its editor prints it: its lines as the editor lists them.
+QString PrintSampleDocument(PaperDay& day, WindowState kind, const QString& table, const QString& dateField)
+{
+    Database& db = *day.db;
+    const auto header = Sql::firstRow(db,
+        u"SELECT id, \"№docum\", %1%2 FROM %3 ORDER BY id"_s.arg(dateField,
+            kind == WindowState::Receipts || kind == WindowState::Orders ? u", id_supplier"_s : QString(), table));
+    EXPECT_TRUE(header.row) << table.toStdString();
+    if (!header.row)
+        return {};
+    StoreDocumentPrint document;
+    document.kind = kind;
+    document.id = header.row->value(0).toLongLong();
+    document.number = header.row->value(1).toString();
+    document.date = header.row->value(2).toDate();
+    if (header.row->count() > 3)
+        document.supplier = Sql::firstRow(db, u"SELECT sname FROM supplier WHERE id = ?"_s, { header.row->value(3) })
+                                .row.value_or(QSqlRecord())
+                                .value(0)
+                                .toString();
+    const auto lines
+        = Documents::ReadLines(day.session(), Documents::LayoutOf(kind, Documents::CurrencyShortName(db)), document.id);
+    EXPECT_TRUE(lines);
+    if (!lines)
+        return {};
+    document.lines = lines->rows;
+    document.amounts = lines->amounts;
+    return PrintStoreDocument(day.session(), document);
+}
+
+// A printed form: the print function the windows call, the text every page names it by, and the print.
+struct PaperForm {
+    const char* entry;
+    QString name;
+    std::function<QString(PaperDay&)> print;
+    // Printed on every day; else on the first only (what does not depend on the day).
+    bool daily = true;
+};
+
+QList<PaperForm> Forms()
+{
+    const auto issue = [](IssueDocument document, bool withCosts) {
+        return [=](PaperDay& d) { return PrintIssueDocument(d.session(), document, d.request, withCosts, false); };
+    };
+    const auto menuReq = [](QString (*print)(Session&, const MenuReqPrintRequest&), bool gross) {
+        return [=](PaperDay& d) {
+            MenuReqPrintRequest request = d.request;
+            request.gross = gross;
+            return print(d.session(), request);
+        };
+    };
+    const auto accumulative = [](bool expense, AccumulativeForm form) {
+        return [=](PaperDay& d) {
+            AccumulativeRequest request;
+            request.expense = expense;
+            request.from = d.from;
+            request.to = d.to;
+            request.store = d.store;
+            return PrintAccumulativeStatement(d.session(), request, form, d.storeName);
+        };
+    };
+    const auto storeProduct = [](QString (*print)(Session&, const StoreProductRequest&)) {
+        return [=](PaperDay& d) { return print(d.session(), StoreProductRequest { { d.from, d.to, d.store, {} } }); };
+    };
+    const auto turnover = [](QString (*print)(Session&, const TurnoverRequest&)) {
+        return [=](PaperDay& d) { return print(d.session(), TurnoverRequest { { d.from, d.to, d.store, {} } }); };
+    };
+    return {
+        { "PrintMenuReq0504202", u"0504202"_s, menuReq(PrintMenuReq0504202, false) },
+        { "PrintMenuReqByProducts", u"Меню-требование"_s, menuReq(PrintMenuReqByProducts, false) },
+        { "PrintMenuReqForCook", u"Меню-требование"_s, menuReq(PrintMenuReqForCook, false) },
+        { "PrintMenuReqNumbered", u"Меню-требование"_s, menuReq(PrintMenuReqNumbered, false) },
+        { "PrintIssueDocument", u"Меню"_s, issue(IssueDocument::DayMenu, true) },
+        { "PrintIssueDocument", u"Раздаточная ведомость"_s, issue(IssueDocument::Distribution, true) },
+        { "PrintIssueDocument", u"Меню-раскладка"_s, issue(IssueDocument::MenuLayout, true) },
+        { "PrintIssueDocument", u"Требование на выдачу продуктов"_s, issue(IssueDocument::Requirement, true) },
+        { "PrintIssueDocument", u"Сводные сведения"_s, issue(IssueDocument::Summary, true) },
+        { "PrintParentsMenu", u"Меню на"_s,
+            [](PaperDay& d) {
+                const auto lines = Documents::ReadLines(d.session(),
+                    Documents::LayoutOf(WindowState::DayMenus, Documents::CurrencyShortName(*d.db)),
+                    d.request.dayMenuId);
+                EXPECT_TRUE(lines);
+                return lines ? PrintParentsMenu(d.session(), d.date, lines->rows, true) : QString();
+            } },
+        { "PrintRationControl", u"Ведомость контроля"_s,
+            [](PaperDay& d) { return reports::PrintRationControl(d.session(), d.date, d.date, false); } },
+        { "PrintChemicalComposition", u"химическом составе"_s,
+            [](PaperDay& d) { return reports::PrintChemicalComposition(d.session(), d.date, d.date, true); } },
+        { "PrintTechnologicalCards", u"Технологическая карта"_s,
+            [](PaperDay& d) { return PrintTechnologicalCards(d.session(), d.dishes()); } },
+        { "PrintChemicalComposition", u"Химический состав"_s,
+            [](PaperDay& d) { return PrintChemicalComposition(d.session(), d.dishes()); } },
+        { "PrintCalculationCard", u"Блюдо:"_s,
+            [](PaperDay& d) {
+                // The dish of the longest recipe, whose card runs longest.
+                const qint64 dish = d.first(u"SELECT m.id_card FROM menutr_point m WHERE m.IDM = ? GROUP BY m.id_card "
+                                            u"ORDER BY count(DISTINCT m.id_product) DESC, m.id_card"_s,
+                    { d.request.menuReqId });
+                return PrintCalculationCard(d.session(), dish, false, CalculationCosting { d.date, false, 0 });
+            } },
+        { "PrintStoreDocument", u"Документ Приход"_s,
+            [](PaperDay& d) { return PrintSampleDocument(d, WindowState::Receipts, u"receipt"_s, u"rdate"_s); },
+            false },
+        { "PrintStoreDocument", u"Документ Расход"_s,
+            [](PaperDay& d) { return PrintSampleDocument(d, WindowState::Expenses, u"expence_docum"_s, u"ddate"_s); },
+            false },
+        { "PrintStoreDocument", u"Документ Заказ"_s,
+            [](PaperDay& d) { return PrintSampleDocument(d, WindowState::Orders, u"orders"_s, u"odate"_s); }, false },
+        { "PrintStoreDocument", u"Документ Списание"_s,
+            [](PaperDay& d) { return PrintSampleDocument(d, WindowState::WriteOffs, u"spisanie"_s, u"wdate"_s); },
+            false },
+        { "PrintTurnoverStatement", u"Оборотно-сальдовая ведомость"_s, turnover(PrintTurnoverStatement), false },
+        { "PrintTurnoverOkud", u"0504035"_s, turnover(PrintTurnoverOkud), false },
+        { "PrintBalanceStatement", u"0330516"_s, storeProduct(PrintBalanceStatement), false },
+        { "PrintMaterialBook", u"0504042"_s, storeProduct(PrintMaterialBook), false },
+        { "PrintStockJournal", u"Журнал"_s, storeProduct(PrintStockJournal), false },
+        { "PrintSupplierTurnover", u"по поставщикам"_s,
+            [](PaperDay& d) { return PrintSupplierTurnover(d.session(), d.from, d.to); }, false },
+        { "PrintSupplierCard", u"Карточка поставщика"_s,
+            [](PaperDay& d) {
+                return PrintSupplierCard(
+                    d.session(), d.first(u"SELECT id_supplier FROM receipt ORDER BY id"_s), d.from, d.to);
+            },
+            false },
+        { "PrintBalancesAtDate", u"Остатки продуктов на"_s,
+            [](PaperDay& d) { return PrintBalancesAtDate(d.session(), d.store, d.to); }, false },
+        { "PrintInventoryList", u"Инвентаризационная ведомость"_s,
+            [](PaperDay& d) { return PrintInventoryList(d.session(), d.store, d.storeName, d.to); }, false },
+        { "PrintComparisonStatement", u"Сличительная ведомость"_s,
+            [](PaperDay& d) {
+                const auto rows = ReadInventoryRows(*d.db, d.store, d.to);
+                EXPECT_TRUE(rows);
+                if (!rows)
+                    return QString();
+                // Every count a little short of the book.
+                std::vector<double> actual;
+                for (const InventoryRow& row : *rows)
+                    actual.push_back(row.quantity * 0.9);
+                return PrintComparisonStatement(d.session(), d.storeName, d.to, *rows, actual);
+            },
+            false },
+        { "PrintTransferWaybill", u"накладная"_s,
+            [](PaperDay& d) {
+                const auto documents = TransferWaybillDocuments(*d.db, d.from, d.to);
+                EXPECT_TRUE(documents && !documents->empty());
+                return documents && !documents->empty()
+                    ? PrintTransferWaybill(d.session(), documents->front(), u"Терапия"_s)
+                    : QString();
+            },
+            false },
+        { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, accumulative(true, AccumulativeForm::Plain),
+            false },
+        { "PrintAccumulativeStatement", u"Накопительная ведомость"_s,
+            accumulative(true, AccumulativeForm::RunningTotal), false },
+        { "PrintAccumulativeStatement", u"0504038"_s, accumulative(true, AccumulativeForm::Okud), false },
+        { "PrintAccumulativeStatement", u"0504037"_s, accumulative(false, AccumulativeForm::Okud), false },
+        { "PrintStockMovements", u"Журнал учета движения товаров"_s,
+            [](PaperDay& d) {
+                QList<qint64> products;
+                EXPECT_TRUE(Sql::forEachRow(*d.db, u"SELECT DISTINCT id_product FROM storage ORDER BY id_product"_s, {},
+                    [&](const QSqlQuery& q) { products << q.value(0).toLongLong(); }));
+                return PrintStockMovements(d.session(), d.store, d.storeName, products, d.to);
+            },
+            false },
+        { "PrintStockBalances", u"Остатки"_s,
+            [](PaperDay& d) { return PrintStockBalances(d.session(), d.store, d.storeName, d.to); }, false },
+        { "PrintPlanMenuByDishes", u"Примерное меню"_s,
+            [](PaperDay& d) {
+                return PrintPlanMenuByDishes(d.session(), d.menuType(), true, CalculationCosting { d.date, false, 0 });
+            },
+            false },
+        { "PrintPlanMenuByProducts", u"план-меню"_s,
+            [](PaperDay& d) { return PrintPlanMenuByProducts(d.session(), d.menuType(), true, std::nullopt); }, false },
+        { "PrintPlanMenuTablet", u"план-меню"_s,
+            [](PaperDay& d) {
+                return PrintPlanMenuTablet(
+                    d.session(), d.menuType(), d.first(u"SELECT id FROM type_eating WHERE shname = 'Взрослые ОВД'"_s));
+            },
+            false },
+        { "PrintNorms", u"Нормы"_s,
+            [](PaperDay& d) {
+                d.env.prompt().answer(Prompt::Answer::Yes);
+                return PrintNorms(d.session(), 0, 0, QString(), 1);
+            },
+            false },
+        { "PrintSeasonalLosses", u"Сезонные"_s,
+            [](PaperDay& d) {
+                d.env.prompt().answer(Prompt::Answer::Yes);
+                return PrintSeasonalLosses(d.session(), 1, 0, QString());
+            },
+            false },
+        // The dishes book as its window prints it: the list of the day's dishes with the window's columns,
+        // under it the recipe of the chosen dish, sharing the columns.
+        { "PrintShownLists", u"Блюда"_s,
+            [](PaperDay& d) {
+                ShownList dishes { {},
+                    { u"Наименование блюда"_s, u"Категория блюда"_s, u"Выход, г"_s, u"Номер рецептуры"_s,
+                        u"Сборник рецептур"_s, u"Себестоимость порции, руб."_s, u"Белки, г"_s, u"Жиры, г"_s,
+                        u"Углеводы, г"_s, u"Энергетическая ценность, ккал"_s },
+                    {} };
+                ShownList recipe { u"Рецептура"_s,
+                    { u"Наименование продукта"_s, u"Брутто, г"_s, u"Нетто, г"_s, u"Единица измерения"_s,
+                        u"Потери при холодной обработке, %"_s, u"Потери при тепловой обработке, %"_s },
+                    {} };
+                EXPECT_TRUE(Sql::forEachRow(*d.db,
+                    u"SELECT DISTINCT trim(c.cname) FROM menutr_point m JOIN card_recipes c ON c.id = m.id_card "
+                    u"WHERE m.IDM = ? ORDER BY 1"_s,
+                    { d.request.menuReqId }, [&](const QSqlQuery& q) {
+                        dishes.rows << QStringList { q.value(0).toString(), u"Вторые блюда"_s, u"250"_s, u"312"_s,
+                            u"Сборник технологических нормативов, 1996"_s, u"41,25"_s, u"12,4"_s, u"9,8"_s, u"31,5"_s,
+                            u"265,4"_s };
+                    }));
+                EXPECT_TRUE(Sql::forEachRow(*d.db,
+                    u"SELECT DISTINCT trim(p.pname) FROM menutr_point m JOIN products p ON p.id = m.id_product "
+                    u"WHERE m.IDM = ? AND m.id_card = (SELECT min(id_card) FROM menutr_point WHERE IDM = ?) "
+                    u"ORDER BY 1"_s,
+                    { d.request.menuReqId, d.request.menuReqId }, [&](const QSqlQuery& q) {
+                        recipe.rows << QStringList { q.value(0).toString(), u"55"_s, u"41,3"_s, u"кг"_s, u"25"_s,
+                            u"0"_s };
+                    }));
+                return PrintShownLists(d.session(), u"Блюда"_s, { dishes, recipe });
+            },
+            false },
+        { "PrintEaterDays", u"койко-д"_s,
+            [](PaperDay& d) { return reports::PrintEaterDays(d.session(), d.from, d.to); } },
+        { "PrintCostDeviation", u"отклонения"_s,
+            [](PaperDay& d) { return reports::PrintCostDeviation(d.session(), d.from, d.to); } },
+        { "PrintFinishedDishJournal", u"Журнал"_s,
+            [](PaperDay& d) { return reports::PrintFinishedDishJournal(d.session(), d.from, d.to); } },
+        { "PrintPerishableJournal", u"Журнал"_s,
+            [](PaperDay& d) { return reports::PrintPerishableJournal(d.session(), d.from, d.to); } },
+    };
+}
+
+// What a page is checked for.
+enum class Rule { Readable, Named, NotAlone, NotCut, NoTails };
+
+const char* RuleName(Rule rule)
+{
+    switch (rule) {
+    case Rule::Readable:
+        return "readable";
+    case Rule::Named:
+        return "named on every page";
+    case Rule::NotAlone:
+        return "no signatures or single row alone";
+    case Rule::NotCut:
+        return "nothing cut";
+    case Rule::NoTails:
+        return "no tails";
+    }
+    return "";
+}
+
+// The forms that do not keep a rule yet, and why; each is told on every run. "not yet": a form still
+// being mended.
+struct Exception {
+    const char* entry;
+    QString name;
+    Rule rule;
+    const char* why;
+};
+const QList<Exception>& Exceptions()
+{
+    static const QList<Exception> list {
+        { "PrintMenuReqByProducts", u"Меню-требование"_s, Rule::Named,
+            "not yet: its later pages carry no page header; the menu-requirement's forms are being mended" },
+        { "PrintMenuReqForCook", u"Меню-требование"_s, Rule::Named,
+            "not yet: its title stands on a later page, page 1 names no day; the menu-requirement's forms are "
+            "being mended" },
+        { "PrintMenuReqNumbered", u"Меню-требование"_s, Rule::Named,
+            "not yet: its later pages carry no page header; the menu-requirement's forms are being mended" },
+        { "PrintMenuReqByProducts", u"Меню-требование"_s, Rule::Readable,
+            "not yet: a big day's dish columns print below the readable scale; the menu-requirement's forms are "
+            "being mended" },
+        { "PrintMenuReqNumbered", u"Меню-требование"_s, Rule::Readable,
+            "not yet: a big day's dish columns print below the readable scale; the menu-requirement's forms are "
+            "being mended" },
+        { "PrintIssueDocument", u"Требование на выдачу продуктов"_s, Rule::NoTails,
+            "not yet: quantities summed over the day's lines keep a tail; the day's documents are being mended" },
+    };
+    return list;
+}
+
+const Exception* ExceptionFor(const PaperForm& form, Rule rule)
+{
+    for (const Exception& e : Exceptions())
+        if (QString::fromUtf8(e.entry) == QString::fromUtf8(form.entry) && e.name == form.name && e.rule == rule)
+            return &e;
+    return nullptr;
+}
+
+// A page's line of signatures: a line to sign on or its small captions.
+bool SigningLine(const QString& line)
+{
+    static const QRegularExpression signing(
+        u"_{3,}|\\(подпись\\)|\\(должность\\)|\\(расшифровка подписи\\)|^\\s*\"?_*\"?\\s*$"_s);
+    return signing.match(line).hasMatch();
+}
+
+// The lines of a page that are its own: blank lines left out, and at its top those the page before printed
+// too (the page header, the repeated heads).
+QStringList OwnLines(const QString& page, const QString& before)
+{
+    QSet<QString> seen;
+    for (const QString& line : before.split(u'\n'))
+        seen.insert(line.simplified());
+    QStringList own;
+    for (const QString& line : page.split(u'\n')) {
+        const QString text = line.simplified();
+        if (!text.isEmpty() && (!own.isEmpty() || !seen.contains(text)))
+            own << text;
+    }
+    return own;
+}
+
+// Prints every form of the day, then checks each page of each; `once`: the forms that do not depend on
+// the day are printed too.
+void ExpectEveryFormOnPaper(PaperDay& day, bool once)
+{
+    struct Printed {
+        const PaperForm* form;
+        QString path;
+    };
+    const QList<PaperForm> forms = Forms();
+    std::vector<Printed> printed;
+    for (const PaperForm& form : forms) {
+        if (!form.daily && !once)
+            continue;
+        const QString path = form.print(day);
+        EXPECT_FALSE(path.isEmpty()) << form.entry << " " << form.name.toStdString() << " printed nothing: "
+                                     << day.env.prompt().messageTexts().join(u" | "_s).toStdString();
+        if (!path.isEmpty())
+            printed.push_back({ &form, path });
+    }
+    QStringList paths;
+    for (const Printed& p : printed)
+        paths << p.path;
+    const auto pages = LibreOfficePrintedForms(paths);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_EQ(pages->size(), paths.size());
+    // A tail of the arithmetic: a figure ending in 999, or a whole number and 001 (one gram of a kilogram
+    // is no tail).
+    static const QRegularExpression tail(u"(?<![\\d.,])(\\d+[.,]\\d*999|[1-9]\\d*[.,]\\d*001)(?![\\d.,])"_s);
+    for (size_t i = 0; i < printed.size(); ++i) {
+        const PaperForm& form = *printed[i].form;
+        const PrintedForm& paper = pages->at(static_cast<int>(i));
+        const QStringList& formPages = paper.pages;
+        const std::string title = std::string(form.entry) + " \"" + form.name.toStdString() + "\"";
+        std::cout << "[ form     ] " << title << ": " << formPages.size() << " pages at " << paper.scale << '\n';
+        // Each rule's first failure; the form's exception for the rule, when it has one, says why instead.
+        std::map<Rule, QString> failures;
+        const auto fail = [&](Rule rule, const QString& what) {
+            if (!failures.count(rule))
+                failures[rule] = what;
+        };
+        if (paper.scale < sheets::ReadableScale)
+            fail(Rule::Readable, u"scale %1"_s.arg(paper.scale, 0, 'f', 2));
+        for (qsizetype p = 0; p < formPages.size(); ++p) {
+            const QString& page = formPages.at(p);
+            const QString where = u"page %1 of %2: "_s.arg(p + 1).arg(formPages.size());
+            const QString flat = QString(page).replace(u'\n', u' ').simplified();
+            if (!flat.contains(form.name, Qt::CaseInsensitive))
+                fail(Rule::Named, where + u"names nothing: "_s + flat.left(160));
+            if (flat.contains(u"###"_s))
+                fail(Rule::NotCut, where + u"\"###\""_s);
+            if (const auto m = tail.match(flat); m.hasMatch())
+                fail(Rule::NoTails,
+                    where + m.captured() + u" in \""_s + flat.mid(std::max<qsizetype>(0, m.capturedStart() - 60), 120)
+                        + u'"');
+            if (p > 0) {
+                const QStringList own = OwnLines(page, formPages.at(p - 1));
+                qsizetype rows = 0;
+                for (const QString& line : own)
+                    rows += SigningLine(line) ? 0 : 1;
+                if (rows <= 1)
+                    fail(Rule::NotAlone, where + own.join(u" / "_s).left(200));
+            }
+        }
+        for (const auto& [rule, what] : failures) {
+            if (const Exception* e = ExceptionFor(form, rule)) {
+                std::cout << "[ excepted ] " << title << " " << RuleName(rule) << ": " << e->why << " ("
+                          << what.toStdString() << ")\n";
+                continue;
+            }
+            ADD_FAILURE() << title << " " << RuleName(rule) << ": " << what.toStdString();
+        }
+        for (const Exception& e : Exceptions())
+            if (QString::fromUtf8(e.entry) == QString::fromUtf8(form.entry) && e.name == form.name
+                && !failures.count(e.rule))
+                std::cout << "[ keeps    ] " << title << " " << RuleName(e.rule) << " now: its exception can go\n";
+    }
+}
+
+TEST(PaperFormsTest, EveryFormOfTheTwoDietDay)
+{
+    PaperDay day;
+    ASSERT_TRUE(TwoDietDay(day));
+    ExpectEveryFormOnPaper(day, true);
+}
+
+TEST(PaperFormsTest, EveryFormOfTheBigDay)
+{
+    PaperDay day;
+    ASSERT_TRUE(BigDay(day));
+    EXPECT_GE(day.dishes().size(), 40);
+    ExpectEveryFormOnPaper(day, false);
+}
+
+// The print functions of the core that a window calls: every one is in the table above or named here
+// with the reason it is not.
+const QMap<QString, const char*>& NotPrintedHere()
+{
+    static const QMap<QString, const char*> list {
+        { u"PrintReferenceList"_s,
+            "not yet: the list print of a reference window takes the window's own list and "
+            "column choice, which no core reader gives" },
+        { u"PrintAnalysis"_s, "not yet: the analysis printout takes the analysis window's computed rows" },
+        { u"MakeDocuments"_s, "not yet: the food-safety documents are filled templates of fixed pages" },
+        { u"PrintEquipmentList"_s, "not yet: the food-safety documents are filled templates of fixed pages" },
+    };
+    return list;
+}
+
+TEST(PaperFormsTest, EveryPrintAWindowCallsIsInTheTable)
+{
+    const QDir root(QStringLiteral(EDOKRON_SOURCE_ROOT "/src"));
+    // The print functions the core declares: a name beginning "Print" taking the session first.
+    static const QRegularExpression declared(
+        u"^\\s*(?:\\[\\[nodiscard\\]\\]\\s*)?(?:QString|bool|QStringList)\\s+(Print\\w+|MakeDocuments)\\(\\s*Session&"_s,
+        QRegularExpression::MultilineOption);
+    QSet<QString> core;
+    QDirIterator headers(root.path(), { u"*.h"_s }, QDir::Files, QDirIterator::Subdirectories);
+    while (headers.hasNext()) {
+        const QString path = headers.next();
+        if (path.contains(u"/ui/"_s))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        auto it = declared.globalMatch(QString::fromUtf8(file.readAll()));
+        while (it.hasNext())
+            core.insert(it.next().captured(1));
+    }
+    ASSERT_GT(core.size(), 20);
+    // Those a window calls.
+    static const QRegularExpression call(u"\\b(Print\\w+|MakeDocuments)\\("_s);
+    QSet<QString> called;
+    QDirIterator windows(root.path(), { u"*.cpp"_s }, QDir::Files, QDirIterator::Subdirectories);
+    while (windows.hasNext()) {
+        const QString path = windows.next();
+        if (!path.contains(u"/ui/"_s))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        auto it = call.globalMatch(QString::fromUtf8(file.readAll()));
+        while (it.hasNext())
+            if (const QString name = it.next().captured(1); core.contains(name))
+                called.insert(name);
+    }
+    QSet<QString> tabled;
+    for (const PaperForm& form : Forms())
+        tabled.insert(QString::fromUtf8(form.entry));
+    for (const QString& name : called)
+        EXPECT_TRUE(tabled.contains(name) || NotPrintedHere().contains(name))
+            << name.toStdString() << " is called by a window but printed by no test of the paper";
+    for (auto it = NotPrintedHere().cbegin(); it != NotPrintedHere().cend(); ++it)
+        std::cout << "[ not here ] " << it.key().toStdString() << ": " << it.value() << '\n';
+}
+
+} // namespace
