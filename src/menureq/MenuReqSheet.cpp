@@ -744,6 +744,35 @@ std::optional<double> SavedMenuReqCost(Database& db, qint64 dayMenu, qint64 menu
     return money->total().value();
 }
 
+bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigits)
+{
+    struct Saved {
+        qint64 menuReq = 0;
+        qint64 dayMenu = 0;
+        qint64 store = 0;
+    };
+    QList<Saved> saved;
+    if (!Sql::forEachRow(db,
+            u"SELECT r.IDM, m.ID_day_menu, ifnull(m.IDSkl, 0) FROM menutr r JOIN menutm m ON m.IDM = r.IDM "
+            u"WHERE r.id_ex = ? GROUP BY r.IDM"_s,
+            { expenseDocument }, [&](const QSqlQuery& q) {
+                saved.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong() });
+            }))
+        return false;
+    for (const Saved& s : std::as_const(saved)) {
+        const auto atLots = MenuReqPricedAtLots(db, s.dayMenu);
+        if (!atLots)
+            return false;
+        if (!*atLots)
+            continue;
+        const auto money = ReadMenuReqMoney(db, { s.dayMenu, s.menuReq, false, s.store, defaultDigits });
+        if (!money
+            || !Sql::execute(db, u"UPDATE menutr SET STOIM = ? WHERE IDM = ?"_s, { money->total().value(), s.menuReq }))
+            return false;
+    }
+    return true;
+}
+
 std::optional<double> MenuReqPrintCost(
     Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store)
 {

@@ -162,6 +162,12 @@ private:
 [[nodiscard]] std::optional<double> SavedMenuReqCost(
     Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store, int defaultDigits);
 
+// Stores again, after the lines of expense `expenseDocument` changed how they count (executed or made a
+// draft), the cost of every saved menu-requirement priced at the lots that issues into it, as
+// SavedMenuReqCost gives it: the line that leaves a lot at zero takes what remains of the lot only
+// while it counts. false when it cannot be read or stored (logged).
+[[nodiscard]] bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigits);
+
 // The cost per eater of one type of eaters in the saved menu-requirement `menuReqId` of `dayMenu`,
 // by the day menu's price method, for the printed menu-requirements: priced at the lots, the type's
 // share of the menu-requirement's money (ReadMenuReqMoney, in `store`, 0 for all stores) over its

@@ -3,6 +3,8 @@
 
 #include "common/Prompt.h"
 #include "common/SystemErrors.h"
+#include "menureq/MenuReqMoney.h"
+#include "menureq/MenuReqSheet.h"
 #include "posting/Repost.h"
 #include "posting/RepostCheck.h"
 #include "runstate/Session.h"
@@ -153,7 +155,14 @@ bool refreshTotals(Session& session, const ExecuteRequest& request, qint64 dayMe
                            "WHERE m.ID_day_menu = ? AND r.id_ex IS NOT NULL AND r.id_ex <> ?"),
             { dayMenu, request.documentId }, [&](const QSqlQuery& q) { documents << q.value(0).toLongLong(); }))
         return false;
-    return RefreshTotalsAfterStatus(db, request.kind, documents, session.startup.RoundingDigits);
+    if (!RefreshTotalsAfterStatus(db, request.kind, documents, session.startup.RoundingDigits))
+        return false;
+    // The menu-requirements priced at the lots cost what their expenses now issue, as those totals say.
+    if (request.kind == WindowState::Expenses)
+        for (const qint64 document : std::as_const(documents))
+            if (!RefreshSavedLotCosts(db, document, MenuReqIssueDigits(session)))
+                return false;
+    return true;
 }
 
 } // namespace

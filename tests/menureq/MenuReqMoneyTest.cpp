@@ -24,14 +24,14 @@ const QDate D(2026, 3, 10);
 // A menu-requirement priced at the lots: kids 7, staff 4 need potato 2.1 and 1.5 kg, milk 0.28 and 0.2 kg,
 // eggs 7 and 5. Potato comes in two lots over two days; the day before the menu brings the latest prices.
 struct PricedDay : StoreFixture {
-    PricedDay(double earlyPotato, double latePotato, double milkQuantity, bool eggs)
+    PricedDay(double earlyPotato, double latePotato, double lateQuantity, double milkQuantity, bool eggs)
     {
         EXPECT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE INF SET VestSkl = -1")));
         menu = dayMenu(D, 7, 4);
         EXPECT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE day_menu SET filtr = 0 WHERE id = ?"), { menu }));
         lot(potato, 1.5, {}, receipt(D.addDays(-3), true), earlyPotato);
         const qint64 late = receipt(D.addDays(-2), true);
-        lot(potato, 10, {}, late, latePotato);
+        lot(potato, lateQuantity, {}, late, latePotato);
         lot(milk, milkQuantity, {}, late, 58.125);
         if (eggs)
             lot(egg, 100, {}, late, 8.125);
@@ -50,23 +50,26 @@ TEST(MenuReqMoneyTest, TheMenuRequirementSaysWhatItsExpenseSays)
 {
     struct Case {
         const char* name;
-        double earlyPotato, latePotato, milkQuantity;
+        double earlyPotato, latePotato, latePotatoQuantity, milkQuantity;
         bool eggs;
         // What the store cannot give, at the latest delivery price: none when everything is issued.
         qint64 shortage;
     };
     const Case cases[] = {
         // Each line to the kopeck adds up to 3 kopecks more than each type's sum rounded once (223.84).
-        { "one price, the lines round apart", 27.345, 27.345, 5, true, 0 },
+        { "one price, the lines round apart", 27.345, 27.345, 10, 5, true, 0 },
         // The earlier lot goes first at its own price, not at the latest one.
-        { "the earlier lot at its own price", 25.005, 27.345, 5, true, 0 },
+        { "the earlier lot at its own price", 25.005, 27.345, 10, 5, true, 0 },
+        // The later lot of 2.1 kg (57.42) gives kids 0.6 kg (16.41) and staff the rest, 1.5 kg: a draft
+        // line at 41.02, executed the 41.01 the lot has left.
+        { "the line that empties a lot", 27.345, 27.345, 2.1, 5, true, 0 },
         // Milk 0.2 kg of 0.48: kids 0.08 and staff 0.2 kg short at 58.125 (4.65 + 11.63); eggs never
         // delivered carry no price.
-        { "a shortage", 27.345, 27.345, 0.2, false, 1628 },
+        { "a shortage", 27.345, 27.345, 10, 0.2, false, 1628 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PricedDay w(c.earlyPotato, c.latePotato, c.milkQuantity, c.eggs);
+        PricedDay w(c.earlyPotato, c.latePotato, c.latePotatoQuantity, c.milkQuantity, c.eggs);
         const Kopecks shortage = Kopecks::whole(c.shortage);
 
         // The window's figure, worked out before the issue, is the one the person saves with.
@@ -97,6 +100,10 @@ TEST(MenuReqMoneyTest, TheMenuRequirementSaysWhatItsExpenseSays)
         const auto saved = SavedMenuReqCost(*w.db, w.menu, done->menuReqId, 0, MenuReqIssueDigits(w.env.session()));
         ASSERT_TRUE(saved);
         EXPECT_EQ(Kopecks::ofSum(*saved).count(), (posted + shortage).count());
+        EXPECT_EQ(Kopecks::ofSum(
+                      w.value(QStringLiteral("SELECT STOIM FROM menutr WHERE IDM = ?"), { done->menuReqId }).toDouble())
+                      .count(),
+            (posted + shortage).count());
         Kopecks forms;
         for (const auto& [type, eaters] : { std::pair { w.kids, 7.0 }, std::pair { w.staff, 4.0 } }) {
             const auto perEater = MenuReqPrintCost(w.env.session(), w.menu, type, done->menuReqId, 0);
