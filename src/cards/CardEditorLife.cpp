@@ -1,7 +1,9 @@
 #include "cards/CardEditorLife.h"
 
+#include "common/SystemErrors.h"
 #include "runstate/Session.h"
 #include "sql/Sql.h"
+#include "sql/SqlCache.h"
 
 using namespace Qt::StringLiterals;
 
@@ -75,12 +77,19 @@ bool CardEditorLife::writeInTransaction(const std::function<bool(QString& error)
 {
     QString error;
     bool ok = false;
+    const quint64 failuresBefore = Sql::statementFailures(*m_db);
     {
         TransactionGuard tx(*m_db);
         ok = tx.active() && write(error) && tx.commit();
     }
-    if (!ok && m_session.prompt)
-        m_session.prompt->message(CardTexts::saveFailed(error), Prompt::Icon::Warning);
+    if (!ok && m_session.prompt) {
+        // The engine's number and its reason in Russian (a full disk named as such), never its English.
+        const auto failure = Sql::statementFailureSince(*m_db, failuresBefore);
+        const QString reason = failure
+            ? QString::number(failure->code & 0xff) + u" "_s + SystemErrors::engineReason(failure->code, failure->text)
+            : SystemErrors::reasonIn(error, u"ошибка базы данных"_s);
+        m_session.prompt->message(CardTexts::saveFailed(reason), Prompt::Icon::Warning);
+    }
     return ok;
 }
 
