@@ -1,5 +1,6 @@
 // The expense of a menu-requirement from the lots, its execution and the re-posting after a change.
 #include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqSheet.h"
 #include "menureq/MenuRequirement.h"
 #include "posting/DayMenuExpense.h"
 #include "posting/DocumentExecution.h"
@@ -10,6 +11,8 @@
 #include "store/RepostPending.h"
 #include "support/StoreFixture.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
@@ -213,6 +216,63 @@ TEST_F(MenuReqExpenseTest, ARepeatedExpenseReusesTheDocumentAtTheDayMenusNewDate
     EXPECT_EQ(value(QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?"), { first.documentId }).toString(),
         Sql::dateValue(D.addDays(1)));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM expence_docum")).toInt(), 1);
+}
+
+// As the window does it: the menu-requirement saved, then its expense run, whose own save carries the
+// expense's link into it. The lines saved first are the copy's and stay as they were written (the same
+// rows), arranged by meals or by dish categories.
+TEST_F(MenuReqExpenseTest, TheExpenseOfASavedMenuRequirementKeepsTheLinesJustSaved)
+{
+    const QString savedLines = QStringLiteral(
+        "SELECT IDMP, id_product, id_type_eating, quote(id_eating), id_card, quote(kol), quote(kolv), quote(kolN), "
+        "quote(kolNv), quote(output) FROM menutr_point WHERE IDM = ? ORDER BY IDMP");
+    const QString copyLines = QStringLiteral(
+        "SELECT id_product, id_type_eating, quote(CASE WHEN ? THEN id_eating END), id_card, quote(kol), quote(kolv), "
+        "quote(kolN), quote(kolNv), quote(output) FROM menutr_point1 WHERE IDM1 = ? ORDER BY IDMP1");
+    const auto rows = [&](const QString& sql, const QVariantList& params) {
+        QList<QVariantList> out;
+        EXPECT_TRUE(Sql::forEachRow(*db, sql, params, [&](const QSqlQuery& q) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            out << row;
+        }));
+        return out;
+    };
+    // By meals and by dish categories.
+    for (const int status : { 2, 1 }) {
+        SCOPED_TRACE(status);
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE type_menu SET status = ?"), { status }));
+        const auto copy = ComputeMenuRequirement(env.session(), menu);
+        ASSERT_TRUE(copy);
+        // The window keeps the lines' meals as its sheet arranges them.
+        MenuReqSheet sheet(env.session(), menu, copy->workId, copy->expenseId);
+        ASSERT_TRUE(sheet.readDayMenu());
+        MenuReqSaveRequest save;
+        save.dayMenuId = menu;
+        save.workId = copy->workId;
+        save.byMeals = !sheet.byCategories();
+        const auto saved = SaveMenuRequirement(*db, save);
+        ASSERT_TRUE(saved);
+        const QList<QVariantList> before = rows(savedLines, { *saved });
+        MenuReqExpenseRequest request;
+        request.dayMenuId = menu;
+        request.workId = copy->workId;
+        request.menuReqId = *saved;
+        request.silent = true;
+        const auto done = PerformMenuReqExpense(env.session(), request);
+        ASSERT_TRUE(done && done->performed);
+        ASSERT_EQ(done->menuReqId, *saved);
+        const QList<QVariantList> after = rows(savedLines, { *saved });
+        EXPECT_EQ(after, before);
+        // The same as the copy, its keys left aside.
+        QList<QVariantList> withoutKeys = after;
+        for (QVariantList& row : withoutKeys)
+            row.removeFirst();
+        EXPECT_EQ(withoutKeys, rows(copyLines, { save.byMeals ? 1 : 0, copy->workId }));
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT id_ex FROM menutr WHERE IDM = ?"), { *saved }).toLongLong(), done->documentId);
+    }
 }
 
 // "Обновить МТ" on a saved menu-requirement whose expense is executed: the store holds exactly one
