@@ -239,8 +239,8 @@ TEST_F(MenuReqExpenseTest, TheExpenseOfASavedMenuRequirementKeepsTheLinesJustSav
         }));
         return out;
     };
-    // By meals and by dish categories.
-    for (const int status : { 2, 1 }) {
+    // By meals, by dish categories, and a menu type imported without its composition.
+    for (const int status : { 2, 1, 0 }) {
         SCOPED_TRACE(status);
         ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE type_menu SET status = ?"), { status }));
         const auto copy = ComputeMenuRequirement(env.session(), menu);
