@@ -51,7 +51,7 @@ QString text(const CardModel& model, const QString& column, int nth)
 double number(const CardModel& model, const QString& column, int nth)
 {
     // A number field reaches the rules only as a number the save stores just so; a text field read as a
-    // number (an output "150/50") counts by the number it begins with.
+    // number counts by the number it begins with.
     const QString typed = text(model, column, nth);
     return NumberInput::typedNumber(typed).value_or(NumberInput::leadingNumberCommaAsPoint(typed));
 }
