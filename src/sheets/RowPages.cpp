@@ -177,11 +177,15 @@ void BreakSectionsDown(Worksheet& sheet, const std::vector<TableSection>& sectio
             return CarriedRows {};
         return CarriedRows { { s->heading, s->heads }, s->heading, column };
     };
-    // The wrapped rows' heights first: the room depends on the columns they may widen.
-    for (int r = first; r <= last; ++r)
+    // The wrapped rows' heights first: the room depends on the columns they may widen. A row the form gave
+    // its height keeps it, as BreakRowsDown keeps it.
+    for (int r = first; r <= last; ++r) {
+        if (sheet.hasRowHeight(r))
+            continue;
         for (int c = 1; c <= width; ++c)
             if (sheet.format(r, c).wrap && !sheet.text(r, c).trimmed().isEmpty())
                 FitCaptions(sheet, Range::cell(r, c));
+    }
     rows.room = PageRoom(sheet, width);
     BreakRowsDown(sheet, rows);
 }
