@@ -8,6 +8,7 @@
 #include "runstate/Settings.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -76,17 +77,85 @@ bool ByProductsForm::fill()
     // The key column goes, so the saved form starts with the groups.
     static_cast<void>(m_sheet.deleteColumns(2)); // nothing is merged across column 2
     const int c = 18 + static_cast<int>(m_rows.size());
+    const int tableEnd = std::max(8 + 2 * static_cast<int>(m_products.size()), m_blockEnd) - 1;
+    // Every caption and dish name reads whole: the labels of the block of eaters in the form's size, the
+    // captions of the columns and the products' names wrapped between words, the dish names wrapped in
+    // their column, the rows raised to hold them.
+    for (int row = 6; row <= 14; ++row)
+        general(row, 2);
+    sheets::FitCaptions(m_sheet, { 6, 2, 14, 2 });
+    sheets::FitCaptions(m_sheet, { 15, 3, 17, tableEnd });
+    if (!m_options.groupByDishes)
+        sheets::FitCaptions(m_sheet, { 18, 5, c - 1, 5 });
     // The table sets the page: readable at its own width, over several pages across when it is wide,
     // the groups and dishes repeated on each. The right of the header ends with the table, or with the
     // first page of a wide one, but never runs into the block of eaters; the signatures stay within it.
-    const int tableEnd = std::max(8 + 2 * static_cast<int>(m_products.size()), m_blockEnd) - 1;
     const int nearest = m_blockEnd - 1 + 4;
-    sheets::LayOutPagesAcross(m_sheet, 1, tableEnd, 1, 7);
+    // The pages across break between products, at one scale the pages down are counted at too.
+    const auto across = [&](int last, int through) {
+        std::vector<int> ends { 7 };
+        for (int end = 9; end <= last; end += 2)
+            ends.push_back(end);
+        if (ends.back() < last)
+            ends.push_back(last);
+        static_cast<void>(sheets::BreakPagesAcross(m_sheet, 1, ends, 1, 7, through)); // the pages it needs
+    };
+    across(tableEnd, 0);
     const int codes = std::max(nearest, sheets::FirstPageLastColumn(m_sheet, 1, tableEnd));
     rightHead(codes);
     const int pageEnd = std::max(tableEnd, codes);
-    sheets::LayOutPagesAcross(m_sheet, 1, pageEnd, 1, 7);
-    WriteSignatures(m_sheet, c + t + 2, &m_db, *m_session.settings, pageEnd);
+    across(pageEnd, 0);
+    // A block of eaters wider than the first page pushes the box of codes past it: the title then says
+    // the number, the day and the OKPO code on the first page, over its width.
+    const int firstLast = sheets::FirstPageLastColumn(m_sheet, 1, pageEnd);
+    if (firstLast < codes) {
+        QString title
+            = m_sheet.text(2, 2).trimmed() + u" № "_s + m_number + u" на "_s + m_date.toString(u"dd.MM.yyyy"_s);
+        if (!m_okpo.isEmpty())
+            title += u", ОКПО "_s + m_okpo;
+        m_sheet.unmerge({ 2, 2, 2, 11 });
+        mergeCells(m_sheet, 2, 2, 2, std::max(firstLast, 11));
+        m_sheet.setValue(2, 2, QString(u'\'' + title));
+    }
+    const int signing = c + t + 2;
+    WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, pageEnd);
+    sheets::NameEveryPage(m_sheet, u"Меню-требование"_s, m_number, m_date);
+    // Pages down: the heads of the products on every page, the totals with the signatures on the page
+    // of the product codes they follow.
+    sheets::PageSetup& page = m_sheet.pageSetup();
+    page.titleFirstRow = 15;
+    page.titleLastRow = 17;
+    sheets::RowPages rows;
+    rows.first = 18;
+    // The signatures end with their last written row.
+    rows.last = signing + 14;
+    const auto blankRow = [&](int row) {
+        for (int column = 1; column <= pageEnd; ++column)
+            if (!m_sheet.text(row, column).trimmed().isEmpty())
+                return false;
+        return true;
+    };
+    while (rows.last > signing && blankRow(rows.last))
+        --rows.last;
+    rows.width = pageEnd;
+    rows.lineHeight = sheets::Worksheet::DefaultRowHeight;
+    rows.blockEnd = [&](int row) { return row == c ? rows.last : row; };
+    // A row of one line is as tall as its largest text, as the printing program makes it, so that the
+    // pages are counted as they print.
+    for (int row = 1; row <= rows.last; ++row) {
+        if (m_sheet.hasRowHeight(row))
+            continue;
+        double size = 0;
+        for (int column = 1; column <= pageEnd; ++column)
+            if (!m_sheet.text(row, column).isEmpty()) {
+                const double own = m_sheet.format(row, column).fontSize;
+                size = std::max(size, own > 0 ? own : m_sheet.workbook().defaultFontSize());
+            }
+        if (size > 0)
+            m_sheet.setRowHeight(row, std::min(sheets::Worksheet::DefaultRowHeight, size * 1.3 + 1));
+    }
+    rows.room = sheets::PageRoom(m_sheet, pageEnd);
+    sheets::BreakRowsDown(m_sheet, rows);
     status(u"100%"_s);
     return true;
 }
@@ -332,6 +401,24 @@ void ByProductsForm::groups()
         if (asText)
             m_sheet.setNumberFormat(cell, u"@"_s);
         m_sheet.setValue(first, column, asText ? text : QString(u'\'' + text));
+        // The upright label wraps between words on the lines its column holds, and its rows are raised
+        // until its longest line fits along them.
+        m_sheet.setWrap(cell, true);
+        const double size = m_options.general.value_or(m_sheet.workbook().defaultFontSize());
+        const int lines
+            = std::max(1, static_cast<int>((sheets::ColumnPoints(m_sheet.columnWidth(column)) - 2) / (size * 1.2)));
+        const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
+        qsizetype longest = 0;
+        for (const QString& word : words)
+            longest = std::max(longest, word.size());
+        const qsizetype letters = std::max(longest, (text.simplified().size() + lines - 1) / lines);
+        const double needed = static_cast<double>(letters) * size * (bold ? 0.66 : 0.6) + 6;
+        double height = 0;
+        for (int row = first; row <= last; ++row)
+            height += m_sheet.rowHeight(row);
+        if (height < needed)
+            for (int row = first; row <= last; ++row)
+                m_sheet.setRowHeight(row, m_sheet.rowHeight(row) * needed / height);
     };
     const int n = static_cast<int>(m_rows.size());
     int firstStart = 0;

@@ -1,6 +1,7 @@
 #include "menureq/MenuReqPrintData.h"
 
 #include "common/Prompt.h"
+#include "common/Rounding.h"
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
 #include "sheets/Workbook.h"
@@ -270,6 +271,15 @@ std::optional<std::vector<std::map<qint64, Quantity>>> RowsQuantities(
     return quantities;
 }
 
+double PortionGrams(double grams)
+{
+    // Hundredths of a gram are as fine as a portion is weighed; a smaller quantity keeps what it has.
+    double shown = Rounding::roundEven(grams, 2);
+    for (int digits = 3; shown == 0 && digits <= 5; ++digits)
+        shown = Rounding::roundEven(grams, digits);
+    return shown;
+}
+
 void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow, int secondColumn,
     const Quantity& quantity, const MenuReqPrintOptions& options, const std::optional<double>& secondSize)
 {
@@ -281,7 +291,7 @@ void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow,
         setSize(sheet, row, column, options.allPortions);
     } else {
         if (quantity.perPortion)
-            sheet.setValue(row, column, *quantity.perPortion);
+            sheet.setValue(row, column, PortionGrams(*quantity.perPortion));
         if (quantity.allPortions)
             sheet.setValue(secondRow, secondColumn, *quantity.allPortions);
         const Range second = Range::cell(secondRow, secondColumn);

@@ -146,8 +146,12 @@ private:
 [[nodiscard]] std::optional<std::vector<std::map<qint64, Quantity>>> RowsQuantities(
     Database& db, const MenuReqPrintRequest& request, const std::vector<DishRow>& rows);
 
+// A portion's grams as the forms print them: the real fraction kept (2.5), the tail the arithmetic of
+// the stored quantities leaves taken off (79.999 is 80).
+[[nodiscard]] double PortionGrams(double grams);
+
 // Writes a product's quantities of a dish: with one cell per product the quantity for all portions
-// (bold, size `allPortions`) in (row, column); otherwise the quantity per portion there and the one
+// (bold, size `allPortions`) in (row, column); otherwise the quantity per portion (PortionGrams) there and the one
 // for all portions (bold, right, size `secondSize`) in `second`. Sizes by the general size first.
 void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow, int secondColumn,
     const Quantity& quantity, const MenuReqPrintOptions& options, const std::optional<double>& secondSize);

@@ -2,6 +2,7 @@
 
 #include "common/Rounding.h"
 #include "menureq/MenuReqPrintData.h"
+#include "money/Money.h"
 #include "nutrition/QuantityRounding.h"
 #include "printing/SignatureSource.h"
 #include "runstate/Session.h"
@@ -62,8 +63,12 @@ private:
     [[nodiscard]] bool dishes();
     void dishColumn(int c, const DishRow& row, const std::optional<double>& portions);
     void productHead();
+    // Turns a caption of the dish columns upright when its columns are too narrow for its longest word.
+    void turnIfNarrow(int row, int from, int to);
     void fitDishNames();
+    void fitUpright(int row);
     void layOutAcross();
+    void splitCaptionsAtBreaks();
     [[nodiscard]] bool products();
     void entry(int q, const PrintedProduct& product);
     void entryBorders(int first, int last);
@@ -71,7 +76,6 @@ private:
     void totals();
     [[nodiscard]] bool finish();
 
-    double round(double x) const { return Rounding::roundEven(x, m_session.startup.RoundingDigits); }
     Quantity shown(const Quantity& quantity, const PrintedProduct& product) const;
     // F: the first staff dish column, right after the patients' ones.
     int staffColumn() const { return FirstDishColumn + static_cast<int>(m_patients.size()); }
@@ -164,8 +168,9 @@ bool OkudForm::eaters(const std::vector<EaterType>& types)
         static_cast<void>(m_sheet.insertRows(InsertAtRow, n - 1)); // the template merges nothing across row 11
     // The categories' codes take the first five columns, as the head's first caption does.
     const std::pair<int, int> runs[] = { { 3, 7 }, { 8, 9 }, { 10, 12 }, { 13, 14 }, { 15, 16 }, { 17, 18 } };
-    QStringList eaterCells, plannedCells, actualCells;
+    QStringList eaterCells, plannedCells;
     double staffEaters = 0;
+    double actualTotal = 0;
     int r = FirstTypeRow;
     for (const EaterType& type : types) {
         status({});
@@ -178,15 +183,21 @@ bool OkudForm::eaters(const std::vector<EaterType>& types)
         const auto planned = PlannedCost(m_db, type.id, m_date);
         if (!planned)
             return false;
-        m_sheet.setValue(r, 8, round(*planned));
+        // Money to the kopeck: the planned cost of all eaters of the type is then whole kopecks too.
+        m_sheet.setValue(r, 8, RoundToKopeck(*planned));
         m_sheet.setValue(r, 10, type.eaters);
         static_cast<void>(m_sheet.setFormulaLocal(r, 13, u"=R%1C8*R%1C10"_s.arg(r))); // cells of this row
-        m_sheet.setValue(r, 15, round(m_request.costPerEater ? m_request.costPerEater(type.id) : 0));
+        const double actual = m_request.costPerEater ? m_request.costPerEater(type.id) : 0;
+        m_sheet.setValue(r, 15, RoundToKopeck(actual));
+        // The day's cost of the type's eaters from the cost of one eater as it comes, not as printed, so
+        // that the types add up to the menu-requirement's money.
+        actualTotal += RoundToKopeck(actual * type.eaters);
         for (const int c : { 3, 8, 10, 13, 15 })
             general(r, c);
+        for (const int c : { 8, 13, 15 })
+            m_sheet.setNumberFormat(Range::cell(r, c), MoneyFormat);
         eaterCells << u"R%1C10"_s.arg(r);
         plannedCells << u"R%1C13"_s.arg(r);
-        actualCells << u"R%1C15"_s.arg(r);
         // Every staff type counts, not only the first one.
         if (m_staffTypes.contains(type.id))
             staffEaters += type.eaters;
@@ -200,12 +211,17 @@ bool OkudForm::eaters(const std::vector<EaterType>& types)
     m_sheet.setBold(Range::cell(r, 3), true);
     for (const auto& [from, to] : { std::pair { 10, 12 }, { 13, 14 }, { 15, 16 }, { 17, 18 } })
         mergeCells(m_sheet, r, from, r, to);
-    for (const auto& [column, cells] :
-        { std::pair { 10, &eaterCells }, std::pair { 13, &plannedCells }, std::pair { 15, &actualCells } }) {
+    for (const auto& [column, cells] : { std::pair { 10, &eaterCells }, std::pair { 13, &plannedCells } }) {
         static_cast<void>(m_sheet.setFormulaLocal(r, column, u"=СУММ("_s + cells->join(u';') + u')')); // cells above
         general(r, column);
         m_sheet.setBold(Range::cell(r, column), true);
     }
+    // The actual cost of the day is that of all its eaters, not a sum of the costs of one eater.
+    m_sheet.setValue(r, 15, RoundToKopeck(actualTotal));
+    general(r, 15);
+    m_sheet.setBold(Range::cell(r, 15), true);
+    for (const int c : { 13, 15 })
+        m_sheet.setNumberFormat(Range::cell(r, c), MoneyFormat);
     m_sheet.setValue(r, 17, staffEaters);
     general(r, 17);
     sheets::ExcelBorders(m_sheet, { FirstTypeRow, 3, r, 18 });
@@ -249,6 +265,7 @@ bool OkudForm::dishes()
             m_sheet.setValue(r + 3, typeStart, m_captions.caption(row.type));
             m_sheet.setHorizontalAlignment(caption, sheets::HAlign::Center);
             m_sheet.setBold(caption, true);
+            turnIfNarrow(r + 3, typeStart, column);
             typeStart = column + 1;
         }
         if (groupEnds) {
@@ -258,6 +275,7 @@ bool OkudForm::dishes()
             m_sheet.setValue(r + 2, groupStart, text(row.groupName));
             m_sheet.setBold(caption, true);
             m_sheet.setHorizontalAlignment(caption, sheets::HAlign::Center);
+            turnIfNarrow(r + 2, groupStart, column);
             groupStart = column + 1;
         }
     }
@@ -344,23 +362,59 @@ void OkudForm::productHead()
     status(u"15%"_s);
 }
 
-// The dish names stand upright: each wraps between words on as many lines as its column holds side by
-// side, and the row is raised until the longest of them fits.
+// A day of many dishes keeps its dish columns as narrow as the template has them, so that the head with
+// its box of codes stays on the first page at a readable size: a caption of a meal or a type of eaters
+// over fewer columns than its longest word needs reads upright, as the dish names do, rather than
+// widening them.
+void OkudForm::turnIfNarrow(int row, int from, int to)
+{
+    const QString caption = m_sheet.text(row, from);
+    const sheets::CellFormat format = m_sheet.format(row, from);
+    const double size = format.fontSize > 0 ? format.fontSize : m_sheet.workbook().defaultFontSize();
+    qsizetype longest = 0;
+    for (const QString& word : caption.simplified().split(u' ', Qt::SkipEmptyParts))
+        longest = std::max(longest, word.size());
+    double room = 0;
+    for (int c = from; c <= to; ++c)
+        room += sheets::ColumnPoints(m_sheet.columnWidth(c));
+    if (static_cast<double>(longest) * size * (format.bold ? 0.66 : 0.6) + 4 <= room)
+        return;
+    m_sheet.setOrientation(Range::cell(row, from), 90);
+    m_sheet.setWrap(Range::cell(row, from), true);
+}
+
+// The dish names stand upright, and so do the captions over them that their columns are too narrow for:
+// each wraps between words on as many lines as its columns hold side by side, and its row is raised
+// until the longest of them fits.
 void OkudForm::fitDishNames()
 {
-    const int row = m_r + 4;
+    for (int row = m_r + 2; row <= m_r + 4; ++row)
+        fitUpright(row);
+}
+
+void OkudForm::fitUpright(int row)
+{
     double height = m_sheet.rowHeight(row);
+    bool turned = false;
     for (int c = FirstDishColumn; c < blockColumn(); ++c) {
+        if (m_sheet.format(row, c).orientation != 90)
+            continue;
+        const Range area = m_sheet.mergeAt(row, c).value_or(Range::cell(row, c));
+        if (area.top != row || area.left != c)
+            continue;
         const QStringList words = m_sheet.text(row, c).simplified().split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty())
             continue;
+        turned = true;
         m_sheet.setWrap(Range::cell(row, c), true);
         const sheets::CellFormat format = m_sheet.format(row, c);
         const double size = format.fontSize > 0 ? format.fontSize : m_sheet.workbook().defaultFontSize();
         // A letter along a line and a line across the column, points, with room to spare.
         const double letter = size * (format.bold ? 0.66 : 0.6);
-        const int lines
-            = std::max(1, static_cast<int>((sheets::ColumnPoints(m_sheet.columnWidth(c)) - 4) / (size * 1.3)));
+        double width = 0;
+        for (int column = area.left; column <= area.right; ++column)
+            width += sheets::ColumnPoints(m_sheet.columnWidth(column));
+        const int lines = std::max(1, static_cast<int>((width - 4) / (size * 1.3)));
         qsizetype length = 0;
         for (const QString& word : words)
             length = std::max(length, word.size());
@@ -382,7 +436,8 @@ void OkudForm::fitDishNames()
         }
         height = std::max(height, static_cast<double>(length) * letter + 6);
     }
-    m_sheet.setRowHeight(row, std::min(height, TallestRow));
+    if (turned)
+        m_sheet.setRowHeight(row, std::min(height, TallestRow));
 }
 
 // The number, the box of codes and the head stand on the first page however wide the day and whatever
@@ -395,16 +450,67 @@ void OkudForm::layOutAcross()
     sheets::PageSetup& page = m_sheet.pageSetup();
     page.header = u"Меню-требование № %1 на %2 (ОКУД 0504202): количество продуктов питания %3"_s.arg(
         m_sheet.text(1, 29), m_date.toString(u"dd.MM.yyyy"_s), m_request.gross ? u"брутто"_s : u"нетто"_s);
+    // The pages across break between the dishes of one type of eaters at a meal and the next, a run too
+    // wide for half a page between its dishes.
+    const double half = sheets::PrintableAreaOf(page).width / sheets::ReadableScale / 2;
     std::vector<int> ends { ProductLastColumn };
-    for (int c = FirstDishColumn; c < blockColumn(); ++c)
-        ends.push_back(c);
+    const int typeRow = m_r + 3;
+    for (int c = FirstDishColumn; c < blockColumn();) {
+        const Range run = m_sheet.mergeAt(typeRow, c).value_or(Range::cell(typeRow, c));
+        const int end = std::max(c, run.right);
+        double width = 0;
+        for (int column = c; column <= end; ++column)
+            width += sheets::ColumnPoints(m_sheet.columnWidth(column));
+        for (int column = width > half ? c : end; column <= end; ++column)
+            ends.push_back(column);
+        c = end + 1;
+    }
     for (int t = blockColumn(); t < lastColumn(); t += 2)
         ends.push_back(t + 1);
-    // A day of few dishes still prints the head through the box of codes.
-    if (ends.back() < HeadLastColumn)
-        ends.push_back(HeadLastColumn);
+    // The first page ends with the box of codes, whatever group runs on past it; a day of few dishes
+    // still prints the head through it.
+    ends.push_back(HeadLastColumn);
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     static_cast<void>(
         sheets::BreakPagesAcross(m_sheet, 2, ends, 2, ProductLastColumn, HeadLastColumn)); // the pages it needs
+    splitCaptionsAtBreaks();
+}
+
+// A caption over the dishes or the quantities that runs over a page's edge is written again over its
+// columns on the next page, so that every page says whose dishes and quantities it carries.
+void OkudForm::splitCaptionsAtBreaks()
+{
+    const std::vector<int> breaks = m_sheet.pageSetup().columnBreaks;
+    if (breaks.empty())
+        return;
+    std::vector<Range> crossing;
+    for (const Range& merge : m_sheet.merges())
+        if (merge.top >= m_r + 1 && merge.bottom <= m_r + 3 && merge.left >= FirstDishColumn)
+            for (const int b : breaks)
+                if (merge.left <= b && b < merge.right) {
+                    crossing.push_back(merge);
+                    break;
+                }
+    for (const Range& merge : crossing) {
+        m_sheet.unmerge(merge);
+        int left = merge.left;
+        for (const int b : breaks) {
+            if (b < left || b >= merge.right)
+                continue;
+            static_cast<void>(m_sheet.copyTo({ merge.top, merge.left, merge.bottom, merge.left }, m_sheet, merge.top,
+                b + 1)); // within the sheet
+            mergeCells(m_sheet, merge.top, left, merge.bottom, b);
+            if (merge.top > m_r + 1)
+                turnIfNarrow(merge.top, left, b);
+            left = b + 1;
+        }
+        mergeCells(m_sheet, merge.top, left, merge.bottom, merge.right);
+        if (merge.top > m_r + 1)
+            turnIfNarrow(merge.top, left, merge.right);
+    }
+    if (!crossing.empty())
+        fitDishNames();
 }
 
 // Two rows per product by name; with the head repeated, a page ends after as many entries as it holds,
@@ -513,8 +619,7 @@ bool OkudForm::quantities()
 }
 
 // A quantity as the form prints it: for all portions in the product's unit, rounded by its rule (the
-// rounding precision when it has none); a portion's grams at the same precision of the unit, so that
-// kilograms to three decimals give whole grams, widened while that leaves nothing of a small quantity.
+// rounding precision when it has none); a portion's grams keep their fraction (WriteQuantity).
 Quantity OkudForm::shown(const Quantity& quantity, const PrintedProduct& product) const
 {
     const int precision = m_session.startup.RoundingDigits;
@@ -522,14 +627,6 @@ Quantity OkudForm::shown(const Quantity& quantity, const PrintedProduct& product
     Quantity rounded = quantity;
     if (rounded.allPortions)
         rounded.allPortions = RoundQty(*rounded.allPortions, digits, precision);
-    if (rounded.perPortion) {
-        const int gramDigits = std::max(
-            0, digits - (product.unitGrams > 1 ? static_cast<int>(std::lround(std::log10(product.unitGrams))) : 0));
-        double grams = Rounding::roundEven(*rounded.perPortion, gramDigits);
-        for (int more = 1; grams == 0 && more <= 3; ++more)
-            grams = Rounding::roundEven(*rounded.perPortion, gramDigits + more);
-        rounded.perPortion = grams;
-    }
     return rounded;
 }
 

@@ -163,7 +163,7 @@ protected:
 // The saved form, after the working rows (two, below the head) and the working column have gone:
 // types in rows 9..20, the total in 21, the head in rows 23..29. The 42 columns are too wide for one
 // readable A4 landscape page: they run over two pages across, the product's columns 1..7 repeated. The
-// form prints at the readable scale, 75 %, where page 1 holds the box of codes (column 31) and has room for
+// form prints at 77 %, where page 1 holds the box of codes (column 31) and has room for
 // two products (rows 30..33); a page break after row 35 starts page 2 with a copy of the head (rows
 // 36..42) and eleven other products from row 43; the last one goes over to page 3 (its head in rows
 // 67..73) with the signatures. Dish columns 8..17 (breakfast for the kids and T1..T9), 18 (the kids'
@@ -200,7 +200,9 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     const std::vector<std::tuple<int, int, double>> eaters {
         { 9, 7, 11 }, { 9, 9, 10 }, { 9, 12, 110 }, { 9, 14, 12.5 }, // kids
         { 19, 9, 9 }, { 19, 12, 0 }, { 19, 14, 20 }, // T9
-        { 21, 9, 62 }, { 21, 12, 110 }, { 21, 14, 12.5 + 11 * 20 }, { 21, 16, 7 }, // both staff types
+        // The day's actual cost is that of all 62 eaters, 10 kids at 12.50 and 52 others at 20.00, not a
+        // sum of the costs of one eater.
+        { 21, 9, 62 }, { 21, 12, 110 }, { 21, 14, 10 * 12.5 + 52 * 20 }, { 21, 16, 7 }, // both staff types
     };
     for (const auto& [row, column, expected] : eaters)
         EXPECT_DOUBLE_EQ(number(s, row, column), expected) << row << "," << column;
@@ -238,7 +240,7 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     const sheets::PageSetup& page = s.pageSetup();
     EXPECT_EQ(page.rowBreaks, (std::vector<int> { 35, 66 }));
     EXPECT_FALSE(page.fitToPage);
-    EXPECT_EQ(page.scale, 75);
+    EXPECT_EQ(page.scale, 77);
     EXPECT_GE(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), 31);
     EXPECT_EQ(page.titleFirstColumn, 1);
     EXPECT_EQ(page.titleLastColumn, 7);
@@ -313,6 +315,23 @@ TEST_F(MenuReqPrintTest, OneCellPerProductNetAndAStaffPairOfZeros)
     EXPECT_EQ(s.value(13, 10), u"Расход продуктов питания (количество, нетто)"_s);
     EXPECT_DOUBLE_EQ(number(s, 11, 16), 0); // no staff type
     EXPECT_EQ(s.value(26, 2), u"Бухгалтер"_s);
+}
+
+// The actual cost is money: each type's cost of one eater to the kopeck, and "Всего" the day's cost of
+// all eaters to the kopeck (10 x 302.2414 + 4 x 258.1583), not the sum of the costs of one eater.
+TEST_F(MenuReqPrintTest, TheActualCostIsMoneyAndItsTotalTheCostOfAllEaters)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    MenuReqPrintRequest r = request(menu, saved(menu), true);
+    r.costPerEater = [this](qint64 type) { return type == kids ? 302.2414 : 258.1583; };
+    auto book = std::make_unique<sheets::Workbook>();
+    ASSERT_TRUE(FillMenuReq0504202(env.session(), *book, r, {}));
+    const sheets::Worksheet& s = book->sheet(0);
+    // Types in rows 9 and 10, the total in 11; the actual cost in column 14 once the working column went.
+    for (const auto& [row, expected] : { std::pair { 9, 302.24 }, { 10, 258.16 }, { 11, 4055.04 } }) {
+        EXPECT_DOUBLE_EQ(number(s, row, 14), expected) << row;
+        EXPECT_EQ(s.format(row, 14).numberFormat, u"0.00"_s) << row;
+    }
 }
 
 // By dish categories a dish served at two meals is one column: its eaters and quantities added, not two

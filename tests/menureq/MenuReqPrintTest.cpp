@@ -200,6 +200,45 @@ TEST_F(MenuReqPrintTest, ThePrintIsSavedUnderTheMenuDateAndRefusedWithoutEaters)
     EXPECT_EQ(cellOf(*shown, 21, 9), u"3"_s);
 }
 
+// A portion's grams print with their real fraction and without the tail of the arithmetic, in every form
+// that prints them: butter of 2.5 g a portion is not 2, salt of 79.999 g is 80.
+TEST_F(MenuReqPrintTest, EveryFormPrintsAPortionsGramsWithTheirFractionAndNoTail)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    const qint64 idm = saved(menu);
+    const qint64 butter = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Масло"_s } });
+    const qint64 salt = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Соль"_s } });
+    for (const auto& [product, grams] : { std::pair { butter, 2.5 }, std::pair { salt, 79.999 } })
+        InsertRow(*db, u"menutr_point"_s,
+            { { u"IDM"_s, idm }, { u"id_card"_s, dish }, { u"id_eating"_s, breakfast }, { u"id_type_eating"_s, kids },
+                { u"id_product"_s, product }, { u"output"_s, 200 }, { u"kol"_s, grams },
+                { u"kolv"_s, grams * 10 / 1000 } });
+    const MenuReqPrintRequest r = request(menu, idm, true);
+    const struct {
+        const char* name;
+        std::function<bool(sheets::Workbook&)> fill;
+    } forms[] = {
+        { "by products", [&](sheets::Workbook& b) { return FillMenuReqByProducts(env.session(), b, r, {}); } },
+        { "for the cook", [&](sheets::Workbook& b) { return FillMenuReqForCook(env.session(), b, r, {}); } },
+        { "numbered", [&](sheets::Workbook& b) { return FillMenuReqNumbered(env.session(), b, r, {}); } },
+        { "OKUD 0504202", [&](sheets::Workbook& b) { return FillMenuReq0504202(env.session(), b, r, {}); } },
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        sheets::Workbook book;
+        ASSERT_TRUE(form.fill(book));
+        QList<double> numbers;
+        book.sheet(0).forEachCell([&](int row, int column, const sheets::Cell&) {
+            const QVariant v = book.sheet(0).value(row, column);
+            if (v.typeId() == QMetaType::Double)
+                numbers << v.toDouble();
+        });
+        EXPECT_TRUE(numbers.contains(2.5));
+        EXPECT_TRUE(numbers.contains(80.0));
+        EXPECT_FALSE(numbers.contains(79.999));
+    }
+}
+
 // The frame every menu-requirement form runs in: a missing template stops it with the progress text left
 // in the status bar; a form whose lines cannot be read stops with the shared words and a closing status.
 TEST_F(MenuReqPrintTest, TheFrameStopsOnAMissingTemplateAndOnAFailedRead)
