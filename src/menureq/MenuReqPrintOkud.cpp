@@ -1,6 +1,5 @@
 #include "menureq/MenuReqPrintOkud.h"
 
-#include "common/Rounding.h"
 #include "menureq/MenuReqPrintData.h"
 #include "money/Money.h"
 #include "nutrition/QuantityRounding.h"

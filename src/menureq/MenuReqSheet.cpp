@@ -11,7 +11,6 @@
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
-#include "store/DeliveryPrices.h"
 #include "store/LotBalances.h"
 
 #include <QHash>
