@@ -342,7 +342,7 @@ bool IssueForm::layout()
             text(row, 5, key.first);
             text(row, 6, products.value(key.second).unit);
             if (quantity.perPortion)
-                m_sheet.setValue(row, 7, *quantity.perPortion);
+                m_sheet.setValue(row, 7, PortionGrams(*quantity.perPortion));
             if (quantity.allPortions)
                 m_sheet.setValue(row, 8, *quantity.allPortions);
             ++row;
