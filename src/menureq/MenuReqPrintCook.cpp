@@ -6,6 +6,7 @@
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Sql.h"
@@ -48,6 +49,7 @@ private:
     [[nodiscard]] bool productRows();
     [[nodiscard]] bool quantities();
     void formulas();
+    void fitCaptions();
     [[nodiscard]] bool title();
     void number(int column, bool bold)
     {
@@ -69,6 +71,8 @@ private:
     std::vector<CookColumn> m_columns;
     std::vector<PrintedProduct> m_products;
     int m_code = FirstDishColumn; // the product code column
+    QString m_number;
+    QDate m_date;
 };
 
 bool CookForm::fill()
@@ -81,12 +85,38 @@ bool CookForm::fill()
     if (!head() || !typeColumns() || !productRows() || !quantities())
         return false;
     formulas();
+    fitCaptions();
     if (!title())
         return false;
     // The cook reads the form at the stove: a day of many dishes runs over several pages across at its
     // own size, the products' names and units on each, rather than shrinking to one page.
     sheets::LayOutPagesAcross(m_sheet, 2, lastColumn(), 2, FirstDishColumn - 1, 1.0);
-    WriteSignatures(m_sheet, lastProductRow() + 4, &m_db, *m_session.settings, lastColumn());
+    const int signing = lastProductRow() + 4;
+    WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, lastColumn());
+    sheets::NameEveryPage(m_sheet, u"Меню-требование для повара"_s, m_number, m_date);
+    // Pages down: a product's two rows together, the last product with the signatures.
+    if (!m_products.empty()) {
+        sheets::RowPages rows;
+        rows.first = FirstProductRow;
+        rows.last = signing + 14;
+        const auto blankRow = [&](int row) {
+            for (int column = 1; column <= lastColumn(); ++column)
+                if (!m_sheet.text(row, column).trimmed().isEmpty())
+                    return false;
+            return true;
+        };
+        while (rows.last > signing && blankRow(rows.last))
+            --rows.last;
+        rows.width = lastColumn();
+        const int lastProduct = lastProductRow() - 1;
+        rows.blockEnd = [&](int row) {
+            if (row == lastProduct)
+                return rows.last;
+            return row < lastProduct && (row - FirstProductRow) % 2 == 0 ? row + 1 : row;
+        };
+        rows.room = sheets::PageRoom(m_sheet, lastColumn());
+        sheets::BreakRowsDown(m_sheet, rows);
+    }
     status(u"100%"_s);
     return true;
 }
@@ -351,18 +381,44 @@ void CookForm::formulas()
     m_sheet.setColumnWidth(p, std::max(m_sheet.columnWidth(p), 9.0));
 }
 
+// The dish names wrap between words within their columns, and the rows under them are raised until the
+// upright captions of the types of eaters fit, so that no caption is cut or crossed by a border.
+void CookForm::fitCaptions()
+{
+    sheets::FitCaptions(m_sheet, { HeadRow, 2, HeadRow, 8 });
+    if (m_code > FirstDishColumn)
+        sheets::FitCaptions(m_sheet, { DishRowTop, FirstDishColumn, DishRowTop, m_code - 1 });
+    double needed = 0;
+    for (int c = FirstDishColumn; c <= lastColumn(); ++c) {
+        const QString caption = m_sheet.text(TypeRowTop, c);
+        if (caption.isEmpty() || m_sheet.format(TypeRowTop, c).orientation != 90)
+            continue;
+        const sheets::CellFormat format = m_sheet.format(TypeRowTop, c);
+        const double size = format.fontSize > 0 ? format.fontSize : m_sheet.workbook().defaultFontSize();
+        needed = std::max(needed, static_cast<double>(caption.size()) * size * (format.bold ? 0.66 : 0.6) + 6);
+    }
+    double height = 0;
+    for (int row = TypeRowTop; row <= TypeRowTop + 2; ++row)
+        height += m_sheet.rowHeight(row);
+    if (needed > height)
+        m_sheet.setRowHeight(TypeRowTop + 2, m_sheet.rowHeight(TypeRowTop + 2) + needed - height);
+}
+
 bool CookForm::title()
 {
     auto menu = Sql::select(m_db, u"SELECT nom, ddate FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
     if (!menu || !menu->next())
         return false;
-    mergeCells(m_sheet, 2, 3, 3, m_code);
+    m_number = menu->value(0).toString();
+    m_date = Sql::toDate(menu->value(1));
+    // The title over the product's columns, which every page across repeats, rather than centred over
+    // the whole day, which put it on a later page.
+    mergeCells(m_sheet, 2, 3, 3, std::min(m_code, FirstDishColumn - 1));
     const Range cell = Range::cell(2, 3);
     m_sheet.setHorizontalAlignment(cell, sheets::HAlign::Center);
     m_sheet.setBold(cell, true);
-    m_sheet.setValue(2, 3,
-        QString(u"'МЕНЮ-ТРЕБОВАНИЕ №"_s + menu->value(0).toString() + u" на "_s
-            + Sql::toDate(menu->value(1)).toString(u"dd.MM.yyyy"_s)));
+    m_sheet.setWrap(cell, true);
+    m_sheet.setValue(2, 3, QString(u"'МЕНЮ-ТРЕБОВАНИЕ №"_s + m_number + u" на "_s + m_date.toString(u"dd.MM.yyyy"_s)));
     return true;
 }
 

@@ -23,14 +23,20 @@ struct PaperForm {
     QString everyPage;
     // Captions that read whole, each word on one line.
     QStringList whole;
+    // What the page of the signatures shows with them (empty: the last product), so that they never
+    // stand alone.
+    QString signedWith;
 };
 
 const PaperForm Forms[] = {
     { "OKUD 0504202", PrintMenuReq0504202,
         { u"МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ № 12-М"_s, u"0504202"_s, u"01234567"_s },
-        u"Меню-требование № 12-М"_s, { u"Численность довольствующихся"_s, u"Продукты питания"_s } },
+        u"Меню-требование № 12-М"_s, { u"Численность довольствующихся"_s, u"Продукты питания"_s },
+        u"Продукты питания"_s },
     { "by products", PrintMenuReqByProducts, { u"ОКПО"_s, u"01234567"_s, u"№ 12"_s }, u"Меню-требование № 12 от"_s,
-        { u"Тип довольствующихся"_s, u"Прием пищи"_s, u"Количество порций"_s } },
+        { u"Тип довольствующихся"_s, u"Прием пищи"_s, u"Количество порций"_s }, u"Всего"_s },
+    { "for the cook", PrintMenuReqForCook, { u"МЕНЮ-ТРЕБОВАНИЕ №12 на 02.12.2026"_s },
+        u"Меню-требование для повара № 12 от"_s, { u"Единица измерения"_s }, {} },
 };
 
 TEST_F(MenuReqStandardDays, TheFormsOfTheTwoDietDayAndTheBigDayReadOnA4)
@@ -60,10 +66,10 @@ TEST_F(MenuReqStandardDays, TheFormsOfTheTwoDietDayAndTheBigDayReadOnA4)
                 EXPECT_TRUE(joined.at(i).contains(u"02.12.2026"_s)) << "page " << i + 1;
             }
             // The signatures stand on a page with the totals they sign.
+            const QString with = form.signedWith.isEmpty() ? products(request->menuReqId).last() : form.signedWith;
             for (const QString& page : joined) {
                 if (page.contains(u"Бухгалтер"_s)) {
-                    EXPECT_TRUE(page.contains(u"Всего"_s) || page.contains(u"Продукты питания"_s))
-                        << page.toStdString();
+                    EXPECT_TRUE(page.contains(with)) << with.toStdString() << "\n" << page.toStdString();
                 }
             }
             const QString all = joined.join(u' ');

@@ -99,13 +99,13 @@ protected:
         return names;
     }
 
-    // The names of the products of the menu-requirement, as printed.
+    // The names of the products of the menu-requirement, as printed, in the order of their names.
     QStringList products(qint64 menuReq)
     {
         QStringList names;
         EXPECT_TRUE(Sql::forEachRow(*db,
             QStringLiteral("SELECT DISTINCT trim(p.pname) FROM menutr_point m JOIN products p ON p.id = m.id_product "
-                           "WHERE m.IDM = ?"),
+                           "WHERE m.IDM = ? ORDER BY trim(p.pname)"),
             { menuReq }, [&](const QSqlQuery& q) { names << q.value(0).toString().simplified(); }));
         return names;
     }
