@@ -97,6 +97,8 @@ private:
 
     int m_shift = 0;
     QDate m_date;
+    // The day menu's number, which the form's title carries.
+    QString m_dayNumber;
     std::vector<EaterType> m_types;
     QHash<qint64, QString> m_codes;
     // The patients' types of eaters with eaters, in the order of their ids: the order of the day-output
@@ -181,6 +183,7 @@ bool NumberedForm::fill(PriceMethod method)
     const int tableEnd = m_sheet.lastColumn();
     sheets::LayOutPagesAcross(m_sheet, 2, tableEnd, 2, 8);
     WriteSignatures(m_sheet, m_last + 2, &m_db, *m_session.settings, tableEnd);
+    sheets::NameEveryPage(m_sheet, u"Меню-требование"_s, m_dayNumber, m_date);
     status(u"100%"_s);
     return true;
 }
@@ -222,6 +225,7 @@ bool NumberedForm::header()
     general(3, 19);
     general(3, 17);
     text(3, 17, menu->value(1));
+    m_dayNumber = menu->value(1).toString();
     return true;
 }
 

@@ -116,6 +116,8 @@ TEST_F(NumberedPrintTest, TwelveTypesHeaderProductsQuantitiesPricesAndTotals)
     EXPECT_EQ(s.value(7, 26), u"Пищеблок"_s);
     EXPECT_EQ(s.value(10, 29), u"Сидорова А."_s);
     EXPECT_EQ(s.value(11 + R, 26), u"007"_s); // moved down with the inserted rows
+    // Every page says whose it is.
+    EXPECT_EQ(s.pageSetup().header, u"Меню-требование № 17 от 10.03.2026"_s);
 
     // Block of eaters: one row per type by id from row 7, the total row below them.
     EXPECT_EQ(s.value(7, 3), u"Д"_s);
