@@ -230,13 +230,13 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
 }
 
 std::optional<QList<IssueNeed>> RepostNeeds(Database& db, qint64 dayMenu, qint64 menuReqId)
+{
+    return linesNeeds(db, dayMenu, QStringLiteral("menutr_point"), menuReqId);
+}
+
 std::optional<QList<IssueNeed>> WorkingCopyNeeds(Database& db, qint64 dayMenu, qint64 workId)
 {
     return linesNeeds(db, dayMenu, QStringLiteral("menutr_point1"), workId);
-}
-
-{
-    return linesNeeds(db, dayMenu, QStringLiteral("menutr_point"), menuReqId);
 }
 
 std::optional<QList<QList<IssueNeed>>> RepostNeeds(

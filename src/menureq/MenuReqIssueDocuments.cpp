@@ -367,7 +367,6 @@ bool IssueForm::requirement()
     DishCompositionWriter prices(m_session, m_sheet, m_request.dayMenuId, m_request.menuReqId, false, true);
     if (!prices.prepare())
         return false;
-    QHash<qint64, double> quantities;
     // Priced at the lots, each product costs its share of the menu-requirement's money (what its expense
     // issues and what it could not), so that the total says what the expense and the window say.
     const std::optional<bool> atLots = MenuReqPricedAtLots(m_db, m_request.dayMenuId);
@@ -380,6 +379,7 @@ bool IssueForm::requirement()
         if (!money)
             return false;
     }
+    QHash<qint64, double> quantities;
     if (!Sql::forEachRow(m_db, u"SELECT id_product, sum(kolv) FROM menutr_point WHERE IDM = ? GROUP BY id_product"_s,
             { m_request.menuReqId },
             [&](const QSqlQuery& q) { quantities.insert(q.value(0).toLongLong(), q.value(1).toDouble()); }))

@@ -17,7 +17,6 @@
 #include "sql/ListCodes.h"
 #include "sql/MenuTypeComposition.h"
 #include "widgets/Prerequisites.h"
-#include "widgets/ui/ListViews.h"
 #include "widgets/ui/LoadedWindows.h"
 #include "widgets/ui/WindowOpener.h"
 #include "widgets/ui/WindowRequests.h"
