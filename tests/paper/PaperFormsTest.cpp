@@ -429,21 +429,9 @@ struct Exception {
 const QList<Exception>& Exceptions()
 {
     static const QList<Exception> list {
-        { "PrintMenuReqByProducts", u"Меню-требование"_s, Rule::Named,
-            "not yet: its later pages carry no page header; the menu-requirement's forms are being mended" },
-        { "PrintMenuReqForCook", u"Меню-требование"_s, Rule::Named,
-            "not yet: its title stands on a later page, page 1 names no day; the menu-requirement's forms are "
-            "being mended" },
-        { "PrintMenuReqNumbered", u"Меню-требование"_s, Rule::Named,
-            "not yet: its later pages carry no page header; the menu-requirement's forms are being mended" },
-        { "PrintMenuReqByProducts", u"Меню-требование"_s, Rule::Readable,
-            "not yet: a big day's dish columns print below the readable scale; the menu-requirement's forms are "
-            "being mended" },
         { "PrintMenuReqNumbered", u"Меню-требование"_s, Rule::Readable,
-            "not yet: a big day's dish columns print below the readable scale; the menu-requirement's forms are "
-            "being mended" },
-        { "PrintIssueDocument", u"Требование на выдачу продуктов"_s, Rule::NoTails,
-            "not yet: quantities summed over the day's lines keep a tail; the day's documents are being mended" },
+            "not yet: its dish columns print below the readable scale (0.71-0.73), its codes box is not on page 1 and "
+            "a product's two rows can split over pages" },
     };
     return list;
 }
