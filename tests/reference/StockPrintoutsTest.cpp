@@ -4,6 +4,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "support/GoldenFile.h"
+#include "support/JournalPages.h"
 #include "support/LibreOffice.h"
 
 using namespace Qt::StringLiterals;
@@ -103,28 +104,8 @@ TEST_F(StockPrintoutsTest, EveryPageOfTheMovementJournalNamesItsProductAndItsCap
     const sheets::Worksheet& sheet = book->activeSheet();
     EXPECT_EQ(sheet.pageSetup().header,
         u"Журнал учета движения товаров на складе, склад: Основной, по состоянию на 31.12.2026"_s);
-    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
-    ASSERT_GE(breaks.size(), 2U);
-    for (const int end : breaks) {
-        const QString opening = sheet.text(end + 1, 1);
-        EXPECT_TRUE(opening.startsWith(u"Продукт: "_s) && sheet.text(end + 2, 2) == u"Дата"_s)
-            << end + 1 << ": " << opening.toStdString();
-        EXPECT_FALSE(sheet.text(end, 1).startsWith(u"Продукт: "_s) || sheet.text(end, 2) == u"Дата"_s)
-            << "page ends at " << end;
-    }
-    EXPECT_TRUE(sheet.text(breaks[0] + 1, 1).endsWith(u"(продолжение)"_s))
-        << sheet.text(breaks[0] + 1, 1).toStdString();
-    const int signing = rowOf(sheet, 1, u"Кладовщик"_s);
-    ASSERT_GT(signing, breaks.back());
-    EXPECT_GE(signing - breaks.back(), 4) << "the signature stands alone";
-
-    const auto pages = LibreOfficePrintedPages(path);
-    if (!pages)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    EXPECT_EQ(static_cast<size_t>(pages->size()), breaks.size() + 1);
-    for (const QString& page : *pages)
-        EXPECT_TRUE(page.contains(u"Продукт: "_s) && page.contains(u"Дата"_s) && page.contains(u"31.12.2026"_s))
-            << page.toStdString();
+    ASSERT_GE(sheet.pageSetup().rowBreaks.size(), 2U);
+    ExpectProductTablesOnEveryPage(sheet, path, { u"Продукт: "_s, u"Дата"_s, u"31.12.2026"_s });
 }
 
 // The whole form as saved and read back: a change of its layout shows as the lines it changes.

@@ -15,6 +15,7 @@
 #include "statements/StockStatementsForm.h"
 #include "statements/SupplierTurnover.h"
 #include "statements/TurnoverStatement.h"
+#include "support/JournalPages.h"
 #include "support/LibreOffice.h"
 #include "support/PrintedScale.h"
 
@@ -299,28 +300,7 @@ TEST_F(StatementPrintTest, EveryPageOfAJournalNamesItsProductAndItsCaptions)
         const auto book = read(path);
         ASSERT_TRUE(book);
         const sheets::Worksheet& sheet = book->activeSheet();
-        const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
-        ASSERT_FALSE(breaks.empty());
-        for (const int end : breaks) {
-            const QString opening = sheet.text(end + 1, 1);
-            EXPECT_TRUE(opening.startsWith(u"Продукт: "_s)) << end + 1 << ": " << opening.toStdString();
-            if (opening.startsWith(u"Продукт: "_s) && sheet.text(end + 1 + 1, 2) != u"Дата"_s)
-                ADD_FAILURE() << "no captions under " << opening.toStdString();
-            EXPECT_FALSE(sheet.text(end, 1).startsWith(u"Продукт: "_s) || sheet.text(end, 2) == u"Дата"_s)
-                << "page ends at " << end;
-        }
-        EXPECT_TRUE(sheet.text(breaks[0] + 1, 1).endsWith(u"(продолжение)"_s))
-            << sheet.text(breaks[0] + 1, 1).toStdString();
-        const int signing = rowOf(sheet, 1, u"Кладовщик"_s);
-        ASSERT_GT(signing, breaks.back());
-        EXPECT_GE(signing - breaks.back(), 4) << "the signature stands alone";
-
-        const auto pages = LibreOfficePrintedPages(path);
-        if (!pages)
-            GTEST_SKIP() << "LibreOffice is not installed";
-        EXPECT_EQ(static_cast<size_t>(pages->size()), breaks.size() + 1);
-        for (const QString& page : *pages)
-            EXPECT_TRUE(page.contains(u"Продукт: "_s) && page.contains(u"Документ"_s)) << page.toStdString();
+        ExpectProductTablesOnEveryPage(sheet, path, { u"Продукт: "_s, u"Документ"_s });
     }
 }
 

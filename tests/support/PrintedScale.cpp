@@ -76,16 +76,14 @@ PrintedFont BodyFont(const QString& path)
     return body;
 }
 
-std::optional<QList<double>> LibreOfficePrintScales(const QStringList& paths, const QString& font, double size)
+namespace {
+
+// The font of each workbook of `paths` (`font` at `size`, or its own body font when `font` is empty) into
+// `fonts`, each font once into `distinct`, and for each of those a workbook in `dir` of a few lines in that
+// font at full size, which printed beside the forms gives the height the scales are measured against.
+QStringList CalibrationBooks(const QStringList& paths, const QString& font, double size, const QTemporaryDir& dir,
+    QList<PrintedFont>& fonts, QList<PrintedFont>& distinct)
 {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (office.isEmpty() || pdftotext.isEmpty())
-        return std::nullopt;
-    QTemporaryDir dir;
-    // Each form's font at full size: a page that is not fitted, its words in that font.
-    QList<PrintedFont> fonts;
-    QList<PrintedFont> distinct;
     for (const QString& path : paths) {
         fonts << (font.isEmpty() ? BodyFont(path) : PrintedFont { font, size });
         EXPECT_FALSE(fonts.last().name.isEmpty()) << path.toStdString();
@@ -104,6 +102,22 @@ std::optional<QList<double>> LibreOfficePrintScales(const QStringList& paths, co
         QString why;
         EXPECT_TRUE(sheets::writeXlsx(book, calibrations.last(), &why)) << why.toStdString();
     }
+    return calibrations;
+}
+
+} // namespace
+
+std::optional<QList<double>> LibreOfficePrintScales(const QStringList& paths, const QString& font, double size)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (office.isEmpty() || pdftotext.isEmpty())
+        return std::nullopt;
+    QTemporaryDir dir;
+    // Each form's font at full size: a page that is not fitted, its words in that font.
+    QList<PrintedFont> fonts;
+    QList<PrintedFont> distinct;
+    const QStringList calibrations = CalibrationBooks(paths, font, size, dir, fonts, distinct);
     QProcess process;
     process.start(office,
         QStringList { QStringLiteral("--headless"),
@@ -163,24 +177,7 @@ std::optional<QList<PrintedForm>> LibreOfficePrintedForms(const QStringList& pat
     QTemporaryDir dir;
     QList<PrintedFont> fonts;
     QList<PrintedFont> distinct;
-    for (const QString& path : paths) {
-        fonts << BodyFont(path);
-        EXPECT_FALSE(fonts.last().name.isEmpty()) << path.toStdString();
-        if (!distinct.contains(fonts.last()))
-            distinct << fonts.last();
-    }
-    QStringList calibrations;
-    for (const PrintedFont& f : distinct) {
-        calibrations << dir.filePath(QStringLiteral("Calibration scale %1.xlsx").arg(calibrations.size() + 1));
-        sheets::Workbook book;
-        book.setDefaultFont(f.name, f.size);
-        sheets::Worksheet& sheet = book.activeSheet();
-        sheet.pageSetup().paperSize = 9;
-        for (int row = 1; row <= 5; ++row)
-            sheet.setValue(row, 1, QStringLiteral("Пробная строка текста формы"));
-        QString why;
-        EXPECT_TRUE(sheets::writeXlsx(book, calibrations.last(), &why)) << why.toStdString();
-    }
+    const QStringList calibrations = CalibrationBooks(paths, QString(), 0, dir, fonts, distinct);
     // Files of one name would overwrite each other's PDF: each is converted under its own number.
     QStringList sources;
     for (int i = 0; i < paths.size(); ++i) {
