@@ -39,6 +39,7 @@
 #include "support/PrintedScale.h"
 #include "support/ReferenceData.h"
 #include "support/StandardDatabase.h"
+#include "support/StandardDay.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -98,37 +99,14 @@ bool MakeDay(PaperDay& day, const QList<std::pair<QString, int>>& eaters, const 
     Database& db = *day.db;
     day.date = QDate(2026, 12, 2);
     EXPECT_TRUE(Sql::execute(db, u"UPDATE INF SET okpo = '01234567'"_s));
-    const qint64 ward = InsertRow(db, u"OTDELENIA"_s, { { u"naim"_s, u"Терапия"_s } });
-    QList<Documents::DayMenuChoice> choices;
-    for (const auto& [name, count] : eaters) {
-        const auto type = Sql::firstRow(db, u"SELECT id, id_type_menu FROM type_eating WHERE shname = ?"_s, { name });
-        if (!type.row)
-            continue;
-        const qint64 menuType = type.row->value(1).toLongLong();
-        for (const int number : planDays) {
-            const auto planned = Documents::PlanDayOfNumber(db, menuType, number);
-            if (planned && *planned > 0)
-                choices << Documents::DayMenuChoice { menuType, *planned, type.row->value(0).toLongLong(), count,
-                    ward };
-        }
-    }
-    const Documents::DayMenuBuild built = Documents::BuildDayMenuFromPlan(day.session(), choices, day.date);
-    if (built.failed || built.dayMenu == 0)
+    const std::vector<StandardDayChoice> choices = PlannedChoices(day.env, eaters, planDays);
+    const std::optional<MenuReqPrintRequest> made
+        = choices.empty() ? std::nullopt : MakeStandardDay(day.env, choices, day.date);
+    if (!made)
         return false;
-    EXPECT_TRUE(Sql::execute(db, u"UPDATE day_menu SET nom = '12' WHERE id = ?"_s, { built.dayMenu }));
-    const auto copy = ComputeMenuRequirement(day.session(), built.dayMenu);
-    if (!copy)
-        return false;
-    MenuReqSaveRequest save;
-    save.dayMenuId = built.dayMenu;
-    save.workId = copy->workId;
-    save.byMeals = true;
-    const auto idm = SaveMenuRequirement(db, save);
-    if (!idm)
-        return false;
-    EXPECT_TRUE(Sql::execute(db, u"UPDATE menutr SET nom_m = '12-М' WHERE IDM = ?"_s, { *idm }));
-    day.request.dayMenuId = built.dayMenu;
-    day.request.menuReqId = *idm;
+    EXPECT_TRUE(Sql::execute(db, u"UPDATE day_menu SET nom = '12' WHERE id = ?"_s, { made->dayMenuId }));
+    EXPECT_TRUE(Sql::execute(db, u"UPDATE menutr SET nom_m = '12-М' WHERE IDM = ?"_s, { made->menuReqId }));
+    day.request = *made;
     day.store = day.first(u"SELECT IDSS FROM STORAGES ORDER BY IDSS"_s);
     day.storeName = Sql::firstRow(db, u"SELECT name FROM STORAGES WHERE IDSS = ?"_s, { day.store })
                         .row.value_or(QSqlRecord())
@@ -428,11 +406,7 @@ struct Exception {
 };
 const QList<Exception>& Exceptions()
 {
-    static const QList<Exception> list {
-        { "PrintMenuReqNumbered", u"Меню-требование"_s, Rule::Readable,
-            "not yet: its dish columns print below the readable scale (0.71-0.73), its codes box is not on page 1 and "
-            "a product's two rows can split over pages" },
-    };
+    static const QList<Exception> list {};
     return list;
 }
 

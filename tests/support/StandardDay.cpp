@@ -22,6 +22,26 @@ std::vector<StandardDayChoice> BigDay()
         { u"Взрослые НКД"_s, 5, 10 }, { u"Взрослые: беременные"_s, 6, 5 }, { u"Дети 7-11 лет ВБД"_s, 1, 5 } };
 }
 
+std::vector<StandardDayChoice> PlannedChoices(
+    TestEnvironment& env, const QList<std::pair<QString, int>>& eaters, const QList<int>& planDays)
+{
+    Database& db = *env.session().db();
+    std::vector<StandardDayChoice> choices;
+    for (const auto& [name, count] : eaters) {
+        const auto type = Sql::firstRow(db, u"SELECT id_type_menu FROM type_eating WHERE shname = ?"_s, { name });
+        if (!type.row) {
+            ADD_FAILURE() << "no type of eaters " << name.toStdString();
+            return {};
+        }
+        for (const int number : planDays) {
+            const auto planned = Documents::PlanDayOfNumber(db, type.row->value(0).toLongLong(), number);
+            if (planned && *planned > 0)
+                choices.emplace_back(name, number, count);
+        }
+    }
+    return choices;
+}
+
 std::optional<MenuReqPrintRequest> MakeStandardDay(
     TestEnvironment& env, const std::vector<StandardDayChoice>& choices, const QDate& date)
 {

@@ -5,9 +5,11 @@
 #include "menureq/MenuReqPrint.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 class TestEnvironment;
@@ -19,6 +21,11 @@ using StandardDayChoice = std::tuple<QString, int, int>;
 std::vector<StandardDayChoice> TwoDietDay();
 // A big day: six types of eaters on six plan days, about fifty dishes.
 std::vector<StandardDayChoice> BigDay();
+
+// The choices of `eaters` (a type's short name, its eaters) on each of `planDays` that the type's plan-menu
+// holds; empty (and the test failed) when a type is not in the environment's database.
+std::vector<StandardDayChoice> PlannedChoices(
+    TestEnvironment& env, const QList<std::pair<QString, int>>& eaters, const QList<int>& planDays);
 
 // Makes the day on `date` in the environment's (standard) database, the eaters in one department; the
 // request that prints its menu-requirement, or nullopt (the test failed).
