@@ -6,7 +6,6 @@
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
-#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Sql.h"
@@ -95,28 +94,8 @@ bool CookForm::fill()
     WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, lastColumn());
     sheets::NameEveryPage(m_sheet, u"Меню-требование для повара"_s, m_number, m_date);
     // Pages down: a product's two rows together, the last product with the signatures.
-    if (!m_products.empty()) {
-        sheets::RowPages rows;
-        rows.first = FirstProductRow;
-        rows.last = signing + 14;
-        const auto blankRow = [&](int row) {
-            for (int column = 1; column <= lastColumn(); ++column)
-                if (!m_sheet.text(row, column).trimmed().isEmpty())
-                    return false;
-            return true;
-        };
-        while (rows.last > signing && blankRow(rows.last))
-            --rows.last;
-        rows.width = lastColumn();
-        const int lastProduct = lastProductRow() - 1;
-        rows.blockEnd = [&](int row) {
-            if (row == lastProduct)
-                return rows.last;
-            return row < lastProduct && (row - FirstProductRow) % 2 == 0 ? row + 1 : row;
-        };
-        rows.room = sheets::PageRoom(m_sheet, lastColumn());
-        sheets::BreakRowsDown(m_sheet, rows);
-    }
+    if (!m_products.empty())
+        KeepProductRowsDown(m_sheet, FirstProductRow, lastProductRow(), signing, lastColumn());
     status(u"100%"_s);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -300,6 +301,32 @@ void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow,
         setSize(sheet, secondRow, secondColumn, secondSize);
     }
     sheet.setHorizontalAlignment(Range::cell(row, column), sheets::HAlign::Right);
+}
+
+void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width)
+{
+    if (last <= first)
+        return;
+    sheets::RowPages rows;
+    rows.first = first;
+    rows.last = signing + 14;
+    const auto blankRow = [&](int row) {
+        for (int column = 1; column <= width; ++column)
+            if (!sheet.text(row, column).trimmed().isEmpty())
+                return false;
+        return true;
+    };
+    while (rows.last > signing && blankRow(rows.last))
+        --rows.last;
+    rows.width = width;
+    const int lastProduct = last - 1;
+    rows.blockEnd = [&](int row) {
+        if (row == lastProduct)
+            return rows.last;
+        return row < lastProduct && (row - first) % 2 == 0 ? row + 1 : row;
+    };
+    rows.room = sheets::PageRoom(sheet, width);
+    sheets::BreakRowsDown(sheet, rows);
 }
 
 void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<qint64, Quantity>& quantities,

@@ -161,6 +161,11 @@ void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow,
 void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<qint64, Quantity>& quantities,
     const QHash<qint64, int>& rowOf, const MenuReqPrintOptions& options, const std::optional<double>& secondSize);
 
+// Breaks the rows of a form of two rows per product into pages: a product's two rows (`first` to `last`,
+// the second row of the last product) together, the last product with the signatures from `signing`,
+// over the columns 1 to `width`.
+void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width);
+
 struct PrintedProduct {
     qint64 id = 0;
     QString name, unit, code;

@@ -81,6 +81,7 @@ private:
     [[nodiscard]] bool products(PriceMethod method);
     [[nodiscard]] bool quantities();
     void totals();
+    void layOutAcross(int tableEnd);
 
     // A template row below the block of eaters.
     int at(int templateRow) const { return templateRow + m_shift; }
@@ -181,9 +182,13 @@ bool NumberedForm::fill(PriceMethod method)
         return false;
     totals();
     const int tableEnd = m_sheet.lastColumn();
-    sheets::LayOutPagesAcross(m_sheet, 2, tableEnd, 2, 8);
-    WriteSignatures(m_sheet, m_last + 2, &m_db, *m_session.settings, tableEnd);
+    layOutAcross(tableEnd);
+    const int signing = m_last + 2;
+    WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, tableEnd);
     sheets::NameEveryPage(m_sheet, u"Меню-требование"_s, m_dayNumber, m_date);
+    // Pages down: a product's two rows together, the last product with the signatures.
+    if (!m_products.empty())
+        KeepProductRowsDown(m_sheet, m_first, m_last, signing, tableEnd);
     status(u"100%"_s);
     return true;
 }
@@ -553,6 +558,26 @@ void NumberedForm::totals()
         for (int row = m_first; row < m_last; row += 2)
             for (int c = m_S; c <= m_L; ++c)
                 mergeCells(m_sheet, row, c, row + 1, c);
+}
+
+// The pages across break only between dishes and between the blocks of the columns after them, never
+// inside a caption, at one scale no smaller than the readable one: the printing program's own breaks of
+// a fitted width fell inside the columns and shrank the day below it.
+void NumberedForm::layOutAcross(int tableEnd)
+{
+    std::vector<int> ends { FirstDishColumn - 1 };
+    for (int c = FirstDishColumn; c < m_F;) {
+        const Range dish = m_sheet.mergeAt(at(13), c).value_or(Range::cell(at(13), c));
+        c = std::max(c, dish.right) + 1;
+        ends.push_back(c - 1);
+    }
+    const int t = m_L - 9; // the correction's total
+    for (const int end : { m_S - 1, t, t + 1, t + 2, t + 3, m_L, tableEnd })
+        ends.push_back(end);
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    ends.erase(std::remove_if(ends.begin(), ends.end(), [&](int e) { return e > tableEnd; }), ends.end());
+    static_cast<void>(sheets::BreakPagesAcross(m_sheet, 2, ends, 2, FirstDishColumn - 1));
 }
 
 } // namespace
