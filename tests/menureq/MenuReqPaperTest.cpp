@@ -37,6 +37,7 @@ const PaperForm Forms[] = {
         { u"Тип довольствующихся"_s, u"Прием пищи"_s, u"Количество порций"_s }, u"Всего"_s },
     { "for the cook", PrintMenuReqForCook, { u"МЕНЮ-ТРЕБОВАНИЕ №12 на 02.12.2026"_s },
         u"Меню-требование для повара № 12 от"_s, { u"Единица измерения"_s }, {} },
+    { "numbered", PrintMenuReqNumbered, {}, u"Меню-требование № 12 от"_s, {}, {} },
 };
 
 TEST_F(MenuReqStandardDays, TheFormsOfTheTwoDietDayAndTheBigDayReadOnA4)
