@@ -78,6 +78,12 @@ PrintedFont BodyFont(const QString& path)
 
 namespace {
 
+// The PDF that LibreOffice makes of `path` in `dir`.
+QString PdfOf(const QTemporaryDir& dir, const QString& path)
+{
+    return QDir(dir.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
+}
+
 // The font of each workbook of `paths` (`font` at `size`, or its own body font when `font` is empty) into
 // `fonts`, each font once into `distinct`, and for each of those a workbook in `dir` of a few lines in that
 // font at full size, which printed beside the forms gives the height the scales are measured against.
@@ -105,6 +111,26 @@ QStringList CalibrationBooks(const QStringList& paths, const QString& font, doub
     return calibrations;
 }
 
+// Prints the calibration books and `files` to PDF in `dir` in one LibreOffice run, waiting at most `timeout`
+// ms; the height of the body text of each calibration book at full size.
+QList<double> PrintCalibrated(const QString& office, const QString& pdftotext, const QTemporaryDir& dir,
+    const QStringList& calibrations, const QStringList& files, int timeout)
+{
+    QProcess process;
+    process.start(office,
+        QStringList { QStringLiteral("--headless"),
+            QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+            QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path() }
+            + calibrations + files);
+    EXPECT_TRUE(process.waitForFinished(timeout));
+    QList<double> full;
+    for (const QString& calibration : calibrations) {
+        full << BodyTextHeight(pdftotext, PdfOf(dir, calibration));
+        EXPECT_GT(full.last(), 0);
+    }
+    return full;
+}
+
 } // namespace
 
 std::optional<QList<double>> LibreOfficePrintScales(const QStringList& paths, const QString& font, double size)
@@ -118,21 +144,8 @@ std::optional<QList<double>> LibreOfficePrintScales(const QStringList& paths, co
     QList<PrintedFont> fonts;
     QList<PrintedFont> distinct;
     const QStringList calibrations = CalibrationBooks(paths, font, size, dir, fonts, distinct);
-    QProcess process;
-    process.start(office,
-        QStringList { QStringLiteral("--headless"),
-            QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-            QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path() }
-            + calibrations + paths);
-    EXPECT_TRUE(process.waitForFinished(600000));
-    const auto pdfOf = [&](const QString& path) {
-        return QDir(dir.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
-    };
-    QList<double> full;
-    for (const QString& calibration : calibrations) {
-        full << BodyTextHeight(pdftotext, pdfOf(calibration));
-        EXPECT_GT(full.last(), 0);
-    }
+    const auto pdfOf = [&](const QString& path) { return PdfOf(dir, path); };
+    const QList<double> full = PrintCalibrated(office, pdftotext, dir, calibrations, paths, 600000);
     QList<double> scales;
     for (int i = 0; i < paths.size(); ++i) {
         EXPECT_TRUE(QFileInfo::exists(pdfOf(paths.at(i)))) << paths.at(i).toStdString();
@@ -184,21 +197,8 @@ std::optional<QList<PrintedForm>> LibreOfficePrintedForms(const QStringList& pat
         sources << dir.filePath(QStringLiteral("form %1.xlsx").arg(i + 1));
         EXPECT_TRUE(QFile::copy(paths.at(i), sources.last())) << paths.at(i).toStdString();
     }
-    QProcess process;
-    process.start(office,
-        QStringList { QStringLiteral("--headless"),
-            QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-            QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path() }
-            + calibrations + sources);
-    EXPECT_TRUE(process.waitForFinished(1200000));
-    const auto pdfOf = [&](const QString& path) {
-        return QDir(dir.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
-    };
-    QList<double> full;
-    for (const QString& calibration : calibrations) {
-        full << BodyTextHeight(pdftotext, pdfOf(calibration));
-        EXPECT_GT(full.last(), 0);
-    }
+    const auto pdfOf = [&](const QString& path) { return PdfOf(dir, path); };
+    const QList<double> full = PrintCalibrated(office, pdftotext, dir, calibrations, sources, 1200000);
     QList<PrintedForm> forms;
     for (int i = 0; i < sources.size(); ++i) {
         const QString pdf = pdfOf(sources.at(i));
