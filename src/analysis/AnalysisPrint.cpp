@@ -83,6 +83,8 @@ QString PrintAnalysis(Session& session, const AnalysisPrintout& printout)
     sheets::LayOutPagesAcross(sheet, 1, columns, 1, 1, sheets::ReadableScale * 1.1);
     page.titleFirstRow = 4;
     page.titleLastRow = 4;
+    // The title stands on the first page: the page header names the analysis on every page.
+    sheets::NameEveryPage(sheet, printout.title);
     if (!written) {
         prompt.status(QStringLiteral("Готово."));
         prompt.message(QStringLiteral("Не удалось заполнить лист анализа. Печать невозможна."), Prompt::Icon::Warning);

@@ -6,6 +6,7 @@
 #include "runstate/ProgramFolder.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/InfSwitch.h"
@@ -257,6 +258,9 @@ bool PrintEquipmentList(Session& session, const std::function<bool(const QString
         page.titleFirstRow = 3;
         page.titleLastRow = 3;
     }
+    // The title stands on the first page: the page header names the list on every page.
+    if (sheet.pageSetup().header.isEmpty())
+        sheets::NameEveryPage(sheet, title);
     const QString folder = ReportResultsFolder(session.folder);
     return SaveReport(prompt, *book, folder, FirstFreeResultName(folder, base), ReportKind::ReferenceBook, openSaved);
 }

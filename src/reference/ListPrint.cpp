@@ -6,6 +6,7 @@
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/TableRegistry.h"
@@ -388,6 +389,10 @@ QString PrintReferenceList(Session& session, const ListPrintRequest& request, co
     } else {
         fillBody(session, request, list, *entry, choice, sheet);
     }
+    // The title stands on the first page only: a page further down is named by its header, unless the
+    // person's own template names its pages already.
+    if (sheet.pageSetup().header.isEmpty())
+        sheets::NameEveryPage(sheet, words.file + entry->title);
 
     const QString folder = ReportResultsFolder(session.folder);
     const QString fileName = FirstFreeResultName(folder, resultName);

@@ -3,27 +3,38 @@
 // read page by page. Each page: the body text at the readable scale or more, the form named, not a
 // signature block or a single row alone, no figure cut ("###"), no tail of the arithmetic. A form that
 // cannot keep a rule is listed below with the reason, and the list is told on every run.
+#include "analysis/AnalysisPeriod.h"
+#include "analysis/AnalysisPrint.h"
+#include "analysis/MealDistribution.h"
+#include "analysis/NormsAnalysis.h"
 #include "common/Prompt.h"
 #include "documents/DayMenuFromPlan.h"
 #include "documents/DocumentLayout.h"
 #include "documents/DocumentLines.h"
 #include "documents/StoreDocumentPrint.h"
+#include "haccp/HaccpDocuments.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
 #include "menureq/MenuRequirement.h"
+#include "nutrition/RecipeGraph.h"
 #include "planmenu/PlanMenuPrintouts.h"
+#include "printing/ReportConvention.h"
 #include "reference/BookPrintouts.h"
 #include "reference/DishPrintouts.h"
+#include "reference/ListPrint.h"
+#include "reference/ReferenceList.h"
 #include "reference/StockPrintouts.h"
 #include "reports/ChemicalComposition.h"
 #include "reports/EaterDays.h"
 #include "reports/RationControl.h"
 #include "reports/RejectionJournals.h"
 #include "runstate/Session.h"
+#include "runstate/Settings.h"
 #include "sheets/PageLayout.h"
 #include "sql/Database.h"
+#include "sql/ListCodes.h"
 #include "sql/Sql.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/BalanceStatement.h"
@@ -169,6 +180,126 @@ QString PrintSampleDocument(PaperDay& day, WindowState kind, const QString& tabl
     document.lines = lines->rows;
     document.amounts = lines->amounts;
     return PrintStoreDocument(day.session(), document);
+}
+
+// A reference window's list as its print reads it (filled as the window fills it): the captions, the texts
+// of every column but the key column, the first row selected, so that every row prints.
+PrintedList WindowListShown(ReferenceRowModel& model)
+{
+    PrintedList list;
+    for (int column = 0; column < model.columnCount(); ++column)
+        list.captions << model.headerData(column, Qt::Horizontal).toString();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column + 1 < model.columnCount(); ++column)
+            cells << model.index(row, column).data().toString();
+        list.rows << cells;
+    }
+    if (!list.rows.isEmpty())
+        list.selected = { 0 };
+    return list;
+}
+
+// The list print of a reference window of `code` as the window asks for it, the person choosing in the
+// column chooser the columns `chosen` gives for the offered count (and answering `answer` to a question).
+QString PrintWindowList(PaperDay& d, WindowState code, const std::function<QString(int)>& chosen,
+    Prompt::Answer answer = Prompt::Answer::Yes)
+{
+    ReferenceList lists(d.session(), code);
+    lists.filter.from = d.from;
+    lists.filter.to = d.to;
+    EXPECT_TRUE(lists.refresh()) << stateNumber(code);
+    ListPrintRequest request;
+    request.code = code;
+    request.main = WindowListShown(lists.mainModel());
+    request.periodStart = d.from;
+    request.periodEnd = d.to;
+    d.env.prompt().answer(answer);
+    return PrintReferenceList(d.session(), request, [&](const QStringList& captions, const QString& key) {
+        d.session().settings->setValue(Settings::User, key, chosen(static_cast<int>(captions.size())));
+        return true;
+    });
+}
+
+// The analysis window's printout of the standard diet's plan-menu: its title and period, its two lists as
+// the window shows them (a row drawn bold prints bold).
+QString PrintWindowAnalysis(PaperDay& d, WindowState mode)
+{
+    Database& db = *d.db;
+    const qint64 type = d.menuType();
+    const QString name = u'"'
+        + LookupValue(
+            &db, u"SELECT %1 AS ttname FROM type_menu WHERE id = ?"_s.arg(MenuTypeLabelSql()), u"ttname"_s, { type })
+              .text()
+              .remove(u'*')
+        + u'"';
+    AnalysisPrintout printout;
+    printout.period = PeriodLabel(db, type).value_or(QString());
+    const auto shown = [](const AnalysisRows& rows, qsizetype columns) {
+        AnalysisRows out;
+        for (AnalysisRow row : rows) {
+            while (row.cells.size() < columns)
+                row.cells << QString();
+            row.look = row.look == RowLook::Plain ? RowLook::Plain : RowLook::Bold;
+            out << row;
+        }
+        return out;
+    };
+    if (mode == WindowState::NutrientAnalysis) {
+        printout.title = u"Анализ плана-меню "_s + name + u" на соответствие нормам питания"_s;
+        printout.captions = { u"Продукт"_s, u"План, г"_s, u"Норма, г"_s, u"Отклонение, +/-"_s, u"План к норме, %"_s };
+        RecipeGraph graph(db, d.session().prompt);
+        const auto period = PeriodNormsAnalysis(db, graph, type);
+        const auto days = AnalysisDays(db, type);
+        EXPECT_TRUE(period && days && period->dayCount > 0);
+        if (!period || !days)
+            return {};
+        // The window shows the first planned day under the period.
+        const qint64 day = days->days.empty() ? -1 : days->days.front().id;
+        printout.detailTitle = days->days.empty() ? AllDaysEntry(days->restricted) : days->days.front().dname;
+        const auto comparison = DayNormsAnalysis(db, type, period->planned, day);
+        EXPECT_TRUE(comparison);
+        printout.main = shown(PeriodNormsRows(*period), printout.captions.size());
+        printout.detail = shown(comparison ? DayNormsRows(*comparison, day == -1) : AnalysisRows(), 5);
+    } else {
+        printout.title = u"Анализ распределения пищевых веществ и энергии плана-меню "_s + name;
+        printout.captions = { u"Прием пищи"_s, u"План, %"_s, u"Норма, %"_s };
+        const auto distribution = MealDistributionAnalysis(db, type, 0);
+        EXPECT_TRUE(distribution);
+        if (!distribution)
+            return {};
+        printout.main = shown(distribution->period, 3);
+        printout.detail = shown(distribution->days, 3);
+    }
+    return PrintAnalysis(d.session(), printout);
+}
+
+// The kitchen's rooms and their equipment, as a user lists them for the food-safety documents.
+void FillEquipment(Database& db)
+{
+    const QStringList rooms { u"Горячий цех"_s, u"Холодный цех"_s, u"Овощной цех"_s, u"Мясо-рыбный цех"_s,
+        u"Кладовая сухих продуктов"_s, u"Моечная кухонной посуды"_s, u"Раздаточная"_s };
+    const QStringList equipment { u"Плита электрическая четырехконфорочная"_s,
+        u"Шкаф холодильный среднетемпературный"_s, u"Стол производственный из нержавеющей стали"_s,
+        u"Мясорубка электрическая"_s, u"Пароконвектомат"_s, u"Котел пищеварочный"_s };
+    for (const QString& room : rooms) {
+        const qint64 id = InsertRow(db, u"ROOM"_s, { { u"Name"_s, room } });
+        for (qsizetype i = 0; i < equipment.size(); ++i) {
+            const qint64 piece = InsertRow(db, u"OBORUDOV"_s,
+                { { u"Naim"_s, equipment.at(i) }, { u"Marka"_s, u"ПЭ-"_s + QString::number(i + 4) } });
+            InsertRow(db, u"ROOM_JUR"_s,
+                { { u"idRoom"_s, id }, { u"idObor"_s, piece },
+                    { u"Prim"_s, u"Установлен у стены, проверка исправности ежедневно"_s } });
+        }
+    }
+}
+
+// One food-safety document of the window's button `index`, as the button makes it.
+QString MakeHaccpDocument(PaperDay& d, int index)
+{
+    const QStringList saved = Haccp::MakeDocuments(d.session(), index, {});
+    EXPECT_EQ(saved.size(), 1) << index;
+    return saved.value(0);
 }
 
 // A printed form: the print function the windows call, the text every page names it by, and the print.
@@ -373,6 +504,48 @@ QList<PaperForm> Forms()
             [](PaperDay& d) { return reports::PrintFinishedDishJournal(d.session(), d.from, d.to); } },
         { "PrintPerishableJournal", u"Журнал"_s,
             [](PaperDay& d) { return reports::PrintPerishableJournal(d.session(), d.from, d.to); } },
+        // The reference windows' lists: the catalogue of every product, the widest list the column chooser
+        // offers with its widest and its narrowest choice, and the journal of day menus.
+        { "PrintReferenceList", u"Продукты"_s,
+            [](PaperDay& d) { return PrintWindowList(d, WindowState::Products, {}, Prompt::Answer::Yes); }, false },
+        { "PrintReferenceList", u"Физиологические нормы"_s,
+            [](PaperDay& d) {
+                return PrintWindowList(d, WindowState::PhysiologicalNorms, [](int n) { return QString(n, u'1'); });
+            },
+            false },
+        { "PrintReferenceList", u"Физиологические нормы"_s,
+            [](PaperDay& d) {
+                return PrintWindowList(
+                    d, WindowState::PhysiologicalNorms, [](int n) { return u"1"_s + QString(n - 1, u'0'); });
+            },
+            false },
+        { "PrintReferenceList", u"Меню на день"_s,
+            [](PaperDay& d) {
+                return PrintWindowList(d, WindowState::DayMenus, [](int n) { return QString(n, u'1'); });
+            },
+            false },
+        { "PrintAnalysis", u"соответствие нормам питания"_s,
+            [](PaperDay& d) { return PrintWindowAnalysis(d, WindowState::NutrientAnalysis); }, false },
+        { "PrintAnalysis", u"распределения пищевых веществ"_s,
+            [](PaperDay& d) { return PrintWindowAnalysis(d, WindowState::DistributionAnalysis); }, false },
+        { "MakeDocuments", u"Политика"_s, [](PaperDay& d) { return MakeHaccpDocument(d, 0); }, false },
+        { "MakeDocuments", u"План ХАССП"_s, [](PaperDay& d) { return MakeHaccpDocument(d, 1); }, false },
+        { "MakeDocuments", u"ПРИКАЗ"_s, [](PaperDay& d) { return MakeHaccpDocument(d, 2); }, false },
+        { "MakeDocuments", u"План работы рабочей группы"_s, [](PaperDay& d) { return MakeHaccpDocument(d, 3); },
+            false },
+        { "MakeDocuments", u"Блок-схема производства"_s, [](PaperDay& d) { return MakeHaccpDocument(d, 4); }, false },
+        { "MakeDocuments", u"Таблица анализа риска"_s, [](PaperDay& d) { return MakeHaccpDocument(d, 6); }, false },
+        { "MakeDocuments", u"Рабочий лист ХАССП"_s, [](PaperDay& d) { return MakeHaccpDocument(d, 7); }, false },
+        { "PrintEquipmentList", u"Перечень тех.оборудования"_s,
+            [](PaperDay& d) {
+                FillEquipment(*d.db);
+                // The list is saved under the first free name of its own.
+                const QString folder = ReportResultsFolder(d.session().folder);
+                const QString name = FirstFreeResultName(
+                    folder, ReportWordsFor(ReportKind::ReferenceBook).file + u"Перечень тех.оборудования"_s);
+                return Haccp::PrintEquipmentList(d.session(), {}) ? QDir(folder).filePath(name) : QString();
+            },
+            false },
     };
 }
 
@@ -540,14 +713,7 @@ TEST(PaperFormsTest, EveryFormOfTheBigDay)
 // with the reason it is not.
 const QMap<QString, const char*>& NotPrintedHere()
 {
-    static const QMap<QString, const char*> list {
-        { u"PrintReferenceList"_s,
-            "not yet: the list print of a reference window takes the window's own list and "
-            "column choice, which no core reader gives" },
-        { u"PrintAnalysis"_s, "not yet: the analysis printout takes the analysis window's computed rows" },
-        { u"MakeDocuments"_s, "not yet: the food-safety documents are filled templates of fixed pages" },
-        { u"PrintEquipmentList"_s, "not yet: the food-safety documents are filled templates of fixed pages" },
-    };
+    static const QMap<QString, const char*> list {};
     return list;
 }
 

@@ -188,18 +188,27 @@ std::optional<QList<PrintedForm>> LibreOfficePrintedForms(const QStringList& pat
     if (office.isEmpty() || pdftotext.isEmpty())
         return std::nullopt;
     QTemporaryDir dir;
+    // A word-processor document prints its text at the size it is set in, with no scale to fit a page:
+    // only the workbooks are measured.
+    const auto isDocument
+        = [](const QString& path) { return path.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive); };
+    QStringList books;
+    for (const QString& path : paths)
+        if (!isDocument(path))
+            books << path;
     QList<PrintedFont> fonts;
     QList<PrintedFont> distinct;
-    const QStringList calibrations = CalibrationBooks(paths, QString(), 0, dir, fonts, distinct);
+    const QStringList calibrations = CalibrationBooks(books, QString(), 0, dir, fonts, distinct);
     // Files of one name would overwrite each other's PDF: each is converted under its own number.
     QStringList sources;
     for (int i = 0; i < paths.size(); ++i) {
-        sources << dir.filePath(QStringLiteral("form %1.xlsx").arg(i + 1));
+        sources << dir.filePath(QStringLiteral("form %1.%2").arg(i + 1).arg(QFileInfo(paths.at(i)).suffix()));
         EXPECT_TRUE(QFile::copy(paths.at(i), sources.last())) << paths.at(i).toStdString();
     }
     const auto pdfOf = [&](const QString& path) { return PdfOf(dir, path); };
     const QList<double> full = PrintCalibrated(office, pdftotext, dir, calibrations, sources, 1200000);
     QList<PrintedForm> forms;
+    int book = 0;
     for (int i = 0; i < sources.size(); ++i) {
         const QString pdf = pdfOf(sources.at(i));
         EXPECT_TRUE(QFileInfo::exists(pdf)) << paths.at(i).toStdString();
@@ -209,7 +218,11 @@ std::optional<QList<PrintedForm>> LibreOfficePrintedForms(const QStringList& pat
         QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
         if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
             pages.removeLast();
-        const double height = full.value(static_cast<int>(distinct.indexOf(fonts.at(i))));
+        if (isDocument(paths.at(i))) {
+            forms << PrintedForm { 1, pages };
+            continue;
+        }
+        const double height = full.value(static_cast<int>(distinct.indexOf(fonts.at(book++))));
         forms << PrintedForm { height > 0 ? BodyTextHeight(pdftotext, pdf) / height : 0, pages };
     }
     return forms;

@@ -55,5 +55,6 @@ struct PrintedForm {
 };
 
 // Every workbook of `paths` printed by LibreOffice in one run, its scale measured against the workbook's
-// body font; nullopt when LibreOffice or pdftotext is not installed.
+// body font, and every word-processor document (".docx"), which prints at full size; nullopt when
+// LibreOffice or pdftotext is not installed.
 std::optional<QList<PrintedForm>> LibreOfficePrintedForms(const QStringList& paths);
