@@ -16,7 +16,10 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using sheets::Range;
@@ -87,6 +90,14 @@ public:
     std::optional<DeliveryPrices> prices;
     std::optional<SeasonLosses> season;
     QHash<qint64, QString> units; // product -> the name of its unit
+    // Priced at the products' money: the rows written, to be priced when the money is shared.
+    struct MoneyRow {
+        int row = 0;
+        qint64 product = 0;
+        double quantity = 0;
+    };
+    std::optional<QHash<qint64, Kopecks>> productMoney;
+    std::vector<MoneyRow> moneyRows;
 };
 
 bool DishCompositionWriter::Impl::prepare()
@@ -161,7 +172,9 @@ double DishCompositionWriter::Impl::writeProducts(
             centred(row, 6, Rounding::roundEven(*a.perPortion, 3));
         const double all = RoundQty(a.allPortions, digitsOf(a.rule, precision), precision);
         centred(row, 7, all);
-        if (withCosts) {
+        if (withCosts && productMoney) {
+            moneyRows.push_back({ row, id, all });
+        } else if (withCosts) {
             const double unitPrice = priceOf(id);
             const double sum = RoundToKopeck(all * unitPrice);
             centred(row, 8, Rounding::roundEven(unitPrice, 4));
@@ -351,6 +364,60 @@ bool DishCompositionWriter::caption(
     }
     d->centred(row, 10, QString(u'\'' + d->outputText(dish, type)));
     return !d->graph.failed();
+}
+
+void DishCompositionWriter::priceAtMoney(QHash<qint64, Kopecks> byProduct)
+{
+    d->productMoney = std::move(byProduct);
+}
+
+QHash<int, Kopecks> DishCompositionWriter::shareMoney()
+{
+    QHash<int, Kopecks> shared;
+    if (!d->productMoney)
+        return shared;
+    // The rows of each product in the order they were written.
+    std::map<qint64, std::vector<const Impl::MoneyRow*>> byProduct;
+    for (const Impl::MoneyRow& row : d->moneyRows)
+        byProduct[row.product].push_back(&row);
+    for (const auto& [product, rows] : byProduct) {
+        const qint64 money = d->productMoney->value(product).count();
+        // Whole numbers throughout, so that the shares add up exactly: the quantities to a millionth of
+        // their unit, far below any product's digits.
+        std::vector<qint64> weights;
+        qint64 weighed = 0;
+        for (const Impl::MoneyRow* row : rows) {
+            weights.push_back(std::llround(std::max(row->quantity, 0.0) * 1e6));
+            weighed += weights.back();
+        }
+        // Rows without a quantity to weigh share alike.
+        if (weighed == 0) {
+            std::fill(weights.begin(), weights.end(), 1);
+            weighed = static_cast<qint64>(weights.size());
+        }
+        const __int128 whole = money < 0 ? -static_cast<__int128>(money) : money;
+        std::vector<qint64> kopecks(rows.size());
+        std::vector<std::pair<__int128, size_t>> remainders;
+        qint64 placed = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const __int128 part = whole * weights[i];
+            kopecks[i] = static_cast<qint64>(part / weighed);
+            placed += kopecks[i];
+            remainders.push_back({ part % weighed, i });
+        }
+        std::stable_sort(
+            remainders.begin(), remainders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (size_t k = 0; placed < whole && k < remainders.size(); ++k, ++placed)
+            ++kopecks[remainders[k].second];
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Kopecks sum = Kopecks::whole(money < 0 ? -kopecks[i] : kopecks[i]);
+            const double quantity = rows[i]->quantity;
+            d->centred(rows[i]->row, 8, quantity != 0 ? Rounding::roundEven(sum.value() / quantity, 4) : 0.0);
+            d->centred(rows[i]->row, 9, sum.value());
+            shared.insert(rows[i]->row, sum);
+        }
+    }
+    return shared;
 }
 
 double DishCompositionWriter::unitPrice(qint64 product)

@@ -4,7 +4,10 @@
 // The quantities come from the saved menu-requirement's lines or from the cards' recipes.
 #pragma once
 
+#include "money/Money.h"
+
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -47,6 +50,16 @@ public:
     // a portion and the sum (with costs), the output text.
     [[nodiscard]] bool caption(
         int row, const QString& prefix, qint64 dish, double portions, qint64 type, std::optional<double> portionPrice);
+
+    // Prices the products at their money instead of a unit price (a menu-requirement priced at the lots,
+    // whose money is the expense's): the rows are written without their price and sum, which
+    // shareMoney() writes after the last dish. Before write().
+    void priceAtMoney(QHash<qint64, Kopecks> byProduct);
+    // Shares each product's money over the rows written for it, in proportion to their quantities for
+    // all portions and to the kopeck by the largest remainders (ties to the upper row), so that they add
+    // up to it exactly; writes each row's sum and its price, the sum over the quantity. The money of
+    // each row by its number; a product without a row is left out.
+    [[nodiscard]] QHash<int, Kopecks> shareMoney();
 
     // The price of one unit of the product as the day menu prices (latest delivery or planned), not
     // rounded; after prepare().

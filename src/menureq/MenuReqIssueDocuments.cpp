@@ -156,6 +156,9 @@ private:
         rows.room = sheets::PageRoom(m_sheet, width);
         sheets::BreakRowsDown(m_sheet, rows);
     }
+    // The menu-requirement's money when its day menu prices at the lots, else none; nullopt when it
+    // cannot be read.
+    [[nodiscard]] std::optional<std::optional<MenuReqMoney>> lotMoney();
     [[nodiscard]] bool dayMenu(bool withCosts);
     [[nodiscard]] bool distribution();
     [[nodiscard]] bool layout();
@@ -227,6 +230,20 @@ bool IssueForm::heading(const QString& title, const QStringList& captions)
     return true;
 }
 
+std::optional<std::optional<MenuReqMoney>> IssueForm::lotMoney()
+{
+    const std::optional<bool> atLots = MenuReqPricedAtLots(m_db, m_request.dayMenuId);
+    if (!atLots)
+        return std::nullopt;
+    if (!*atLots)
+        return std::optional<MenuReqMoney>();
+    auto money = ReadMenuReqMoney(
+        m_db, { m_request.dayMenuId, m_request.menuReqId, false, m_request.store, MenuReqIssueDigits(m_session) });
+    if (!money)
+        return std::nullopt;
+    return money;
+}
+
 // Each dish under its caption with its composition from the saved lines, the sums with costs.
 bool IssueForm::dayMenu(bool withCosts)
 {
@@ -242,29 +259,59 @@ bool IssueForm::dayMenu(bool withCosts)
         !MenuReqByMeals(m_request.composition), withCosts);
     if (!writer.prepare())
         return false;
+    // Priced at the lots, the menu says the menu-requirement's money: each product's share of it spread
+    // over the dishes that use the product, so that its sums and its total are those of the expense.
+    std::optional<MenuReqMoney> money;
+    if (withCosts) {
+        const auto read = lotMoney();
+        if (!read)
+            return false;
+        money = *read;
+    }
+    if (money)
+        writer.priceAtMoney(money->byProduct);
     m_wrapped = { 1, 2 };
     m_named = true;
+    struct WrittenDish {
+        const MenuDish* dish = nullptr;
+        int caption = 0;
+        int next = 0;
+        double sum = 0;
+    };
+    std::vector<WrittenDish> written;
     int row = FirstRow;
-    double total = 0;
     for (const MenuDish& dish : *dishes) {
-        const int captionRow = row;
-        const auto written = writer.write(captionRow + 1, dish.dish, dish.group, dish.eaters, true);
-        if (!written)
+        const auto products = writer.write(row + 1, dish.dish, dish.group, dish.eaters, true);
+        if (!products)
             return false;
+        written.push_back({ &dish, row, products->nextRow, products->sum });
+        row = products->nextRow;
+    }
+    if (money) {
+        const QHash<int, Kopecks> shared = writer.shareMoney();
+        for (WrittenDish& w : written) {
+            Kopecks sum;
+            for (int r = w.caption + 1; r < w.next; ++r)
+                sum += shared.value(r);
+            w.sum = sum.value();
+        }
+    }
+    double total = 0;
+    for (const WrittenDish& w : written) {
+        const MenuDish& dish = *w.dish;
         std::optional<double> portionPrice;
         if (withCosts && dish.portions > 0)
-            portionPrice = written->sum / dish.portions;
-        if (!writer.caption(captionRow, dish.groupName, dish.dish, dish.portions,
+            portionPrice = w.sum / dish.portions;
+        if (!writer.caption(w.caption, dish.groupName, dish.dish, dish.portions,
                 dish.eaters.isEmpty() ? 0 : dish.eaters.first().first, portionPrice))
             return false;
         if (portionPrice)
             total += RoundToKopeck(*portionPrice * dish.portions);
-        row = written->nextRow;
-        m_blocks.emplace(captionRow, row - 1);
+        m_blocks.emplace(w.caption, w.next - 1);
     }
     if (withCosts) {
         text(row, 2, u"Итого"_s);
-        m_sheet.setValue(row, 9, RoundToKopeck(total));
+        m_sheet.setValue(row, 9, money ? money->total().value() : RoundToKopeck(total));
         m_sheet.setBold({ row, 1, row, 10 }, true);
         ++row;
     }
@@ -369,16 +416,9 @@ bool IssueForm::requirement()
         return false;
     // Priced at the lots, each product costs its share of the menu-requirement's money (what its expense
     // issues and what it could not), so that the total says what the expense and the window say.
-    const std::optional<bool> atLots = MenuReqPricedAtLots(m_db, m_request.dayMenuId);
-    if (!atLots)
+    const auto money = lotMoney();
+    if (!money)
         return false;
-    std::optional<MenuReqMoney> money;
-    if (*atLots) {
-        money = ReadMenuReqMoney(
-            m_db, { m_request.dayMenuId, m_request.menuReqId, false, m_request.store, MenuReqIssueDigits(m_session) });
-        if (!money)
-            return false;
-    }
     QHash<qint64, double> quantities;
     if (!Sql::forEachRow(m_db, u"SELECT id_product, sum(kolv) FROM menutr_point WHERE IDM = ? GROUP BY id_product"_s,
             { m_request.menuReqId },
@@ -391,9 +431,9 @@ bool IssueForm::requirement()
     for (const PrintedProduct& p : *products) {
         const double quantity = quantities.value(p.id);
         const double sum
-            = money ? money->byProduct.value(p.id).value() : RoundToKopeck(quantity * prices.unitPrice(p.id));
+            = *money ? (*money)->byProduct.value(p.id).value() : RoundToKopeck(quantity * prices.unitPrice(p.id));
         // At the lots the price is the one the sum comes to: lots at several prices make an average.
-        const double price = money ? (quantity != 0 ? sum / quantity : 0.0) : prices.unitPrice(p.id);
+        const double price = *money ? (quantity != 0 ? sum / quantity : 0.0) : prices.unitPrice(p.id);
         m_sheet.setValue(row, 1, ++number);
         text(row, 2, p.name);
         text(row, 3, p.code);
@@ -405,7 +445,7 @@ bool IssueForm::requirement()
         ++row;
     }
     text(row, 2, u"Итого"_s);
-    m_sheet.setValue(row, 7, RoundToKopeck(total));
+    m_sheet.setValue(row, 7, *money ? (*money)->total().value() : RoundToKopeck(total));
     m_sheet.setBold({ row, 1, row, 7 }, true);
     close(row, static_cast<int>(captions.size()));
     return true;

@@ -1,13 +1,20 @@
 // The composition of dishes and the documents of the day's food issue.
 #include "menureq/MenuReqIssueDocuments.h"
 #include "MenuReqPrintFixture.h"
+#include "common/Prompt.h"
+#include "common/Rounding.h"
 #include "menureq/DishComposition.h"
+#include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqMoney.h"
+#include "money/Money.h"
+#include "posting/DocumentExecution.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "support/ReferenceData.h"
 
 #include <QFileInfo>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -200,6 +207,141 @@ TEST_F(IssueDocumentsTest, TheCaptionsPrintWholeWords)
         const QString all = pages->join(u' ').simplified();
         for (const QString& caption : c.captions)
             EXPECT_TRUE(all.contains(caption)) << caption.toStdString() << "\n" << all.toStdString();
+    }
+}
+
+// A day at the lots: potato goes into the purée and into a soup at breakfast and comes in two lots, 1 kg at
+// 20 and then at 30 a kilogram, so that what it costs is no delivery price; milk and eggs at one price each.
+// Kids 7 and staff 4 eat both dishes.
+struct LotsDay : StoreFixture {
+    explicit LotsDay(double laterPotato)
+    {
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
+        const qint64 soup = InsertRow(*db, u"card_recipes"_s, { { u"cname"_s, u"Суп"_s } });
+        InsertRow(*db, u"recipes"_s,
+            { { u"id_card_recipes"_s, soup }, { u"id_product"_s, potato }, { u"brutto"_s, 100 }, { u"netto"_s, 80 },
+                { u"isCard"_s, 0 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+        for (const auto& [type, output] : { std::pair { kids, 250 }, { staff, 300 } })
+            InsertRow(*db, u"output"_s,
+                { { u"id_card_recipe"_s, soup }, { u"id_type_eating"_s, type }, { u"output1"_s, output } });
+        menu = dayMenu(D, 7, 4);
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = 0 WHERE id = ?"_s, { menu }));
+        const qint64 point = InsertRow(*db, u"day_menu_point"_s,
+            { { u"id_card_recipe"_s, soup }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, breakfast } });
+        for (const auto& [type, eaters] : { std::pair { kids, 7 }, { staff, 4 } })
+            InsertRow(*db, u"quantity_eating"_s,
+                { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, type }, { u"quantity"_s, eaters } });
+        lot(potato, 1, {}, receipt(D.addDays(-3), true), 20);
+        const qint64 later = receipt(D.addDays(-2), true);
+        lot(potato, laterPotato, {}, later, 30);
+        lot(milk, 5, {}, later, 58.125);
+        lot(egg, 100, {}, later, 8.125);
+    }
+
+    // The menu-requirement saved as the window saves it, or with its expense made and executed.
+    qint64 menuRequirement(bool executed)
+    {
+        const auto copy = ComputeMenuRequirement(env.session(), menu);
+        EXPECT_TRUE(copy);
+        if (!copy)
+            return 0;
+        if (!executed) {
+            MenuReqSaveRequest save;
+            save.dayMenuId = menu;
+            save.workId = copy->workId;
+            save.byMeals = true;
+            return SaveMenuRequirement(*db, save).value_or(0);
+        }
+        env.prompt().answer(Prompt::Answer::Yes, u"Выполнить расход?"_s);
+        MenuReqExpenseRequest request;
+        request.dayMenuId = menu;
+        request.workId = copy->workId;
+        const auto done = PerformMenuReqExpense(env.session(), request);
+        EXPECT_TRUE(done && done->performed);
+        if (!done || !done->performed)
+            return 0;
+        EXPECT_TRUE(ExecuteDocument(env.session(), { WindowState::Expenses, done->documentId, true, true, {} }));
+        return done->menuReqId;
+    }
+
+    qint64 menu = 0;
+};
+
+// Every document priced at the lots says the menu-requirement's money to the kopeck: each product's lines add
+// up to its money, the total is the whole money, and a line's price is its sum over its quantity. The day's
+// menu lists potato under both dishes and shares its money between them; its dishes add up to its total.
+TEST(IssueDocumentsAtLotsTest, TheDocumentsSayTheMenuRequirementsMoney)
+{
+    const struct {
+        const char* name;
+        bool executed;
+        double laterPotato;
+    } states[] = {
+        { "saved, its expense not made", false, 10 },
+        { "its expense executed", true, 10 },
+        // 4 of the 6.55 kg the day needs are in the store: the rest counts at the latest delivery price.
+        { "short of potato", false, 3 },
+    };
+    const struct {
+        const char* name;
+        IssueDocument document;
+        int quantity, price, sum;
+        int potatoLines;
+    } documents[] = {
+        { "day menu", IssueDocument::DayMenu, 7, 8, 9, 2 },
+        { "requirement", IssueDocument::Requirement, 5, 6, 7, 1 },
+    };
+    for (const auto& state : states) {
+        for (const auto& document : documents) {
+            SCOPED_TRACE(std::string(state.name) + ", " + document.name);
+            LotsDay day(state.laterPotato);
+            const qint64 idm = day.menuRequirement(state.executed);
+            ASSERT_NE(idm, 0);
+            const auto money
+                = ReadMenuReqMoney(*day.db, { day.menu, idm, false, 0, MenuReqIssueDigits(day.env.session()) });
+            ASSERT_TRUE(money);
+            // Lots at two prices: potato costs no delivery price, and the total has every product.
+            ASSERT_GT(money->byProduct.value(day.potato).count(), 0);
+            ASSERT_GT(money->byProduct.value(day.egg).count(), 0);
+            MenuReqPrintRequest print;
+            print.dayMenuId = day.menu;
+            print.menuReqId = idm;
+            print.composition = MenuComposition::ByMeals;
+            print.gross = true;
+            sheets::Workbook book;
+            ASSERT_TRUE(FillIssueDocument(day.env.session(), book, document.document, print, true));
+            const sheets::Worksheet& s = book.sheet(0);
+            const std::map<QString, qint64> products { { u"Картофель"_s, day.potato }, { u"Молоко"_s, day.milk },
+                { u"Яйцо"_s, day.egg } };
+            std::map<qint64, Kopecks> sums;
+            std::map<qint64, int> lines;
+            std::optional<Kopecks> total;
+            Kopecks dishes;
+            for (int row = 6; row <= s.lastRow(); ++row) {
+                const QString name = s.value(row, 2).toString().trimmed();
+                const Kopecks sum = Kopecks::ofSum(s.value(row, document.sum).toDouble());
+                if (name == u"Итого"_s) {
+                    total = sum;
+                } else if (const auto product = products.find(name); product != products.end()) {
+                    sums[product->second] += sum;
+                    ++lines[product->second];
+                    const double quantity = s.value(row, document.quantity).toDouble();
+                    EXPECT_DOUBLE_EQ(
+                        s.value(row, document.price).toDouble(), Rounding::roundEven(sum.value() / quantity, 4))
+                        << row;
+                } else if (name == u"Пюре"_s || name == u"Суп"_s) {
+                    dishes += sum;
+                }
+            }
+            for (const auto& [name, product] : products)
+                EXPECT_EQ(sums[product].count(), money->byProduct.value(product).count()) << name.toStdString();
+            EXPECT_EQ(lines[day.potato], document.potatoLines);
+            ASSERT_TRUE(total);
+            EXPECT_EQ(total->count(), money->total().count());
+            if (document.document == IssueDocument::DayMenu) {
+                EXPECT_EQ(dishes.count(), money->total().count());
+            }
+        }
     }
 }
 
