@@ -1,14 +1,20 @@
 // The program's file dialogs list a folder without reading its files: the open database among them,
 // whose every close by another descriptor would end the engine's locks on it in this process.
 #include "app/ui/FileDialogTexts.h"
+#include "widgets/ui/FileDialogs.h"
 
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -78,6 +84,60 @@ TEST(FileDialogTypes, ADialogListsTheDatabaseByItsNameWithoutOpeningIt)
     EXPECT_FALSE(files->fileIcon(listed).isNull());
     QTest::qWait(300);
     EXPECT_EQ(opens.count(), 0);
+}
+
+// Every dialog the program asks a file or a folder with is Qt's own and gets the rules installed for
+// file dialogs: a platform dialog would neither type the files by name nor write dates in Russian.
+TEST(FileDialogTypes, EveryChooserShowsQtsOwnDialogWithTheRules)
+{
+    TestEnvironment env;
+    QObject owner;
+    SupplyFileDialogTexts(owner);
+    const struct {
+        const char* name;
+        std::function<QString()> choose;
+    } choosers[] = {
+        { "open", [&] { return ChooseFileToOpen(nullptr, QStringLiteral("Открыть"), env.folder(), {}); } },
+        { "save", [&] { return ChooseFileToSave(nullptr, QStringLiteral("Сохранить"), env.folder(), {}, false); } },
+        { "folder", [&] { return ChooseFolder(nullptr, QStringLiteral("Папка"), env.folder()); } },
+    };
+    for (const auto& c : choosers) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog) << c.name;
+            seen = true;
+            EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog)) << c.name;
+            EXPECT_TRUE(dialog->proxyModel()) << c.name << ": no dates written as the program writes them";
+            EXPECT_NE(dialog->iconProvider(), nullptr) << c.name;
+            dialog->reject();
+        });
+        EXPECT_TRUE(c.choose().isEmpty()) << c.name;
+        EXPECT_TRUE(seen) << c.name;
+    }
+}
+
+// No window opens a file dialog of its own: each goes through the choosers above.
+TEST(FileDialogTypes, NoWindowOpensAFileDialogOfItsOwn)
+{
+    const QDir root(QStringLiteral(EDOKRON_SOURCE_ROOT "/src"));
+    static const QRegularExpression dialog(QStringLiteral("\\bQFileDialog\\b"));
+    const QStringList allowed { QStringLiteral("widgets/ui/FileDialogs.cpp"),
+        QStringLiteral("widgets/ui/FileDialogs.h"), QStringLiteral("app/ui/FileDialogTexts.cpp"),
+        QStringLiteral("app/ui/FileDialogTexts.h") };
+    int files = 0;
+    QDirIterator it(
+        root.path(), { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        ++files;
+        if (QString::fromUtf8(file.readAll()).contains(dialog)) {
+            EXPECT_TRUE(allowed.contains(root.relativeFilePath(path))) << root.relativeFilePath(path).toStdString();
+        }
+    }
+    EXPECT_GT(files, 100);
 }
 
 } // namespace

@@ -12,11 +12,11 @@
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 #include "widgets/ui/CommandHost.h"
+#include "widgets/ui/FileDialogs.h"
 #include "widgets/ui/WindowRequests.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QSqlQuery>
@@ -39,8 +39,8 @@ void ExportCards(Session& session, QWidget* owner, const QList<qint64>& cards, c
         ? settings->text(Settings::User, u"frmExpCardFile"_s, session.folder.file(u"Экспорт"_s))
         : session.folder.path();
     static_cast<void>(QDir().mkpath(folder)); // the dialog says so when it cannot be written
-    const QString path = QFileDialog::getSaveFileName(owner, u"Экспорт технологических карт в XML"_s,
-        QDir(folder).filePath(CardExportFileName(singleName)), u"Файлы XML (*.xml)"_s);
+    const QString path = ChooseFileToSave(owner, u"Экспорт технологических карт в XML"_s,
+        QDir(folder).filePath(CardExportFileName(singleName)), u"Файлы XML (*.xml)"_s, true);
     if (path.isEmpty())
         return;
     if (settings)
@@ -97,7 +97,7 @@ void ImportCardsCommand(Session& session, QWidget* owner)
     const QString folder = settings
         ? settings->text(Settings::User, u"frmImpCardFile"_s, session.folder.file(u"Импорт"_s))
         : session.folder.path();
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = ChooseFileToOpen(
         owner, u"Импорт технологических карт из XML"_s, folder, u"Файлы XML (*.xml);;Все файлы (*)"_s);
     if (path.isEmpty())
         return;

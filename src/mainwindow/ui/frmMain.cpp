@@ -43,6 +43,7 @@
 #include "widgets/Manual.h"
 #include "widgets/ui/ChildWindow.h"
 #include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/FileDialogs.h"
 #include "widgets/ui/LoadedWindows.h"
 #include "widgets/ui/Pictures.h"
 #include "widgets/ui/WindowOpener.h"
@@ -55,7 +56,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -133,16 +133,14 @@ frmMain::frmMain(Session& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     m_choosers.openFile = [this](const QString& caption, const QString& folder, const QString& filter) {
-        return QFileDialog::getOpenFileName(this, caption, folder, filter);
+        return ChooseFileToOpen(this, caption, folder, filter);
     };
     m_choosers.saveFile = [this](const QString& caption, const QString& proposed, const QString& filter) {
         // The commands ask before replacing a file themselves: the name may still get its suffix.
-        return QFileDialog::getSaveFileName(
-            this, caption, proposed, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+        return ChooseFileToSave(this, caption, proposed, filter, false);
     };
-    m_choosers.folder = [this](const QString& caption, const QString& folder) {
-        return QFileDialog::getExistingDirectory(this, caption, folder);
-    };
+    m_choosers.folder
+        = [this](const QString& caption, const QString& folder) { return ChooseFolder(this, caption, folder); };
     m_choosers.drive = [this] {
         DriveRequest request;
         const DriveSource drives = SystemDrives();

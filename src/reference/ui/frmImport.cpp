@@ -7,9 +7,9 @@
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "widgets/ui/DesktopFiles.h"
+#include "widgets/ui/FileDialogs.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -184,8 +184,7 @@ bool RunImport(Session& session, WindowState code, qint64 store, QWidget* parent
     const QStringList filters = ImportFileFilters();
     const int index = settings ? settings->integer(Settings::User, u"frmImpFltr"_s, 1, 1, 100) : 1;
     QString chosenFilter = filters.value(index - 1, filters.first());
-    const QString path
-        = QFileDialog::getOpenFileName(parent, u"Импорт"_s, folder, filters.join(u";;"_s), &chosenFilter);
+    const QString path = ChooseFileToOpen(parent, u"Импорт"_s, folder, filters.join(u";;"_s), &chosenFilter);
     if (path.isNull())
         return false;
     if (path.trimmed().isEmpty()) {
