@@ -3,6 +3,8 @@
 #include "MenuReqPrintFixture.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "documents/DocumentLayout.h"
+#include "documents/DocumentLines.h"
 #include "menureq/DishComposition.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqMoney.h"
@@ -212,9 +214,9 @@ TEST_F(IssueDocumentsTest, TheCaptionsPrintWholeWords)
 
 // A day at the lots: potato goes into the purée and into a soup at breakfast and comes in two lots, 1 kg at
 // 20 and then at 30 a kilogram, so that what it costs is no delivery price; milk and eggs at one price each.
-// Kids 7 and staff 4 eat both dishes.
+// Kids 7 and staff 4 eat both dishes; the lots come in three and two days before `received`.
 struct LotsDay : StoreFixture {
-    explicit LotsDay(double laterPotato)
+    explicit LotsDay(double laterPotato, const QDate& received = D)
     {
         EXPECT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
         const qint64 soup = InsertRow(*db, u"card_recipes"_s, { { u"cname"_s, u"Суп"_s } });
@@ -231,8 +233,8 @@ struct LotsDay : StoreFixture {
         for (const auto& [type, eaters] : { std::pair { kids, 7 }, { staff, 4 } })
             InsertRow(*db, u"quantity_eating"_s,
                 { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, type }, { u"quantity"_s, eaters } });
-        lot(potato, 1, {}, receipt(D.addDays(-3), true), 20);
-        const qint64 later = receipt(D.addDays(-2), true);
+        lot(potato, 1, {}, receipt(received.addDays(-3), true), 20);
+        const qint64 later = receipt(received.addDays(-2), true);
         lot(potato, laterPotato, {}, later, 30);
         lot(milk, 5, {}, later, 58.125);
         lot(egg, 100, {}, later, 8.125);
@@ -343,6 +345,41 @@ TEST(IssueDocumentsAtLotsTest, TheDocumentsSayTheMenuRequirementsMoney)
             }
         }
     }
+}
+
+// Lots received after the day give no price on it: the day's menu printed with costs says 0 on every line, as
+// the menu-requirement does and as the day menu's editor does when it prices at the document's date; the
+// editor's cost at a later date, when the lots are in, is not the day's.
+TEST(IssueDocumentsAtLotsTest, LotsReceivedAfterTheDayGiveNoPriceOnIt)
+{
+    LotsDay day(10, D.addDays(5));
+    const qint64 idm = day.menuRequirement(false);
+    ASSERT_NE(idm, 0);
+    MenuReqPrintRequest print;
+    print.dayMenuId = day.menu;
+    print.menuReqId = idm;
+    print.composition = MenuComposition::ByMeals;
+    sheets::Workbook book;
+    ASSERT_TRUE(FillIssueDocument(day.env.session(), book, IssueDocument::DayMenu, print, true));
+    const sheets::Worksheet& s = book.sheet(0);
+    int priced = 0;
+    for (int row = 6; row <= s.lastRow() && s.value(row - 1, 2).toString() != u"Итого"_s; ++row) {
+        if (s.value(row, 9).isNull())
+            continue;
+        ++priced;
+        EXPECT_EQ(s.value(row, 9).toDouble(), 0.0) << row;
+        EXPECT_EQ(s.value(row, 8).toDouble(), 0.0) << row;
+    }
+    // The two dishes' captions, their four products and the total.
+    EXPECT_EQ(priced, 7);
+    const Documents::Layout layout = Documents::LayoutOf(WindowState::DayMenus, QString());
+    const auto atTheDay
+        = Documents::ReadLines(day.env.session(), layout, day.menu, { Documents::PriceMethod::LastDelivery, D });
+    const auto later = Documents::ReadLines(
+        day.env.session(), layout, day.menu, { Documents::PriceMethod::LastDelivery, D.addDays(5) });
+    ASSERT_TRUE(atTheDay && later);
+    EXPECT_EQ(atTheDay->total, 0.0);
+    EXPECT_GT(later->total, 0.0);
 }
 
 } // namespace
