@@ -140,6 +140,12 @@ std::optional<QString> afterLargest(Database& db, const Layout& layout, const QS
     return IncNumber(largest.text().trimmed());
 }
 
+// The norm as typed, read once for the group rules and the store alike; an empty field is 0.
+double typedNorm(const QVariant& field)
+{
+    return NumberInput::typedNumber(field.toString()).value_or(0);
+}
+
 // The group rules and the product check of a norm; false when they stop the save (`out` then
 // tells why). The norm the row keeps goes back into `values`.
 bool normRules(Session& session, const SaveRequest& request, HeaderValues& values, SaveOutcome& out)
@@ -152,7 +158,7 @@ bool normRules(Session& session, const SaveRequest& request, HeaderValues& value
     in.chosen = request.groupChosen;
     in.adding = request.id == 0 && !request.copy;
     in.loadedEntry = request.loadedGroup;
-    in.typedNorm = NumberInput::leadingNumberCommaAsPoint(u"0"_s + values.fields.value(normAt).toString());
+    in.typedNorm = typedNorm(values.fields.value(normAt));
     // A copy not stored yet reads the row of its source.
     const qint64 row = request.copy ? request.copySource : request.id;
     bool ok = true;
@@ -444,10 +450,11 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
     }
 
     const bool norm = IsNorm(layout);
-    // The norm is stored as the number it reads; a text that is no number is refused, not read as one.
+    // The norm is stored as the number it reads; a text that is no number, or a norm below 0, is refused,
+    // not read as one, as the norm's card refuses them.
     for (int i = 0; norm && i < layout.header.size(); ++i) {
         const QString text = values.fields.value(i).toString().trimmed();
-        if (layout.header[i].field != u"norm"_s || text.isEmpty() || NumberInput::typedNumber(text))
+        if (layout.header[i].field != u"norm"_s || text.isEmpty() || NumberInput::typedNumber(text).value_or(-1) >= 0)
             continue;
         promptOf(session).message(u"Значение \""_s + text + u"\" поля \""_s + layout.header[i].caption
                 + u"\" не корректно. Измените введенное значение."_s,
@@ -466,9 +473,8 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
             continue;
         columns << quotedColumn(f.field);
         // The norm is a number typed with a decimal comma.
-        params << (norm && f.field == u"norm"_s
-                ? QVariant(NumberInput::leadingNumberCommaAsPoint(u"0"_s + values.fields.value(i).toString()))
-                : writtenValue(f, values.fields.value(i)));
+        params << (norm && f.field == u"norm"_s ? QVariant(typedNorm(values.fields.value(i)))
+                                                : writtenValue(f, values.fields.value(i)));
     }
     if (!norm) {
         columns << u"comment"_s;

@@ -1,6 +1,6 @@
 #include "imports/CardImportParameters.h"
 
-#include "imports/ImportValues.h"
+#include "money/NumberInput.h"
 
 #include <algorithm>
 
@@ -30,7 +30,8 @@ std::optional<CardImportRefusal> CheckCardImportAnswers(const CardImportAnswers&
 
 double ImportOutputValue(const QString& text)
 {
-    return ImportValues::decimalOrZero(text);
+    // Typed into the dialog, so read as every typed number is; the file's own texts are read elsewhere.
+    return NumberInput::typedNumber(text).value_or(0);
 }
 
 void ApplyCardImportAnswers(const CardImportAnswers& a, CardImportState& state)

@@ -50,7 +50,8 @@ struct CardImportRefusal {
 // processing, then the first output 1 of every tab that is 0; nullopt when they pass.
 std::optional<CardImportRefusal> CheckCardImportAnswers(const CardImportAnswers& answers);
 
-// An output as typed: the number it begins with, a decimal comma read as a point; 0 when none.
+// An output as typed: the typed number (a decimal comma or point, group spaces); 0 for a text that is
+// none, which the check refuses as an output of 0.
 double ImportOutputValue(const QString& text);
 
 // Writes accepted answers into the card import's state: header texts, for each of collection,

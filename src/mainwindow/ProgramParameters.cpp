@@ -10,7 +10,6 @@
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -46,11 +45,11 @@ namespace ProgramParameters {
 
 std::optional<int> ParseRoundingDigits(const QString& typed)
 {
-    static const QRegularExpression digit(QStringLiteral("^\\s*([1-5])\\s*$"));
-    const QRegularExpressionMatch m = digit.match(typed);
-    if (!m.hasMatch())
+    // Read as every typed whole number is.
+    const std::optional<qint64> digits = NumberInput::typedWhole(typed, 5);
+    if (!digits || *digits < 1)
         return std::nullopt;
-    return m.captured(1).toInt();
+    return static_cast<int>(*digits);
 }
 
 } // namespace ProgramParameters

@@ -2,15 +2,16 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "money/NumberInput.h"
 #include "planmenu/DishRepetition.h"
 #include "runstate/Session.h"
-#include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -155,10 +156,12 @@ QString PickerEaterLabel(Database& db, qint64 eaterType)
 
 std::optional<qint64> TypedOutput(const QString& text)
 {
-    double n = 0;
-    if (!Settings::parseNumber(text, &n))
+    // Read as every typed number is: group spaces of any kind pass, an exponent does not.
+    const std::optional<double> n = NumberInput::typedNumber(text);
+    // The picker shows and works out an output in whole grams of an int; a larger one is no output.
+    if (!n || std::abs(*n) > std::numeric_limits<int>::max())
         return std::nullopt;
-    return static_cast<qint64>(Rounding::roundEven(n, 0));
+    return static_cast<qint64>(Rounding::roundEven(*n, 0));
 }
 
 PickerOkOutcome DishPickerOk(Session& session, const DishPickerRequest& request, const PickerChoice& choice)

@@ -109,7 +109,8 @@ TEST_F(NormDocumentTest, ANormIsStoredListedByMealCopiedAndLosesAMealNorm)
     EXPECT_EQ(ReadLines(env.session(), layout, id)->rows, (QList<QStringList> { QStringList(4) }));
 }
 
-// The norm is checked and stored as the one number it reads; a text that is none is refused naming it.
+// The norm is checked and stored as the one number it reads; a text that is none, or a norm below 0, is
+// refused naming it.
 TEST_F(NormDocumentTest, ATypedNormIsStoredAsTheNumberItReads)
 {
     const struct {
@@ -118,6 +119,11 @@ TEST_F(NormDocumentTest, ATypedNormIsStoredAsTheNumberItReads)
     } cases[] = {
         { u" 12,5 "_s, u"12.5"_s },
         { u"1\u00A0000"_s, u"1000"_s },
+        { u"1\u00A0000,5"_s, u"1000.5"_s },
+        { u"1.5"_s, u"1.5"_s },
+        // A norm below 0 is none, as its card says; it was taken and stored as 0.
+        { u"-5"_s, {} },
+        { u"abc"_s, {} },
         { u"1e2"_s, {} },
         { u"2,5E1"_s, {} },
         { u"inf"_s, {} },

@@ -140,7 +140,8 @@ TEST_F(Parameters, RoundingTextMustBeAWholeNumberFromOneToFive)
         const char* typed;
         std::optional<int> digits;
     } cases[] = { { "1", 1 }, { "5", 5 }, { " 3 ", 3 }, { "0", std::nullopt }, { "6", std::nullopt },
-        { "2,6", std::nullopt }, { "-1", std::nullopt }, { "три", std::nullopt }, { "", std::nullopt } };
+        { "2,6", std::nullopt }, { "-1", std::nullopt }, { "три", std::nullopt }, { "", std::nullopt }, { "3,0", 3 },
+        { "1e0", std::nullopt }, { "1\u00A0000", std::nullopt } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(ProgramParameters::ParseRoundingDigits(c.typed), c.digits);

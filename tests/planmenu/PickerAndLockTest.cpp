@@ -125,12 +125,26 @@ TEST(PlanMenuLockTest, OneReadingOfTheLock)
     }
 }
 
+// Read as every typed number: group spaces of any kind pass, an exponent does not (it read "1 000" as
+// no number and "1e3" as 1000). A negative output reads, for the picker to refuse it by its own message.
 TEST(PickerOutputTest, TypedOutputsAreWholeGramsHalvesToEven)
 {
-    EXPECT_EQ(TypedOutput(u"150,5"_s), 150);
-    EXPECT_EQ(TypedOutput(u"151.5"_s), 152);
-    EXPECT_EQ(TypedOutput(u" 180 "_s), 180);
-    EXPECT_EQ(TypedOutput(u"сто"_s), std::nullopt);
+    const struct {
+        QString typed;
+        std::optional<qint64> grams;
+    } cases[] = {
+        { u"150,5"_s, 150 },
+        { u"151.5"_s, 152 },
+        { u" 180 "_s, 180 },
+        { u"1\u00A0000"_s, 1000 },
+        { u"1\u202F000,5"_s, 1000 },
+        { u"-5"_s, -5 },
+        { u"сто"_s, std::nullopt },
+        { u"1e3"_s, std::nullopt },
+        { u"99999999999"_s, std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypedOutput(c.typed), c.grams) << c.typed.toStdString();
 }
 
 } // namespace

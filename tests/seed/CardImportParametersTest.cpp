@@ -65,6 +65,34 @@ TEST(CardImportParameters, RefusalsComeInTheirOrder)
     EXPECT_FALSE(CheckCardImportAnswers(negative));
 }
 
+// A typed output is read as every typed number: group spaces of any kind pass (a no-break space cut
+// "1 000" to 1), an exponent or a stray letter is no number and so an output of 0, refused.
+TEST(CardImportParameters, TypedOutputsAreReadAsTypedNumbers)
+{
+    const struct {
+        const char* typed;
+        double output;
+    } cases[] = {
+        { "12,5", 12.5 },
+        { "12.5", 12.5 },
+        { "1\u00A0000", 1000 },
+        { "1\u00A0000,5", 1000.5 },
+        { "1 000", 1000 },
+        { "-5", -5 },
+        { "abc", 0 },
+        { "1e3", 0 },
+        { "12 г", 0 },
+        { "", 0 },
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_DOUBLE_EQ(ImportOutputValue(typed), c.output) << c.typed;
+        CardImportAnswers a = validAnswers();
+        a.outputs[0].output1 = typed;
+        EXPECT_EQ(CheckCardImportAnswers(a).has_value(), c.output == 0) << c.typed;
+    }
+}
+
 TEST(CardImportParameters, AnswersBecomeTheImportState)
 {
     CardImportState state;
