@@ -105,6 +105,45 @@ TEST_F(DishOutputRulesTest, ANewTechCardGetsAnOutputForEveryTypeOfEaters)
     }
 }
 
+// The output asked for a new card is read as every typed number: group spaces pass, a sign, a fraction,
+// a letter or an exponent is refused and asked again (here answered by Cancel, which stores 0).
+TEST_F(DishOutputRulesTest, TheOutputAskedForANewCardIsATypedWholeNumber)
+{
+    const struct {
+        QString typed;
+        std::optional<qint64> output; // none: refused
+    } cases[] = {
+        { u"-5"_s, std::nullopt },
+        { u"1\u00A0000"_s, 1000 },
+        { u"1\u00A0000,5"_s, std::nullopt },
+        { u"abc"_s, std::nullopt },
+        { u"1e3"_s, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec(u"DELETE FROM output"_s);
+        exec(u"INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (9, 'Рассольник', 1)"_s);
+        CardModel card = load(request(WindowState::TechCards));
+        auto ctx = context(card, WindowState::Dishes, 9, true);
+        prompt().messages.clear();
+        prompt().inputs.clear();
+        prompt().answerInput(c.typed);
+        if (!c.output)
+            prompt().answerInput(std::nullopt);
+        env.session().OpenTableWindowAt = [](WindowState, const ListLanding&) {};
+        ASSERT_TRUE(run(&RecordRule::beforeChangedTest, ctx));
+        ASSERT_TRUE(run(&RecordRule::afterStore, ctx));
+        EXPECT_EQ(prompt().inputs.size(), c.output ? 1 : 2);
+        EXPECT_EQ(prompt().messageTexts().contains(u"Значение \""_s + c.typed
+                      + u"\" поля \"Выход блюда\" не корректно: введите целое число от 0 до 2147483647."_s),
+            !c.output.has_value());
+        EXPECT_EQ(count(u"SELECT sum(output1) FROM output WHERE id_card_recipe = 9"_s), 3 * c.output.value_or(0));
+        for (const auto& rule : RecordRules::of(WindowState::Dishes))
+            rule->handBack(ctx);
+        exec(u"DELETE FROM card_recipes WHERE id = 9"_s);
+    }
+}
+
 TEST_F(DishOutputRulesTest, TheOutputsOfACategoryAreReplacedOrAdded)
 {
     exec(u"INSERT INTO output (id_card_recipe, id_type_eating, output1, output2, output3) VALUES "
