@@ -38,7 +38,8 @@ public:
     // quantities added over the types of eaters (the quantity for one portion is the first type's),
     // each nested dish of the recipe under a caption row of its own. `meal` chooses the menu-
     // requirement's lines of a meal (ignored by categories). The row after the last one written, and
-    // the sum of the products, or nullopt when the data cannot be read.
+    // the sum of the products (0 when priced at money, which shareMoney() gives), or nullopt when the
+    // data cannot be read.
     struct Written {
         int nextRow = 0;
         double sum = 0;
