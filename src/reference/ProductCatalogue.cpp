@@ -138,6 +138,12 @@ bool FillProductCatalogue(Database& db, Prompt& prompt, sheets::Worksheet& sheet
         // The names fit their columns; the figures keep the template's widths, made for their captions
         // wrapped, and a vitamin's column is as wide as its caption.
         sheet.autoFitColumns(1, first);
+        // A group's name stands in the merge of its products' rows, which the fit leaves alone: it wraps
+        // there rather than being cut at the column's edge.
+        if (all) {
+            sheet.setWrap({ 4, 1, count + 3, 1 }, true);
+            sheet.setVerticalAlignment({ 4, 1, count + 3, 1 }, sheets::VAlign::Center);
+        }
         for (int c = first + Fields; c <= last; ++c)
             sheet.widenToFit(3, c);
         // Many vitamins do not fit a page at a readable size: they run over pages across, the group, the

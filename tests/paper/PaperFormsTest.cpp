@@ -12,6 +12,7 @@
 #include "documents/DocumentLayout.h"
 #include "documents/DocumentLines.h"
 #include "documents/StoreDocumentPrint.h"
+#include "formats/WordDocument.h"
 #include "haccp/HaccpDocuments.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
@@ -678,6 +679,18 @@ void ExpectEveryFormOnPaper(PaperDay& day, bool once)
                 if (rows <= 1)
                     fail(Rule::NotAlone, where + own.join(u" / "_s).left(200));
             }
+        }
+        // A word-processor document breaks its lines itself: a word of its text that the paper does not
+        // hold whole was broken across the lines of a column too narrow for it.
+        if (printed[i].path.endsWith(u".docx"_s)) {
+            QString why;
+            const auto document = WordDocument::Read(printed[i].path, &why);
+            EXPECT_TRUE(document) << why.toStdString();
+            const QString paperText = formPages.join(u' ');
+            static const QRegularExpression word(u"\\w+"_s, QRegularExpression::UseUnicodePropertiesOption);
+            for (auto it = word.globalMatch(document ? WordDocument::Text(*document) : QString()); it.hasNext();)
+                if (const QString w = it.next().captured(); !paperText.contains(w))
+                    fail(Rule::NotCut, u"the word \""_s + w + u"\" broken across lines"_s);
         }
         for (const auto& [rule, what] : failures) {
             if (const Exception* e = ExceptionFor(form, rule)) {
