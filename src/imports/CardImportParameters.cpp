@@ -30,8 +30,9 @@ std::optional<CardImportRefusal> CheckCardImportAnswers(const CardImportAnswers&
 
 double ImportOutputValue(const QString& text)
 {
-    // Typed into the dialog, so read as every typed number is; the file's own texts are read elsewhere.
-    return NumberInput::typedNumber(text).value_or(0);
+    // The number the text begins with ("12 г" is 12), its group spaces of any kind skipped, so that
+    // "1 000" typed with a no-break space is 1000, not 1.
+    return NumberInput::leadingNumberCommaAsPoint(text);
 }
 
 void ApplyCardImportAnswers(const CardImportAnswers& a, CardImportState& state)

@@ -192,13 +192,14 @@ TEST_F(TypedNumbers, EveryEntryPointReadsATypedNumberTheSameWay)
             { Refused, 1000, Refused, Refused, Refused } },
         { "planned days: a menu type's question", "planmenu/PlanDays.cpp",
             [&](const QString& t) { return planDays(t); }, { Refused, 1000, Refused, Refused, Refused } },
-        // A negative output passes the import's check; no number is an output of 0, which it refuses.
+        // The import reads the number its text begins with, as a stored text is read: a negative output passes
+        // its check, an exponent continues the number; no number is an output of 0, which it refuses.
         { "card import: output", "imports/CardImportParameters.cpp",
             [](const QString& t) {
                 const double output = ImportOutputValue(t);
                 return output == 0 ? Refused : Reading(output);
             },
-            { -5, 1000, 1000.5, Refused, Refused } },
+            { -5, 1000, 1000.5, Refused, 1000 } },
         { "document editor: norm of nutrition", "documents/DocumentHeader.cpp",
             [&](const QString& t) { return norm(t); }, { Refused, 1000, 1000.5, Refused, Refused } },
     };

@@ -65,9 +65,9 @@ TEST(CardImportParameters, RefusalsComeInTheirOrder)
     EXPECT_FALSE(CheckCardImportAnswers(negative));
 }
 
-// A typed output is read as every typed number: group spaces of any kind pass (a no-break space cut
-// "1 000" to 1), an exponent or a stray letter is no number and so an output of 0, refused.
-TEST(CardImportParameters, TypedOutputsAreReadAsTypedNumbers)
+// An output is the number its text begins with: group spaces of any kind are skipped (a no-break space
+// cut "1 000" to 1); a text that begins with no number is an output of 0, refused.
+TEST(CardImportParameters, OutputsAreTheNumbersTheirTextsBeginWith)
 {
     const struct {
         const char* typed;
@@ -80,8 +80,9 @@ TEST(CardImportParameters, TypedOutputsAreReadAsTypedNumbers)
         { "1 000", 1000 },
         { "-5", -5 },
         { "abc", 0 },
-        { "1e3", 0 },
-        { "12 г", 0 },
+        { "1e3", 1000 },
+        { "12 г", 12 },
+        { "200/150", 200 },
         { "", 0 },
     };
     for (const auto& c : cases) {
