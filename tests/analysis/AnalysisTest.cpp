@@ -354,6 +354,8 @@ TEST_F(AnalysisTest, PrintedAnalysesReadOnA4WithTheirCaptionsOnEveryPage)
         EXPECT_EQ(page.titleLastRow, 4);
         EXPECT_EQ(page.fitWidth > 1, days > 2);
         EXPECT_EQ(page.titleLastColumn, days > 2 ? 1 : 0);
+        // The title stands on the first page; the page header names the analysis on every page.
+        EXPECT_EQ(page.header, printout.title);
     }
     ExpectReadableOnA4(paths, {}, u"Calibri"_s, 11);
 }

@@ -154,6 +154,7 @@ TEST(HaccpDocumentsTest, TheEquipmentListReadsOnA4AsLibreOfficePrintsIt)
     EXPECT_EQ(page.paperSize, 9);
     EXPECT_EQ(page.titleFirstRow, 3);
     EXPECT_EQ(page.titleLastRow, 3);
+    EXPECT_EQ(page.header, QStringLiteral("Перечень тех.оборудования"));
     // A blank workbook's Calibri 11.
     ExpectReadableOnA4({ path }, { QStringLiteral("equipment list") }, QStringLiteral("Calibri"), 11);
 }

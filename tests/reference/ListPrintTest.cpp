@@ -329,6 +329,8 @@ TEST(ListPrint, TheCatalogueAndThePlannedDaysReadOnA4)
         const sheets::PageSetup& page = book->activeSheet().pageSetup();
         EXPECT_EQ(page.titleFirstRow, 3);
         EXPECT_EQ(page.titleLastRow, 3);
+        // The title stands on the first page; the page header names the book on every page.
+        EXPECT_EQ(page.header, i < 2 ? u"Справочник Продукты"_s : u"Справочник Плановые дни"_s);
         const auto pages = LibreOfficePrintedPages(paths.at(i));
         if (!pages)
             GTEST_SKIP() << "LibreOffice is not installed";

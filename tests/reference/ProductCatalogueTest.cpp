@@ -37,6 +37,8 @@ TEST_F(ProductCatalogueTest, AllGroupsKeepEveryColumn)
     EXPECT_EQ(sheet.value(4, 1), u"Молочные"_s);
     EXPECT_EQ(sheet.value(5, 1), u"Овощи"_s);
     EXPECT_EQ(sheet.mergeAt(6, 1), (sheets::Range { 5, 1, 6, 1 }));
+    // A group's name wraps in its merge, which the fit of the column leaves alone, rather than being cut.
+    EXPECT_TRUE(sheet.format(5, 1).wrap);
     EXPECT_EQ(sheet.value(6, 2), 3.0);
     EXPECT_EQ(sheet.value(5, 3), u"Картофель"_s);
     EXPECT_EQ(sheet.value(5, 5), u"007"_s);
