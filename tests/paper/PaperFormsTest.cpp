@@ -505,10 +505,29 @@ QList<PaperForm> Forms()
             [](PaperDay& d) { return reports::PrintFinishedDishJournal(d.session(), d.from, d.to); } },
         { "PrintPerishableJournal", u"Журнал"_s,
             [](PaperDay& d) { return reports::PrintPerishableJournal(d.session(), d.from, d.to); } },
-        // The reference windows' lists: the catalogue of every product, the widest list the column chooser
-        // offers with its widest and its narrowest choice, and the journal of day menus.
+        // The reference windows' lists: the catalogue of every product and of the largest group, the widest
+        // list the column chooser offers with its widest and its narrowest choice, and the journal of day
+        // menus.
         { "PrintReferenceList", u"Продукты"_s,
             [](PaperDay& d) { return PrintWindowList(d, WindowState::Products, {}, Prompt::Answer::Yes); }, false },
+        { "PrintReferenceList", u"Продукты"_s,
+            [](PaperDay& d) {
+                // The group of the most products, chosen in the window's filter.
+                const auto group = Sql::firstRow(*d.db,
+                    u"SELECT pg.id, pg.pname FROM product_group pg JOIN products p ON p.id_product_group = pg.id "
+                    u"GROUP BY pg.id ORDER BY count(*) DESC, pg.id"_s);
+                EXPECT_TRUE(group.row);
+                if (!group.row)
+                    return QString();
+                ListPrintRequest request;
+                request.code = WindowState::Products;
+                request.filterChosen = true;
+                request.filterKey = group.row->value(0).toLongLong();
+                request.filterText = group.row->value(1).toString();
+                d.env.prompt().answer(Prompt::Answer::No);
+                return PrintReferenceList(d.session(), request, {});
+            },
+            false },
         { "PrintReferenceList", u"Физиологические нормы"_s,
             [](PaperDay& d) {
                 return PrintWindowList(d, WindowState::PhysiologicalNorms, [](int n) { return QString(n, u'1'); });
