@@ -3,6 +3,8 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "menureq/MenuReqCaptions.h"
+#include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqSheet.h"
 #include "printing/SignatureSource.h"
 #include "runstate/Session.h"
@@ -15,7 +17,6 @@
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
-#include "store/DeliveryPrices.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -38,16 +39,24 @@ constexpr int FirstDishColumn = 9;
 // is inserted, which moves the table head (rows 12 to 22) down by the row shift.
 constexpr int FirstEaterRow = 7;
 constexpr int LastPlacedEaterRow = 10;
+// The header's last column: the box of codes, which the first page holds.
+constexpr int HeadLastColumn = 35;
+// The columns of the head's right part and of the table after the product's name and unit, as narrow as
+// their figures allow: a caption too narrow for its words reads upright rather than widening them.
+constexpr double NarrowColumnWidth = 4;
+constexpr double HeaderColumnWidth = 2;
+constexpr double StaffIssueWidth = 8;
 
 enum class PriceMethod { Lots, Planned, None };
 
 // The day menu's price method as the products take it: the costs of the cards (2) do not apply to
-// products, so they are priced at their planned prices.
-PriceMethod priceMethod(const LookupResult& filtr)
+// products, so they are priced at their planned prices; the lots price them as the menu-requirement's
+// money does, which without store accounting is at the planned prices too.
+PriceMethod priceMethod(const LookupResult& filtr, bool atLots)
 {
     switch (static_cast<int>(filtr.number(0))) {
     case 0:
-        return PriceMethod::Lots;
+        return atLots ? PriceMethod::Lots : PriceMethod::Planned;
     case 1:
     case 2:
         return PriceMethod::Planned;
@@ -80,8 +89,13 @@ private:
     void correctionHeads();
     [[nodiscard]] bool products(PriceMethod method);
     [[nodiscard]] bool quantities();
+    [[nodiscard]] bool lotPrices();
     void totals();
+    void narrowColumns();
     void layOutAcross(int tableEnd);
+    // The captions of the eaters' block and of the table's head to `last`.
+    static Range eaterHead() { return { 5, 3, 6, 20 }; }
+    Range head(int last) const { return { at(12), FirstDishColumn, at(19), last }; }
 
     // A template row below the block of eaters.
     int at(int templateRow) const { return templateRow + m_shift; }
@@ -178,10 +192,11 @@ bool NumberedForm::fill(PriceMethod method)
         return false;
     issueHeads();
     correctionHeads();
-    if (!products(method) || !quantities())
+    if (!products(method) || !quantities() || (method == PriceMethod::Lots && !lotPrices()))
         return false;
     totals();
     const int tableEnd = m_sheet.lastColumn();
+    narrowColumns();
     layOutAcross(tableEnd);
     const int signing = m_last + 2;
     WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, tableEnd);
@@ -412,7 +427,6 @@ bool NumberedForm::products(PriceMethod method)
         return false;
     m_products = *products;
     QHash<qint64, ProductFacts> facts;
-    QSet<qint64> ids;
     const bool read = Sql::forEachRow(m_db,
         u"SELECT DISTINCT p.id, e.koef, p.plpris FROM menutr_point m JOIN products p ON p.id = m.id_product "
         u"LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM = ?"_s,
@@ -422,17 +436,9 @@ bool NumberedForm::products(PriceMethod method)
                 f.koef = q.value(1).toDouble();
             if (!q.value(2).isNull())
                 f.planned = q.value(2).toDouble();
-            ids.insert(q.value(0).toLongLong());
         });
     if (!read)
         return false;
-    // Each print prices from the lots as they stand now, in the window's store.
-    std::optional<DeliveryPrices> lots;
-    if (method == PriceMethod::Lots) {
-        lots = DeliveryPrices::load(m_db, m_date, m_request.store, &ids);
-        if (!lots)
-            return false;
-    }
 
     const int price = m_L - 7;
     const int sum = m_L - 6;
@@ -462,17 +468,9 @@ bool NumberedForm::products(PriceMethod method)
         general(r, 3);
         m_sheet.setValue(r, 3, static_cast<double>(k + 1));
 
-        std::optional<double> value;
-        if (method == PriceMethod::Lots) {
-            // Without a lot up to the menu date the price is 0; without a unit it cannot be stated.
-            const auto perGram = lots->pricePerGram(p.id);
-            if (f.koef)
-                value = perGram ? *perGram * *f.koef : 0.0;
-        } else if (method == PriceMethod::Planned) {
-            value = f.planned;
-        }
-        if (value)
-            m_sheet.setValue(r, price, Rounding::roundEven(*value, m_session.startup.RoundingDigits));
+        // At the lots the price comes with the quantities it divides (lotPrices).
+        if (method == PriceMethod::Planned && f.planned)
+            m_sheet.setValue(r, price, Rounding::roundEven(*f.planned, m_session.startup.RoundingDigits));
         general(r, price);
         general(r, sum);
         mergeCells(m_sheet, r, price, r + 1, price);
@@ -504,6 +502,34 @@ bool NumberedForm::products(PriceMethod method)
     if (!m_products.empty())
         sheets::ExcelBorders(m_sheet, { m_first, m_F, m_last, m_L });
     status(u"80%"_s);
+    return true;
+}
+
+// At the lots each product costs its share of the menu-requirement's money (what its expense issues and
+// what no lot gives), so that the sums and their total say what the window and the expense say to the
+// kopeck: the price is that money over the quantity the form issues for every type of eaters, kept whole
+// and shown to the rounding precision, lots at several prices making an average.
+bool NumberedForm::lotPrices()
+{
+    const auto money = ReadMenuReqMoney(
+        m_db, { m_request.dayMenuId, m_request.menuReqId, false, m_request.store, MenuReqIssueDigits(m_session) });
+    if (!money)
+        return false;
+    QHash<qint64, double> quantities;
+    if (!Sql::forEachRow(m_db,
+            u"SELECT id_product, sum(%1) FROM menutr_point WHERE IDM = ? GROUP BY id_product"_s.arg(
+                m_request.gross ? u"kolv"_s : u"kolNv"_s),
+            { m_request.menuReqId },
+            [&](const QSqlQuery& q) { quantities.insert(q.value(0).toLongLong(), q.value(1).toDouble()); }))
+        return false;
+    const int price = m_L - 7;
+    const QString format = u"#0."_s + QString(qMax(0, m_session.startup.RoundingDigits), u'0');
+    for (const PrintedProduct& p : m_products) {
+        const int r = m_productRow.value(p.id);
+        const double quantity = quantities.value(p.id);
+        m_sheet.setValue(r, price, quantity != 0 ? money->byProduct.value(p.id).value() / quantity : 0.0);
+        m_sheet.setNumberFormat(Range::cell(r, price), format);
+    }
     return true;
 }
 
@@ -560,12 +586,36 @@ void NumberedForm::totals()
                 mergeCells(m_sheet, row, c, row + 1, c);
 }
 
+// The columns after the product's unit as narrow as their figures allow (those of the actual issue, the
+// price and the sum as wide as a sum, the box of codes as wide as a code, the header's own columns past
+// the table narrower still), so that the head with its box of codes stands on the first page at a
+// readable scale however many or few dishes the day has. A caption over them too narrow for a word reads
+// upright, wrapped between words, rather than widening its columns; the staff's actual issue is wide
+// enough for its long caption on a few lines.
+void NumberedForm::narrowColumns()
+{
+    const int t = m_L - 9; // the correction's total
+    for (int c = FirstDishColumn; c <= std::max(m_L, HeadLastColumn - 1); ++c) {
+        if (c == HeadLastColumn || (c > t && c <= t + 3))
+            continue;
+        m_sheet.setColumnWidth(c, c > m_L ? HeaderColumnWidth : (c == t + 8 ? StaffIssueWidth : NarrowColumnWidth));
+    }
+    for (const Range& area : { eaterHead(), head(m_L) }) {
+        TurnNarrowCaptions(m_sheet, area);
+        sheets::FitCaptions(m_sheet, area);
+    }
+    // The organisation's name and unit wrap in their narrowed cells.
+    sheets::FitCaptions(m_sheet, { 6, 26, 7, 26 });
+}
+
 // The pages across break only between dishes and between the blocks of the columns after them, never
-// inside a caption, at one scale no smaller than the readable one: the printing program's own breaks of
-// a fitted width fell inside the columns and shrank the day below it.
+// inside a caption, at one scale no smaller than the readable one, the first page through the box of
+// codes: the printing program's own breaks of a fitted width fell inside the columns and shrank the day
+// below it. A caption of a meal or of a block that a page's edge cuts is written again over its columns
+// on the next page, so that every page's dishes carry their meal.
 void NumberedForm::layOutAcross(int tableEnd)
 {
-    std::vector<int> ends { FirstDishColumn - 1 };
+    std::vector<int> ends { FirstDishColumn - 1, HeadLastColumn };
     for (int c = FirstDishColumn; c < m_F;) {
         const Range dish = m_sheet.mergeAt(at(13), c).value_or(Range::cell(at(13), c));
         c = std::max(c, dish.right) + 1;
@@ -577,7 +627,13 @@ void NumberedForm::layOutAcross(int tableEnd)
     std::sort(ends.begin(), ends.end());
     ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     ends.erase(std::remove_if(ends.begin(), ends.end(), [&](int e) { return e > tableEnd; }), ends.end());
-    static_cast<void>(sheets::BreakPagesAcross(m_sheet, 2, ends, 2, FirstDishColumn - 1));
+    static_cast<void>(sheets::BreakPagesAcross(
+        m_sheet, 2, ends, 2, FirstDishColumn - 1, HeadLastColumn)); // the pages it needs are its own
+    const Range area = head(tableEnd);
+    static_cast<void>(SplitCaptionsAtBreaks(m_sheet, area, at(12))); // a caption cut or not, the rows fit next
+    TurnNarrowCaptions(m_sheet, area);
+    FitUprightCaptions(m_sheet, eaterHead());
+    FitUprightCaptions(m_sheet, area);
 }
 
 } // namespace
@@ -588,9 +644,10 @@ bool FillMenuReqNumbered(
     if (!session.db() || !session.settings)
         return false;
     const LookupResult method = dayMenuMethod(session.db(), request.dayMenuId);
-    if (method.failed())
+    const std::optional<bool> atLots = MenuReqPricedAtLots(*session.db(), request.dayMenuId);
+    if (method.failed() || !atLots)
         return false;
-    return NumberedForm(session, FormSheet(book), request, options).fill(priceMethod(method));
+    return NumberedForm(session, FormSheet(book), request, options).fill(priceMethod(method, *atLots));
 }
 
 QString PrintMenuReqNumbered(Session& session, const MenuReqPrintRequest& request)

@@ -2,6 +2,12 @@
 // fixture widened to twelve types of eaters.
 #include "menureq/MenuReqPrintNumbered.h"
 #include "MenuReqPrintFixture.h"
+#include "MenuReqStandardDays.h"
+#include "common/Prompt.h"
+#include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqMoney.h"
+#include "money/Money.h"
+#include "posting/DocumentExecution.h"
 #include "printing/ReportConvention.h"
 #include "runstate/Settings.h"
 #include "sheets/PageLayout.h"
@@ -14,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -99,10 +106,12 @@ TEST_F(NumberedPrintTest, TwelveTypesHeaderProductsQuantitiesPricesAndTotals)
             u"0123"_s, u"007"_s }));
     InsertRow(*db, u"PLSTOIM"_s,
         { { u"id_type_eating"_s, kids }, { u"pldate"_s, Sql::dateValue(D.addDays(-3)) }, { u"stoim"_s, 11.5 } });
-    // Potato: two lots of the latest day before the menu give the higher price; a later lot is not yet in.
-    for (const auto& [day, cost] : { std::pair { -9, 40.0 }, { -2, 30.0 }, { -2, 32.0 }, { 1, 99.0 } })
-        lot(potato, 100, {}, 0, cost, D.addDays(day));
+    // Potato: enough of it at 32 in a lot received before the menu; a later lot at another price is not yet in.
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
+    lot(potato, 100, {}, receipt(D.addDays(-2), true), 32);
+    lot(potato, 100, {}, receipt(D.addDays(1), true), 99);
     const qint64 m = menu();
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = 0 WHERE id = ?"_s, { m }));
     const auto book = numbered(request(m, saved(m), true));
     const sheets::Worksheet& s = book->sheet(0);
 
@@ -170,11 +179,12 @@ TEST_F(NumberedPrintTest, TwelveTypesHeaderProductsQuantitiesPricesAndTotals)
     EXPECT_NEAR(computed(s, Potato + 1, Issue), PatientsPotatoKg, 1e-9);
     EXPECT_DOUBLE_EQ(computed(s, Potato, Issue), 300 + 10 * 150.0);
     EXPECT_NEAR(computed(s, Milk + 1, Issue), 10 * 0.04 + 65 * 0.02, 1e-9);
-    // The price: the higher of the two lots of the latest day; the sums price the issue.
-    EXPECT_DOUBLE_EQ(number(s, Potato, Price), 32.0);
+    // The price: the lot's, as the expense issues it (each line to the kopeck); the sums price the issue.
+    EXPECT_NEAR(number(s, Potato, Price), 32.0, 0.01);
+    EXPECT_EQ(s.format(Potato, Price).numberFormat, u"#0.000"_s);
     EXPECT_DOUBLE_EQ(number(s, Milk, Price), 0.0); // no lot
-    EXPECT_NEAR(computed(s, Potato + 1, Sum), 32 * PatientsPotatoKg, 1e-9);
-    EXPECT_NEAR(computed(s, Potato, Sum), 32 * 1800 / 1000.0, 1e-9);
+    EXPECT_NEAR(computed(s, Potato + 1, Sum), 32 * PatientsPotatoKg, 0.05);
+    EXPECT_NEAR(computed(s, Potato, Sum), 32 * 1800 / 1000.0, 0.05);
     EXPECT_EQ(s.format(Potato, Sum).numberFormat, u"#0.000"_s);
     // The last product's rows on the second page are summed the same way.
     const int filler = Potato + 2 * 2;
@@ -188,9 +198,11 @@ TEST_F(NumberedPrintTest, PricesByTheDayMenusMethodAndTheWindowsStore)
 {
     // A view left behind under a name an earlier program used for its prices changes nothing.
     ASSERT_TRUE(Sql::execute(*db, u"CREATE VIEW dateCostmtN AS SELECT 999 AS st, id AS pid FROM products"_s));
-    lot(potato, 100, {}, 0, 30, D.addDays(-4));
-    const qint64 other = lot(potato, 100, {}, 0, 50, D.addDays(-1));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
+    // The expense issues the earlier lot first: of every store the other store's, of the window's its own.
+    const qint64 other = lot(potato, 100, {}, receipt(D.addDays(-4), true), 50);
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET IDSS = ? WHERE id = ?"_s, { otherStore, other }));
+    lot(potato, 100, {}, receipt(D.addDays(-1), true), 30);
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 27.25 WHERE id = ?"_s, { potato }));
     const qint64 m = menu();
     const qint64 idm = saved(m);
@@ -209,7 +221,7 @@ TEST_F(NumberedPrintTest, PricesByTheDayMenusMethodAndTheWindowsStore)
         QVariant milkPrice;
     };
     const std::vector<Case> cases {
-        { "lots of all stores: the latest", 0, 0, 50.0, 0.0 },
+        { "lots of all stores: the earliest first", 0, 0, 50.0, 0.0 },
         { "lots of the window's store", 0, store, 30.0, 0.0 },
         { "planned prices", 1, 0, 27.25, QVariant() },
         { "costs of the cards: planned prices", 2, 0, 27.25, QVariant() },
@@ -222,12 +234,16 @@ TEST_F(NumberedPrintTest, PricesByTheDayMenusMethodAndTheWindowsStore)
         r.store = c.store;
         const auto book = numbered(r);
         const sheets::Worksheet& s = book->sheet(0);
-        EXPECT_EQ(s.value(Potato, Price), c.potatoPrice);
+        if (c.potatoPrice.isValid()) {
+            EXPECT_NEAR(number(s, Potato, Price), c.potatoPrice.toDouble(), 0.01);
+        } else {
+            EXPECT_EQ(s.value(Potato, Price), c.potatoPrice);
+        }
         EXPECT_EQ(s.value(Milk, Price), c.milkPrice);
         EXPECT_EQ(s.value(Potato + 2 * 2, Price), c.method == 1 || c.method == 2 ? QVariant(101.0) : c.milkPrice);
         EXPECT_EQ(s.value(saltRow, 4), u"Соль"_s);
         EXPECT_DOUBLE_EQ(number(s, saltRow + 1, 9), 0.02);
-        EXPECT_EQ(s.value(saltRow, Price), c.method == 0 || c.method == 5 ? QVariant() : QVariant(3.0));
+        EXPECT_EQ(s.value(saltRow, Price), c.method == 5 ? QVariant() : QVariant(c.method == 0 ? 0.0 : 3.0));
         EXPECT_TRUE(s.formula(saltRow, Sum).isEmpty()); // grams per unit unknown
         EXPECT_FALSE(s.formula(saltRow + 1, Sum).isEmpty());
     }
@@ -345,6 +361,147 @@ TEST_F(NumberedPrintTest, TheProgressNamesTheMenuRequirementWithItsPercentages)
     expected << u"10%"_s << u"15%"_s << u"80%"_s << u"95%"_s << u"100%"_s;
     EXPECT_EQ(steps, expected) << steps.join(u'|').toStdString();
     EXPECT_EQ(env.prompt().statuses.last(), u"Печатная форма меню-требования выполнена."_s);
+}
+
+// At the lots each product costs its share of the menu-requirement's money: potato comes from two lots at
+// two prices, the earlier first (1.5 kg at 25.005 and 0.6 kg at 27.345: 53.91), where the latest delivery's
+// price would make 57.42. The sums, gross or net, add up to what the expense issues and the
+// menu-requirement saved, to the kopeck.
+TEST_F(NumberedPrintTest, AtTheLotsTheSumsAddUpToTheExpenseToTheKopeck)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
+    const qint64 m = dayMenu(D, 7, 0, u"5"_s);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = 0 WHERE id = ?"_s, { m }));
+    lot(potato, 1.5, {}, receipt(D.addDays(-3), true), 25.005);
+    const qint64 late = receipt(D.addDays(-2), true);
+    lot(potato, 10, {}, late, 27.345);
+    lot(milk, 5, {}, late, 58.125);
+    lot(egg, 100, {}, late, 8.125);
+    const auto copy = ComputeMenuRequirement(env.session(), m);
+    ASSERT_TRUE(copy);
+    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить расход?"_s);
+    MenuReqExpenseRequest expense;
+    expense.dayMenuId = m;
+    expense.workId = copy->workId;
+    const auto done = PerformMenuReqExpense(env.session(), expense);
+    ASSERT_TRUE(done && done->performed);
+    ASSERT_TRUE(ExecuteDocument(env.session(), { WindowState::Expenses, done->documentId, true, true, {} }));
+    const Kopecks issued
+        = Kopecks::ofSum(value(u"SELECT \"SUM\" FROM expence_docum WHERE id = ?"_s, { done->documentId }).toDouble());
+    const Kopecks saved
+        = Kopecks::ofSum(value(u"SELECT STOIM FROM menutr WHERE IDM = ?"_s, { done->menuReqId }).toDouble());
+    EXPECT_EQ(saved.count(), issued.count());
+    const auto money = ReadMenuReqMoney(*db, { m, done->menuReqId, false, 0, MenuReqIssueDigits(env.session()) });
+    ASSERT_TRUE(money);
+    // The latest delivery's price would say otherwise.
+    EXPECT_NE(money->byProduct.value(potato).count(), Kopecks::ofSum(2.1 * 27.345).count());
+    for (const bool gross : { true, false }) {
+        SCOPED_TRACE(gross ? "gross" : "net");
+        const auto book = numbered(request(m, done->menuReqId, gross));
+        const sheets::Worksheet& s = book->sheet(0);
+        // One type of eaters: no row inserted; dish column 9, day output 10, issue 11, correction 12 and 13,
+        // actual issue 14, price 15, sum 16.
+        const int first = 23;
+        const int sum = 16;
+        ASSERT_EQ(s.value(12, sum), u"Сумма"_s);
+        ASSERT_EQ(s.value(first, 4), u"Картофель"_s);
+        Kopecks total;
+        for (int r = first; !s.value(r, 4).toString().isEmpty(); r += 2) {
+            const Kopecks product = Kopecks::ofSum(computed(s, r + 1, sum));
+            total += product;
+            if (r == first) {
+                EXPECT_EQ(product.count(), money->byProduct.value(potato).count());
+            }
+        }
+        EXPECT_EQ(total.count(), issued.count());
+    }
+}
+
+// The standard days on paper: the two-diet day and the big day of some fifty dishes.
+class NumberedPaperTest : public MenuReqStandardDays {
+protected:
+    // The form filled into a copy of the shipped template.
+    std::unique_ptr<sheets::Workbook> numbered(const MenuReqPrintRequest& r)
+    {
+        auto book = sheets::readXlsx(ReportTemplatePath(env.session().folder, u"Меню-требование№299"_s));
+        EXPECT_TRUE(book);
+        if (!book)
+            return std::make_unique<sheets::Workbook>();
+        EXPECT_TRUE(FillMenuReqNumbered(env.session(), *book, r, ReadMenuReqPrintOptions(*env.session().settings)));
+        return book;
+    }
+};
+
+// The head with its box of codes stands on the first page at a readable scale, its dish columns narrow
+// under upright names; the pages across break between dishes and each page's dishes stand under their
+// meal, a meal that runs over a page's edge named again on the next page.
+TEST_F(NumberedPaperTest, TheCodesStandOnTheFirstPageAndEveryPagesDishesUnderTheirMeal)
+{
+    for (const bool big : { false, true }) {
+        SCOPED_TRACE(big ? "the big day" : "the two-diet day");
+        const auto request = big ? bigDay() : twoDietDay();
+        ASSERT_TRUE(request);
+        const auto book = numbered(*request);
+        const sheets::Worksheet& s = book->sheet(0);
+        int head = 0; // the row of the meals
+        for (int row = 12; row < 40 && head == 0; ++row)
+            if (s.value(row, 3).toString() == u"№ п/п"_s)
+                head = row;
+        ASSERT_GT(head, 0);
+        int dayOutput = 9;
+        while (dayOutput < 200 && s.value(head, dayOutput).toString() != u"Выход на день"_s)
+            ++dayOutput;
+        ASSERT_LT(dayOutput, 200);
+        const int last = s.lastColumn();
+        const sheets::PageSetup& page = s.pageSetup();
+        EXPECT_GE(sheets::FirstPageLastColumn(s, 2, last), 35);
+        EXPECT_GE(sheets::PrintScale(page, 0), sheets::ReadableScale);
+        if (big) {
+            EXPECT_FALSE(page.columnBreaks.empty());
+        }
+        std::vector<int> starts { 9 };
+        for (const int b : page.columnBreaks)
+            starts.push_back(b + 1);
+        for (int c = 9; c < dayOutput; ++c) {
+            const int pageStart = *std::prev(std::upper_bound(starts.begin(), starts.end(), c));
+            const sheets::Range meal = s.mergeAt(head, c).value_or(sheets::Range::cell(head, c));
+            EXPECT_GE(meal.left, pageStart) << "column " << c << ": its meal begins on an earlier page";
+            EXPECT_FALSE(s.text(head, meal.left).isEmpty()) << "column " << c;
+            if (c != 35) { // the box of codes above it
+                EXPECT_LE(s.columnWidth(c), 4.0) << "column " << c;
+            }
+        }
+    }
+}
+
+// On paper the first page shows the box of codes, every caption reads whole (never broken inside a word),
+// and the two-diet day takes fewer pages than the fifteen of its wide columns.
+TEST_F(NumberedPaperTest, OnPaperTheCodesAreOnTheFirstPageAndNoCaptionBreaksInAWord)
+{
+    const QStringList captions { u"Тип довольствующихся"_s, u"Количество довольствующихся"_s,
+        u"Плановая стоимость на 1 чел., руб."_s, u"Фактическая стоимость на 1 чел., руб."_s,
+        u"Отпуск продуктов питания со склада"_s, u"Фактически выдано продуктов питания с учетом снятия и добавления"_s,
+        u"выдано продуктов питания на сотрудников"_s };
+    for (const bool big : { false, true }) {
+        SCOPED_TRACE(big ? "the big day" : "the two-diet day");
+        const auto request = big ? bigDay() : twoDietDay();
+        ASSERT_TRUE(request);
+        const auto pages = LibreOfficePrintedPages(PrintMenuReqNumbered(env.session(), *request), PrintedText::Drawn);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_FALSE(pages->isEmpty());
+        QStringList joined;
+        for (const QString& p : *pages)
+            joined << QString(p).replace(u'\n', u' ').simplified();
+        for (const QString& code : { u"Коды"_s, u"по ОКПО"_s, u"01234567"_s, u"Дата"_s })
+            EXPECT_TRUE(joined.first().contains(code)) << code.toStdString();
+        const QString all = joined.join(u' ');
+        for (const QString& text : captions + dishes(request->menuReqId))
+            EXPECT_TRUE(all.contains(text)) << text.toStdString();
+        if (!big) {
+            EXPECT_LE(pages->size(), 12);
+        }
+    }
 }
 
 } // namespace
