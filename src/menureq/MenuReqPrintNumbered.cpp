@@ -507,8 +507,9 @@ bool NumberedForm::products(PriceMethod method)
 
 // At the lots each product costs its share of the menu-requirement's money (what its expense issues and
 // what no lot gives), so that the sums and their total say what the window and the expense say to the
-// kopeck: the price is that money over the quantity the form issues for every type of eaters, kept whole
-// and shown to the rounding precision, lots at several prices making an average.
+// kopeck: the price is that money over the quantity of every type of eaters (the staff's part of it is
+// written by hand), kept whole and shown to the rounding precision, lots at several prices making an
+// average.
 bool NumberedForm::lotPrices()
 {
     const auto money = ReadMenuReqMoney(

@@ -16,8 +16,9 @@ class Workbook;
 }
 
 // Fills the form on the book's sheet "Лист1" (the active one when there is none). Products are priced
-// by the day menu's price method: 0 the latest lots in `request.store` (0: all stores) on or before the
-// menu date, 1 and 2 the planned prices of the products. False when the menu-requirement cannot be read
+// by the day menu's price method: 0 with store accounting at the lots, each product at its share of the
+// menu-requirement's money in `request.store` (0: all stores), which its expense issues; otherwise, and
+// by 1 and 2, at the planned prices of the products. False when the menu-requirement cannot be read
 // (logged) or the day menu has no type of eaters with eaters.
 [[nodiscard]] bool FillMenuReqNumbered(
     Session& session, sheets::Workbook& book, const MenuReqPrintRequest& request, const MenuReqPrintOptions& options);
