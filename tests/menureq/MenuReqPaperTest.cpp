@@ -5,6 +5,7 @@
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
+#include "support/LibreOffice.h"
 #include "support/PrintedScale.h"
 
 #include <QRegularExpression>

@@ -22,6 +22,23 @@ std::vector<StandardDayChoice> BigDay()
         { u"Взрослые НКД"_s, 5, 10 }, { u"Взрослые: беременные"_s, 6, 5 }, { u"Дети 7-11 лет ВБД"_s, 1, 5 } };
 }
 
+QList<std::pair<QString, int>> EveryTypeByMeals(TestEnvironment& env, int eaters)
+{
+    Database& db = *env.session().db();
+    const auto types = Documents::EaterTypesOfComposition(db, 2);
+    if (!types) {
+        ADD_FAILURE() << "the types of eaters planned by meals were not read";
+        return {};
+    }
+    QList<std::pair<QString, int>> chosen;
+    for (const Documents::ListedEaterType& type : *types) {
+        const auto name = Sql::firstRow(db, u"SELECT shname FROM type_eating WHERE id = ?"_s, { type.id });
+        if (name.row)
+            chosen << std::pair { name.row->value(0).toString(), eaters };
+    }
+    return chosen;
+}
+
 std::vector<StandardDayChoice> PlannedChoices(
     TestEnvironment& env, const QList<std::pair<QString, int>>& eaters, const QList<int>& planDays)
 {
@@ -85,4 +102,11 @@ std::optional<MenuReqPrintRequest> MakeStandardDay(
     request.dayMenuId = built.dayMenu;
     request.menuReqId = *idm;
     return request;
+}
+
+void NumberStandardDay(TestEnvironment& env, const MenuReqPrintRequest& day)
+{
+    Database& db = *env.session().db();
+    EXPECT_TRUE(Sql::execute(db, u"UPDATE day_menu SET nom = '12' WHERE id = ?"_s, { day.dayMenuId }));
+    EXPECT_TRUE(Sql::execute(db, u"UPDATE menutr SET nom_m = '12-М' WHERE IDM = ?"_s, { day.menuReqId }));
 }

@@ -22,6 +22,10 @@ std::vector<StandardDayChoice> TwoDietDay();
 // A big day: six types of eaters on six plan days, about fifty dishes.
 std::vector<StandardDayChoice> BigDay();
 
+// Every type of eaters whose menu is planned by meals, by its short name, with `eaters` each: the big day's
+// eaters on the environment's (standard) database. Empty (and the test failed) when they cannot be read.
+QList<std::pair<QString, int>> EveryTypeByMeals(TestEnvironment& env, int eaters);
+
 // The choices of `eaters` (a type's short name, its eaters) on each of `planDays` that the type's plan-menu
 // holds; empty (and the test failed) when a type is not in the environment's database.
 std::vector<StandardDayChoice> PlannedChoices(
@@ -31,3 +35,6 @@ std::vector<StandardDayChoice> PlannedChoices(
 // request that prints its menu-requirement, or nullopt (the test failed).
 std::optional<MenuReqPrintRequest> MakeStandardDay(
     TestEnvironment& env, const std::vector<StandardDayChoice>& choices, const QDate& date);
+
+// Numbers the day's day menu "12" and its menu-requirement "12-М", as the printed forms then name them.
+void NumberStandardDay(TestEnvironment& env, const MenuReqPrintRequest& day);
