@@ -4,7 +4,8 @@
 // price rounds, and ten days of expensed menu-requirements before a month of them draw on the lots the month
 // empties: the line that empties a lot takes other money than its own quantity x price.
 //  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type)
-//    built into a working copy, saved, and expensed from the lots. Goal: under 150 ms, however large
+//    built into a working copy, then saved and expensed from the lots in one action, as the window's save
+//    answered to perform the expense does it (one transaction after the build's). Goal: under 150 ms, however large
 //    the store (its stock column reads the lots of the day's products only), and no more than 1.2
 //    times its floor: the day menu's dishes, their recipes' products and outputs read once each and
 //    expanded in memory to the products' needs; the later lines summed by lot, the sale-by dates of the
@@ -51,8 +52,8 @@
 //    times its floor, which reads none of them; history_ratio gives its median over that of /0 in the same
 //    run, before those years were added: the re-posting does not grow with them.
 // Each prints its median beside its goal (median_ms, goal_ms) and its floor of the same run
-// (floor_ms, ratio); BM_RepostMonth also the ratio of their processor times (cpu_ratio), which a machine
-// busy with other work moves much less.
+// (floor_ms, ratio); BM_MenuReqBuildSaveExpense and BM_RepostMonth also the ratio of their processor times
+// (cpu_ratio), which a machine busy with other work moves much less.
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchPlanMenu.h"
@@ -389,14 +390,11 @@ qint64 buildSaveExpense(Fixture& f, qint64 menu)
     save.workId = copy->workId;
     // As the window saves it: a menu arranged by meals keeps its lines' meals (the expense saves them so).
     save.byMeals = MenuReqByMeals(copy->composition);
-    const auto saved = SaveMenuRequirement(*f.session.db(), save);
     MenuReqExpenseRequest request;
-    request.dayMenuId = menu;
-    request.workId = copy->workId;
-    request.menuReqId = saved.value_or(0);
     request.silent = true;
-    const auto done = PerformMenuReqExpense(f.session, request);
-    if (!saved || !done)
+    // Saved and expensed as the window's save answered to perform the expense: one action.
+    const auto done = SaveMenuReqWithExpense(f.session, save, request);
+    if (!done || !done->expense)
         std::abort();
     return copy->workId;
 }
@@ -526,24 +524,29 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
         if (lines == again.cend() || withoutKey(lines->rows) != withoutKey(savedLines.rows))
             return state.SkipWithError("the floor's saved lines differ from the build's");
     }
-    std::vector<double> floorTimes;
+    std::vector<double> floorTimes, floorCpu, workCpu;
     BenchGoalTimer timer(150);
     // The floor and the build take turns, so that a machine busier in one moment than the next moves both.
     for (auto _ : state) {
         state.PauseTiming();
         restore();
+        const double floorStart = threadCpuMs();
         floorTimes.push_back(committedMs(db, [&] {
             benchmark::DoNotOptimize(floorWork());
             writeFloor();
         }));
+        floorCpu.push_back(threadCpuMs() - floorStart);
         restore();
         state.ResumeTiming();
+        const double workStart = threadCpuMs();
         timer.start();
         buildSaveExpense(f, menu);
         timer.stop();
+        workCpu.push_back(threadCpuMs() - workStart);
     }
     restore();
     timer.report(state, BenchMedianMs(floorTimes), 1.2);
+    state.counters["cpu_ratio"] = BenchMedianMs(workCpu) / BenchMedianMs(floorCpu);
 }
 BENCHMARK(BM_MenuReqBuildSaveExpense)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 

@@ -2,6 +2,7 @@
 // document linked to it (or a new one), and the menu-requirement saved back from its working copy.
 #pragma once
 
+#include "menureq/MenuRequirement.h"
 #include "store/ExpenseIssue.h"
 
 #include <QList>
@@ -23,6 +24,9 @@ struct MenuReqExpenseRequest {
     bool silent = false;
     // Change no status of the document, the copy or the menu-requirement.
     bool keepStatuses = false;
+    // The copy was saved into `menuReqId` just now in the enclosing transaction, by meals or not
+    // (MenuReqSaveRequest::byMeals): the expense's own save keeps those lines as they are.
+    std::optional<bool> savedByMeals;
 };
 
 struct MenuReqExpenseResult {
@@ -45,6 +49,19 @@ struct MenuReqExpenseResult {
 // The same on a database other than the session's (a new database being filled).
 [[nodiscard]] std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     Session& session, Database& db, const MenuReqExpenseRequest& request);
+
+// The menu-requirement saved as `save` asks and then its expense performed as PerformMenuReqExpense
+// performs it (its menu-requirement the one just saved), in one transaction: the save answered to perform
+// the expense is one action of the person. The save stays when the person declines at the shortage
+// question or the expense fails (told as PerformMenuReqExpense tells it).
+struct MenuReqSavedWithExpense {
+    qint64 menuReqId = 0;
+    // nullopt when the expense failed.
+    std::optional<MenuReqExpenseResult> expense;
+};
+// nullopt when the save cannot be written (logged; nothing is written).
+[[nodiscard]] std::optional<MenuReqSavedWithExpense> SaveMenuReqWithExpense(
+    Session& session, const MenuReqSaveRequest& save, MenuReqExpenseRequest expense);
 
 // Re-posting: the expense of a saved menu-requirement issued anew from its own lines, through no
 // working copy. The expense document linked to it is refilled with its status kept (or, when it does

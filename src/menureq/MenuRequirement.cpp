@@ -479,7 +479,8 @@ std::optional<qint64> SaveMenuRequirement(Database& db, const MenuReqSaveRequest
         return std::nullopt;
     // Every working line is saved as a line of its own, two lines of one key included. Lines saved
     // already as they stand (the copy saved, then expensed) are kept.
-    const auto same = sameSavedLines(db, id, r.workId, r.byMeals);
+    const auto same
+        = r.linesSaved && id == r.menuReqId ? std::optional<bool>(true) : sameSavedLines(db, id, r.workId, r.byMeals);
     if (!same)
         return std::nullopt;
     ok = *same

@@ -68,6 +68,9 @@ struct MenuReqSaveRequest {
     qint64 store = 0;
     // The day menu's type of menu is arranged by meals: new lines keep their meal.
     bool byMeals = false;
+    // The copy's lines were saved into `menuReqId` just now, with the same `byMeals`, in the enclosing
+    // transaction: they are kept without being compared again.
+    bool linesSaved = false;
 };
 
 // Writes the copy over the saved menu-requirement (or as a new one), every working line as a line of

@@ -275,6 +275,51 @@ TEST_F(MenuReqExpenseTest, TheExpenseOfASavedMenuRequirementKeepsTheLinesJustSav
     }
 }
 
+// The window's save answered to perform the expense is one action: the save stays when the person declines
+// at the shortage question or the expense fails, and the expense keeps the lines the save wrote.
+TEST_F(MenuReqExpenseTest, ASaveWithItsExpenseKeepsTheSaveWhateverTheExpenseDoes)
+{
+    enum class Expense { Made, Declined, Failed };
+    for (const Expense way : { Expense::Made, Expense::Declined, Expense::Failed }) {
+        SCOPED_TRACE(static_cast<int>(way));
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("DELETE FROM menutr_point")));
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("DELETE FROM menutm")));
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("DELETE FROM menutr")));
+        ASSERT_TRUE(Sql::execute(*db, QStringLiteral("DROP TRIGGER IF EXISTS fail_issue")));
+        if (way == Expense::Failed) {
+            ASSERT_TRUE(Sql::execute(*db,
+                QStringLiteral("CREATE TRIGGER fail_issue BEFORE INSERT ON expense WHEN NEW.id_storage = %1 "
+                               "BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                    .arg(late)));
+        }
+        env.prompt().answer(way == Expense::Declined ? Prompt::Answer::No : Prompt::Answer::Yes);
+        const auto copy = ComputeMenuRequirement(env.session(), menu);
+        ASSERT_TRUE(copy);
+        const qint64 documents = value(QStringLiteral("SELECT count(*) FROM expence_docum")).toLongLong();
+        MenuReqSaveRequest save;
+        save.dayMenuId = menu;
+        save.workId = copy->workId;
+        save.byMeals = true;
+        const auto done = SaveMenuReqWithExpense(env.session(), save, {});
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->expense.has_value(), way != Expense::Failed);
+        EXPECT_EQ(done->expense && done->expense->performed, way == Expense::Made);
+        EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM menutr")).toInt(), 1);
+        EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM menutr_point WHERE IDM = ?"), { done->menuReqId }),
+            value(QStringLiteral("SELECT count(*) FROM menutr_point1 WHERE IDM1 = ?"), { copy->workId }));
+        const qint64 linked
+            = value(QStringLiteral("SELECT ifnull(id_ex, 0) FROM menutr WHERE IDM = ?"), { done->menuReqId })
+                  .toLongLong();
+        if (way == Expense::Made) {
+            EXPECT_EQ(linked, done->expense->documentId);
+            EXPECT_EQ(lines(linked), (QMap<qint64, double> { { early, 2 }, { late, 2.5 } }));
+        } else {
+            EXPECT_EQ(linked, 0);
+            EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM expence_docum")).toLongLong(), documents);
+        }
+    }
+}
+
 // "Обновить МТ" on a saved menu-requirement whose expense is executed: the store holds exactly one
 // day's products, so a second document beside the first would find nothing left.
 TEST(MenuReqRemakeTest, ARemadeMenuRequirementRefillsItsOwnExpenseAndASaveKeepsTheLink)

@@ -605,7 +605,7 @@ void frmHPos::keepDisplayChoice()
     m_session.settings->setValue(UserSection, u"ParamMT_BN"_s, QString::number(std::max(m_cmPar->currentIndex(), 0)));
 }
 
-bool frmHPos::save(bool approved)
+MenuReqSaveRequest frmHPos::saveRequest(bool approved) const
 {
     MenuReqSaveRequest request;
     request.dayMenuId = m_sheet.dayMenuId();
@@ -616,7 +616,12 @@ bool frmHPos::save(bool approved)
     request.updateDayMenu = true;
     request.store = currentStore();
     request.byMeals = !m_sheet.byCategories();
-    const std::optional<qint64> saved = SaveMenuRequirement(*m_session.db(), request);
+    return request;
+}
+
+bool frmHPos::save(bool approved)
+{
+    const std::optional<qint64> saved = SaveMenuRequirement(*m_session.db(), saveRequest(approved));
     if (!saved) {
         m_session.prompt->message(u"Не удалось сохранить меню-требование."_s, Prompt::Icon::Warning);
         return false;
@@ -626,7 +631,7 @@ bool frmHPos::save(bool approved)
     return true;
 }
 
-bool frmHPos::expense()
+MenuReqExpenseRequest frmHPos::expenseRequest() const
 {
     MenuReqExpenseRequest request;
     request.dayMenuId = m_sheet.dayMenuId();
@@ -634,12 +639,32 @@ bool frmHPos::expense()
     request.menuReqId = m_savedId;
     request.cost = cost();
     request.store = currentStore();
-    const auto result = PerformMenuReqExpense(m_session, request);
+    return request;
+}
+
+bool frmHPos::expense()
+{
+    const auto result = PerformMenuReqExpense(m_session, expenseRequest());
     if (!result || !result->performed)
         return false;
     m_savedId = result->menuReqId;
     m_expenseDocument = result->documentId;
     setChanged(false);
+    return true;
+}
+
+bool frmHPos::saveWithExpense()
+{
+    const auto done = SaveMenuReqWithExpense(m_session, saveRequest(false), expenseRequest());
+    if (!done) {
+        m_session.prompt->message(u"Не удалось сохранить меню-требование."_s, Prompt::Icon::Warning);
+        return false;
+    }
+    m_savedId = done->menuReqId;
+    setChanged(false);
+    if (!done->expense || !done->expense->performed)
+        return false;
+    m_expenseDocument = done->expense->documentId;
     return true;
 }
 
@@ -730,7 +755,11 @@ void frmHPos::saveCommand()
     if (m_sheet.storeAccounting()) {
         const bool perform
             = prompt.ask(u"Выполнить расход?"_s, Prompt::Buttons::YesNo, Prompt::Icon::Question) == Prompt::Answer::Yes;
-        if (save(false) && perform && expense()) {
+        if (!perform) {
+            static_cast<void>(save(false)); // a failure was told; the window stays open
+            return;
+        }
+        if (saveWithExpense()) {
             m_closing = true;
             closeWindow();
         }

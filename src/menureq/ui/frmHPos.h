@@ -3,6 +3,7 @@
 // editor, the replacement of a product, the cost, and saving, approval and the store expense.
 #pragma once
 
+#include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqOpening.h"
 #include "menureq/MenuReqSheet.h"
 #include "widgets/ui/ChildWindow.h"
@@ -99,8 +100,12 @@ private:
     void printCommand(const QString& key);
     // Writes the copy over the saved menu-requirement; false when it could not (told).
     [[nodiscard]] bool save(bool approved);
+    MenuReqSaveRequest saveRequest(bool approved) const;
     // The store expense; true when it was made (the window then closes and its document is shown).
     bool expense();
+    MenuReqExpenseRequest expenseRequest() const;
+    // The copy saved as a draft and then its store expense, in one action; true when the expense was made.
+    bool saveWithExpense();
     void closeWindow();
     // Where the person is taken once the window has closed after a save.
     struct Return {
