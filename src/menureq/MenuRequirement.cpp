@@ -35,20 +35,27 @@ struct ProductRule {
     double factor = 1;
 };
 
-// Digits and unit factor of every product: digits rule_okr - 1, 3 for an unset rule.
-std::optional<QHash<qint64, ProductRule>> productRules(Database& db)
+// Digits and unit factor of `products`: digits rule_okr - 1, 3 for an unset rule.
+std::optional<QHash<qint64, ProductRule>> productRules(Database& db, const QList<qint64>& products)
 {
     QHash<qint64, ProductRule> rules;
-    // Straight from the engine: every product is read for each build.
-    const bool read = Sql::forEachRawRow(db,
-        QStringLiteral("SELECT p.id, p.rule_okr, e.koef FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer"),
-        {}, [&](const Sql::RowReader& row) {
-            const int rule = row.value(1).toInt();
-            rules.insert(row.int64(0),
-                { rule > 0 ? rule - 1 : 3, row.isNull(2) ? 1 : Rounding::roundEven(row.value(2).toDouble(), 0) });
-        });
-    if (!read)
-        return std::nullopt;
+    // Straight from the engine, the day's products only, a few hundred to a read.
+    constexpr qsizetype kIdsPerRead = 500;
+    for (qsizetype i = 0; i < products.size(); i += kIdsPerRead) {
+        QVariantList params;
+        const QString marks = Sql::idMarks(products.mid(i, kIdsPerRead), params);
+        const bool read = Sql::forEachRawRow(db,
+            QStringLiteral("SELECT p.id, p.rule_okr, e.koef FROM products p LEFT JOIN ed_izmer e ON e.id = "
+                           "p.id_ed_izmer WHERE p.id IN (%1)")
+                .arg(marks),
+            params, [&](const Sql::RowReader& row) {
+                const int rule = row.value(1).toInt();
+                rules.insert(row.int64(0),
+                    { rule > 0 ? rule - 1 : 3, row.isNull(2) ? 1 : Rounding::roundEven(row.value(2).toDouble(), 0) });
+            });
+        if (!read)
+            return std::nullopt;
+    }
     return rules;
 }
 
@@ -211,11 +218,10 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
         copy.expenseId = approvedExpense.id(0);
 
     const QDate day = Sql::toDate(date);
-    const auto rules = productRules(db);
     std::optional<SeasonLosses> losses;
     if (*seasonal)
         losses = SeasonLosses::load(db);
-    if (!rules || (*seasonal && !losses))
+    if (*seasonal && !losses)
         return std::nullopt;
 
     struct DishRow {
@@ -237,21 +243,36 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
     const int precision = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
     const bool byMeals = MenuReqByMeals(copy.composition);
     RecipeExpansion expansion(db, session.prompt);
-    // The lines are gathered first, so that the stock is read for their products only.
+    // The dishes are expanded first, so that the rules and the stock are read for their products only.
+    std::vector<CardProductsResult> expanded;
+    expanded.reserve(static_cast<size_t>(rows.size()));
+    QList<qint64> lineProducts;
+    QSet<qint64> seen;
+    int shown = 0;
+    for (const DishRow& row : rows) {
+        status(++shown % 2 ? kBuildingWait : kBuilding);
+        auto products = expansion.CardProducts(row.dish, row.type, double(row.eaters));
+        if (!products)
+            return std::nullopt;
+        for (const CardProductSum& p : products->summary)
+            if (!seen.contains(p.id)) {
+                seen.insert(p.id);
+                lineProducts << p.id;
+            }
+        expanded.push_back(std::move(*products));
+    }
+    const auto rules = productRules(db, lineProducts);
+    if (!rules)
+        return std::nullopt;
     struct Line {
         QVariantList values;
         qint64 product = 0;
         int digits = 0;
     };
     QList<Line> lines;
-    QList<qint64> lineProducts;
-    QSet<qint64> seen;
-    int shown = 0;
-    for (const DishRow& row : rows) {
-        status(++shown % 2 ? kBuildingWait : kBuilding);
-        const auto products = expansion.CardProducts(row.dish, row.type, double(row.eaters));
-        if (!products)
-            return std::nullopt;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const DishRow& row = rows[i];
+        const CardProductsResult* products = &expanded[static_cast<size_t>(i)];
         const double s = double(row.eaters);
         for (const CardProductSum& p : products->summary) {
             const ProductRule rule = rules->value(p.id, ProductRule {});
@@ -266,10 +287,6 @@ std::optional<MenuReqCopy> ComputeMenuRequirement(Session& session, Database& db
                                RoundQty(q, rule.digits, precision), RoundQty(p.nn, rule.digits, precision), kolv, kolNv,
                                Rounding::roundEven(products->output, 0), copy.workId },
                 p.id, rule.digits });
-            if (!seen.contains(p.id)) {
-                seen.insert(p.id);
-                lineProducts << p.id;
-            }
         }
     }
     const auto stock = day.isValid() ? productStock(db, day, std::nullopt, copy.expenseId, lineProducts)
