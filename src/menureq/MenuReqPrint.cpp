@@ -118,7 +118,9 @@ bool ByProductsForm::fill()
         m_sheet.setValue(2, 2, QString(u'\'' + title));
     }
     const int signing = c + t + 2;
-    WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, pageEnd);
+    // The signatures stand within the first page across, whole.
+    WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, std::min(pageEnd, firstLast));
+    sheets::KeepTextsWithinPages(m_sheet);
     sheets::NameEveryPage(m_sheet, u"Меню-требование"_s, m_number, m_date);
     // Pages down: the heads of the products on every page, the totals with the signatures on the page
     // of the product codes they follow.

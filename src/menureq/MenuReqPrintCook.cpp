@@ -88,10 +88,19 @@ bool CookForm::fill()
     if (!title())
         return false;
     // The cook reads the form at the stove: a day of many dishes runs over several pages across at its
-    // own size, the products' names and units on each, rather than shrinking to one page.
-    sheets::LayOutPagesAcross(m_sheet, 2, lastColumn(), 2, FirstDishColumn - 1, 1.0);
+    // own size, the products' names and units on each, rather than shrinking to one page. The pages break
+    // between dishes, so that a dish's name reads whole over its columns.
+    std::vector<int> ends { FirstDishColumn - 1 };
+    for (int c = FirstDishColumn; c <= lastColumn(); ++c) {
+        if (c < m_code)
+            c = std::max(c, m_sheet.mergeAt(DishRowTop, c).value_or(sheets::Range::cell(DishRowTop, c)).right);
+        ends.push_back(c);
+    }
+    static_cast<void>(sheets::BreakPagesAcross(m_sheet, 2, ends, 2, FirstDishColumn - 1, 0, 1.0)); // the pages
     const int signing = lastProductRow() + 4;
     WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, lastColumn());
+    // A signature's caption at a page's edge stays on its page.
+    sheets::KeepTextsWithinPages(m_sheet);
     sheets::NameEveryPage(m_sheet, u"Меню-требование для повара"_s, m_number, m_date);
     // Pages down: a product's two rows together, the last product with the signatures.
     if (!m_products.empty())

@@ -40,6 +40,8 @@ constexpr double DishNameRowHeight = 75;
 constexpr int HeadLastColumn = 32;
 // The product's name, code and unit: repeated on every page across.
 constexpr int ProductLastColumn = 8;
+// The director's name in the approval, right of the repeated columns.
+constexpr int DirectorColumn = 16;
 // The rows of the signatures below the last entry.
 constexpr int SignatureRows = 10;
 // The tallest row a spreadsheet keeps, points.
@@ -67,7 +69,7 @@ private:
     void fitDishNames();
     void fitUpright(int row);
     void layOutAcross();
-    void splitCaptionsAtBreaks();
+    void fitCaptionsAtBreaks();
     [[nodiscard]] bool products();
     void entry(int q, const PrintedProduct& product);
     void entryBorders(int first, int last);
@@ -137,11 +139,13 @@ bool OkudForm::header()
         return false;
     m_date = Sql::toDate(menu->value(0));
     general(6, 22);
-    general(2, 10);
+    // The approval stands right of the products' columns, which print again on every page across: it
+    // prints with the head on the first page only.
+    general(2, DirectorColumn);
     if (inf.row) {
         const QSqlRecord& r = *inf.row;
         m_sheet.setValue(6, 22, text(PrintedOrganisationName(r.value(0).toString())));
-        m_sheet.setValue(2, 10, text(sheets::SignerName(r.value(1), r.value(2), r.value(3))));
+        m_sheet.setValue(2, DirectorColumn, text(sheets::SignerName(r.value(1), r.value(2), r.value(3))));
         m_sheet.setValue(9, 25, text(sheets::SignerName(r.value(4), r.value(5), r.value(6))));
         m_sheet.setValue(7, 32, text(r.value(7)));
         m_sheet.setValue(8, 24, text(r.value(8)));
@@ -473,43 +477,27 @@ void OkudForm::layOutAcross()
     ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     static_cast<void>(
         sheets::BreakPagesAcross(m_sheet, 2, ends, 2, ProductLastColumn, HeadLastColumn)); // the pages it needs
-    splitCaptionsAtBreaks();
+    fitCaptionsAtBreaks();
 }
 
-// A caption over the dishes or the quantities that runs over a page's edge is written again over its
-// columns on the next page, so that every page says whose dishes and quantities it carries.
-void OkudForm::splitCaptionsAtBreaks()
+// The pager writes a caption over the dishes that runs over a page's edge again over its columns on the
+// next page, so that every page says whose dishes it carries: a part too narrow for its longest word then
+// reads upright, as the dish names do.
+void OkudForm::fitCaptionsAtBreaks()
 {
     const std::vector<int> breaks = m_sheet.pageSetup().columnBreaks;
     if (breaks.empty())
         return;
-    std::vector<Range> crossing;
-    for (const Range& merge : m_sheet.merges())
-        if (merge.top >= m_r + 1 && merge.bottom <= m_r + 3 && merge.left >= FirstDishColumn)
-            for (const int b : breaks)
-                if (merge.left <= b && b < merge.right) {
-                    crossing.push_back(merge);
-                    break;
-                }
-    for (const Range& merge : crossing) {
-        m_sheet.unmerge(merge);
-        int left = merge.left;
-        for (const int b : breaks) {
-            if (b < left || b >= merge.right)
-                continue;
-            static_cast<void>(m_sheet.copyTo({ merge.top, merge.left, merge.bottom, merge.left }, m_sheet, merge.top,
-                b + 1)); // within the sheet
-            mergeCells(m_sheet, merge.top, left, merge.bottom, b);
-            if (merge.top > m_r + 1)
-                turnIfNarrow(merge.top, left, b);
-            left = b + 1;
-        }
-        mergeCells(m_sheet, merge.top, left, merge.bottom, merge.right);
-        if (merge.top > m_r + 1)
-            turnIfNarrow(merge.top, left, merge.right);
-    }
-    if (!crossing.empty())
-        fitDishNames();
+    const auto atBreak = [&](const Range& merge) {
+        return std::any_of(
+            breaks.begin(), breaks.end(), [&](int b) { return merge.right == b || merge.left == b + 1; });
+    };
+    const std::vector<Range> merges = m_sheet.merges();
+    for (const Range& merge : merges)
+        if (merge.top >= m_r + 2 && merge.top <= m_r + 3 && merge.left >= FirstDishColumn && merge.left < blockColumn()
+            && atBreak(merge) && !m_sheet.text(merge.top, merge.left).isEmpty())
+            turnIfNarrow(merge.top, merge.left, merge.right);
+    fitDishNames();
 }
 
 // Two rows per product by name; with the head repeated, a page ends after as many entries as it holds,

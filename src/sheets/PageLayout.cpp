@@ -115,6 +115,167 @@ double PrintScale(const PageSetup& page, double width)
     return page.scale >= 10 && page.scale <= 400 ? page.scale / 100.0 : 1;
 }
 
+namespace {
+
+// Raises the last row of `area` (a cell or a merge) until the text of its first cell, wrapped between words
+// over the area's width, fits; a turned text is left alone.
+void RaiseToHold(Worksheet& sheet, const Range& area)
+{
+    const QString text = sheet.text(area.top, area.left);
+    const CellFormat& format = sheet.format(area.top, area.left);
+    if (text.trimmed().isEmpty() || format.orientation != 0)
+        return;
+    qsizetype longestLine = 0;
+    for (const QString& line : text.split(u'\n'))
+        longestLine = std::max(longestLine, line.size());
+    // Characters of the default font per character of this text.
+    const double scale = sheet.shownWidth(area.top, area.left) / std::max<qsizetype>(longestLine, 1);
+    double room = 0;
+    for (int c = area.left; c <= area.right; ++c)
+        room += sheet.columnWidth(c);
+    // Words do not break where the width does: a line holds a little less than the room.
+    int lines = 0;
+    for (const QString& line : text.split(u'\n'))
+        lines += std::max(1, static_cast<int>(std::ceil(line.size() * scale / (std::max(room, 1.0) * 0.85))));
+    const double size = format.fontSize > 0 ? format.fontSize : sheet.workbook().defaultFontSize();
+    const double needed = lines * size * 1.3 + 2;
+    double height = 0;
+    for (int row = area.top; row <= area.bottom; ++row)
+        height += sheet.rowHeight(row);
+    if (needed > height)
+        sheet.setRowHeight(area.bottom, sheet.rowHeight(area.bottom) + needed - height);
+}
+
+// Puts the text of the first cell of `area` within the area, wrapped, merged over it when wider than a cell.
+void WrapWithin(Worksheet& sheet, const Range& area)
+{
+    if (!area.single())
+        sheet.merge(area);
+    sheet.setWrap(Range::cell(area.top, area.left), true);
+    RaiseToHold(sheet, area);
+}
+
+bool Blank(const Worksheet& sheet, int row, int column)
+{
+    const Cell* cell = sheet.cell(row, column);
+    return (!cell || cell->blank()) && !sheet.mergeAt(row, column);
+}
+
+} // namespace
+
+void KeepTextsWithinPages(Worksheet& sheet)
+{
+    const PageSetup& page = sheet.pageSetup();
+    const std::vector<int> breaks = page.columnBreaks;
+    const bool across = !breaks.empty() || (page.fitToPage && page.fitWidth != 1);
+    if (!across)
+        return;
+    // The repeated columns print again on every page after the first: their right edge is a page's edge.
+    const int titleFirst
+        = page.titleFirstColumn > 0 && page.titleLastColumn >= page.titleFirstColumn ? page.titleFirstColumn : 0;
+    const int titleLast = titleFirst > 0 ? page.titleLastColumn : 0;
+    std::vector<int> edges = breaks;
+    if (titleLast > 0)
+        edges.push_back(titleLast);
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    const auto isEdge = [&](int column) { return std::binary_search(edges.begin(), edges.end(), column); };
+
+    // Merged texts first.
+    const std::vector<Range> merges = sheet.merges();
+    for (const Range& m : merges) {
+        const Cell* first = sheet.cell(m.top, m.left);
+        if (!first || first->blank())
+            continue;
+        if (titleLast > 0 && m.left >= titleFirst && m.left <= titleLast && m.right > titleLast) {
+            // What begins in the repeated columns prints with them on every page: it stays within them.
+            sheet.unmerge(m);
+            WrapWithin(sheet, { m.top, m.left, m.bottom, titleLast });
+            sheet.merge({ m.top, titleLast + 1, m.bottom, m.right });
+            continue;
+        }
+        std::vector<int> cuts;
+        for (const int b : breaks)
+            if (m.left <= b && b < m.right)
+                cuts.push_back(b);
+        if (cuts.empty())
+            continue;
+        sheet.unmerge(m);
+        int left = m.left;
+        for (const int b : cuts) {
+            static_cast<void>(
+                sheet.copyTo({ m.top, m.left, m.bottom, m.left }, sheet, m.top, b + 1)); // within the sheet
+            WrapWithin(sheet, { m.top, left, m.bottom, b });
+            left = b + 1;
+        }
+        WrapWithin(sheet, { m.top, left, m.bottom, m.right });
+    }
+
+    // Then the texts of single cells spilling over the cells beside them.
+    if (sheet.streamedArea())
+        return;
+    struct Spill {
+        int row, column;
+    };
+    std::vector<Spill> spills;
+    sheet.forEachCell([&](int row, int column, const Cell& cell) {
+        if (cell.value.typeId() != QMetaType::QString)
+            return;
+        const CellFormat& format = sheet.workbook().style(cell.style);
+        if (format.wrap || format.orientation != 0)
+            return;
+        if (sheet.shownWidth(row, column) > sheet.columnWidth(column))
+            spills.push_back({ row, column });
+    });
+    for (const Spill& s : spills) {
+        if (sheet.mergeAt(s.row, s.column))
+            continue;
+        const HAlign align = sheet.format(s.row, s.column).horizontal;
+        const double over = ColumnPoints(sheet.shownWidth(s.row, s.column)) - ColumnPoints(sheet.columnWidth(s.column));
+        const bool both = align == HAlign::Center;
+        // How far the text runs over the empty cells to one side; the column of the edge it crosses, or 0.
+        const auto crossed = [&](int step, double length) {
+            int c = s.column;
+            while (length > 0) {
+                const int next = c + step;
+                if (next < 1 || next > MaxColumns || !Blank(sheet, s.row, next))
+                    return 0;
+                if (isEdge(step > 0 ? c : next))
+                    return step > 0 ? c : next;
+                length -= ColumnPoints(sheet.columnWidth(next));
+                c = next;
+            }
+            return 0;
+        };
+        const int right = align == HAlign::Right ? 0 : crossed(1, both ? over / 2 : over);
+        const int left = align == HAlign::Right || both ? crossed(-1, both ? over / 2 : over) : 0;
+        if (right == 0 && left == 0)
+            continue;
+        int from = s.column;
+        int to = s.column;
+        // Within its page: the spill on the other side, where it stays on the page, is kept.
+        if (right > 0)
+            to = right;
+        if (left > 0)
+            from = left + 1;
+        if (both && right == 0) {
+            for (double length = over / 2; length > 0 && to < MaxColumns && Blank(sheet, s.row, to + 1) && !isEdge(to);)
+                length -= ColumnPoints(sheet.columnWidth(++to));
+        }
+        if (both && left == 0) {
+            for (double length = over / 2;
+                 length > 0 && from > 1 && Blank(sheet, s.row, from - 1) && !isEdge(from - 1);)
+                length -= ColumnPoints(sheet.columnWidth(--from));
+        }
+        if (from < s.column) {
+            // The text moves to the first cell of its merge, its format with it.
+            static_cast<void>(sheet.copyTo(Range::cell(s.row, s.column), sheet, s.row, from)); // within the sheet
+            sheet.setValue(s.row, s.column, QVariant());
+        }
+        WrapWithin(sheet, { s.row, from, s.row, to });
+    }
+}
+
 int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int titleLast, double readable)
 {
     PageSetup& page = sheet.pageSetup();
@@ -143,6 +304,7 @@ int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int
         page.titleFirstColumn = titleFirst;
         page.titleLastColumn = titleLast;
     }
+    KeepTextsWithinPages(sheet);
     return across;
 }
 
@@ -208,6 +370,7 @@ int BreakPagesAcross(Worksheet& sheet, int first, const std::vector<int>& ends, 
     page.columnBreaks = breaksAt(scale / 100.0);
     page.titleFirstColumn = page.columnBreaks.empty() ? 0 : titleFirst;
     page.titleLastColumn = page.columnBreaks.empty() ? 0 : titleLast;
+    KeepTextsWithinPages(sheet);
     return static_cast<int>(page.columnBreaks.size()) + 1;
 }
 

@@ -51,6 +51,14 @@ int LayOutPagesAcross(
 int BreakPagesAcross(Worksheet& sheet, int first, const std::vector<int>& ends, int titleFirst, int titleLast,
     int through = 0, double readable = ReadableScale);
 
+// Makes every text read whole on each page across as the sheet's page setup lays them out (its column
+// breaks, its repeated columns): a merge running over a page's edge is split there, each part carrying its
+// text; a text begun in the repeated columns and running on past them is kept within them, as they print
+// on every later page; a text spilling over a page's edge or the edge of the repeated columns from a cell
+// of its own is kept on its side. A text kept within fewer columns wraps between words, its row raised to
+// hold it. LayOutPagesAcross and BreakPagesAcross call it; a form writing texts after them calls it again.
+void KeepTextsWithinPages(Worksheet& sheet);
+
 // The last of the columns `first` to `last` that the first page holds as LayOutPagesAcross laid them
 // out, at the largest scale the program printing them may choose (or at the page's own scale when it
 // is not fitted), or as BreakPagesAcross broke them; `last` when they fit one page.

@@ -300,13 +300,26 @@ TEST_F(NumberedPrintTest, TheFormForTheCookRunsAcrossPagesAtFullSize)
     for (int column = 10; column <= last; ++column)
         for (int row = 13; row <= 15 + 2 * (3 + Fillers); ++row) // numbers, portions, outputs, products
             EXPECT_GE(s.columnWidth(column) + 0.01, s.shownWidth(row, column)) << row << "," << column;
+    // At full size over pages across, each breaking after a dish and holding its columns with the
+    // products' ones repeated.
     const sheets::PageSetup& page = s.pageSetup();
-    EXPECT_GE(page.fitWidth, 2);
+    EXPECT_FALSE(page.fitToPage);
+    EXPECT_EQ(page.scale, 100);
+    ASSERT_FALSE(page.columnBreaks.empty());
     EXPECT_EQ(page.titleFirstColumn, 2);
-    double width = 0, titles = 0;
-    for (int column = 2; column <= last; ++column)
-        (column <= 9 ? titles : width) += sheets::ColumnPoints(s.columnWidth(column));
-    EXPECT_GE(page.fitWidth * sheets::PrintableAreaOf(page).width, width + page.fitWidth * titles);
+    double titles = 0;
+    for (int column = 2; column <= 9; ++column)
+        titles += sheets::ColumnPoints(s.columnWidth(column));
+    int from = 10;
+    std::vector<int> pageEnds = page.columnBreaks;
+    pageEnds.push_back(last);
+    for (const int end : pageEnds) {
+        double width = titles;
+        for (int column = from; column <= end; ++column)
+            width += sheets::ColumnPoints(s.columnWidth(column));
+        EXPECT_LE(width, sheets::PrintableAreaOf(page).width) << end;
+        from = end + 1;
+    }
 }
 
 TEST_F(NumberedPrintTest, ThePrintNoticesTheCardsMethodSavesAndOpensInLibreOffice)

@@ -189,7 +189,7 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     EXPECT_EQ(s.value(7, 31), u"0123"_s);
     EXPECT_EQ(s.value(7, 23), u"6901"_s);
     EXPECT_EQ(s.value(6, 21), u"Больница г. Тверь"_s);
-    EXPECT_EQ(s.value(2, 9), u"Петров И.С."_s);
+    EXPECT_EQ(s.value(2, 15), u"Петров И.С."_s);
     EXPECT_EQ(s.value(9, 24), u"Сидорова "_s);
     EXPECT_EQ(s.value(8, 23), u"Пищеблок"_s);
 
@@ -244,6 +244,12 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     EXPECT_GE(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), 31);
     EXPECT_EQ(page.titleFirstColumn, 1);
     EXPECT_EQ(page.titleLastColumn, 7);
+    // The approval prints with the head on the first page only: none of it stands in the columns every page
+    // across repeats.
+    EXPECT_EQ(s.value(1, 8), u"УТВЕРЖДАЮ"_s);
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 1; column <= page.titleLastColumn; ++column)
+            EXPECT_TRUE(s.text(row, column).isEmpty()) << row << "," << column;
 
     // Entries: name, code, unit; per portion above, all portions below as the product's rule rounds them
     // (the potato to hundredths, eggs up to whole ones, the products without a rule to three decimals);

@@ -686,6 +686,9 @@ void ExpectEveryFormOnPaper(PaperDay& day, bool once)
                 fail(Rule::Named, where + u"names nothing: "_s + flat.left(160));
             if (flat.contains(u"###"_s))
                 fail(Rule::NotCut, where + u"\"###\""_s);
+            // A text printed over a page's edge, or past the columns each page across repeats, shows cut.
+            if (p < paper.cut.size() && !paper.cut.at(p).isEmpty())
+                fail(Rule::NotCut, where + u"cut at an edge: "_s + paper.cut.at(p).join(u' ').left(160));
             if (const auto m = tail.match(flat); m.hasMatch())
                 fail(Rule::NoTails,
                     where + m.captured() + u" in \""_s + flat.mid(std::max<qsizetype>(0, m.capturedStart() - 60), 120)

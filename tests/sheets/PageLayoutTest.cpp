@@ -123,6 +123,60 @@ TEST(PageLayout, PagesAcrossBreakBetweenGroupsOnly)
     }
 }
 
+// A title over the whole width, a caption over the columns of three pages across, a text spilling left
+// into the repeated column and one spilling over a page's edge: every page across shows each of them whole,
+// the title and the texts at the repeated column's edge within their side of it, the caption again on
+// each page.
+TEST(PageLayout, EveryPageAcrossShowsItsTextsWhole)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    sheet.pageSetup().landscape = true;
+    sheet.pageSetup().paperSize = 9;
+    sheet.setColumnWidth(1, 20);
+    std::vector<int> ends { 1 };
+    for (int col = 2; col <= 37; ++col) {
+        sheet.setColumnWidth(col, 10);
+        ends.push_back(col);
+    }
+    const QString title = u"ВЕДОМОСТЬ ВЫДАЧИ ПРОДУКТОВ ПИТАНИЯ ЗА ДЕКАБРЬ 2026 ГОДА ПО СКЛАДУ"_s;
+    sheet.setValue(1, 1, title);
+    sheet.merge({ 1, 1, 1, 37 });
+    sheet.setHorizontalAlignment(Range::cell(1, 1), HAlign::Center);
+    sheet.setValue(2, 2, u"Наименование блюд"_s);
+    sheet.merge({ 2, 2, 2, 37 });
+    sheet.setValue(3, 2, u"Форма по ОКУД"_s);
+    sheet.setHorizontalAlignment(Range::cell(3, 2), HAlign::Right);
+    // The signature's caption is placed once the pages are known: the last column of the first page.
+    ASSERT_EQ(BreakPagesAcross(sheet, 1, ends, 1, 1), 3);
+    const std::vector<int> breaks = sheet.pageSetup().columnBreaks;
+    ASSERT_EQ(breaks.size(), 2u);
+    sheet.setValue(4, breaks[0], u"(расшифровка подписи)"_s);
+    KeepTextsWithinPages(sheet);
+
+    // The title prints with the repeated column on every page: it wraps within it, its row raised.
+    EXPECT_EQ(sheet.mergeAt(1, 1).value_or(Range::cell(1, 1)).right, 1);
+    EXPECT_EQ(sheet.text(1, 1), title);
+    EXPECT_TRUE(sheet.format(1, 1).wrap);
+    EXPECT_GT(sheet.rowHeight(1), 2 * Worksheet::DefaultRowHeight);
+    // The caption heads the columns of each page.
+    const std::vector<std::pair<int, int>> pages { { 2, breaks[0] }, { breaks[0] + 1, breaks[1] },
+        { breaks[1] + 1, 37 } };
+    for (const auto& [first, last] : pages) {
+        SCOPED_TRACE(first);
+        EXPECT_EQ(sheet.text(2, first), u"Наименование блюд"_s);
+        EXPECT_EQ(sheet.mergeAt(2, first), (Range { 2, first, 2, last }));
+    }
+    // A text at the repeated column's edge stays on its own side of it, wrapped.
+    EXPECT_EQ(sheet.text(3, 2), u"Форма по ОКУД"_s);
+    EXPECT_TRUE(sheet.format(3, 2).wrap);
+    EXPECT_FALSE(sheet.mergeAt(3, 2));
+    // A text at a page's edge stays on its page.
+    EXPECT_EQ(sheet.text(4, breaks[0]), u"(расшифровка подписи)"_s);
+    EXPECT_TRUE(sheet.format(4, breaks[0]).wrap);
+    EXPECT_EQ(sheet.mergeAt(4, breaks[0]).value_or(Range::cell(4, breaks[0])).right, breaks[0]);
+}
+
 TEST(PageLayout, UnderANarrowTableTheSignaturesStandInTwoRowsOfPairs)
 {
     Workbook book;

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -46,7 +48,107 @@ double BodyTextHeight(const QString& pdftotext, const QString& pdf)
     return best / 20.0;
 }
 
+// A page drawn in grey: its width, height and one byte a pixel, 0 black.
+struct GreyPage {
+    int width = 0;
+    int height = 0;
+    QByteArray pixels;
+
+    // Whether any pixel of the rectangle (points, at `perPoint` pixels a point) is inked.
+    bool inked(double x0, double y0, double x1, double y1, double perPoint) const
+    {
+        const int left = std::max(0, static_cast<int>(x0 * perPoint));
+        const int right = std::min(width - 1, static_cast<int>(x1 * perPoint));
+        const int top = std::max(0, static_cast<int>(y0 * perPoint));
+        const int bottom = std::min(height - 1, static_cast<int>(y1 * perPoint));
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                if (static_cast<unsigned char>(pixels.at(static_cast<qsizetype>(y) * width + x)) < 200)
+                    return true;
+        return false;
+    }
+};
+
+// A binary PGM file as pdftoppm writes it ("P5", width, height, 255, the bytes).
+GreyPage ReadGreyPage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    qsizetype at = 0;
+    const auto token = [&]() {
+        while (at < data.size() && std::isspace(static_cast<unsigned char>(data.at(at))))
+            ++at;
+        const qsizetype start = at;
+        while (at < data.size() && !std::isspace(static_cast<unsigned char>(data.at(at))))
+            ++at;
+        return data.mid(start, at - start);
+    };
+    if (token() != "P5")
+        return {};
+    GreyPage page;
+    page.width = token().toInt();
+    page.height = token().toInt();
+    token();
+    ++at;
+    page.pixels = data.mid(at);
+    if (page.pixels.size() < static_cast<qsizetype>(page.width) * page.height)
+        return {};
+    return page;
+}
+
 } // namespace
+
+QList<QStringList> CutWords(const QString& pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftotext.isEmpty() || pdftoppm.isEmpty())
+        return {};
+    QTemporaryDir dir;
+    QProcess draw;
+    draw.start(pdftoppm,
+        { QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("96"), pdf,
+            dir.filePath(QStringLiteral("page")) });
+    EXPECT_TRUE(draw.waitForFinished(300000)) << pdf.toStdString();
+    // "page-1.pgm" or "page-01.pgm" and on: ordered by their numbers.
+    QStringList drawn = QDir(dir.path()).entryList({ QStringLiteral("page-*.pgm") }, QDir::Files);
+    std::sort(drawn.begin(), drawn.end(),
+        [](const QString& a, const QString& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; });
+    QProcess words;
+    words.start(pdftotext, { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
+    EXPECT_TRUE(words.waitForFinished(120000)) << pdf.toStdString();
+    static const QRegularExpression pageWidth(QStringLiteral("<page width=\"([0-9.]+)\""));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    const QStringList pages = QString::fromUtf8(words.readAllStandardOutput()).split(QStringLiteral("<page "));
+    QList<QStringList> cut;
+    for (qsizetype p = 1; p < pages.size(); ++p) {
+        QStringList onPage;
+        const GreyPage grey = p - 1 < drawn.size() ? ReadGreyPage(dir.filePath(drawn.at(p - 1))) : GreyPage {};
+        const double width = pageWidth.match(QStringLiteral("<page ") + pages.at(p)).captured(1).toDouble();
+        if (grey.width > 0 && width > 0) {
+            const double perPoint = grey.width / width;
+            auto it = word.globalMatch(pages.at(p));
+            while (it.hasNext()) {
+                const auto m = it.next();
+                const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
+                const double x1 = m.captured(3).toDouble(), y1 = m.captured(4).toDouble();
+                const qsizetype letters = std::max<qsizetype>(1, m.captured(5).size());
+                // A word set upright reads along its height.
+                if (letters > 1 && y1 - y0 > (x1 - x0) * 1.2)
+                    continue;
+                const double letter = (x1 - x0) / static_cast<double>(letters) * 0.9;
+                const double top = y0 + (y1 - y0) * 0.2;
+                if (grey.inked(x0, top, x0 + letter, y1, perPoint) && !grey.inked(x1 - letter, top, x1, y1, perPoint))
+                    onPage << m.captured(5);
+            }
+        }
+        cut << onPage;
+    }
+    return cut;
+}
 
 PrintedFont BodyFont(const QString& path)
 {
@@ -219,11 +321,11 @@ std::optional<QList<PrintedForm>> LibreOfficePrintedForms(const QStringList& pat
         if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
             pages.removeLast();
         if (isDocument(paths.at(i))) {
-            forms << PrintedForm { 1, pages };
+            forms << PrintedForm { 1, pages, CutWords(pdf) };
             continue;
         }
         const double height = full.value(static_cast<int>(distinct.indexOf(fonts.at(book++))));
-        forms << PrintedForm { height > 0 ? BodyTextHeight(pdftotext, pdf) / height : 0, pages };
+        forms << PrintedForm { height > 0 ? BodyTextHeight(pdftotext, pdf) / height : 0, pages, CutWords(pdf) };
     }
     return forms;
 }

@@ -52,7 +52,14 @@ inline const QString OwnBodyFont;
 struct PrintedForm {
     double scale = 0;
     QStringList pages;
+    // Per page, the words it shows cut: begun on paper and clipped before their end, at the page's edge or
+    // at the edge of the columns every page across repeats (empty when pdftoppm is not installed).
+    QList<QStringList> cut;
 };
+
+// The words of each page of the PDF at `pdf` that print cut: their first letter shows on the page as
+// pdftoppm draws it, their last does not. Upright words only; empty when pdftoppm is not installed.
+QList<QStringList> CutWords(const QString& pdf);
 
 // Every workbook of `paths` printed by LibreOffice in one run, its scale measured against the workbook's
 // body font, and every word-processor document (".docx"), which prints at full size; nullopt when
