@@ -179,6 +179,8 @@ void KeepTextsWithinPages(Worksheet& sheet)
         edges.push_back(titleLast);
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    if (edges.empty())
+        return;
     const auto isEdge = [&](int column) { return std::binary_search(edges.begin(), edges.end(), column); };
 
     // Merged texts first.
