@@ -428,6 +428,9 @@ QString printStatement(
         sheet.setHorizontalAlignment(Range::cell(3, 1), sheets::HAlign::Left);
         titleWithinRepeated(3, table.firstProduct() - 1);
     }
+    // The head is written after the pages across were laid out: its texts at an edge of theirs are kept
+    // whole too.
+    sheets::KeepTextsWithinPages(sheet);
     // The table's captions (the products' names and their units) head every page down.
     sheet.pageSetup().titleFirstRow = row;
     sheet.pageSetup().titleLastRow = row + 1;
