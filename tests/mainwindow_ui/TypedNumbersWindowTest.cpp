@@ -216,8 +216,9 @@ const std::vector<Box>& Boxes()
             { Refused, 1000, Refused, Refused, Refused } },
         { "menu-requirement replacement: substitute's total", "menureq/ui/Form1.cpp", replacementTotal,
             { -5, 1000, 1000.5, Refused, Refused } },
-        // A negative output passes the import's check, as the file's own outputs may.
-        { "card import: output", "exchange/ui/ImpCar.cpp", importOutput, { -5, 1000, 1000.5, Refused, Refused } },
+        // The output is the number its text begins with: a negative one passes the import's check, as the
+        // file's own outputs may, and an exponent continues it.
+        { "card import: output", "exchange/ui/ImpCar.cpp", importOutput, { -5, 1000, 1000.5, Refused, 1000 } },
         { "program parameters: VAT", "mainwindow/ui/frmParameters.cpp",
             [](const QString& t) {
                 return parameters("Text1", t, [](TestEnvironment& e) { return inf(e, u"NDS_PR"_s); });
