@@ -3,19 +3,27 @@
 // prices run to tenths of a kopeck (a lot in 40 keeps an amount of its own), so that most lines' quantity x
 // price rounds, and ten days of expensed menu-requirements before a month of them draw on the lots the month
 // empties: the line that empties a lot takes other money than its own quantity x price.
-//  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type)
-//    built into a working copy, then saved and expensed from the lots in one action, as the window's save
-//    answered to perform the expense does it (one transaction after the build's). Goal: under 150 ms, however large
+//  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type), priced at the
+//    lots as the day menu's dialog makes it with store accounting on (this day menu only), built into a
+//    working copy, then saved and expensed from the lots in one action, as the window's save answered to
+//    perform the expense does it (one transaction after the build's), the save storing the
+//    menu-requirement's money. Goal: under 150 ms, however large
 //    the store (its stock column reads the lots of the day's products only), and no more than 1.2
 //    times its floor: the day menu's dishes, their recipes' products and outputs read once each and
 //    expanded in memory to the products' needs; the later lines summed by lot, the sale-by dates of the
 //    products' lots, their stocked lots from the running totals (each read once), the stock summed and
 //    the needs issued earliest sale-by first; the prices of the lots issued from read once for the
 //    document's total by the lots' money rule (the expense is a draft: each line of a document not posted
-//    takes its own quantity x price); then the rows the build leaves written by prepared inserts through
+//    takes its own quantity x price); the menu-requirement's money from these in memory: the issued lines'
+//    amounts, and what no lot gives of a need (its grams less its issued lines', to the product's digits) at
+//    the product's latest delivery price, read for the products still short (through DeliveryPrices, the
+//    program's reader: many needs of the month's emptied lots are short); then the rows the build leaves
+//    written, its money in the saved menu-requirement's head, by prepared inserts through
 //    SQLite's own statements, but for the saved menu-requirement's lines, copied from its working copy's by one
 //    INSERT … SELECT as the save copies them (no line goes through the program: the least a copy can take).
-//    Its stock, needs, issued lines, saved lines and total are checked to be the build's and the expense's.
+//    Its stock, needs, issued lines, saved lines and total are checked to be the build's and the expense's,
+//    its money to be the saved menu-requirement's cost to the kopeck (money; short_needs: the needs priced
+//    short).
 //    Both start from the same file (the rows either wrote removed outside the timings), so neither deletes what the
 //    other wrote.
 //  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
@@ -77,6 +85,7 @@
 #include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
+#include "store/DeliveryPrices.h"
 #include "store/ExpenseIssue.h"
 #include "store/LotBalances.h"
 #include "store/LotIssue.h"
@@ -194,13 +203,16 @@ struct MenuFloor {
     QHash<qint64, double> stock; // grams of each product at the day
     QList<std::tuple<qint64, double, qint64>> lines; // lot, quantity, type of eaters
     double total = 0;
+    // The menu-requirement's money by the lots' rule, in kopecks: its issued lines' and what no lot gives.
+    qint64 money = 0;
+    int shortNeeds = 0; // the needs no lot meets by the product's digits
 };
 
 // The day menu expanded in memory from one read each of its dishes by type of eaters and meal, of
 // their recipes' products (with the products' rules and units), of their outputs and of the order of
 // the types of eaters: each line's amount rounded as the build rounds it, summed per type and product.
-void expandMenu(
-    Database& db, qint64 menu, int precision, int defaultDigits, MenuFloor& floor, QHash<qint64, int>& digits)
+void expandMenu(Database& db, qint64 menu, int precision, int defaultDigits, MenuFloor& floor,
+    QHash<qint64, int>& digits, QHash<qint64, double>& koef)
 {
     struct Row {
         qint64 type, dish;
@@ -213,7 +225,6 @@ void expandMenu(
     };
     QHash<qint64, std::vector<Part>> recipes;
     QHash<qint64, std::pair<int, double>> rules; // the product's digits and whole grams of its unit
-    QHash<qint64, double> koef;
     QHash<std::pair<qint64, qint64>, double> outputs;
     std::vector<qint64> typeOrder;
     const bool read
@@ -280,7 +291,8 @@ MenuFloor menuFloor(Database& db, qint64 menu, const QDate& day, int precision, 
 {
     MenuFloor floor;
     QHash<qint64, int> digits;
-    expandMenu(db, menu, precision, defaultDigits, floor, digits);
+    QHash<qint64, double> productGrams;
+    expandMenu(db, menu, precision, defaultDigits, floor, digits, productGrams);
     const QString nextDay = Sql::dateValue(day.addDays(1));
     QHash<qint64, std::pair<double, double>> later;
     const char* const kinds[][4] = { { "expence_docum", "expense", "id_expence_docum", "ddate" },
@@ -340,14 +352,25 @@ MenuFloor menuFloor(Database& db, qint64 menu, const QDate& day, int precision, 
         std::abort();
     for (auto it = lots.begin(); it != lots.end(); ++it)
         *it = LotIssue::issueOrder(*it, day);
+    QHash<qint64, double> lotGrams;
+    for (const QList<IssueLot>& ofProduct : std::as_const(lots))
+        for (const IssueLot& lot : ofProduct)
+            lotGrams.insert(lot.lotId, lot.koef);
     QList<qint64> issuedLots;
+    // What no lot gives of a need (type of eaters, product, grams), as the money counts it: the need less
+    // the grams of its issued lines.
+    QList<std::tuple<qint64, qint64, double>> shortages;
     for (const IssueNeed& need : std::as_const(floor.needs)) {
         double shortGrams = 0;
+        double issuedGrams = 0;
         for (const IssueLine& line :
             LotIssue::take(lots[need.productId], need.grams, digits.value(need.productId, defaultDigits), shortGrams)) {
             floor.lines.append({ line.lotId, line.quantity, need.typeEating });
             issuedLots << line.lotId;
+            issuedGrams += line.quantity * lotGrams.value(line.lotId);
         }
+        if (need.grams - issuedGrams > 0)
+            shortages.append({ need.typeEating, need.productId, need.grams - issuedGrams });
     }
     // The prices of the lots issued from, and the total by the lots' money rule: the expense is a draft, and a
     // line of a document not posted takes its own quantity x price to the kopeck, whatever it leaves its lot at.
@@ -364,6 +387,30 @@ MenuFloor menuFloor(Database& db, qint64 menu, const QDate& day, int precision, 
         kopecks += LotMoney::kopecks(quantity, cost.value(lotId));
     const double sum = LotMoney::money(kopecks);
     floor.total = sumDigits < 2 ? Rounding::roundEven(sum, sumDigits) : sum;
+    // The menu-requirement's money: the draft's lines are its issue (each its own quantity x price, as the
+    // total), and what no lot gives, to the product's digits, at its latest delivery price.
+    floor.money = kopecks;
+    // A need the issue leaves short by less than the product's digits was met: the expense rounds to them.
+    std::vector<std::pair<qint64, double>> shortQuantities; // product, quantity in its unit
+    QSet<qint64> shortProducts;
+    for (const auto& [type, product, grams] : std::as_const(shortages)) {
+        const double unit = productGrams.value(product);
+        const double quantity
+            = unit > 0 ? Rounding::roundEven(grams / unit, digits.value(product, defaultDigits)) : 0.0;
+        if (quantity > 0) {
+            shortQuantities.emplace_back(product, quantity);
+            shortProducts.insert(product);
+        }
+    }
+    floor.shortNeeds = static_cast<int>(shortQuantities.size());
+    if (!shortProducts.isEmpty()) {
+        const auto prices = DeliveryPrices::load(db, day, 0, &shortProducts);
+        if (!prices)
+            std::abort();
+        for (const auto& [product, quantity] : shortQuantities)
+            if (const auto perGram = prices->pricePerGram(product))
+                floor.money += LotMoney::kopecks(quantity, *perGram * productGrams.value(product));
+    }
     return floor;
 }
 
@@ -405,6 +452,11 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
     Database& db = *f.session.db();
     const QDate day = kMonth.addDays(35);
     const qint64 menu = addDayMenu(f, day, 100);
+    // Priced at the lots, as the day menu's dialog makes it with store accounting on: the save works out the
+    // menu-requirement's money. This day menu's only: the re-posted month keeps the fixture's unpriced ones.
+    BenchRun(db, QStringLiteral("UPDATE day_menu SET filtr = 0 WHERE id = ?"), { menu });
+    if (const auto atLots = MenuReqPricedAtLots(db, menu); !atLots || !*atLots)
+        return state.SkipWithError("the day menu is not priced at the lots");
     const QList<qint64> products = menuProducts(db, menu);
     const int precision = f.session.settings ? StartupSettings::roundingDigits(*f.session.settings) : 3;
     const int sumDigits = f.session.startup.RoundingDigits;
@@ -447,7 +499,15 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
     // A menu arranged by meals keeps its lines' meals (buildSaveExpense).
     const bool byMeals = std::any_of(savedLines.rows.cbegin(), savedLines.rows.cend(),
         [&](const QVariantList& row) { return !row.at(mealColumn).isNull(); });
-    auto writeFloor = [&] {
+    // The saved menu-requirement's head takes the floor's money.
+    const auto headAt = std::find_if(written.begin(), written.end(), [](const BenchAddedRows& rows) {
+        return rows.table.compare(QStringLiteral("menutr"), Qt::CaseInsensitive) == 0;
+    });
+    const qsizetype costColumn = headAt == written.end() ? -1 : headAt->columns.indexOf(QStringLiteral("STOIM"));
+    if (costColumn < 0 || headAt->rows.size() != 1)
+        std::abort();
+    auto writeFloor = [&](qint64 money) {
+        headAt->rows.first()[costColumn] = LotMoney::money(money);
         BenchInsertRowsRaw(db, written);
         BenchRun(db,
             QStringLiteral("INSERT INTO menutr_point (id_product, id_type_eating, id_eating, id_card, kol, kolv, kolN, "
@@ -497,6 +557,12 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
             return state.SkipWithError("the floor's issued lines differ from the expense's");
         if (std::abs(total.toDouble() - plain.total) > 1e-9)
             return state.SkipWithError("the floor's total differs from the expense's");
+        const LookupResult cost = LookupValue(
+            &db, QStringLiteral("SELECT STOIM FROM menutr WHERE IDM = ?"), QStringLiteral("STOIM"), { savedId });
+        if (!cost.hasValue() || std::llround(cost.value().toDouble() * 100) != plain.money)
+            return state.SkipWithError("the floor's money differs from the saved menu-requirement's cost");
+        state.counters["short_needs"] = plain.shortNeeds;
+        state.counters["money"] = LotMoney::money(plain.money);
     }
     // Back to the file as it was before the build, outside the timings: the floor and the build each
     // start from it and write the same rows, deleting nothing of the other's.
@@ -508,7 +574,7 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
     };
     // The floor writes the build's rows: its saved lines are the build's, column by column.
     restore();
-    committedMs(db, writeFloor);
+    committedMs(db, [&] { writeFloor(plain.money); });
     {
         // Their own keys left aside.
         const qsizetype key = savedLines.columns.indexOf(QStringLiteral("IDMP"));
@@ -532,8 +598,9 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
         restore();
         const double floorStart = threadCpuMs();
         floorTimes.push_back(committedMs(db, [&] {
-            benchmark::DoNotOptimize(floorWork());
-            writeFloor();
+            const MenuFloor done = floorWork();
+            benchmark::DoNotOptimize(done);
+            writeFloor(done.money);
         }));
         floorCpu.push_back(threadCpuMs() - floorStart);
         restore();

@@ -8,7 +8,6 @@
 #include "sql/Sql.h"
 #include "store/DeliveryPrices.h"
 #include "store/ExpenseIssue.h"
-#include "store/LotIssue.h"
 #include "store/LotMoney.h"
 
 #include <QSet>
@@ -57,7 +56,7 @@ std::vector<LotMoney::DraftLine> draftsOf(const std::vector<IssueLineRow>& lines
 }
 
 // The lines of the expense document, priced as its total prices them.
-bool readExpense(Database& db, qint64 document, MenuReqMoney& money, Issued& issued)
+bool readExpense(Database& db, qint64 document, bool posted, MenuReqMoney& money, Issued& issued)
 {
     std::vector<IssueLineRow> lines;
     if (!Sql::forEachRow(db,
@@ -70,7 +69,10 @@ bool readExpense(Database& db, qint64 document, MenuReqMoney& money, Issued& iss
                     q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toDouble(), q.value(6).toDouble() });
             }))
         return false;
-    const auto amounts = LotMoney::lineAmounts(db, LotMoney::Issue, draftsOf(lines));
+    // A draft's lines count in no lot: each is its own quantity x price, with no look at the lots' lines.
+    const auto amounts = posted
+        ? LotMoney::lineAmounts(db, LotMoney::Issue, draftsOf(lines))
+        : LotMoney::lineAmounts(QHash<qint64, LotMoney::Lot>(), LotMoney::Issue, draftsOf(lines));
     if (!amounts)
         return false;
     addIssued(money, issued, lines, *amounts);
@@ -126,6 +128,7 @@ bool addShortage(Database& db, const QDate& day, qint64 store, const QList<Issue
         qint64 type = 0;
         qint64 product = 0;
         double grams = 0;
+        double quantity = 0; // in the product's unit, to its digits
     };
     QList<Short> shorts;
     QSet<qint64> products;
@@ -139,27 +142,47 @@ bool addShortage(Database& db, const QDate& day, qint64 store, const QList<Issue
     }
     if (shorts.isEmpty())
         return true;
-    const auto digits = LotIssue::productDigits(db, defaultDigits);
-    const auto prices = DeliveryPrices::load(db, day, store, &products);
-    QHash<qint64, double> unitGrams;
+    // The unit and the digits of the products short of something, as LotIssue::productDigits gives them.
+    struct Unit {
+        double grams = 0;
+        int digits = 0;
+    };
+    QHash<qint64, Unit> units;
     QVariantList params;
     const QString marks = Sql::idMarks(QList<qint64>(products.cbegin(), products.cend()), params);
-    if (!digits || !prices
-        || !Sql::forEachRow(db,
-            u"SELECT p.id, ifnull(e.koef, 0) FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer "
+    if (!Sql::forEachRow(db,
+            u"SELECT p.id, ifnull(e.koef, 0), p.rule_okr FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer "
             u"WHERE p.id IN (%1)"_s.arg(marks),
-            params, [&](const QSqlQuery& q) { unitGrams.insert(q.value(0).toLongLong(), q.value(1).toDouble()); }))
+            params, [&](const QSqlQuery& q) {
+                const int rule = q.value(2).toInt();
+                units.insert(q.value(0).toLongLong(), { q.value(1).toDouble(), rule > 0 ? rule - 1 : defaultDigits });
+            }))
+        return false;
+    // What the issue leaves below the product's digits was issued: the expense rounds to them. Only the
+    // products still short after that need a price.
+    QSet<qint64> priced;
+    for (Short& s : shorts) {
+        const auto unit = units.constFind(s.product);
+        const Unit u = unit == units.cend() ? Unit { 0, defaultDigits } : *unit;
+        if (u.grams <= 0)
+            continue;
+        s.quantity = Rounding::roundEven(s.grams / u.grams, u.digits);
+        if (s.quantity > 0)
+            priced.insert(s.product);
+    }
+    if (priced.isEmpty())
+        return true;
+    const auto prices = DeliveryPrices::load(db, day, store, &priced);
+    if (!prices)
         return false;
     for (const Short& s : std::as_const(shorts)) {
-        const double grams = unitGrams.value(s.product);
+        if (s.quantity <= 0)
+            continue;
         const auto perGram = prices->pricePerGram(s.product);
-        if (grams <= 0 || !perGram)
+        if (!perGram)
             continue;
-        // What the issue leaves below the product's digits was issued: the expense rounds to them.
-        const double quantity = Rounding::roundEven(s.grams / grams, digits->value(s.product, defaultDigits));
-        if (quantity <= 0)
-            continue;
-        const Kopecks amount = Kopecks::whole(LotMoney::kopecks(quantity, *perGram * grams));
+        const double grams = units.value(s.product).grams;
+        const Kopecks amount = Kopecks::whole(LotMoney::kopecks(s.quantity, *perGram * grams));
         money.shortage += amount;
         money.byProduct[s.product] += amount;
         money.byEaterType[s.type] += amount;
@@ -182,16 +205,16 @@ std::optional<MenuReqMoney> ReadMenuReqMoney(Database& db, const MenuReqMoneyReq
     if (day.failed() || !needs || linked.failed())
         return std::nullopt;
     const QDate date = Sql::toDate(day.value());
-    const auto expense = linked.hasValue()
-        ? CountRows(&db, u"SELECT 1 FROM expence_docum WHERE id = ?"_s, { linked.id(0) })
-        : std::optional<qint64>(0);
-    if (!expense)
+    // Whether the linked document exists, and whether it is posted.
+    std::optional<bool> posted;
+    if (linked.hasValue()
+        && !Sql::forEachRow(db, u"SELECT ifnull(status, 0) <> 0 FROM expence_docum WHERE id = ?"_s, { linked.id(0) },
+            [&](const QSqlQuery& q) { posted = q.value(0).toBool(); }))
         return std::nullopt;
     MenuReqMoney money;
     Issued issued;
-    const bool priced = *expense > 0
-        ? readExpense(db, linked.id(0), money, issued)
-        : planExpense(db, date, request.store, *needs, request.defaultDigits, money, issued);
+    const bool priced = posted ? readExpense(db, linked.id(0), *posted, money, issued)
+                               : planExpense(db, date, request.store, *needs, request.defaultDigits, money, issued);
     if (!priced || !addShortage(db, date, request.store, *needs, issued, request.defaultDigits, money))
         return std::nullopt;
     return money;
