@@ -1,5 +1,6 @@
 #include "menureq/MenuReqPrintOkud.h"
 
+#include "menureq/MenuReqCaptions.h"
 #include "menureq/MenuReqPrintData.h"
 #include "money/Money.h"
 #include "nutrition/QuantityRounding.h"
@@ -44,8 +45,6 @@ constexpr int ProductLastColumn = 8;
 constexpr int DirectorColumn = 16;
 // The rows of the signatures below the last entry.
 constexpr int SignatureRows = 10;
-// The tallest row a spreadsheet keeps, points.
-constexpr double TallestRow = 409;
 
 QString text(const QVariant& value)
 {
@@ -64,11 +63,9 @@ private:
     [[nodiscard]] bool dishes();
     void dishColumn(int c, const DishRow& row, const std::optional<double>& portions);
     void productHead();
-    // Turns a caption of the dish columns upright when its columns are too narrow for its longest word.
-    void turnIfNarrow(int row, int from, int to);
     void fitDishNames();
-    void fitUpright(int row);
     void layOutAcross();
+    void keepPlannedCostAcross();
     void fitCaptionsAtBreaks();
     [[nodiscard]] bool products();
     void entry(int q, const PrintedProduct& product);
@@ -268,7 +265,7 @@ bool OkudForm::dishes()
             m_sheet.setValue(r + 3, typeStart, m_captions.caption(row.type));
             m_sheet.setHorizontalAlignment(caption, sheets::HAlign::Center);
             m_sheet.setBold(caption, true);
-            turnIfNarrow(r + 3, typeStart, column);
+            TurnCaptionIfNarrow(m_sheet, r + 3, typeStart, column);
             typeStart = column + 1;
         }
         if (groupEnds) {
@@ -278,7 +275,7 @@ bool OkudForm::dishes()
             m_sheet.setValue(r + 2, groupStart, text(row.groupName));
             m_sheet.setBold(caption, true);
             m_sheet.setHorizontalAlignment(caption, sheets::HAlign::Center);
-            turnIfNarrow(r + 2, groupStart, column);
+            TurnCaptionIfNarrow(m_sheet, r + 2, groupStart, column);
             groupStart = column + 1;
         }
     }
@@ -368,79 +365,10 @@ void OkudForm::productHead()
 // A day of many dishes keeps its dish columns as narrow as the template has them, so that the head with
 // its box of codes stays on the first page at a readable size: a caption of a meal or a type of eaters
 // over fewer columns than its longest word needs reads upright, as the dish names do, rather than
-// widening them.
-void OkudForm::turnIfNarrow(int row, int from, int to)
-{
-    const QString caption = m_sheet.text(row, from);
-    const sheets::CellFormat format = m_sheet.format(row, from);
-    const double size = format.fontSize > 0 ? format.fontSize : m_sheet.workbook().defaultFontSize();
-    qsizetype longest = 0;
-    for (const QString& word : caption.simplified().split(u' ', Qt::SkipEmptyParts))
-        longest = std::max(longest, word.size());
-    double room = 0;
-    for (int c = from; c <= to; ++c)
-        room += sheets::ColumnPoints(m_sheet.columnWidth(c));
-    if (static_cast<double>(longest) * size * (format.bold ? 0.66 : 0.6) + 4 <= room)
-        return;
-    m_sheet.setOrientation(Range::cell(row, from), 90);
-    m_sheet.setWrap(Range::cell(row, from), true);
-}
-
-// The dish names stand upright, and so do the captions over them that their columns are too narrow for:
-// each wraps between words on as many lines as its columns hold side by side, and its row is raised
-// until the longest of them fits.
+// widening them; each upright text wraps between words and its row is raised until it reads whole.
 void OkudForm::fitDishNames()
 {
-    for (int row = m_r + 2; row <= m_r + 4; ++row)
-        fitUpright(row);
-}
-
-void OkudForm::fitUpright(int row)
-{
-    double height = m_sheet.rowHeight(row);
-    bool turned = false;
-    for (int c = FirstDishColumn; c < blockColumn(); ++c) {
-        if (m_sheet.format(row, c).orientation != 90)
-            continue;
-        const Range area = m_sheet.mergeAt(row, c).value_or(Range::cell(row, c));
-        if (area.top != row || area.left != c)
-            continue;
-        const QStringList words = m_sheet.text(row, c).simplified().split(u' ', Qt::SkipEmptyParts);
-        if (words.isEmpty())
-            continue;
-        turned = true;
-        m_sheet.setWrap(Range::cell(row, c), true);
-        const sheets::CellFormat format = m_sheet.format(row, c);
-        const double size = format.fontSize > 0 ? format.fontSize : m_sheet.workbook().defaultFontSize();
-        // A letter along a line and a line across the column, points, with room to spare.
-        const double letter = size * (format.bold ? 0.66 : 0.6);
-        double width = 0;
-        for (int column = area.left; column <= area.right; ++column)
-            width += sheets::ColumnPoints(m_sheet.columnWidth(column));
-        const int lines = std::max(1, static_cast<int>((width - 4) / (size * 1.3)));
-        qsizetype length = 0;
-        for (const QString& word : words)
-            length = std::max(length, word.size());
-        // The shortest line, in letters, on which the words wrap on no more lines than the column holds.
-        for (;; ++length) {
-            int used = 1;
-            qsizetype taken = 0;
-            for (const QString& word : words) {
-                const qsizetype next = taken == 0 ? word.size() : taken + 1 + word.size();
-                if (next <= length) {
-                    taken = next;
-                } else {
-                    ++used;
-                    taken = word.size();
-                }
-            }
-            if (used <= lines)
-                break;
-        }
-        height = std::max(height, static_cast<double>(length) * letter + 6);
-    }
-    if (turned)
-        m_sheet.setRowHeight(row, std::min(height, TallestRow));
+    FitUprightCaptions(m_sheet, { m_r + 2, FirstDishColumn, m_r + 4, blockColumn() - 1 });
 }
 
 // The number, the box of codes and the head stand on the first page however wide the day and whatever
@@ -496,8 +424,51 @@ void OkudForm::fitCaptionsAtBreaks()
     for (const Range& merge : merges)
         if (merge.top >= m_r + 2 && merge.top <= m_r + 3 && merge.left >= FirstDishColumn && merge.left < blockColumn()
             && atBreak(merge) && !m_sheet.text(merge.top, merge.left).isEmpty())
-            turnIfNarrow(merge.top, merge.left, merge.right);
+            TurnCaptionIfNarrow(m_sheet, merge.top, merge.left, merge.right);
     fitDishNames();
+}
+
+// The planned cost of one day spans the columns 8 and 9, its caption and its figures, as the form has it,
+// though the pager keeps what begins in the repeated columns within them. Column 8 prints again on every
+// page across, the left of the field with it: the caption is broken into lines that column holds and
+// stands, with the figures, at the field's left, so that they read whole there too.
+void OkudForm::keepPlannedCostAcross()
+{
+    // On one page across nothing repeats and nothing was kept within the repeated columns.
+    if (m_sheet.pageSetup().titleLastColumn < ProductLastColumn)
+        return;
+    constexpr int Caption = 6;
+    constexpr int CaptionBottom = 8;
+    std::vector<std::pair<int, int>> spans { { Caption, CaptionBottom } };
+    for (int row = FirstTypeRow; row < m_r - 1; ++row)
+        spans.emplace_back(row, row);
+    for (const auto& [top, bottom] : spans) {
+        for (const int column : { ProductLastColumn, ProductLastColumn + 1 })
+            if (const auto merge = m_sheet.mergeAt(top, column))
+                m_sheet.unmerge(*merge);
+        m_sheet.merge({ top, ProductLastColumn, bottom, ProductLastColumn + 1 });
+        m_sheet.setHorizontalAlignment(Range::cell(top, ProductLastColumn), sheets::HAlign::Left);
+    }
+    // The total row's caption spans the columns 3 to 9, at its right.
+    const int total = m_r - 1;
+    for (const int column : { 3, ProductLastColumn + 1 })
+        if (const auto merge = m_sheet.mergeAt(total, column))
+            m_sheet.unmerge(*merge);
+    m_sheet.merge({ total, 3, total, ProductLastColumn + 1 });
+    // A letter as the caption text measures it, points, with room to spare, and the cell's margins.
+    const sheets::CellFormat format = m_sheet.format(Caption, ProductLastColumn);
+    const double size = format.fontSize > 0 ? format.fontSize : m_sheet.workbook().defaultFontSize();
+    const double room = sheets::ColumnPoints(m_sheet.columnWidth(ProductLastColumn)) - 4;
+    QStringList lines;
+    for (const QString& word : m_sheet.text(Caption, ProductLastColumn).simplified().split(u' ', Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && static_cast<double>(lines.last().size() + 1 + word.size()) * size * 0.6 <= room)
+            lines.last() += u' ' + word;
+        else
+            lines << word;
+    }
+    if (!lines.isEmpty())
+        m_sheet.setValue(Caption, ProductLastColumn, lines.join(u'\n'));
+    m_sheet.setWrap(Range::cell(Caption, ProductLastColumn), true);
 }
 
 // Two rows per product by name; with the head repeated, a page ends after as many entries as it holds,
@@ -513,6 +484,7 @@ bool OkudForm::products()
     // The printed columns, the working column aside, in points. A form too wide for a readable page runs
     // over several pages across, the product's name, code and unit repeated on each.
     layOutAcross();
+    keepPlannedCostAcross();
     double width = 0;
     for (int c = 2; c <= lastColumn(); ++c)
         width += sheets::ColumnPoints(m_sheet.columnWidth(c));

@@ -250,6 +250,20 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     for (int row = 1; row <= 3; ++row)
         for (int column = 1; column <= page.titleLastColumn; ++column)
             EXPECT_TRUE(s.text(row, column).isEmpty()) << row << "," << column;
+    // The planned cost of one day spans its two columns, caption and figures, as the form has it, and the
+    // total's caption its seven: none leaves an empty bordered column beside it at the edge of the repeated
+    // columns. What prints again on every page across stands within them: the caption's lines and the
+    // figures at the left of their field.
+    for (int row = 6; row <= 21; ++row) {
+        const auto field = s.mergeAt(row, 8);
+        ASSERT_TRUE(field) << row;
+        EXPECT_EQ(field->left, row == 21 ? 2 : 7) << row;
+        EXPECT_EQ(field->right, 8) << row;
+    }
+    EXPECT_EQ(s.mergeAt(6, 7), (sheets::Range { 6, 7, 8, 8 }));
+    EXPECT_EQ(s.text(6, 7), u"Плановая\nстоимость\nодного\nдня, руб"_s);
+    for (int row = 9; row <= 20; ++row)
+        EXPECT_EQ(s.format(row, 7).horizontal, sheets::HAlign::Left) << row;
 
     // Entries: name, code, unit; per portion above, all portions below as the product's rule rounds them
     // (the potato to hundredths, eggs up to whole ones, the products without a rule to three decimals);

@@ -349,9 +349,10 @@ TEST_F(MenuReqPrintTest, TheStatutoryFormPrintsItsNumberAndWholeCaptions)
     ASSERT_TRUE(book);
     const sheets::Worksheet& s = book->sheet(0);
     EXPECT_EQ(s.value(1, 28).toString(), u"М-17"_s);
+    // A caption may be broken into lines between its words.
     QStringList captions;
     for (const int column : { 2, 7, 9, 12, 14, 16 })
-        captions << s.value(6, column).toString();
+        captions << s.value(6, column).toString().simplified();
     EXPECT_EQ(captions,
         QStringList({ u"Коды категорий довольствующихся (группы)"_s, u"Плановая стоимость одного дня, руб"_s,
             u"Численность довольствующихся по плановой стоимости одного дня"_s,
