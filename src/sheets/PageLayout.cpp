@@ -62,59 +62,6 @@ double ColumnPoints(double characters)
     return (characters * 7 + 5) * 0.75;
 }
 
-void FitCaptions(Worksheet& sheet, const Range& area)
-{
-    for (int row = area.top; row <= area.bottom; ++row)
-        for (int column = area.left; column <= area.right; ++column) {
-            const QString text = sheet.text(row, column);
-            // A copy: setting the wrap below may move the sheet's formats.
-            const CellFormat format = sheet.format(row, column);
-            if (text.trimmed().isEmpty() || format.orientation != 0)
-                continue;
-            const Range r = sheet.mergeAt(row, column).value_or(Range::cell(row, column));
-            if (r.top != row || r.left != column)
-                continue;
-            // Characters of the default font per character of this text.
-            qsizetype longestLine = 0;
-            for (const QString& line : text.split(u'\n'))
-                longestLine = std::max(longestLine, line.size());
-            const double scale = sheet.shownWidth(row, column) / std::max<qsizetype>(longestLine, 1);
-            qsizetype longestWord = 0;
-            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-                longestWord = std::max(longestWord, word.size());
-            double room = 0;
-            for (int c = r.left; c <= r.right; ++c)
-                room += sheet.columnWidth(c);
-            const double word = longestWord * scale + 1;
-            if (word > room) {
-                sheet.setColumnWidth(r.right, sheet.columnWidth(r.right) + word - room);
-                room = word;
-            }
-            sheet.setWrap(Range::cell(row, column), true);
-            // Words do not break where the width does: a line holds a little less than the room.
-            int lines = 0;
-            for (const QString& line : text.split(u'\n'))
-                lines += std::max(1, static_cast<int>(std::ceil(line.size() * scale / (room * 0.85))));
-            const double size = format.fontSize > 0 ? format.fontSize : sheet.workbook().defaultFontSize();
-            const double needed = lines * size * 1.3 + 2;
-            double height = 0;
-            for (int line = r.top; line <= r.bottom; ++line)
-                height += sheet.rowHeight(line);
-            if (needed > height)
-                sheet.setRowHeight(r.bottom, sheet.rowHeight(r.bottom) + needed - height);
-        }
-}
-
-double PrintScale(const PageSetup& page, double width)
-{
-    if (page.fitToPage) {
-        if (page.fitWidth > 0 && width > 0)
-            return std::min(1.0, page.fitWidth * PrintableAreaOf(page).width / width);
-        return 1;
-    }
-    return page.scale >= 10 && page.scale <= 400 ? page.scale / 100.0 : 1;
-}
-
 namespace {
 
 // Raises the last row of `area` (a cell or a merge) until the text of its first cell, wrapped between words
@@ -145,6 +92,51 @@ void RaiseToHold(Worksheet& sheet, const Range& area)
     if (needed > height)
         sheet.setRowHeight(area.bottom, sheet.rowHeight(area.bottom) + needed - height);
 }
+
+} // namespace
+
+void FitCaptions(Worksheet& sheet, const Range& area)
+{
+    for (int row = area.top; row <= area.bottom; ++row)
+        for (int column = area.left; column <= area.right; ++column) {
+            const QString text = sheet.text(row, column);
+            // A copy: setting the wrap below may move the sheet's formats.
+            const CellFormat format = sheet.format(row, column);
+            if (text.trimmed().isEmpty() || format.orientation != 0)
+                continue;
+            const Range r = sheet.mergeAt(row, column).value_or(Range::cell(row, column));
+            if (r.top != row || r.left != column)
+                continue;
+            // Characters of the default font per character of this text.
+            qsizetype longestLine = 0;
+            for (const QString& line : text.split(u'\n'))
+                longestLine = std::max(longestLine, line.size());
+            const double scale = sheet.shownWidth(row, column) / std::max<qsizetype>(longestLine, 1);
+            qsizetype longestWord = 0;
+            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                longestWord = std::max(longestWord, word.size());
+            double room = 0;
+            for (int c = r.left; c <= r.right; ++c)
+                room += sheet.columnWidth(c);
+            const double word = longestWord * scale + 1;
+            if (word > room)
+                sheet.setColumnWidth(r.right, sheet.columnWidth(r.right) + word - room);
+            sheet.setWrap(Range::cell(row, column), true);
+            RaiseToHold(sheet, r);
+        }
+}
+
+double PrintScale(const PageSetup& page, double width)
+{
+    if (page.fitToPage) {
+        if (page.fitWidth > 0 && width > 0)
+            return std::min(1.0, page.fitWidth * PrintableAreaOf(page).width / width);
+        return 1;
+    }
+    return page.scale >= 10 && page.scale <= 400 ? page.scale / 100.0 : 1;
+}
+
+namespace {
 
 // Puts the text of the first cell of `area` within the area, wrapped, merged over it when wider than a cell.
 void WrapWithin(Worksheet& sheet, const Range& area)
