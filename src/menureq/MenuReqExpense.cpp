@@ -333,8 +333,9 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     if (!saved)
         return fail();
     // Priced at the lots, the menu-requirement costs what the expense just filled issues and what it
-    // could not: the window's figure was worked out before the issue.
-    if (const auto lotCost = SavedMenuReqCost(db, r.dayMenuId, *saved, r.store, MenuReqIssueDigits(session));
+    // could not: the window's figure was worked out before the issue. Its saved lines are its working
+    // copy's, whose needs the expense issued.
+    if (const auto lotCost = SavedMenuReqCost(db, r.dayMenuId, *saved, r.store, MenuReqIssueDigits(session), &*needs);
         lotCost && !Sql::execute(db, QStringLiteral("UPDATE menutr SET STOIM = ? WHERE IDM = ?"), { *lotCost, *saved }))
         return fail();
     if (!guard.commit())

@@ -196,8 +196,9 @@ std::optional<MenuReqMoney> ReadMenuReqMoney(Database& db, const MenuReqMoneyReq
 {
     const LookupResult day
         = LookupValue(&db, u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { request.dayMenu });
-    const auto needs = request.workingCopy ? WorkingCopyNeeds(db, request.dayMenu, request.id)
-                                           : RepostNeeds(db, request.dayMenu, request.id);
+    const auto needs = request.needs ? std::optional<QList<IssueNeed>>(*request.needs)
+        : request.workingCopy        ? WorkingCopyNeeds(db, request.dayMenu, request.id)
+                                     : RepostNeeds(db, request.dayMenu, request.id);
     const LookupResult linked = LookupValue(&db,
         request.workingCopy ? u"SELECT id_ex FROM menutr1 WHERE IDM1 = ?"_s
                             : u"SELECT id_ex FROM menutr WHERE IDM = ?"_s,

@@ -10,11 +10,13 @@
 #include "money/Money.h"
 
 #include <QHash>
+#include <QList>
 #include <QtGlobal>
 #include <optional>
 
 class Database;
 class Session;
+struct IssueNeed;
 
 struct MenuReqMoneyRequest {
     qint64 dayMenu = 0;
@@ -25,6 +27,9 @@ struct MenuReqMoneyRequest {
     qint64 store = 0;
     // The decimals of a product without a rounding rule, as its expense takes them (MenuReqIssueDigits).
     int defaultDigits = 3;
+    // Its lines' needs as RepostNeeds (WorkingCopyNeeds) gives them, when the caller has just summed them;
+    // read when null.
+    const QList<IssueNeed>* needs = nullptr;
 };
 
 struct MenuReqMoney {

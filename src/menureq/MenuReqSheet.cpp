@@ -730,14 +730,15 @@ std::optional<bool> MenuReqPricedAtLots(Database& db, qint64 dayMenu)
     return *method == PriceMethod::Delivery;
 }
 
-std::optional<double> SavedMenuReqCost(Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store, int defaultDigits)
+std::optional<double> SavedMenuReqCost(
+    Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store, int defaultDigits, const QList<IssueNeed>* needs)
 {
     const auto method = priceMethod(db, dayMenu);
     if (!method)
         return std::nullopt;
     if (*method != PriceMethod::Delivery)
         return std::nullopt;
-    const auto money = ReadMenuReqMoney(db, { dayMenu, menuReqId, false, store, defaultDigits });
+    const auto money = ReadMenuReqMoney(db, { dayMenu, menuReqId, false, store, defaultDigits, needs });
     if (!money)
         return std::nullopt;
     return money->total().value();

@@ -14,6 +14,7 @@
 #include <optional>
 
 class Database;
+struct IssueNeed;
 class Session;
 
 // Which quantities a cell shows (the entries of the display selector).
@@ -159,8 +160,9 @@ private:
 // The cost of the saved menu-requirement `menuReqId` of `dayMenu` as its window shows it (and saving it
 // records) for `store`, where it is priced at the lots (ReadMenuReqMoney), which a change of the lots
 // moves; nullopt for any other price method, or on a failed read. `defaultDigits`: MenuReqIssueDigits.
-[[nodiscard]] std::optional<double> SavedMenuReqCost(
-    Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store, int defaultDigits);
+// `needs`: its lines' needs (RepostNeeds), when the caller has them; read when null.
+[[nodiscard]] std::optional<double> SavedMenuReqCost(Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store,
+    int defaultDigits, const QList<IssueNeed>* needs = nullptr);
 
 // Stores again, after the lines of expense `expenseDocument` changed how they count (executed or made a
 // draft), the cost of every saved menu-requirement priced at the lots that issues into it, as
