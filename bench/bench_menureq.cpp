@@ -45,7 +45,9 @@
 //    quantity x price, the line that empties a lot what remains of the lot's amount after every line before
 //    it, for which the lines before the first day of the lots the month empties are read by lot); no line
 //    written. That is the least: a re-posting must see each of these to know that nothing changed and to
-//    write the totals it writes.
+//    write the totals it writes. The month's day menus have no price method: a re-posting of day menus
+//    priced at the lots also stores each menu-requirement's money (SavedMenuReqCost after the issue), which
+//    neither the re-posting nor its floors count here.
 //  - BM_RepostMonth/1: the same with every document changed (its lines' type of eaters moved, outside
 //    the timings), so that each is written anew. Goal: no more than 1.2 times its floor (no time of its
 //    own: the floor alone takes 1-1.5 s on a quiet machine, most of it the lots' running totals kept
