@@ -87,17 +87,23 @@ bool CookForm::fill()
     fitCaptions();
     if (!title())
         return false;
-    // The cook reads the form at the stove: a day of many dishes runs over several pages across at its
-    // own size, the products' names and units on each, rather than shrinking to one page. The pages break
-    // between dishes, so that a dish's name reads whole over its columns.
+    // The cook reads the form at the stove: a day of many dishes runs over several pages across at a
+    // readable size, the products' names and units on each, rather than shrinking to one page; of the
+    // readable scales the one taking the fewest pages in all. The pages break between dishes, so that a
+    // dish's name reads whole over its columns.
     std::vector<int> ends { FirstDishColumn - 1 };
     for (int c = FirstDishColumn; c <= lastColumn(); ++c) {
         if (c < m_code)
             c = std::max(c, m_sheet.mergeAt(DishRowTop, c).value_or(sheets::Range::cell(DishRowTop, c)).right);
         ends.push_back(c);
     }
-    static_cast<void>(sheets::BreakPagesAcross(m_sheet, 2, ends, 2, FirstDishColumn - 1, 0, 1.0)); // the pages
     const int signing = lastProductRow() + 4;
+    // The rows down to the signatures, which take fifteen rows at most.
+    double down = 15 * sheets::Worksheet::DefaultRowHeight;
+    for (int row = 1; row < signing; ++row)
+        down += m_sheet.rowHeight(row);
+    static_cast<void>(sheets::BreakPagesAcross(
+        m_sheet, 2, ends, 2, FirstDishColumn - 1, 0, sheets::ReadableScale, down)); // the pages it needs
     WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, lastColumn());
     // A signature's caption at a page's edge stays on its page.
     sheets::KeepTextsWithinPages(m_sheet);

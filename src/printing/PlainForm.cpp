@@ -282,19 +282,26 @@ int Statement::sign(int row, int width, const QList<Signer>& signers)
     sheets::Worksheet& s = sheet();
     // The widest role sets where the lines begin, so that they stand one under another.
     double widest = 0;
-    for (const Signer signer : signers)
+    double longest = 0;
+    for (const Signer signer : signers) {
         widest = std::max(widest, double(roleText(signer).size()));
-    const int roleEnd = std::max(2, span(1, widest + 1));
+        longest = std::max(longest, double(name(signer).size()));
+    }
+    // Whole on one page across, not in part in the columns every page across repeats.
+    const int left = sheets::BlockColumn(s, 1, widest + 1 + SignLine.size() + 1 + longest + 1);
+    const int roleEnd = std::max(left + 1, span(left, widest + 1));
     const int lineEnd = span(roleEnd + 1, SignLine.size() + 1);
     for (const Signer signer : signers) {
-        text(s, row, 1, roleText(signer));
-        s.merge({ row, 1, row, roleEnd });
+        text(s, row, left, roleText(signer));
+        s.merge({ row, left, row, roleEnd });
         text(s, row, roleEnd + 1, SignLine);
         if (lineEnd > roleEnd + 1)
             s.merge({ row, roleEnd + 1, row, lineEnd });
         text(s, row, lineEnd + 1, name(signer));
-        if (width > lineEnd + 1)
-            s.merge({ row, lineEnd + 1, row, width });
+        // Moved right of the repeated columns, the name keeps to its own page too.
+        const int nameEnd = left > 1 ? span(lineEnd + 1, longest + 1) : width;
+        if (nameEnd > lineEnd + 1)
+            s.merge({ row, lineEnd + 1, row, nameEnd });
         row += 2;
     }
     return row;
@@ -303,10 +310,21 @@ int Statement::sign(int row, int width, const QList<Signer>& signers)
 int Statement::performer(int row, const QString& signerName, const QString& role)
 {
     sheets::Worksheet& s = sheet();
-    text(s, row, 1, role);
-    int first = span(1, role.size() + 1) + 1;
-    s.merge({ row, 1, row, first - 1 });
     const QStringList captions { u"(должность)"_s, u"(подпись)"_s, u"(расшифровка подписи)"_s };
+    // Whole on one page across, not in part in the columns every page across repeats: the role before its
+    // lines, or above them where the page holds only the lines' width.
+    const double lines = 2 * 18 + std::max<double>(captions.back().size(), signerName.size()) + 3;
+    int left = sheets::BlockColumn(s, 1, role.size() + 1 + lines);
+    const int narrow = left > 1 ? left : sheets::BlockColumn(s, 1, std::max<double>(role.size() + 1, lines));
+    const bool above = narrow > left;
+    left = narrow;
+    text(s, row, left, role);
+    int first = span(left, role.size() + 1) + 1;
+    s.merge({ row, left, row, first - 1 });
+    if (above) {
+        first = left;
+        ++row;
+    }
     for (int i = 0; i < captions.size(); ++i) {
         // The name's line holds the name; the caption below each line as wide as it.
         const bool last = i == captions.size() - 1;
@@ -321,8 +339,8 @@ int Statement::performer(int row, const QString& signerName, const QString& role
         s.setHorizontalAlignment({ row, first, row + 1, first }, sheets::HAlign::Center);
         first = end + 1;
     }
-    text(s, row + 3, 1, u"\"____\" _______________ 20___ г."_s);
-    s.merge({ row + 3, 1, row + 3, span(1, 32) });
+    text(s, row + 3, left, u"\"____\" _______________ 20___ г."_s);
+    s.merge({ row + 3, left, row + 3, span(left, 32) });
     return row + 5;
 }
 

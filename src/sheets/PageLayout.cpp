@@ -95,6 +95,21 @@ void RaiseToHold(Worksheet& sheet, const Range& area)
 
 } // namespace
 
+int BlockColumn(const Worksheet& sheet, int first, double characters)
+{
+    const PageSetup& page = sheet.pageSetup();
+    const bool across = !page.columnBreaks.empty() || (page.fitToPage && page.fitWidth > 1);
+    if (!across || page.titleFirstColumn <= 0 || page.titleLastColumn < first)
+        return first;
+    const int from = page.titleLastColumn + 1;
+    // The page begins with the sheet's first column.
+    const int last = FirstPageLastColumn(sheet, 1, std::max(sheet.lastColumn(), from));
+    double room = 0;
+    for (int c = from; c <= last; ++c)
+        room += sheet.columnWidth(c);
+    return room >= characters ? from : first;
+}
+
 void FitCaptions(Worksheet& sheet, const Range& area)
 {
     for (int row = area.top; row <= area.bottom; ++row)
@@ -303,7 +318,7 @@ int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int
 }
 
 int BreakPagesAcross(Worksheet& sheet, int first, const std::vector<int>& ends, int titleFirst, int titleLast,
-    int through, double readable)
+    int through, double readable, double down)
 {
     PageSetup& page = sheet.pageSetup();
     page.columnBreaks.clear();
@@ -352,10 +367,18 @@ int BreakPagesAcross(Worksheet& sheet, int first, const std::vector<int>& ends, 
     largest = std::clamp(largest, 10, 100);
     // Below the readable scale only as far as the first page's columns need.
     const int lowest = std::min(smallest, largest);
-    const size_t fewest = breaksAt(lowest / 100.0).size();
+    // The pages at a scale: across, times down when the rows' height is given.
+    const double tall = PrintableAreaOf(page).height;
+    const auto pagesAt = [&](int s) {
+        const double across = static_cast<double>(breaksAt(s / 100.0).size() + 1);
+        if (down <= 0 || tall <= 0)
+            return across;
+        return across * std::max(1.0, std::ceil(down * s / 100.0 / tall - 1e-9));
+    };
+    const double fewest = pagesAt(lowest);
     int scale = lowest;
     for (int s = largest; s > lowest; --s)
-        if (breaksAt(s / 100.0).size() <= fewest) {
+        if (pagesAt(s) <= fewest) {
             scale = s;
             break;
         }

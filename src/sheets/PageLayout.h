@@ -47,9 +47,12 @@ int LayOutPagesAcross(
 // largest scale that takes no more pages across than the readable one, every later page beginning with
 // the columns `titleFirst` to `titleLast` (0: none). The first page holds the columns up to `through`
 // (0: none required), below the readable scale if it must. Each page is counted a little wider than the
-// columns' widths, as a program printing them may draw them. Returns the pages across.
+// columns' widths, as a program printing them may draw them. `down`: the height of the rows running down
+// the pages, points at full size; when given, the scale is the largest of those giving the fewest pages in
+// all (across times down) at the readable scale or more, as a smaller scale may also take fewer pages down.
+// Returns the pages across.
 int BreakPagesAcross(Worksheet& sheet, int first, const std::vector<int>& ends, int titleFirst, int titleLast,
-    int through = 0, double readable = ReadableScale);
+    int through = 0, double readable = ReadableScale, double down = 0);
 
 // Makes every text read whole on each page across as the sheet's page setup lays them out (its column
 // breaks, its repeated columns): a merge running over a page's edge is split there, each part carrying its
@@ -63,6 +66,13 @@ void KeepTextsWithinPages(Worksheet& sheet);
 // out, at the largest scale the program printing them may choose (or at the page's own scale when it
 // is not fitted), or as BreakPagesAcross broke them; `last` when they fit one page.
 [[nodiscard]] int FirstPageLastColumn(const Worksheet& sheet, int first, int last);
+
+// The first column of a block of `characters` characters (a block of signatures) written under a table
+// of the columns from `first`, so that it prints whole and once, on the first page across: `first` on a
+// sheet of one page across; on a sheet repeating columns on each page across, the column right of them
+// where the first page holds the block there, as the repeated columns would print a part of it on every
+// page; otherwise `first`.
+[[nodiscard]] int BlockColumn(const Worksheet& sheet, int first, double characters);
 
 // Makes every caption in `area` (a cell, or the merge it begins) read whole: wrapped between words only,
 // its last column widened until its longest word fits, its last row raised until its lines fit. Turned

@@ -106,6 +106,14 @@ QString SignerName(const QVariant& surname, const QVariant& firstName, const QVa
 void WriteSignatures(Worksheet& sheet, int firstRow, const std::optional<SignerNames>& names,
     std::optional<double> fontSize, int lastColumn)
 {
+    // Over pages across that repeat the leading columns, a block written in them would print a part of itself
+    // on every page: it stands narrow right of them, whole on the first page, where that page holds it.
+    const int from = BlockColumn(sheet, 2, NarrowSignaturesCharacters);
+    if (from > 2) {
+        const int last = FirstPageLastColumn(sheet, 1, std::max(sheet.lastColumn(), from));
+        WriteNarrowSignatures(sheet, firstRow, names, fontSize, from, std::min(last, std::max(lastColumn, from + 2)));
+        return;
+    }
     const int r0 = firstRow;
     // The second pair of signers stands beside the first, or under it when the table is narrower.
     const bool stacked = lastColumn < SignaturesLastColumn;

@@ -25,11 +25,17 @@ struct SignerNames {
     QString storekeeper;
 };
 
+// The width the narrow block needs to read whole, characters: its longest role and caption wrapped in
+// their shares of it.
+constexpr double NarrowSignaturesCharacters = 40;
+
 // Writes the block into rows firstRow .. firstRow + 9, columns 2 .. 26; under a table that ends before
 // column 26 (`lastColumn`), the cook's and the storekeeper's signatures go under the others (rows
 // firstRow .. firstRow + 14, columns 2 .. 13), so that the block does not widen the printed page.
 // Without names (the organisation's row could not be read) the name cells are merged and underlined but
-// keep what they hold; without a font size (the stored one is not a size) the cells keep theirs.
+// keep what they hold; without a font size (the stored one is not a size) the cells keep theirs. On a sheet
+// laid out over pages across that repeat its leading columns, the narrow block stands right of them within
+// the first page (WriteNarrowSignatures), rows firstRow .. firstRow + 14, where that page holds it.
 void WriteSignatures(Worksheet& sheet, int firstRow, const std::optional<SignerNames>& names,
     std::optional<double> fontSize, int lastColumn = SignaturesLastColumn);
 

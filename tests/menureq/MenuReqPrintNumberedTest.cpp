@@ -190,8 +190,14 @@ TEST_F(NumberedPrintTest, TwelveTypesHeaderProductsQuantitiesPricesAndTotals)
     const int filler = Potato + 2 * 2;
     EXPECT_NEAR(computed(s, filler + 1, Issue), 10 * 0.02 + 65 * 0.01, 1e-9);
     EXPECT_DOUBLE_EQ(computed(s, Egg + 1, 20), 10.0);
-    // The signatures two rows below the last product.
-    EXPECT_EQ(s.value(Egg + 3, 2), u"Бухгалтер"_s);
+    // The signatures two rows below the last product, right of the columns every page across repeats,
+    // which would print a part of them on every page.
+    const sheets::PageSetup& page = s.pageSetup();
+    ASSERT_GT(page.titleLastColumn, 2);
+    EXPECT_EQ(s.value(Egg + 3, page.titleLastColumn + 1), u"Бухгалтер"_s);
+    for (int column = page.titleFirstColumn; column <= page.titleLastColumn; ++column)
+        for (int row = Egg + 2; row <= Egg + 17; ++row)
+            EXPECT_TRUE(s.text(row, column).isEmpty()) << row << "," << column;
 }
 
 TEST_F(NumberedPrintTest, PricesByTheDayMenusMethodAndTheWindowsStore)
@@ -285,9 +291,10 @@ TEST_F(NumberedPrintTest, ByDishCategoriesADishAtTwoMealsIsOneColumnOfBoth)
     EXPECT_DOUBLE_EQ(computed(s, Potato + 1, 20), 4.8);
 }
 
-// The same day for the cook: twelve types of eaters take more room than a landscape page has, so the
-// form runs over pages across at full size, every column as wide as its figures.
-TEST_F(NumberedPrintTest, TheFormForTheCookRunsAcrossPagesAtFullSize)
+// The same day for the cook: twelve types of eaters take more room than a landscape page has at full
+// size, so the form prints at the readable scale that takes the fewest pages, every column as wide as its
+// figures, its pages across breaking after a dish.
+TEST_F(NumberedPrintTest, TheFormForTheCookRunsAcrossPagesAtAReadableScale)
 {
     const qint64 m = menu();
     auto book = sheets::readXlsx(ReportTemplatePath(env.session().folder, u"Меню-требование"_s));
@@ -300,11 +307,20 @@ TEST_F(NumberedPrintTest, TheFormForTheCookRunsAcrossPagesAtFullSize)
     for (int column = 10; column <= last; ++column)
         for (int row = 13; row <= 15 + 2 * (3 + Fillers); ++row) // numbers, portions, outputs, products
             EXPECT_GE(s.columnWidth(column) + 0.01, s.shownWidth(row, column)) << row << "," << column;
-    // At full size over pages across, each breaking after a dish and holding its columns with the
-    // products' ones repeated.
+    // At a readable scale, but not on one page at full size.
     const sheets::PageSetup& page = s.pageSetup();
-    EXPECT_FALSE(page.fitToPage);
-    EXPECT_EQ(page.scale, 100);
+    double whole = 0;
+    for (int column = 2; column <= last; ++column)
+        whole += sheets::ColumnPoints(s.columnWidth(column));
+    ASSERT_GT(whole, sheets::PrintableAreaOf(page).width);
+    if (page.fitToPage) {
+        EXPECT_EQ(page.fitWidth, 1);
+        EXPECT_GE(sheets::PrintScale(page, whole), sheets::ReadableScale - 1e-9);
+        return;
+    }
+    EXPECT_GE(page.scale, 75);
+    EXPECT_LT(page.scale, 100);
+    // Over pages across, each breaking after a dish and holding its columns with the products' ones repeated.
     ASSERT_FALSE(page.columnBreaks.empty());
     EXPECT_EQ(page.titleFirstColumn, 2);
     double titles = 0;
@@ -317,7 +333,7 @@ TEST_F(NumberedPrintTest, TheFormForTheCookRunsAcrossPagesAtFullSize)
         double width = titles;
         for (int column = from; column <= end; ++column)
             width += sheets::ColumnPoints(s.columnWidth(column));
-        EXPECT_LE(width, sheets::PrintableAreaOf(page).width) << end;
+        EXPECT_LE(width * page.scale / 100, sheets::PrintableAreaOf(page).width) << end;
         from = end + 1;
     }
 }

@@ -297,7 +297,8 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     EXPECT_EQ(s.value(30, 7), u"кг"_s);
     EXPECT_EQ(s.value(74, 7), u"шт"_s);
     EXPECT_EQ(s.formula(31, 21), u"=$H$31+$R$31"_s);
-    EXPECT_EQ(s.value(76, 2), u"Бухгалтер"_s); // the signatures right below the last product
+    // The signatures right below the last product, right of the columns every page across repeats.
+    EXPECT_EQ(s.value(76, s.pageSetup().titleLastColumn + 1), u"Бухгалтер"_s);
 
     const auto shown = LibreOfficeCells(path);
     if (!shown)

@@ -570,7 +570,7 @@ QList<PaperForm> Forms()
 }
 
 // What a page is checked for.
-enum class Rule { Readable, Named, NotAlone, NotCut, NoTails };
+enum class Rule { Readable, Named, NotAlone, NotCut, NoTails, SignaturesWhole };
 
 const char* RuleName(Rule rule)
 {
@@ -585,6 +585,8 @@ const char* RuleName(Rule rule)
         return "nothing cut";
     case Rule::NoTails:
         return "no tails";
+    case Rule::SignaturesWhole:
+        return "signature blocks whole";
     }
     return "";
 }
@@ -635,9 +637,20 @@ QStringList OwnLines(const QString& page, const QString& before)
     return own;
 }
 
+// Whether a page shows its signature blocks whole: every line to sign on has its caption for the name
+// beside the caption for the signature, and a position's caption stands only with them. A block split
+// over pages across shows a part: a role and its position's line, or a signature without its name.
+bool SignaturesWhole(const QString& page)
+{
+    const qsizetype signatures = page.count(u"(подпись)"_s);
+    return page.count(u"(расшифровка подписи)"_s) == signatures && page.count(u"(должность)"_s) <= signatures;
+}
+
 // Prints every form of the day, then checks each page of each; `once`: the forms that do not depend on
-// the day are printed too.
-void ExpectEveryFormOnPaper(PaperDay& day, bool once)
+// the day are printed too. The pages of each form printed, by its entry and name; nullopt when LibreOffice
+// is not installed.
+using PageCounts = std::map<std::pair<std::string, QString>, qsizetype>;
+std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, bool once)
 {
     struct Printed {
         const PaperForm* form;
@@ -657,10 +670,13 @@ void ExpectEveryFormOnPaper(PaperDay& day, bool once)
     QStringList paths;
     for (const Printed& p : printed)
         paths << p.path;
+    PageCounts counted;
     const auto pages = LibreOfficePrintedForms(paths);
     if (!pages)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    ASSERT_EQ(pages->size(), paths.size());
+        return std::nullopt;
+    EXPECT_EQ(pages->size(), paths.size());
+    if (pages->size() != paths.size())
+        return counted;
     // A tail of the arithmetic: a figure ending in 999, or a whole number and 001 (one gram of a kilogram
     // is no tail).
     static const QRegularExpression tail(u"(?<![\\d.,])(\\d+[.,]\\d*999|[1-9]\\d*[.,]\\d*001)(?![\\d.,])"_s);
@@ -670,6 +686,7 @@ void ExpectEveryFormOnPaper(PaperDay& day, bool once)
         const QStringList& formPages = paper.pages;
         const std::string title = std::string(form.entry) + " \"" + form.name.toStdString() + "\"";
         std::cout << "[ form     ] " << title << ": " << formPages.size() << " pages at " << paper.scale << '\n';
+        counted[{ form.entry, form.name }] = formPages.size();
         // Each rule's first failure; the form's exception for the rule, when it has one, says why instead.
         std::map<Rule, QString> failures;
         const auto fail = [&](Rule rule, const QString& what) {
@@ -693,6 +710,8 @@ void ExpectEveryFormOnPaper(PaperDay& day, bool once)
                 fail(Rule::NoTails,
                     where + m.captured() + u" in \""_s + flat.mid(std::max<qsizetype>(0, m.capturedStart() - 60), 120)
                         + u'"');
+            if (!SignaturesWhole(page))
+                fail(Rule::SignaturesWhole, where + flat.right(200));
             if (p > 0) {
                 const QStringList own = OwnLines(page, formPages.at(p - 1));
                 qsizetype rows = 0;
@@ -727,13 +746,15 @@ void ExpectEveryFormOnPaper(PaperDay& day, bool once)
                 && !failures.count(e.rule))
                 std::cout << "[ keeps    ] " << title << " " << RuleName(e.rule) << " now: its exception can go\n";
     }
+    return counted;
 }
 
 TEST(PaperFormsTest, EveryFormOfTheTwoDietDay)
 {
     PaperDay day;
     ASSERT_TRUE(TwoDietDay(day));
-    ExpectEveryFormOnPaper(day, true);
+    if (!ExpectEveryFormOnPaper(day, true))
+        GTEST_SKIP() << "LibreOffice is not installed";
 }
 
 TEST(PaperFormsTest, EveryFormOfTheBigDay)
@@ -741,7 +762,14 @@ TEST(PaperFormsTest, EveryFormOfTheBigDay)
     PaperDay day;
     ASSERT_TRUE(BigDay(day));
     EXPECT_GE(day.dishes().size(), 40);
-    ExpectEveryFormOnPaper(day, false);
+    const auto pages = ExpectEveryFormOnPaper(day, false);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    // At full size the cook's form took 168 pages of this day. At a readable scale of 0.8 or less a page
+    // holds a quarter more of its columns and of its rows, so the form takes no more than 0.8 x 0.8 of them.
+    const auto cook = pages->find({ "PrintMenuReqForCook", u"Меню-требование"_s });
+    ASSERT_NE(cook, pages->end());
+    EXPECT_LE(cook->second, 168 * 0.8 * 0.8);
 }
 
 // The print functions of the core that a window calls: every one is in the table above or named here

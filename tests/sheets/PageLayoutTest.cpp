@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -194,6 +195,71 @@ TEST(PageLayout, UnderANarrowTableTheSignaturesStandInTwoRowsOfPairs)
     EXPECT_EQ(sheet.text(50, 9), u"Поварова П.П."_s);
     EXPECT_EQ(sheet.text(53, 9), u"Кладова К.К."_s);
     EXPECT_EQ(sheet.text(52, 6), u"(подпись)"_s);
+}
+
+// Over pages across that repeat the leading columns, the signatures stand right of them, narrow and whole
+// on the first page: written in the repeated columns, a role and its line would print again on every later
+// page, without the name.
+TEST(PageLayout, OverPagesAcrossTheSignaturesStandWholeOnTheFirstPage)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    const int last = wideForm(sheet, 150);
+    sheet.setValue(1, last, u"Всего"_s); // the table's last column
+    ASSERT_GT(LayOutPagesAcross(sheet, 1, last, 1, 8), 1);
+    const SignerNames names { u"Бухова Б.Б."_s, u"Врачева В.В."_s, u"Ответова О.О."_s, u"Поварова П.П."_s,
+        u"Кладова К.К."_s };
+    WriteSignatures(sheet, 40, names, 8.5, last);
+    EXPECT_EQ(sheet.text(40, 9), u"Бухгалтер"_s);
+    EXPECT_EQ(sheet.text(49, 9), u"Повар"_s);
+    const int firstPage = FirstPageLastColumn(sheet, 1, last);
+    for (int row = 40; row <= 54; ++row) {
+        for (int column = 1; column <= 8; ++column)
+            EXPECT_TRUE(sheet.text(row, column).isEmpty()) << row << "," << column;
+        for (int column = firstPage + 1; column <= last; ++column)
+            EXPECT_TRUE(sheet.text(row, column).isEmpty()) << row << "," << column;
+    }
+    for (const Range& m : sheet.merges())
+        if (m.top >= 40) {
+            EXPECT_TRUE(m.left > 8 && m.right <= firstPage) << m.top << "," << m.left << "," << m.right;
+        }
+}
+
+// The rows' height given, the scale is the one of the fewest pages in all: a page at a smaller scale holds
+// as many days across but more rows down.
+TEST(PageLayout, TheScaleOfTheFewestPagesAcrossAndDown)
+{
+    const auto pagesAt = [](double down) {
+        Workbook book;
+        Worksheet& sheet = book.sheet(0);
+        sheet.pageSetup().landscape = true;
+        sheet.pageSetup().paperSize = 9;
+        sheet.setColumnWidth(1, 4);
+        std::vector<int> ends;
+        for (int day = 0; day < 14; ++day) {
+            sheet.setColumnWidth(2 + 2 * day, 28);
+            sheet.setColumnWidth(3 + 2 * day, 7);
+            ends.push_back(3 + 2 * day);
+        }
+        const int across = BreakPagesAcross(sheet, 1, ends, 0, 0, 0, ReadableScale, down);
+        const int scale = sheet.pageSetup().scale;
+        const double tall = PrintableAreaOf(sheet.pageSetup()).height;
+        return std::pair { scale, across * static_cast<int>(std::ceil(10 * tall * scale / 100 / tall - 1e-9)) };
+    };
+    // Ten pages' rows at full size: at the largest scale of the fewest pages across, nine pages down.
+    const auto [widest, widestPages] = pagesAt(0);
+    const auto [fewest, fewestPages] = pagesAt(10
+        * PrintableAreaOf([] {
+              PageSetup page;
+              page.landscape = true;
+              page.paperSize = 9;
+              return page;
+          }())
+              .height);
+    EXPECT_EQ(widest, 90);
+    EXPECT_GE(fewest, 75);
+    EXPECT_LT(fewest, widest);
+    EXPECT_LT(fewestPages, widestPages);
 }
 
 // A caption reads whole: its longest word fits the merged width (the last column widened), its lines

@@ -505,10 +505,20 @@ TEST_F(StatementPrintTest, TheStatementsNameTheirSignersAndTheirPeriod)
         ASSERT_TRUE(book);
         const sheets::Worksheet& sheet = book->activeSheet();
         for (const auto& [role, name] : c.signers) {
-            const int row = rowOf(sheet, 1, role);
+            int row = 0;
+            int at = 0;
+            for (int column = 1; column <= sheet.lastColumn() && row == 0; ++column)
+                if ((row = rowOf(sheet, column, role)) > 0)
+                    at = column;
             ASSERT_GT(row, 0) << role.toStdString();
+            // Over pages across the signature stands right of the columns every page repeats, which would
+            // print its role and line again, without the name, on every later page.
+            const sheets::PageSetup& page = sheet.pageSetup();
+            if (page.titleFirstColumn > 0 && (page.fitWidth > 1 || !page.columnBreaks.empty())) {
+                EXPECT_GT(at, page.titleLastColumn) << role.toStdString();
+            }
             QStringList rest;
-            for (int column = 2; column <= sheet.lastColumn(); ++column)
+            for (int column = at + 1; column <= sheet.lastColumn(); ++column)
                 if (!sheet.value(row, column).toString().isEmpty())
                     rest << sheet.value(row, column).toString();
             EXPECT_EQ(rest, QStringList({ QStringLiteral("________________"), name }));
