@@ -83,6 +83,22 @@ TEST(PageLayout, PageBreaksAreWrittenAndReadBack)
     EXPECT_EQ(sheet.pageSetup().columnBreaks, (std::vector<int> { 8, 16 }));
 }
 
+// An A4 landscape sheet of `days` days, a dish and an output column each after a column of numbers; the
+// last column of each day.
+std::vector<int> LayDays(Worksheet& sheet, int days)
+{
+    sheet.pageSetup().landscape = true;
+    sheet.pageSetup().paperSize = 9;
+    sheet.setColumnWidth(1, 4);
+    std::vector<int> ends;
+    for (int day = 0; day < days; ++day) {
+        sheet.setColumnWidth(2 + 2 * day, 28);
+        sheet.setColumnWidth(3 + 2 * day, 7);
+        ends.push_back(3 + 2 * day);
+    }
+    return ends;
+}
+
 // Days of a dish and an output column each after a column of numbers, across A4 landscape pages at one
 // scale: a page ends only where a day does, the first page holds the columns a head needs, and the scale
 // is the largest that takes no more pages than the readable one (below it only for such a head).
@@ -104,15 +120,7 @@ TEST(PageLayout, PagesAcrossBreakBetweenGroupsOnly)
         SCOPED_TRACE(c.name);
         Workbook book;
         Worksheet& sheet = book.sheet(0);
-        sheet.pageSetup().landscape = true;
-        sheet.pageSetup().paperSize = 9;
-        sheet.setColumnWidth(1, 4);
-        std::vector<int> ends;
-        for (int day = 0; day < c.days; ++day) {
-            sheet.setColumnWidth(2 + 2 * day, 28);
-            sheet.setColumnWidth(3 + 2 * day, 7);
-            ends.push_back(3 + 2 * day);
-        }
+        const std::vector<int> ends = LayDays(sheet, c.days);
         EXPECT_EQ(BreakPagesAcross(sheet, 1, ends, 0, 0, c.through), static_cast<int>(c.breaks.size()) + 1);
         const PageSetup& page = sheet.pageSetup();
         EXPECT_EQ(page.fitToPage, c.fitted);
@@ -232,15 +240,7 @@ TEST(PageLayout, TheScaleOfTheFewestPagesAcrossAndDown)
     const auto pagesAt = [](double down) {
         Workbook book;
         Worksheet& sheet = book.sheet(0);
-        sheet.pageSetup().landscape = true;
-        sheet.pageSetup().paperSize = 9;
-        sheet.setColumnWidth(1, 4);
-        std::vector<int> ends;
-        for (int day = 0; day < 14; ++day) {
-            sheet.setColumnWidth(2 + 2 * day, 28);
-            sheet.setColumnWidth(3 + 2 * day, 7);
-            ends.push_back(3 + 2 * day);
-        }
+        const std::vector<int> ends = LayDays(sheet, 14);
         const int across = BreakPagesAcross(sheet, 1, ends, 0, 0, 0, ReadableScale, down);
         const int scale = sheet.pageSetup().scale;
         const double tall = PrintableAreaOf(sheet.pageSetup()).height;
