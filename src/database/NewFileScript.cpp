@@ -300,6 +300,7 @@ CREATE TABLE lot_totals (id INTEGER PRIMARY KEY, issued DOUBLE NOT NULL DEFAULT 
 CREATE INDEX "lot_totals.by_date" ON lot_totals (lot_date);
 CREATE INDEX "lot_totals.lots_by_date" ON lot_totals (lot_date, product, store, unit, opening, quantity) WHERE opening IS NOT NULL;
 CREATE INDEX "lot_totals.stocked" ON lot_totals (product, lot_date, store, unit, opening, quantity, issued, written_off) WHERE abs(quantity - max(issued, 0) - max(written_off, 0)) >= 5e-10;
+CREATE INDEX "lot_totals.deliveries" ON lot_totals (product, lot_date, store) WHERE lot_date IS NOT NULL;
 CREATE INDEX "lot_totals.unsettled" ON lot_totals (id) WHERE issued_sum IS NULL;
 INSERT INTO "INF" VALUES(1,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,0,-1,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,-1,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,1,1,0,0,0,0,-1,0,-1,0,0.0,0,150,NULL,0,0,1,NULL);
 INSERT INTO "STORAGES" VALUES(1,'Склад №1');

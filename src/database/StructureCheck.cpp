@@ -202,6 +202,13 @@ bool UpdateStoreIndexes(Database& db)
                 .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("stocked"))),
                     lotTotals)))
         return false;
+    // The counted lots by product and day: a product's latest delivery is one step back from a date,
+    // whatever its history. Only the lots' own columns are in it, so a line written leaves it alone.
+    if (!ExecuteStructure(db,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (product, lot_date, store) WHERE lot_date IS NOT NULL")
+                .arg(SchemaCatalog::identifier(SchemaCatalog::storedIndexName(lotTotals, QStringLiteral("deliveries"))),
+                    lotTotals)))
+        return false;
     // The lots whose money is to be counted again, found without a scan of every lot.
     if (!ExecuteStructure(db,
             QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (id) WHERE issued_sum IS NULL")

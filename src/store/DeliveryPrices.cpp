@@ -1,6 +1,5 @@
 #include "store/DeliveryPrices.h"
 
-#include "common/IdSlots.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "sql/TableChanges.h"
@@ -8,19 +7,9 @@
 
 #include <QStringList>
 #include <QVariantList>
-#include <string>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 namespace {
-
-struct LastDelivery {
-    qint64 product = 0;
-    std::string date; // ISO day of the last delivery (with a date limit), as UTF-8
-    qint64 lot = 0; // the last counted lot (without a date limit)
-    std::optional<double> price;
-};
 
 std::optional<double> lotPrice(std::optional<double> cost, std::optional<double> koef)
 {
@@ -29,58 +18,35 @@ std::optional<double> lotPrice(std::optional<double> cost, std::optional<double>
     return *cost / *koef;
 }
 
-// The first ten characters of a UTF-8 text, as the engine's substr(text, 1, 10) counts them (up to a
-// zero byte).
-std::string_view firstTenCharacters(std::string_view text)
-{
-    std::size_t end = 0;
-    for (int characters = 0; characters < 10 && end < text.size() && text[end] != 0; ++characters) {
-        if (static_cast<unsigned char>(text[end++]) >= 0xc0)
-            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
-                ++end;
+// The highest price of the lots a read gives (product, cost, koef), by product: the lots of each
+// product's last delivery day. A product whose lots of that day have no price gets none: earlier
+// lots do not stand in.
+struct HighestPrices {
+    QHash<qint64, double>& prices;
+
+    void add(const Sql::RowReader& row) const
+    {
+        const auto price = lotPrice(row.optionalReal(1), row.optionalReal(2));
+        if (!price)
+            return;
+        const qint64 product = row.int64(0);
+        const auto it = prices.find(product);
+        if (it == prices.end())
+            prices.insert(product, *price);
+        else if (*price > *it)
+            *it = *price;
     }
-    return text.substr(0, end);
-}
+};
 
-// The lot's day of LotRule::dayExpression taken in C++ from the values of LotRule::dayParts, which
-// start at column `from`: with no text made per row, texts are compared where the statement holds
-// them. The day's bytes, empty when it has none; `converted` holds them when they had to be made.
-// nullopt when a date that is not a text could not be converted.
-std::optional<std::string_view> lotDay(Database& db, const Sql::RowReader& row, int from, std::string& converted)
+// Without a date limit the last delivery is the counted lot with the highest id, whatever its day (a
+// counted lot without a day included): read from the lots themselves, as the running totals keep no
+// day for such a lot.
+bool loadLastLots(Database& db, qint64 store, const QSet<qint64>* products, QHash<qint64, double>& prices)
 {
-    const int column = from + 1; // the lot's own date for an opening lot, else its receipt's
-    const auto text = row.utf8View(column);
-    // An opening lot without a date of its own (null or an empty text).
-    if ((text ? text->empty() : row.isNull(column)) && row.boolean(from))
-        return LotRule::kUndatedOpeningDay;
-    if (text)
-        return firstTenCharacters(*text);
-    if (row.isNull(column))
-        return std::string_view();
-    // Not a text (never written so by the program): cut by the engine itself, as the expression does.
-    const bool read = Sql::forEachRawRow(db, QStringLiteral("SELECT substr(?, 1, 10)"), { row.value(column) },
-        [&](const Sql::RowReader& cut) { converted = cut.utf8(0); });
-    if (!read)
-        return std::nullopt;
-    return std::string_view(converted);
-}
-
-} // namespace
-
-std::optional<DeliveryPrices> DeliveryPrices::load(
-    Database& db, const QDate& date, qint64 store, const QSet<qint64>* products)
-{
-    const bool limited = date.isValid() && date > QDate(1790, 1, 1);
-    const std::string limit = Sql::dateValue(date).toStdString();
-    const QString base = QStringLiteral("SELECT s.id_product, s.id, s.cost, e.koef, %1 "
+    const QString base = QStringLiteral("SELECT s.id_product, s.id, s.cost, e.koef "
                                         "FROM storage AS s LEFT JOIN receipt AS r ON r.id = s.id_receipt "
-                                        "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer WHERE %2")
-                             .arg(LotRule::dayParts(), LotRule::countedCondition());
-    std::string converted;
-    bool unreadDay = false;
-    // For many products one pass over every counted lot is cheaper than lists of keys.
-    if (products && products->size() > 400)
-        products = nullptr;
+                                        "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer WHERE %1")
+                             .arg(LotRule::countedCondition());
     QList<QList<qint64>> chunks;
     if (products) {
         // Bound in chunks, well below the engine's limit of parameters.
@@ -90,20 +56,11 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
     } else {
         chunks.append(QList<qint64>());
     }
-    // Every counted lot passes through here: each product's entry is found by index, not hashed.
-    std::vector<LastDelivery> last;
-    IdSlots slots;
-    const auto entryOf = [&](qint64 product) -> LastDelivery* {
-        int& slot = slots[product];
-        if (slot < 0)
-            return nullptr;
-        return &last[static_cast<size_t>(slot)];
+    struct Last {
+        qint64 lot = 0;
+        std::optional<double> price;
     };
-    const auto addEntry = [&](qint64 product) -> LastDelivery& {
-        slots[product] = static_cast<int>(last.size());
-        last.push_back({ product, {}, 0, std::nullopt });
-        return last.back();
-    };
+    QHash<qint64, Last> last;
     for (const QList<qint64>& chunk : chunks) {
         QString sql = base;
         QVariantList params;
@@ -120,51 +77,74 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
             sql += QStringLiteral(" AND s.id_product IN (%1)").arg(marks.join(QLatin1Char(',')));
         }
         const bool read = Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-            const qint64 product = row.int64(0);
-            // A lot's price is read only when the lot may give the product's price.
-            const auto price = [&row] { return lotPrice(row.optionalReal(2), row.optionalReal(3)); };
-            if (!limited) {
-                const qint64 lot = row.int64(1);
-                LastDelivery* d = entryOf(product);
-                if (!d)
-                    d = &addEntry(product);
-                if (lot > d->lot) {
-                    d->lot = lot;
-                    d->price = price();
-                }
-                return;
-            }
-            // Days are ISO text: their UTF-8 bytes sort as the days do.
-            const auto taken = lotDay(db, row, 4, converted);
-            if (!taken) {
-                unreadDay = true;
-                return;
-            }
-            const std::string_view day = *taken;
-            if (day.empty() || day > limit)
-                return;
-            LastDelivery* d = entryOf(product);
-            if (!d) {
-                d = &addEntry(product);
-                d->date.assign(day);
-                d->price = price();
-            } else if (day > d->date) {
-                d->date.assign(day);
-                d->price = price();
-            } else if (day == d->date) {
-                const std::optional<double> same = price();
-                if (same && (!d->price || *same > *d->price))
-                    d->price = same;
+            Last& l = last[row.int64(0)];
+            if (const qint64 lot = row.int64(1); lot > l.lot) {
+                l.lot = lot;
+                l.price = lotPrice(row.optionalReal(2), row.optionalReal(3));
             }
         });
-        if (!read || unreadDay)
+        if (!read)
+            return false;
+    }
+    for (auto it = last.cbegin(); it != last.cend(); ++it)
+        if (it->price)
+            prices.insert(it.key(), *it->price);
+    return true;
+}
+
+// The lots of the last delivery day on or before a date, from the running totals, where every counted
+// lot keeps its day (LotRule's): through their index by product and day, each product's last day is
+// one step back from the date, however long its history.
+QString lastDayLots(qint64 store, bool oneProduct)
+{
+    const QString inStore = store != 0 ? QStringLiteral(" AND x.store = ?2") : QString();
+    const QString lots = QStringLiteral(
+        "SELECT b.product, s.cost, e.koef FROM %1 JOIN lot_totals AS b ON b.product = m.product AND b.lot_date = m.day "
+        "%2JOIN storage AS s ON s.id = b.id LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer");
+    const QString bInStore = store != 0 ? QStringLiteral("AND b.store = ?2 ") : QString();
+    if (oneProduct)
+        return lots.arg(QStringLiteral("(SELECT ?3 AS product, (SELECT max(x.lot_date) FROM lot_totals AS x WHERE "
+                                       "x.product = ?3 AND x.lot_date <= ?1%1) AS day) AS m")
+                            .arg(inStore),
+            bInStore);
+    return lots.arg(QStringLiteral("(SELECT x.product, max(x.lot_date) AS day FROM lot_totals AS x WHERE x.lot_date "
+                                   "<= ?1%1 GROUP BY x.product) AS m")
+                        .arg(inStore),
+        bInStore);
+}
+
+} // namespace
+
+std::optional<DeliveryPrices> DeliveryPrices::load(
+    Database& db, const QDate& date, qint64 store, const QSet<qint64>* products)
+{
+    DeliveryPrices prices;
+    const bool limited = date.isValid() && date > QDate(1790, 1, 1);
+    if (!limited) {
+        if (!loadLastLots(db, store, products, prices.m_prices))
+            return std::nullopt;
+        return prices;
+    }
+    // Days are ISO text: compared as the engine compares texts, byte by byte, as they sort.
+    // The statements number their parameters: the date, the store (where one is given), the product.
+    QVariantList params { Sql::dateValue(date) };
+    if (store != 0 || products)
+        params.append(store);
+    const HighestPrices highest { prices.m_prices };
+    const auto add = [&highest](const Sql::RowReader& row) { highest.add(row); };
+    if (!products) {
+        if (!Sql::forEachRawRow(db, lastDayLots(store, false), params, add))
+            return std::nullopt;
+        return prices;
+    }
+    // One prepared statement for every product: each is a few steps in the index.
+    const QString sql = lastDayLots(store, true);
+    params.append(qint64(0));
+    for (const qint64 product : *products) {
+        params[2] = product;
+        if (!Sql::forEachRawRow(db, sql, params, add))
             return std::nullopt;
     }
-    DeliveryPrices prices;
-    prices.m_prices.reserve(static_cast<qsizetype>(last.size()));
-    for (const LastDelivery& d : last)
-        if (d.price)
-            prices.m_prices.insert(d.product, *d.price);
     return prices;
 }
 

@@ -82,7 +82,8 @@ TEST(StoreIndexes, PreviousStructureGetsTheDateIndexesAndLosesTheDoubledOnesWith
         EXPECT_EQ(indexesOf(*db, QStringLiteral("expense")),
             QStringLiteral("expense.PrimaryKey;expense.by_document;expense.by_lot;expense.id_type_eating"));
         EXPECT_EQ(indexesOf(*db, QStringLiteral("lot_totals")),
-            QStringLiteral("lot_totals.by_date;lot_totals.lots_by_date;lot_totals.stocked;lot_totals.unsettled"));
+            QStringLiteral("lot_totals.by_date;lot_totals.deliveries;lot_totals.lots_by_date;lot_totals.stocked;"
+                           "lot_totals.unsettled"));
         EXPECT_EQ(storeRows(*db), before);
         upgradedCatalogue = rowsOf(*db, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
     }

@@ -2,8 +2,11 @@
 #include "store/DeliveryPrices.h"
 #include "NutritionFixture.h"
 #include "sql/Database.h"
+#include "sql/Sql.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -85,6 +88,118 @@ TEST(DeliveryPricesTest, LatestCountedDeliveryAndItsHighestPrice)
         // Restricted to the product, the same answer.
         const QSet<qint64> only { product };
         EXPECT_EQ(DeliveryPrices::load(data.db(), c.date, c.store, &only)->pricePerGram(product), price);
+    }
+}
+
+// A lot of `product` received on `day` (approved) at `cost` per 1000 g, in `store`; its id.
+qint64 addLot(NutritionDb& data, qint64 product, const QString& day, double cost, qint64 store = 1)
+{
+    const qint64 receipt = data.insert(
+        QStringLiteral("receipt"), { { QStringLiteral("rdate"), day }, { QStringLiteral("status"), -1 } });
+    return data.insert(QStringLiteral("storage"),
+        { { QStringLiteral("id_product"), product }, { QStringLiteral("id_receipt"), receipt },
+            { QStringLiteral("cost"), cost }, { QStringLiteral("id_ed_izmer"), data.unit(1000) },
+            { QStringLiteral("IDSS"), store }, { QStringLiteral("status"), 0 } });
+}
+
+std::optional<double> priceOf(NutritionDb& data, qint64 product, const QDate& date, qint64 store = 0)
+{
+    const QSet<qint64> only { product };
+    const auto listed = DeliveryPrices::load(data.db(), date, store, &only);
+    const auto all = DeliveryPrices::load(data.db(), date, store);
+    EXPECT_TRUE(listed && all);
+    if (!listed || !all)
+        return std::nullopt;
+    EXPECT_EQ(listed->pricePerGram(product), all->pricePerGram(product));
+    return listed->pricePerGram(product);
+}
+
+// The lots' days and products are read as they stand now, after every later change of a lot or its
+// receipt.
+TEST(DeliveryPricesTest, FollowsLotsAndReceiptsChangedAfterTheyWereWritten)
+{
+    TestEnvironment env;
+    NutritionDb data(env);
+    const qint64 butter = data.product(QStringLiteral("Масло"), data.unit(1000));
+    const qint64 cheese = data.product(QStringLiteral("Сыр"), data.unit(1000));
+    const QDate d(2025, 6, 10);
+    addLot(data, butter, QStringLiteral("2025-06-01"), 50);
+    const qint64 later = addLot(data, butter, QStringLiteral("2025-06-05"), 80);
+    EXPECT_EQ(priceOf(data, butter, d), 0.08);
+    const auto run = [&](const QString& sql, const QVariantList& params) {
+        ASSERT_TRUE(Sql::execute(data.db(), sql, params)) << sql.toStdString();
+    };
+    // The later receipt moved after the date: the earlier delivery is the last.
+    run(QStringLiteral(
+            "UPDATE receipt SET rdate = '2025-06-20' WHERE id = (SELECT id_receipt FROM storage WHERE id = ?)"),
+        { later });
+    EXPECT_EQ(priceOf(data, butter, d), 0.05);
+    run(QStringLiteral(
+            "UPDATE receipt SET rdate = '2025-06-06' WHERE id = (SELECT id_receipt FROM storage WHERE id = ?)"),
+        { later });
+    EXPECT_EQ(priceOf(data, butter, d), 0.08);
+    // Its receipt back to a draft: it no longer counts.
+    run(QStringLiteral("UPDATE receipt SET status = 0 WHERE id = (SELECT id_receipt FROM storage WHERE id = ?)"),
+        { later });
+    EXPECT_EQ(priceOf(data, butter, d), 0.05);
+    run(QStringLiteral("UPDATE receipt SET status = -1 WHERE id = (SELECT id_receipt FROM storage WHERE id = ?)"),
+        { later });
+    // The lot given to another product, then removed.
+    run(QStringLiteral("UPDATE storage SET id_product = ? WHERE id = ?"), { cheese, later });
+    EXPECT_EQ(priceOf(data, butter, d), 0.05);
+    EXPECT_EQ(priceOf(data, cheese, d), 0.08);
+    run(QStringLiteral("UPDATE storage SET cost = 90 WHERE id = ?"), { later });
+    EXPECT_EQ(priceOf(data, cheese, d), 0.09);
+    run(QStringLiteral("DELETE FROM storage WHERE id = ?"), { later });
+    EXPECT_EQ(priceOf(data, cheese, d), std::nullopt);
+}
+
+// A product's latest delivery is found by its index of lots by product and day, one step back from
+// the date, not by reading its history: every statement the read runs searches the lots' running
+// totals, none scans them.
+TEST(DeliveryPricesTest, TheLastDeliveryIsSearchedNotScanned)
+{
+    TestEnvironment env;
+    NutritionDb data(env);
+    const qint64 butter = data.product(QStringLiteral("Масло"), data.unit(1000));
+    for (int day = 1; day <= 28; ++day)
+        addLot(data, butter, QDate(2025, 2, day).toString(Qt::ISODate), 40 + day, 1 + day % 2);
+    QStringList statements;
+    const auto trace = [](unsigned, void* context, void* statement, void*) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql)
+            static_cast<QStringList*>(context)->append(QString::fromUtf8(sql));
+        return 0;
+    };
+    sqlite3* engine = data.db().handle();
+    ASSERT_NE(engine, nullptr);
+    for (const qint64 store : { qint64(0), qint64(2) }) {
+        SCOPED_TRACE(store);
+        statements.clear();
+        sqlite3_trace_v2(engine, SQLITE_TRACE_STMT, trace, &statements);
+        const QSet<qint64> only { butter };
+        const auto prices = DeliveryPrices::load(data.db(), QDate(2025, 2, 20), store, &only);
+        sqlite3_trace_v2(engine, 0, nullptr, nullptr);
+        ASSERT_TRUE(prices);
+        EXPECT_EQ(prices->pricePerGram(butter), store == 2 ? 0.059 : 0.06);
+        ASSERT_FALSE(statements.isEmpty());
+        for (const QString& sql : std::as_const(statements)) {
+            // Asked of the engine itself: the plan does not depend on the parameters' values.
+            QStringList plan;
+            sqlite3_stmt* explain = nullptr;
+            ASSERT_EQ(
+                sqlite3_prepare_v2(engine, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &explain, nullptr),
+                SQLITE_OK);
+            while (sqlite3_step(explain) == SQLITE_ROW)
+                plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(explain, 3)));
+            sqlite3_finalize(explain);
+            const QString text = plan.join(u'\n');
+            EXPECT_TRUE(text.contains(QLatin1String("lot_totals.deliveries"))) << text.toStdString();
+            for (const QString& step : std::as_const(plan))
+                EXPECT_FALSE(step.startsWith(QLatin1String("SCAN")) && !step.startsWith(QLatin1String("SCAN CONSTANT"))
+                    && step != QLatin1String("SCAN m"))
+                    << text.toStdString();
+        }
     }
 }
 
