@@ -2,30 +2,30 @@
 // (EDOKRON_BENCH_LOTS for another number), with 40 dishes of 8 products each and 5 types of eaters; the lots'
 // prices run to tenths of a kopeck (a lot in 40 keeps an amount of its own), so that most lines' quantity x
 // price rounds, and ten days of expensed menu-requirements before a month of them draw on the lots the month
-// empties: the line that empties a lot takes other money than its own quantity x price.
-//  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type), priced at the
-//    lots as the day menu's dialog makes it with store accounting on (this day menu only), built into a
-//    working copy, then saved and expensed from the lots in one action, as the window's save answered to
-//    perform the expense does it (one transaction after the build's), the save storing the
-//    menu-requirement's money. Goal: under 150 ms, however large
-//    the store (its stock column reads the lots of the day's products only), and no more than 1.2
-//    times its floor: the day menu's dishes, their recipes' products and outputs read once each and
-//    expanded in memory to the products' needs; the later lines summed by lot, the sale-by dates of the
-//    products' lots, their stocked lots from the running totals (each read once), the stock summed and
-//    the needs issued earliest sale-by first; the prices of the lots issued from read once for the
-//    document's total by the lots' money rule (the expense is a draft: each line of a document not posted
-//    takes its own quantity x price); the menu-requirement's money from these in memory: the issued lines'
-//    amounts, and what no lot gives of a need (its grams less its issued lines', to the product's digits) at
-//    the product's latest delivery price, read for the products still short (through DeliveryPrices, the
-//    program's reader: many needs of the month's emptied lots are short); then the rows the build leaves
-//    written, its money in the saved menu-requirement's head, by prepared inserts through
-//    SQLite's own statements, but for the saved menu-requirement's lines, copied from its working copy's by one
-//    INSERT … SELECT as the save copies them (no line goes through the program: the least a copy can take).
-//    Its stock, needs, issued lines, saved lines and total are checked to be the build's and the expense's,
-//    its money to be the saved menu-requirement's cost to the kopeck (money; short_needs: the needs priced
-//    short).
-//    Both start from the same file (the rows either wrote removed outside the timings), so neither deletes what the
-//    other wrote.
+// empties: the line that empties a lot takes other money than its own quantity x price. Their day menus are
+// priced at the lots, as the day menu's dialog makes them with store accounting on, so that saving or
+// re-posting a menu-requirement works out and stores its money.
+//  - BM_MenuReqBuildSaveExpense: a day menu of the 40 dishes for 500 eaters (100 of each type), priced at the lots as
+//    the others, built into a working copy, then saved and expensed from the lots in one action, as the window's save
+//    answered to perform the expense does it (one transaction after the build's), the save storing the
+//    menu-requirement's money. Goal: under 150 ms, however large the store (its stock column reads the lots of the
+//    day's products only), and no more than 1.2 times its floor: the day menu's dishes, their recipes' products and
+//    outputs read once each and expanded in memory to the products' needs; the later lines summed by lot, the sale-by
+//    dates of the products' lots, their stocked lots from the running totals (each read once), the stock summed and the
+//    needs issued earliest sale-by first; the prices of the lots issued from read once for the document's total by the
+//    lots' money rule (the expense is a draft: each line of a document not posted takes its own quantity x price); the
+//    menu-requirement's money from these in memory: the issued lines' amounts, and what no lot gives of a need (its
+//    grams less its issued lines', to the product's digits) at the product's latest delivery price, read plainly for
+//    the products still short (many needs of the month's emptied lots are short): for each, one statement over the
+//    running totals' lots through their index of counted lots by product and day, newest day first, stopped at the
+//    first lot of a day before the last delivery day on or before the day, the highest cost over the grams of the lot's
+//    own unit (the units read once) among that day's lots; then the rows the build leaves written, its money in the
+//    saved menu-requirement's head, by prepared inserts through SQLite's own statements, but for the saved
+//    menu-requirement's lines, copied from its working copy's by one INSERT … SELECT as the save copies them (no line
+//    goes through the program: the least a copy can take). Its stock, needs, issued lines, saved lines and total are
+//    checked to be the build's and the expense's, its money to be the saved menu-requirement's cost to the kopeck
+//    (money; short_needs: the needs priced short). Both start from the same file (the rows either wrote removed outside
+//    the timings), so neither deletes what the other wrote.
 //  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
 //    list, the three grids and the total. Goal: under 150 ms.
 //  - BM_MenuReqCellEdit: the total of one product in one dish for all eaters changed in the
@@ -43,20 +43,24 @@
 //    the need is met, compares the issue with the stored lines and heads, checks the lots to end each day at
 //    zero or above, and works out and writes every document's total by the lots' money rule (each line its
 //    quantity x price, the line that empties a lot what remains of the lot's amount after every line before
-//    it, for which the lines before the first day of the lots the month empties are read by lot); no line
-//    written. That is the least: a re-posting must see each of these to know that nothing changed and to
-//    write the totals it writes. The month's day menus have no price method: a re-posting of day menus
-//    priced at the lots also stores each menu-requirement's money (SavedMenuReqCost after the issue), which
-//    neither the re-posting nor its floors count here.
+//    it, for which the lines before the first day of the lots the month empties are read by lot), and each
+//    menu-requirement's money from these in memory: its document's lines' amounts by that rule, and what no
+//    lot gives of a need (its grams less the grams its document's lines issued for its type of eaters and
+//    product, to the product's digits) at the product's latest delivery price at the day, read plainly as
+//    BM_MenuReqBuildSaveExpense's floor reads it, for the products still short that day; it writes the
+//    totals and each menu-requirement's money in its head; no line written. That is the least: a
+//    re-posting must see each of these to know that nothing changed and to write the totals and the money
+//    it writes.
 //  - BM_RepostMonth/1: the same with every document changed (its lines' type of eaters moved, outside
 //    the timings), so that each is written anew. Goal: no more than 1.2 times its floor (no time of its
 //    own: the floor alone takes 1-1.5 s on a quiet machine, most of it the lots' running totals kept
 //    up on every line deleted and inserted):
 //    the same read, the month's lines deleted, issued in memory, checked, inserted through SQLite's
 //    own statements, and the heads written (each document's date and total by the money rule, each
-//    menu-requirement's link and date). Each floor is checked to give the re-posting's lines, heads
-//    and totals; the month's lines that leave a lot at zero are counted (ending_lines), and those of them
-//    whose money is not their own quantity x price (odd_ending_lines; none is an error).
+//    menu-requirement's link, date and money). Each floor is checked to give the re-posting's lines, heads
+//    and totals, and each menu-requirement's money to the kopeck (money: the month's; short_needs: the
+//    needs priced short); the month's lines that leave a lot at zero are counted (ending_lines), and those
+//    of them whose money is not their own quantity x price (odd_ending_lines; none is an error).
 //  - BM_RepostMonth/2: as /0 with three years of emptied lots of the dishes' products before the store's
 //    first day (131,400 lots, each emptied by a posted line; emptied_history_lots). Goal: no more than 1.5
 //    times its floor, which reads none of them; history_ratio gives its median over that of /0 in the same
@@ -141,6 +145,15 @@ qint64 addDayMenu(Fixture& f, const QDate& day, int eatersPerType)
         *f.session.db(), f.menuType, day, f.dishes, f.types, eatersPerType, [](qint64) { return qint64(1); });
 }
 
+// A day menu priced at the lots, as the day menu's dialog makes it with store accounting on: saving or
+// re-posting its menu-requirement works out and stores the menu-requirement's money.
+qint64 addPricedDayMenu(Fixture& f, const QDate& day, int eatersPerType)
+{
+    const qint64 menu = addDayMenu(f, day, eatersPerType);
+    BenchRun(*f.session.db(), QStringLiteral("UPDATE day_menu SET filtr = 0 WHERE id = ?"), { menu });
+    return menu;
+}
+
 void generate(Fixture& f)
 {
     Database& db = *f.session.db();
@@ -169,7 +182,8 @@ void generate(Fixture& f)
     BenchRun(db, QStringLiteral("ANALYZE"));
     // Ten days before the month and the month itself of daily menu-requirements, expensed and executed: the
     // month empties lots that the days before it drew on.
-    BenchExpensedDays(f.session, kMonth.addDays(-10), 40, [&f](const QDate& day) { return addDayMenu(f, day, 20); });
+    BenchExpensedDays(
+        f.session, kMonth.addDays(-10), 40, [&f](const QDate& day) { return addPricedDayMenu(f, day, 20); });
     BenchReopen(f.session.CurrentDatabase);
 }
 
@@ -196,6 +210,48 @@ template <typename Work> double committedMs(Database& db, Work work)
     if (!tx.commit())
         std::abort();
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The latest delivery price per gram of each of `products` as of `day`, plainly: for each product one
+// statement over the running totals' lots newest day first (through their index of counted lots by
+// product and day), stopped at the first row of an earlier day: the highest cost over the grams of the
+// lot's own unit (`unitGrams`, read once by the caller, a null read as 0) among the lots of that last day
+// on or before `day` (in `store`; 0 every store). None when no lot of that day has a cost and a unit of
+// some grams.
+QHash<qint64, double> latestDeliveryPrices(
+    Database& db, const QDate& day, qint64 store, const QList<qint64>& products, const QHash<qint64, double>& unitGrams)
+{
+    const QString sql = QStringLiteral("SELECT b.lot_date, s.cost, b.unit FROM lot_totals b CROSS JOIN storage s ON "
+                                       "s.id = b.id WHERE b.product = ? AND b.lot_date <= ?%1 ORDER BY b.lot_date DESC")
+                            .arg(store != 0 ? QStringLiteral(" AND b.store = ?") : QString());
+    const QString limit = Sql::dateValue(day);
+    QHash<qint64, double> prices;
+    for (const qint64 product : products) {
+        QVariantList params { product, limit };
+        if (store != 0)
+            params << store;
+        auto row = Sql::RowReader::open(db, sql, params);
+        if (!row)
+            std::abort();
+        std::string last;
+        std::optional<double> highest;
+        while (row->next()) {
+            const std::string lotDay = row->utf8(0);
+            if (last.empty())
+                last = lotDay;
+            else if (lotDay != last)
+                break;
+            const auto cost = row->optionalReal(1);
+            const auto koef = row->isNull(2) ? unitGrams.cend() : unitGrams.constFind(row->int64(2));
+            if (cost && koef != unitGrams.cend() && *koef != 0 && (!highest || *cost / *koef > *highest))
+                highest = *cost / *koef;
+        }
+        if (row->failed())
+            std::abort();
+        if (highest)
+            prices.insert(product, *highest);
+    }
+    return prices;
 }
 
 // What the build and the expense of a day menu work out, done plainly: the needs of the day's dishes
@@ -394,25 +450,25 @@ MenuFloor menuFloor(Database& db, qint64 menu, const QDate& day, int precision, 
     floor.money = kopecks;
     // A need the issue leaves short by less than the product's digits was met: the expense rounds to them.
     std::vector<std::pair<qint64, double>> shortQuantities; // product, quantity in its unit
-    QSet<qint64> shortProducts;
+    QList<qint64> shortProducts;
+    QSet<qint64> shortSeen;
     for (const auto& [type, product, grams] : std::as_const(shortages)) {
         const double unit = productGrams.value(product);
         const double quantity
             = unit > 0 ? Rounding::roundEven(grams / unit, digits.value(product, defaultDigits)) : 0.0;
         if (quantity > 0) {
             shortQuantities.emplace_back(product, quantity);
-            shortProducts.insert(product);
+            if (!shortSeen.contains(product)) {
+                shortSeen.insert(product);
+                shortProducts << product;
+            }
         }
     }
     floor.shortNeeds = static_cast<int>(shortQuantities.size());
-    if (!shortProducts.isEmpty()) {
-        const auto prices = DeliveryPrices::load(db, day, 0, &shortProducts);
-        if (!prices)
-            std::abort();
-        for (const auto& [product, quantity] : shortQuantities)
-            if (const auto perGram = prices->pricePerGram(product))
-                floor.money += LotMoney::kopecks(quantity, *perGram * productGrams.value(product));
-    }
+    const QHash<qint64, double> prices = latestDeliveryPrices(db, day, 0, shortProducts, koef);
+    for (const auto& [product, quantity] : shortQuantities)
+        if (const auto perGram = prices.constFind(product); perGram != prices.cend())
+            floor.money += LotMoney::kopecks(quantity, *perGram * productGrams.value(product));
     return floor;
 }
 
@@ -453,10 +509,7 @@ void BM_MenuReqBuildSaveExpense(benchmark::State& state)
     Fixture& f = fixture();
     Database& db = *f.session.db();
     const QDate day = kMonth.addDays(35);
-    const qint64 menu = addDayMenu(f, day, 100);
-    // Priced at the lots, as the day menu's dialog makes it with store accounting on: the save works out the
-    // menu-requirement's money. This day menu's only: the re-posted month keeps the fixture's unpriced ones.
-    BenchRun(db, QStringLiteral("UPDATE day_menu SET filtr = 0 WHERE id = ?"), { menu });
+    const qint64 menu = addPricedDayMenu(f, day, 100);
     if (const auto atLots = MenuReqPricedAtLots(db, menu); !atLots || !*atLots)
         return state.SkipWithError("the day menu is not priced at the lots");
     const QList<qint64> products = menuProducts(db, menu);
@@ -753,6 +806,8 @@ struct RepostFloor {
     QHash<qint64, std::vector<qint64>> storedIds; // their ids
     int headsToWrite = 0; // menu-requirements whose link or date differs from their document's
     QHash<qint64, int> digits;
+    QHash<qint64, double> unitGrams; // the grams of each needed product's own unit (0 when it has none)
+    QHash<qint64, double> units; // the grams of each unit
     QHash<qint64, std::vector<Line>> issued; // what the month's issue gives, by document
 };
 
@@ -795,6 +850,7 @@ void readRepostFloor(Database& db, const QDate& from, int defaultDigits, RepostF
         || !Sql::forEachRawRow(db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {},
             [&](const Sql::RowReader& row) { grams.insert(row.int64(0), row.real(1)); }))
         std::abort();
+    f.units = grams;
     std::sort(types.begin(), types.end());
     QHash<qint64, int> typeRank;
     for (std::size_t i = 0; i < types.size(); ++i)
@@ -830,6 +886,7 @@ void readRepostFloor(Database& db, const QDate& from, int defaultDigits, RepostF
         const qint64 product = std::get<2>(key);
         const auto unit = unitOf.constFind(product);
         const double koef = unit == unitOf.cend() ? 0 : grams.value(*unit, 0);
+        f.unitGrams.insert(product, koef);
         f.items[itemOf.value(std::get<0>(key))].needs.append({ sum.first, product, sum.second * koef });
     }
     QSet<qint64> documents;
@@ -1127,16 +1184,64 @@ RepostMoney repostMoney(Database& db, const RepostFloor& f)
     return money;
 }
 
+// Each menu-requirement's money, as a re-posting of day menus priced at the lots stores it, in kopecks: the
+// amounts of its document's lines by the lots' money rule (the document's total in kopecks), and what no
+// lot gives of a need (its grams less the grams its document's lines issued for its type of eaters and
+// product, to the product's digits) at the product's latest delivery price at the day, in its store.
+struct RepostMenuReqMoney {
+    QHash<qint64, qint64> byMenuReq;
+    int shortNeeds = 0; // the needs priced short
+};
+
+RepostMenuReqMoney repostMenuReqMoney(Database& db, const RepostFloor& f, const RepostMoney& money)
+{
+    RepostMenuReqMoney result;
+    for (const RepostFloor::Item& item : std::as_const(f.items)) {
+        qint64 kopecks = money.totals.value(item.document, 0);
+        std::map<std::pair<qint64, qint64>, double> issued; // grams by type of eaters and product
+        const auto lines = f.issued.constFind(item.document);
+        if (lines != f.issued.cend())
+            for (const RepostFloor::Line& line : *lines) {
+                const RepostFloor::Lot& lot = *f.lots.constFind(line.lot);
+                issued[{ line.typeEating, lot.product }] += line.quantity * lot.koef;
+            }
+        // What the issue leaves below the product's digits was issued: the expense rounds to them.
+        std::vector<std::pair<qint64, double>> shortQuantities; // product, quantity in its unit
+        QList<qint64> shortProducts;
+        for (const IssueNeed& need : item.needs) {
+            const auto given = issued.find({ need.typeEating, need.productId });
+            const double grams = need.grams - (given == issued.end() ? 0.0 : given->second);
+            const double unit = f.unitGrams.value(need.productId, 0);
+            if (grams <= 0 || unit <= 0)
+                continue;
+            const double quantity = Rounding::roundEven(grams / unit, f.digits.value(need.productId, 3));
+            if (quantity <= 0)
+                continue;
+            shortQuantities.emplace_back(need.productId, quantity);
+            if (!shortProducts.contains(need.productId))
+                shortProducts << need.productId;
+        }
+        result.shortNeeds += static_cast<int>(shortQuantities.size());
+        const QHash<qint64, double> prices = latestDeliveryPrices(db, item.day, item.store, shortProducts, f.units);
+        for (const auto& [product, quantity] : shortQuantities)
+            if (const auto perGram = prices.constFind(product); perGram != prices.cend())
+                kopecks += LotMoney::kopecks(quantity, *perGram * f.unitGrams.value(product));
+        result.byMenuReq.insert(item.menuReq, kopecks);
+    }
+    return result;
+}
+
 // The month's expense lines (document, lot, quantity, type of eaters) in id order, and the heads of
-// its documents and menu-requirements: what a re-posting leaves.
+// its documents and menu-requirements (with their money): what a re-posting leaves.
 QList<QVariantList> monthState(Database& db, const QString& from)
 {
     QList<QVariantList> rows;
     for (const QString& sql :
         { QStringLiteral("SELECT id_expence_docum, id_storage, quantity, id_type_eating FROM expense WHERE "
                          "id_expence_docum IN (SELECT id_ex FROM menutr WHERE date >= ? AND status <> 0) ORDER BY id"),
-            QStringLiteral("SELECT d.id, d.ddate, d.\"SUM\", r.IDM, r.id_ex, r.date_m FROM menutr r JOIN expence_docum "
-                           "d ON d.id = r.id_ex WHERE r.date >= ? AND r.status <> 0 ORDER BY r.IDM") })
+            QStringLiteral(
+                "SELECT d.id, d.ddate, d.\"SUM\", r.IDM, r.id_ex, r.date_m, r.STOIM FROM menutr r JOIN expence_docum "
+                "d ON d.id = r.id_ex WHERE r.date >= ? AND r.status <> 0 ORDER BY r.IDM") })
         if (!Sql::forEachRow(db, sql, { from }, [&](const QSqlQuery& q) {
                 QVariantList row;
                 for (int i = 0; i < q.record().count(); ++i)
@@ -1232,14 +1337,30 @@ void BM_RepostMonth(benchmark::State& state)
     if (RepostAfterChange(f.session, { kMonth, std::nullopt, {} }) != RepostOutcome::Reposted)
         std::abort();
     const QList<QVariantList> reposted = monthState(db, from);
+    // Each menu-requirement's money as the re-posting stored it, in kopecks.
+    QHash<qint64, qint64> repostedMoney;
+    if (!Sql::forEachRawRow(db, QStringLiteral("SELECT IDM, STOIM FROM menutr WHERE date >= ? AND status <> 0"),
+            { from }, [&](const Sql::RowReader& row) {
+                // None stored (a price method not at the lots) is told from every sum of money.
+                repostedMoney.insert(
+                    row.int64(0), row.isNull(1) ? std::numeric_limits<qint64>::min() : std::llround(row.real(1) * 100));
+            }))
+        std::abort();
     RepostFloor plain;
     RepostMoney money;
-    // Each document's total written, as the re-posting writes every one it refills or keeps.
+    RepostMenuReqMoney menuReqMoney;
+    // Each document's total written, as the re-posting writes every one it refills or keeps, and each
+    // menu-requirement's money, as it writes every one priced at the lots.
     auto writeTotals = [&] {
-        QSqlQuery sum(db.connection());
-        if (!sum.prepare(QStringLiteral("UPDATE expence_docum SET \"SUM\" = ? WHERE id = ?")))
+        QSqlQuery sum(db.connection()), cost(db.connection());
+        if (!sum.prepare(QStringLiteral("UPDATE expence_docum SET \"SUM\" = ? WHERE id = ?"))
+            || !cost.prepare(QStringLiteral("UPDATE menutr SET STOIM = ? WHERE IDM = ?")))
             std::abort();
         for (const RepostFloor::Item& item : std::as_const(plain.items)) {
+            cost.addBindValue(LotMoney::money(menuReqMoney.byMenuReq.value(item.menuReq)));
+            cost.addBindValue(item.menuReq);
+            if (!cost.exec())
+                std::abort();
             const auto total = money.totals.constFind(item.document);
             const double value = total == money.totals.cend() ? 0 : LotMoney::money(*total);
             sum.addBindValue(total == money.totals.cend() ? QVariant()
@@ -1252,18 +1373,20 @@ void BM_RepostMonth(benchmark::State& state)
     };
     // Nothing changed: read, issued in memory, compared with the stored lines and heads, the lots
     // checked to stay at zero or above, each document's total worked out by the money rule and
-    // written; no line written. The floor's issue is the re-posting's, line for line.
+    // written, with each menu-requirement's money; no line written. The floor's issue is the
+    // re-posting's, line for line.
     auto unchangedFloor = [&] {
         readRepostFloor(db, kMonth, defaultDigits, plain);
         issueRepostFloor(plain);
         money = repostMoney(db, plain);
         if (money.belowZero)
             return -1;
+        menuReqMoney = repostMenuReqMoney(db, plain, money);
         writeTotals();
         return changedDocuments(plain) + plain.headsToWrite;
     };
     // Every document changed: the month's lines deleted, issued in memory, inserted, and the heads of
-    // the documents and menu-requirements written.
+    // the documents and menu-requirements written (the latter with their money).
     auto changedFloor = [&] {
         readRepostFloor(db, kMonth, defaultDigits, plain);
         BenchRun(db,
@@ -1274,6 +1397,7 @@ void BM_RepostMonth(benchmark::State& state)
         money = repostMoney(db, plain);
         if (money.belowZero)
             std::abort();
+        menuReqMoney = repostMenuReqMoney(db, plain, money);
         BenchAddedRows lines { QStringLiteral("expense"),
             { QStringLiteral("id_storage"), QStringLiteral("quantity"), QStringLiteral("id_expence_docum"),
                 QStringLiteral("id_type_eating") },
@@ -1281,7 +1405,7 @@ void BM_RepostMonth(benchmark::State& state)
         // The documents' totals, with their dates.
         QSqlQuery head(db.connection()), menuReq(db.connection());
         if (!head.prepare(QStringLiteral("UPDATE expence_docum SET ddate = ?, \"SUM\" = ? WHERE id = ?"))
-            || !menuReq.prepare(QStringLiteral("UPDATE menutr SET id_ex = ?, date_m = ? WHERE IDM = ?")))
+            || !menuReq.prepare(QStringLiteral("UPDATE menutr SET id_ex = ?, date_m = ?, STOIM = ? WHERE IDM = ?")))
             std::abort();
         for (const RepostFloor::Item& item : std::as_const(plain.items)) {
             for (const RepostFloor::Line& line : plain.issued.value(item.document))
@@ -1297,15 +1421,21 @@ void BM_RepostMonth(benchmark::State& state)
             head.addBindValue(item.document);
             menuReq.addBindValue(item.document);
             menuReq.addBindValue(Sql::dateValue(item.day));
+            menuReq.addBindValue(LotMoney::money(menuReqMoney.byMenuReq.value(item.menuReq)));
             menuReq.addBindValue(item.menuReq);
             if (!head.exec() || !menuReq.exec())
                 std::abort();
         }
         return 0;
     };
-    // Each floor gives the re-posting's lines, heads and totals (to the kopeck, by the money rule).
+    // Each floor gives the re-posting's lines, heads and totals (to the kopeck, by the money rule), and
+    // each menu-requirement's money.
     if (unchangedFloor() != 0) {
         state.SkipWithError("the floor's issue differs from the re-posting's, or a lot goes below zero");
+        return;
+    }
+    if (menuReqMoney.byMenuReq != repostedMoney) {
+        state.SkipWithError("the floor's money of a menu-requirement differs from the re-posting's");
         return;
     }
     if (monthState(db, from) != reposted) {
@@ -1322,6 +1452,11 @@ void BM_RepostMonth(benchmark::State& state)
     // How many of the month's lines leave a lot at zero (take the rest of its amount), and of them how many
     // take other money than their quantity x price: without those the check of the totals would not tell
     // a floor or a re-posting that prices the lots wrongly.
+    state.counters["short_needs"] = menuReqMoney.shortNeeds;
+    qint64 monthMoney = 0;
+    for (const qint64 kopecks : std::as_const(menuReqMoney.byMenuReq))
+        monthMoney += kopecks;
+    state.counters["money"] = LotMoney::money(monthMoney);
     state.counters["ending_lines"] = money.endingLines;
     state.counters["odd_ending_lines"] = money.oddEndingLines;
     if (money.oddEndingLines == 0) {
