@@ -6,6 +6,7 @@
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "sql/SqlRows.h"
 #include "store/DeliveryPrices.h"
 #include "store/ExpenseIssue.h"
 #include "store/LotMoney.h"
@@ -59,14 +60,15 @@ std::vector<LotMoney::DraftLine> draftsOf(const std::vector<IssueLineRow>& lines
 bool readExpense(Database& db, qint64 document, bool posted, MenuReqMoney& money, Issued& issued)
 {
     std::vector<IssueLineRow> lines;
-    if (!Sql::forEachRow(db,
+    // A re-posting of a month prices every document it wrote: read without a QVariant per value.
+    if (!Sql::forEachRawRow(db,
             u"SELECT ex.id, CASE WHEN typeof(ex.id_storage) = 'integer' THEN ex.id_storage ELSE 0 END, "
             u"ifnull(ex.quantity, 0), ex.id_type_eating, s.id_product, ifnull(s.cost, 0), ifnull(e.koef, 0) "
             u"FROM expense ex LEFT JOIN storage s ON s.id = ex.id_storage LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer "
             u"WHERE ex.id_expence_docum = ?"_s,
-            { document }, [&](const QSqlQuery& q) {
-                lines.push_back({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble(),
-                    q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toDouble(), q.value(6).toDouble() });
+            { document }, [&](const Sql::RowReader& row) {
+                lines.push_back(
+                    { row.int64(0), row.int64(1), row.real(2), row.int64(3), row.int64(4), row.real(5), row.real(6) });
             }))
         return false;
     // A draft's lines count in no lot: each is its own quantity x price, with no look at the lots' lines.
@@ -150,12 +152,12 @@ bool addShortage(Database& db, const QDate& day, qint64 store, const QList<Issue
     QHash<qint64, Unit> units;
     QVariantList params;
     const QString marks = Sql::idMarks(QList<qint64>(products.cbegin(), products.cend()), params);
-    if (!Sql::forEachRow(db,
+    if (!Sql::forEachRawRow(db,
             u"SELECT p.id, ifnull(e.koef, 0), p.rule_okr FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer "
             u"WHERE p.id IN (%1)"_s.arg(marks),
-            params, [&](const QSqlQuery& q) {
-                const int rule = q.value(2).toInt();
-                units.insert(q.value(0).toLongLong(), { q.value(1).toDouble(), rule > 0 ? rule - 1 : defaultDigits });
+            params, [&](const Sql::RowReader& row) {
+                const int rule = row.value(2).toInt();
+                units.insert(row.int64(0), { row.real(1), rule > 0 ? rule - 1 : defaultDigits });
             }))
         return false;
     // What the issue leaves below the product's digits was issued: the expense rounds to them. Only the
