@@ -56,29 +56,19 @@ std::vector<LotMoney::DraftLine> draftsOf(const std::vector<IssueLineRow>& lines
     return drafts;
 }
 
-// The lines of the expense document, priced as its total prices them.
-bool readExpense(Database& db, qint64 document, bool posted, MenuReqMoney& money, Issued& issued)
+// The lines of the expense document, each on its lot.
+bool readExpenseLines(Database& db, qint64 document, std::vector<IssueLineRow>& lines)
 {
-    std::vector<IssueLineRow> lines;
     // A re-posting of a month prices every document it wrote: read without a QVariant per value.
-    if (!Sql::forEachRawRow(db,
-            u"SELECT ex.id, CASE WHEN typeof(ex.id_storage) = 'integer' THEN ex.id_storage ELSE 0 END, "
-            u"ifnull(ex.quantity, 0), ex.id_type_eating, s.id_product, ifnull(s.cost, 0), ifnull(e.koef, 0) "
-            u"FROM expense ex LEFT JOIN storage s ON s.id = ex.id_storage LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer "
-            u"WHERE ex.id_expence_docum = ?"_s,
-            { document }, [&](const Sql::RowReader& row) {
-                lines.push_back(
-                    { row.int64(0), row.int64(1), row.real(2), row.int64(3), row.int64(4), row.real(5), row.real(6) });
-            }))
-        return false;
-    // A draft's lines count in no lot: each is its own quantity x price, with no look at the lots' lines.
-    const auto amounts = posted
-        ? LotMoney::lineAmounts(db, LotMoney::Issue, draftsOf(lines))
-        : LotMoney::lineAmounts(QHash<qint64, LotMoney::Lot>(), LotMoney::Issue, draftsOf(lines));
-    if (!amounts)
-        return false;
-    addIssued(money, issued, lines, *amounts);
-    return true;
+    return Sql::forEachRawRow(db,
+        u"SELECT ex.id, CASE WHEN typeof(ex.id_storage) = 'integer' THEN ex.id_storage ELSE 0 END, "
+        u"ifnull(ex.quantity, 0), ex.id_type_eating, s.id_product, ifnull(s.cost, 0), ifnull(e.koef, 0) "
+        u"FROM expense ex LEFT JOIN storage s ON s.id = ex.id_storage LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer "
+        u"WHERE ex.id_expence_docum = ?"_s,
+        { document }, [&](const Sql::RowReader& row) {
+            lines.push_back(
+                { row.int64(0), row.int64(1), row.real(2), row.int64(3), row.int64(4), row.real(5), row.real(6) });
+        });
 }
 
 // The issue worked out at `day` and priced as the new lines of an expense are.
@@ -196,31 +186,82 @@ bool addShortage(Database& db, const QDate& day, qint64 store, const QList<Issue
 
 std::optional<MenuReqMoney> ReadMenuReqMoney(Database& db, const MenuReqMoneyRequest& request)
 {
-    const LookupResult day
-        = LookupValue(&db, u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { request.dayMenu });
-    const auto needs = request.needs ? std::optional<QList<IssueNeed>>(*request.needs)
-        : request.workingCopy        ? WorkingCopyNeeds(db, request.dayMenu, request.id)
-                                     : RepostNeeds(db, request.dayMenu, request.id);
-    const LookupResult linked = LookupValue(&db,
-        request.workingCopy ? u"SELECT id_ex FROM menutr1 WHERE IDM1 = ?"_s
-                            : u"SELECT id_ex FROM menutr WHERE IDM = ?"_s,
-        u"id_ex"_s, { request.id });
-    if (day.failed() || !needs || linked.failed())
+    auto money = ReadMenuReqMoneys(db, { request });
+    if (!money)
         return std::nullopt;
-    const QDate date = Sql::toDate(day.value());
-    // Whether the linked document exists, and whether it is posted.
-    std::optional<bool> posted;
-    if (linked.hasValue()
-        && !Sql::forEachRow(db, u"SELECT ifnull(status, 0) <> 0 FROM expence_docum WHERE id = ?"_s, { linked.id(0) },
-            [&](const QSqlQuery& q) { posted = q.value(0).toBool(); }))
-        return std::nullopt;
-    MenuReqMoney money;
-    Issued issued;
-    const bool priced = posted ? readExpense(db, linked.id(0), *posted, money, issued)
-                               : planExpense(db, date, request.store, *needs, request.defaultDigits, money, issued);
-    if (!priced || !addShortage(db, date, request.store, *needs, issued, request.defaultDigits, money))
-        return std::nullopt;
-    return money;
+    return money->takeFirst();
+}
+
+std::optional<QList<MenuReqMoney>> ReadMenuReqMoneys(Database& db, const QList<MenuReqMoneyRequest>& requests)
+{
+    // What each request prices, read before any money is worked out.
+    struct Asked {
+        QDate date;
+        QList<IssueNeed> needs;
+        // Whether the linked document exists, and whether it is posted; its lines when it exists.
+        std::optional<bool> posted;
+        std::vector<IssueLineRow> lines;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(static_cast<std::size_t>(requests.size()));
+    std::vector<LotMoney::DraftLine> postedLines;
+    for (const MenuReqMoneyRequest& request : requests) {
+        const LookupResult day
+            = LookupValue(&db, u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { request.dayMenu });
+        auto needs = request.needs ? std::optional<QList<IssueNeed>>(*request.needs)
+            : request.workingCopy  ? WorkingCopyNeeds(db, request.dayMenu, request.id)
+                                   : RepostNeeds(db, request.dayMenu, request.id);
+        const LookupResult linked = LookupValue(&db,
+            request.workingCopy ? u"SELECT id_ex FROM menutr1 WHERE IDM1 = ?"_s
+                                : u"SELECT id_ex FROM menutr WHERE IDM = ?"_s,
+            u"id_ex"_s, { request.id });
+        if (day.failed() || !needs || linked.failed())
+            return std::nullopt;
+        Asked& a = asked.emplace_back();
+        a.date = Sql::toDate(day.value());
+        a.needs = std::move(*needs);
+        if (linked.hasValue()
+            && !Sql::forEachRow(db, u"SELECT ifnull(status, 0) <> 0 FROM expence_docum WHERE id = ?"_s,
+                { linked.id(0) }, [&](const QSqlQuery& q) { a.posted = q.value(0).toBool(); }))
+            return std::nullopt;
+        if (a.posted && !readExpenseLines(db, linked.id(0), a.lines))
+            return std::nullopt;
+        if (a.posted && *a.posted) {
+            const std::vector<LotMoney::DraftLine> drafts = draftsOf(a.lines);
+            postedLines.insert(postedLines.end(), drafts.cbegin(), drafts.cend());
+        }
+    }
+    // The posted documents' lines priced as their totals price them, by the lots' money rule: the lots
+    // they draw on read once for them all, however many of the documents draw on the same lot.
+    QHash<qint64, qint64> postedAmounts;
+    if (!postedLines.empty()) {
+        auto amounts = LotMoney::lineAmounts(db, LotMoney::Issue, postedLines);
+        if (!amounts)
+            return std::nullopt;
+        postedAmounts = std::move(*amounts);
+    }
+    QList<MenuReqMoney> result;
+    result.reserve(requests.size());
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const MenuReqMoneyRequest& request = requests.at(i);
+        const Asked& a = asked[static_cast<std::size_t>(i)];
+        MenuReqMoney money;
+        Issued issued;
+        if (!a.posted) {
+            if (!planExpense(db, a.date, request.store, a.needs, request.defaultDigits, money, issued))
+                return std::nullopt;
+        } else if (*a.posted) {
+            addIssued(money, issued, a.lines, postedAmounts);
+        } else {
+            // A draft's lines count in no lot: each is its own quantity x price, with no look at the lots' lines.
+            addIssued(money, issued, a.lines,
+                LotMoney::lineAmounts(QHash<qint64, LotMoney::Lot>(), LotMoney::Issue, draftsOf(a.lines)));
+        }
+        if (!addShortage(db, a.date, request.store, a.needs, issued, request.defaultDigits, money))
+            return std::nullopt;
+        result.append(std::move(money));
+    }
+    return result;
 }
 
 int MenuReqIssueDigits(const Session& session)

@@ -44,6 +44,11 @@ struct MenuReqMoney {
 
 // nullopt when something cannot be read (logged).
 [[nodiscard]] std::optional<MenuReqMoney> ReadMenuReqMoney(Database& db, const MenuReqMoneyRequest& request);
+// The money of several menu-requirements, in the order asked, each as ReadMenuReqMoney gives it: the lots
+// their posted expenses draw on are read once for them all (a re-posting prices a month of them). nullopt
+// when something cannot be read (logged).
+[[nodiscard]] std::optional<QList<MenuReqMoney>> ReadMenuReqMoneys(
+    Database& db, const QList<MenuReqMoneyRequest>& requests);
 
 // The decimals of a product without a rounding rule in the expense of a menu-requirement.
 [[nodiscard]] int MenuReqIssueDigits(const Session& session);

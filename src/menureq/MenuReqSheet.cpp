@@ -744,6 +744,30 @@ std::optional<double> SavedMenuReqCost(
     return money->total().value();
 }
 
+QList<std::optional<double>> SavedMenuReqCosts(Database& db, const QList<MenuReqMoneyRequest>& requests)
+{
+    QList<std::optional<double>> costs(requests.size());
+    QList<MenuReqMoneyRequest> atLots;
+    QList<qsizetype> places;
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        if (const auto method = priceMethod(db, requests.at(i).dayMenu); method && *method == PriceMethod::Delivery) {
+            atLots.append(requests.at(i));
+            places.append(i);
+        }
+    if (atLots.isEmpty())
+        return costs;
+    if (const auto money = ReadMenuReqMoneys(db, atLots)) {
+        for (qsizetype i = 0; i < places.size(); ++i)
+            costs[places.at(i)] = money->at(i).total().value();
+        return costs;
+    }
+    // One that cannot be read leaves the others their costs.
+    for (qsizetype i = 0; i < places.size(); ++i)
+        if (const auto money = ReadMenuReqMoney(db, atLots.at(i)))
+            costs[places.at(i)] = money->total().value();
+    return costs;
+}
+
 bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigits)
 {
     struct Saved {

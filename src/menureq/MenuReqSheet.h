@@ -15,6 +15,7 @@
 
 class Database;
 struct IssueNeed;
+struct MenuReqMoneyRequest;
 class Session;
 
 // Which quantities a cell shows (the entries of the display selector).
@@ -163,6 +164,9 @@ private:
 // `needs`: its lines' needs (RepostNeeds), when the caller has them; read when null.
 [[nodiscard]] std::optional<double> SavedMenuReqCost(Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store,
     int defaultDigits, const QList<IssueNeed>* needs = nullptr);
+// The same for several saved menu-requirements (`requests` name saved ones, not working copies), in the order
+// asked, their money read together (ReadMenuReqMoneys); where that read fails, each is read alone.
+[[nodiscard]] QList<std::optional<double>> SavedMenuReqCosts(Database& db, const QList<MenuReqMoneyRequest>& requests);
 
 // Stores again, after the lines of expense `expenseDocument` changed how they count (executed or made a
 // draft), the cost of every saved menu-requirement priced at the lots that issues into it, as

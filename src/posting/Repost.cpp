@@ -356,17 +356,24 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
         || !RepostPending::clearFrom(db, asked.from))
         return std::nullopt;
     // A menu-requirement priced at delivery prices costs what its lots now do: its journal shows the cost
-    // its window does. Its needs are those the run issued, which it leaves as they were.
+    // its window does. Its needs are those the run issued, which it leaves as they were; the money of the
+    // run's menu-requirements is read together, the lots they draw on once.
+    QList<MenuReqMoneyRequest> priced;
+    QList<qint64> pricedMenuReqs;
     for (qsizetype i = 0; i < asked.items.size(); ++i) {
         const RepostItem& item = asked.items.at(i);
-        if (item.dayMenu > 0)
-            if (const auto cost = SavedMenuReqCost(
-                    db, item.dayMenu, item.menuReq, item.store, MenuReqIssueDigits(session), &needs->at(i));
-                cost
-                && !Sql::execute(
-                    db, QStringLiteral("UPDATE menutr SET STOIM = ? WHERE IDM = ?"), { *cost, item.menuReq }))
-                return std::nullopt;
+        if (item.dayMenu > 0) {
+            priced.append(
+                { item.dayMenu, item.menuReq, false, item.store, MenuReqIssueDigits(session), &needs->at(i) });
+            pricedMenuReqs.append(item.menuReq);
+        }
     }
+    const QList<std::optional<double>> costs = SavedMenuReqCosts(db, priced);
+    for (qsizetype i = 0; i < costs.size(); ++i)
+        if (costs.at(i)
+            && !Sql::execute(db, QStringLiteral("UPDATE menutr SET STOIM = ? WHERE IDM = ?"),
+                { *costs.at(i), pricedMenuReqs.at(i) }))
+            return std::nullopt;
     // A day short already before the re-posting (no lots for it then either) is not its doing:
     // only what it issues less of than the old lines did is told.
     if (!done.shortages.isEmpty()) {

@@ -124,4 +124,38 @@ TEST(MenuReqMoneyTest, TheMenuRequirementSaysWhatItsExpenseSays)
     }
 }
 
+// A re-posting reads the money of its menu-requirements together: each costs what it costs read alone, the
+// lots' rule pricing the line that empties a lot two days drew on, and one priced otherwise gets none.
+TEST(MenuReqMoneyTest, ManyReadTogetherCostWhatEachCostsAlone)
+{
+    // The later potato lot of 4 kg gives the first day 2.1 kg, and the second the 1.9 kg left (51.95 of its
+    // 109.38, not 1.9 x 27.345 = 51.96) with 1.7 kg short.
+    PricedDay w(27.345, 27.345, 4, 5, true);
+    const qint64 second = w.dayMenu(D.addDays(1), 7, 4, QStringLiteral("2"));
+    ASSERT_TRUE(Sql::execute(*w.db, QStringLiteral("UPDATE day_menu SET filtr = 0 WHERE id = ?"), { second }));
+    const qint64 unpriced = w.dayMenu(D.addDays(2), 7, 4, QStringLiteral("3"));
+    QHash<qint64, MenuReqMoneyRequest> of;
+    for (const qint64 menu : { w.menu, second, unpriced }) {
+        // The later days go on short of potato.
+        if (menu != w.menu)
+            w.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("Выполнить расход?"));
+        w.executeMenuRequirement(menu);
+        const qint64 saved = w.value(QStringLiteral("SELECT r.IDM FROM menutr r JOIN menutm m ON m.IDM = r.IDM "
+                                                    "WHERE m.ID_day_menu = ?"),
+                                  { menu })
+                                 .toLongLong();
+        of.insert(menu, { menu, saved, false, 0, MenuReqIssueDigits(w.env.session()) });
+    }
+    const QList<MenuReqMoneyRequest> requests { of.value(w.menu), of.value(unpriced), of.value(second) };
+    const QList<std::optional<double>> costs = SavedMenuReqCosts(*w.db, requests);
+    ASSERT_EQ(costs.size(), 3);
+    EXPECT_FALSE(costs[1]);
+    for (const qsizetype i : { 0, 2 }) {
+        const MenuReqMoneyRequest& r = requests[i];
+        const auto alone = SavedMenuReqCost(*w.db, r.dayMenu, r.id, 0, r.defaultDigits);
+        ASSERT_TRUE(alone && costs[i]);
+        EXPECT_EQ(Kopecks::ofSum(*costs[i]).count(), Kopecks::ofSum(*alone).count());
+    }
+}
+
 } // namespace
