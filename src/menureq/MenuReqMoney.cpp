@@ -35,16 +35,25 @@ struct IssueLineRow {
     double grams = 0; // of the lot's unit
 };
 
-void addIssued(
-    MenuReqMoney& money, Issued& issued, const std::vector<IssueLineRow>& lines, const QHash<qint64, qint64>& amounts)
+void addIssued(MenuReqMoney& money, Issued& issued, const std::vector<MenuReqPricedLine>& lines)
 {
-    for (const IssueLineRow& line : lines) {
-        const Kopecks amount = Kopecks::whole(amounts.value(line.id));
+    for (const MenuReqPricedLine& line : lines) {
+        const Kopecks amount = Kopecks::whole(line.amount);
         money.issued += amount;
         money.byProduct[line.product] += amount;
-        money.byEaterType[line.type] += amount;
-        issued[{ line.type, line.product }] += line.quantity * line.grams;
+        money.byEaterType[line.typeEating] += amount;
+        issued[{ line.typeEating, line.product }] += line.quantity * line.unitGrams;
     }
+}
+
+// The lines read with their amounts.
+std::vector<MenuReqPricedLine> pricedLines(const std::vector<IssueLineRow>& lines, const QHash<qint64, qint64>& amounts)
+{
+    std::vector<MenuReqPricedLine> priced;
+    priced.reserve(lines.size());
+    for (const IssueLineRow& line : lines)
+        priced.push_back({ line.type, line.product, line.grams, line.quantity, amounts.value(line.id) });
+    return priced;
 }
 
 std::vector<LotMoney::DraftLine> draftsOf(const std::vector<IssueLineRow>& lines)
@@ -107,8 +116,8 @@ bool planExpense(Database& db, const QDate& day, qint64 store, const QList<Issue
             lot.product, lot.cost, lot.grams });
     }
     // New lines count in no lot yet: each is its own quantity x price.
-    addIssued(
-        money, issued, lines, LotMoney::lineAmounts(QHash<qint64, LotMoney::Lot>(), LotMoney::Issue, draftsOf(lines)));
+    addIssued(money, issued,
+        pricedLines(lines, LotMoney::lineAmounts(QHash<qint64, LotMoney::Lot>(), LotMoney::Issue, draftsOf(lines))));
     return true;
 }
 
@@ -211,15 +220,19 @@ std::optional<QList<MenuReqMoney>> ReadMenuReqMoneys(Database& db, const QList<M
         auto needs = request.needs ? std::optional<QList<IssueNeed>>(*request.needs)
             : request.workingCopy  ? WorkingCopyNeeds(db, request.dayMenu, request.id)
                                    : RepostNeeds(db, request.dayMenu, request.id);
-        const LookupResult linked = LookupValue(&db,
-            request.workingCopy ? u"SELECT id_ex FROM menutr1 WHERE IDM1 = ?"_s
-                                : u"SELECT id_ex FROM menutr WHERE IDM = ?"_s,
-            u"id_ex"_s, { request.id });
-        if (day.failed() || !needs || linked.failed())
+        if (day.failed() || !needs)
             return std::nullopt;
         Asked& a = asked.emplace_back();
         a.date = Sql::toDate(day.value());
         a.needs = std::move(*needs);
+        if (request.lines)
+            continue;
+        const LookupResult linked = LookupValue(&db,
+            request.workingCopy ? u"SELECT id_ex FROM menutr1 WHERE IDM1 = ?"_s
+                                : u"SELECT id_ex FROM menutr WHERE IDM = ?"_s,
+            u"id_ex"_s, { request.id });
+        if (linked.failed())
+            return std::nullopt;
         if (linked.hasValue()
             && !Sql::forEachRow(db, u"SELECT ifnull(status, 0) <> 0 FROM expence_docum WHERE id = ?"_s,
                 { linked.id(0) }, [&](const QSqlQuery& q) { a.posted = q.value(0).toBool(); }))
@@ -247,15 +260,18 @@ std::optional<QList<MenuReqMoney>> ReadMenuReqMoneys(Database& db, const QList<M
         const Asked& a = asked[static_cast<std::size_t>(i)];
         MenuReqMoney money;
         Issued issued;
-        if (!a.posted) {
+        if (request.lines) {
+            addIssued(money, issued, *request.lines);
+        } else if (!a.posted) {
             if (!planExpense(db, a.date, request.store, a.needs, request.defaultDigits, money, issued))
                 return std::nullopt;
         } else if (*a.posted) {
-            addIssued(money, issued, a.lines, postedAmounts);
+            addIssued(money, issued, pricedLines(a.lines, postedAmounts));
         } else {
             // A draft's lines count in no lot: each is its own quantity x price, with no look at the lots' lines.
-            addIssued(money, issued, a.lines,
-                LotMoney::lineAmounts(QHash<qint64, LotMoney::Lot>(), LotMoney::Issue, draftsOf(a.lines)));
+            addIssued(money, issued,
+                pricedLines(a.lines,
+                    LotMoney::lineAmounts(QHash<qint64, LotMoney::Lot>(), LotMoney::Issue, draftsOf(a.lines))));
         }
         if (!addShortage(db, a.date, request.store, a.needs, issued, request.defaultDigits, money))
             return std::nullopt;

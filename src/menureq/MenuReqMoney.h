@@ -13,10 +13,22 @@
 #include <QList>
 #include <QtGlobal>
 #include <optional>
+#include <vector>
 
 class Database;
 class Session;
 struct IssueNeed;
+
+// A line of a menu-requirement's posted expense, priced by the lots' money rule, as a caller that has just
+// worked out its document's total holds it (a re-posting).
+struct MenuReqPricedLine {
+    qint64 typeEating = 0;
+    // Its lot's product, and the grams of the lot's unit.
+    qint64 product = 0;
+    double unitGrams = 0;
+    double quantity = 0; // in the lot's unit
+    qint64 amount = 0; // kopecks
+};
 
 struct MenuReqMoneyRequest {
     qint64 dayMenu = 0;
@@ -30,6 +42,9 @@ struct MenuReqMoneyRequest {
     // Its lines' needs as RepostNeeds (WorkingCopyNeeds) gives them, when the caller has just summed them;
     // read when null.
     const QList<IssueNeed>* needs = nullptr;
+    // The lines of its expense, posted, in the order of their ids with their amounts, when the caller holds
+    // them; read with the lots they draw on when null.
+    const std::vector<MenuReqPricedLine>* lines = nullptr;
 };
 
 struct MenuReqMoney {

@@ -110,15 +110,16 @@ std::optional<std::map<IssuedKey, double>> issuedBefore(Database& db, const QLis
 // held it (nothing moved, each posted with every line on a lot), their totals are worked out from the
 // lines the run held and the lots the ledger read: a line that cannot have left its lot at zero takes its
 // own quantity x price, and only the lots where one may have are read again (their other lines; the held
-// ones are given).
-bool saveTotals(Database& db, const LotLedger& ledger, const std::vector<HeldExpenseLine>& held, int roundingDigits)
+// ones are given). The amount of every line of those documents goes into `lineAmounts` by the line's id.
+bool saveTotals(Database& db, const LotLedger& ledger, const std::vector<HeldExpenseLine>& held, int roundingDigits,
+    QHash<qint64, qint64>& lineAmounts)
 {
     const QList<qint64> documents = ledger.documentsToTotal();
     const QList<qint64> moved = ledger.movedLots();
     const QHash<qint64, QList<qint64>>& kept = ledger.keptOnLots();
     if (!moved.isEmpty()
         || !std::all_of(documents.cbegin(), documents.cend(), [&](qint64 id) { return kept.contains(id); }))
-        return SaveDocumentSums(db, WindowState::Expenses, documents, moved, roundingDigits, kept);
+        return SaveDocumentSums(db, WindowState::Expenses, documents, moved, roundingDigits, kept, &lineAmounts);
     QHash<qint64, qint64> totals;
     for (const qint64 id : documents)
         totals.insert(id, 0);
@@ -129,7 +130,9 @@ bool saveTotals(Database& db, const LotLedger& ledger, const std::vector<HeldExp
         if (total == totals.end())
             continue;
         if (const auto price = ledger.plainPrice(line.lot)) {
-            *total += LotMoney::kopecks(line.quantity, *price);
+            const qint64 amount = LotMoney::kopecks(line.quantity, *price);
+            *total += amount;
+            lineAmounts.insert(line.id, amount);
         } else {
             whole.push_back({ line.id, line.lot, line.quantity, 0 });
             documentOf.insert(line.id, line.document);
@@ -156,8 +159,11 @@ bool saveTotals(Database& db, const LotLedger& ledger, const std::vector<HeldExp
         const auto amounts = LotMoney::lineAmounts(db, LotMoney::Issue, whole, documents, known);
         if (!amounts)
             return false;
-        for (const LotMoney::DraftLine& line : whole)
-            totals[documentOf.value(line.id)] += amounts->value(line.id);
+        for (const LotMoney::DraftLine& line : whole) {
+            const qint64 amount = amounts->value(line.id);
+            totals[documentOf.value(line.id)] += amount;
+            lineAmounts.insert(line.id, amount);
+        }
     }
     QList<std::pair<qint64, std::optional<qint64>>> stored;
     for (const qint64 id : documents)
@@ -328,6 +334,7 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     if (!ledger.hold(held) || !ledger.prepare(products))
         return std::nullopt;
     QList<qint64> documents;
+    QList<qint64> documentOfItem(asked.items.size(), 0);
     RepostedExpenses done;
     int n = 0;
     bool ok = true;
@@ -342,6 +349,7 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
             ok = false;
             break;
         }
+        documentOfItem[i] = expense->documentId;
         if (!documents.contains(expense->documentId))
             documents << expense->documentId;
         if (!expense->notIssued.isEmpty())
@@ -352,19 +360,39 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     // the totals, once for the run: of every document refilled or emptied (one that came out the same
     // may still stand on lots whose price moved since), and of those whose line comes last on a lot
     // whose lines moved.
-    if (!ok || !ledger.deleteHeld() || !saveTotals(db, ledger, held, session.startup.RoundingDigits)
+    QHash<qint64, qint64> lineAmounts;
+    if (!ok || !ledger.deleteHeld() || !saveTotals(db, ledger, held, session.startup.RoundingDigits, lineAmounts)
         || !RepostPending::clearFrom(db, asked.from))
         return std::nullopt;
     // A menu-requirement priced at delivery prices costs what its lots now do: its journal shows the cost
-    // its window does. Its needs are those the run issued, which it leaves as they were; the money of the
-    // run's menu-requirements is read together, the lots they draw on once.
+    // its window does. Its needs are those the run issued, which it leaves as they were. The lines of an
+    // expense the run kept as the file held it are priced as its total just priced them, each on a lot the
+    // ledger read; the money of the others is read together, the lots they draw on once.
+    QHash<qint64, std::vector<MenuReqPricedLine>> keptLines;
+    {
+        const QHash<qint64, QList<qint64>>& kept = ledger.keptOnLots();
+        QSet<qint64> unknown;
+        for (const HeldExpenseLine& line : held) {
+            if (!kept.contains(line.document) || unknown.contains(line.document))
+                continue;
+            const auto lot = ledger.productGrams(line.lot);
+            const auto amount = lineAmounts.constFind(line.id);
+            if (!lot || amount == lineAmounts.cend()) {
+                unknown.insert(line.document);
+                keptLines.remove(line.document);
+                continue;
+            }
+            keptLines[line.document].push_back({ line.typeEating, lot->first, lot->second, line.quantity, *amount });
+        }
+    }
     QList<MenuReqMoneyRequest> priced;
     QList<qint64> pricedMenuReqs;
     for (qsizetype i = 0; i < asked.items.size(); ++i) {
         const RepostItem& item = asked.items.at(i);
         if (item.dayMenu > 0) {
-            priced.append(
-                { item.dayMenu, item.menuReq, false, item.store, MenuReqIssueDigits(session), &needs->at(i) });
+            const auto lines = keptLines.constFind(documentOfItem.at(i));
+            priced.append({ item.dayMenu, item.menuReq, false, item.store, MenuReqIssueDigits(session), &needs->at(i),
+                lines == keptLines.cend() ? nullptr : &*lines });
             pricedMenuReqs.append(item.menuReq);
         }
     }

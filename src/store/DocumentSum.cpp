@@ -60,10 +60,11 @@ bool storeSum(Database& db, const QString& header, qint64 documentId, std::optio
 
 // The totals of documents issued from lots, of one kind, each the sum of its lines' amounts (LotMoney);
 // the lots they draw on are read once for them all, with `alsoLots`, and kept in `drawn` when given; or
-// taken from `given` when the caller holds them (every lot of the documents' lines).
+// taken from `given` when the caller holds them (every lot of the documents' lines). The lines' amounts are
+// added to `lineAmounts` when given.
 bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents, int roundingDigits,
     const QList<qint64>& alsoLots = {}, QHash<qint64, LotMoney::Lot>* drawn = nullptr,
-    const QHash<qint64, LotMoney::Lot>* given = nullptr)
+    const QHash<qint64, LotMoney::Lot>* given = nullptr, QHash<qint64, qint64>* lineAmounts = nullptr)
 {
     if (documents.isEmpty() && alsoLots.isEmpty())
         return true;
@@ -107,6 +108,8 @@ bool saveLotPricedSums(Database& db, int lotKind, const QList<qint64>& documents
     const QHash<qint64, qint64> amounts = LotMoney::lineAmounts(*read, lotKind, drafts);
     if (drawn)
         *drawn = std::move(*read);
+    if (lineAmounts)
+        lineAmounts->insert(amounts);
     for (const auto& [document, ids] : linesOf) {
         qint64 total = 0;
         for (const qint64 id : ids)
@@ -249,7 +252,7 @@ bool SaveDocumentSum(Database& db, WindowState kind, qint64 documentId, int roun
 }
 
 bool SaveDocumentSums(Database& db, WindowState kind, const QList<qint64>& documents, const QList<qint64>& movedLots,
-    int roundingDigits, const QHash<qint64, QList<qint64>>& postedOnLots)
+    int roundingDigits, const QHash<qint64, QList<qint64>>& postedOnLots, QHash<qint64, qint64>* lineAmounts)
 {
     const auto document = kindOf(kind);
     if (!document || document->lotKind == 0) {
@@ -275,13 +278,16 @@ bool SaveDocumentSums(Database& db, WindowState kind, const QList<qint64>& docum
             }
     }
     QHash<qint64, LotMoney::Lot> drawn;
-    if (!saveLotPricedSums(db, document->lotKind, byLines, roundingDigits, lots, &drawn))
+    if (!saveLotPricedSums(db, document->lotKind, byLines, roundingDigits, lots, &drawn, nullptr, lineAmounts))
         return false;
     for (const LotMoney::Lot& lot : std::as_const(drawn))
         for (const LotMoney::Line& line : lot.lines)
             if (line.kind == document->lotKind)
-                if (const auto total = known.find(line.document); total != known.end())
+                if (const auto total = known.find(line.document); total != known.end()) {
                     *total += line.amount;
+                    if (lineAmounts)
+                        lineAmounts->insert(line.id, line.amount);
+                }
     const QString header = TableRegistry::TableNames(document->header);
     for (const qint64 id : documents)
         if (const auto total = known.constFind(id);

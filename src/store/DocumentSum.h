@@ -29,10 +29,12 @@ class Database;
 // SaveDocumentSum gives each, and those of the documents whose line comes last on one of `movedLots`
 // (the lots whose lines a run moved, before it and after): what a run that wrote many documents
 // leaves, worked out once at its end. `postedOnLots`: posted documents among them whose every line
-// stands on one of the given lots (whole-number ids), whose lines need no read of their own. False
+// stands on one of the given lots (whole-number ids), whose lines need no read of their own. The amount
+// of every line of `documents`, in kopecks, is added to `lineAmounts` by its id when given. False
 // when a total cannot be stored or the kind is not such.
 [[nodiscard]] bool SaveDocumentSums(Database& db, WindowState kind, const QList<qint64>& documents,
-    const QList<qint64>& movedLots, int roundingDigits, const QHash<qint64, QList<qint64>>& postedOnLots = {});
+    const QList<qint64>& movedLots, int roundingDigits, const QHash<qint64, QList<qint64>>& postedOnLots = {},
+    QHash<qint64, qint64>* lineAmounts = nullptr);
 
 // Stores totals the caller worked out by the lots' money rule, in whole kopecks (none: a document without
 // lines), rounded as SaveDocumentSum rounds them. False when one cannot be stored or the kind is not such.

@@ -2,6 +2,7 @@
 // leaves the menu-requirements as they were.
 #include "common/Prompt.h"
 #include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqSheet.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
@@ -234,6 +235,61 @@ TEST(RepostTest, ARepostingLeavesEachMenuRequirementsCostAsItsWindowShowsIt)
         EXPECT_GT(*shown, 0);
         EXPECT_EQ(MoneyText(row[1].toDouble()), MoneyText(*shown));
         ASSERT_TRUE(ClearMenuReqWorkingCopy(db, copy->workId));
+    }
+}
+
+// The money a re-posting stores for each menu-requirement priced at the lots is what reading it afterwards
+// gives, to the kopeck, whether every document comes out as the file held it (only the lots' prices moved)
+// or the later ones are written anew: a lot a later day empties takes the rest of its money, a short
+// product costs its latest delivery price, and a day priced otherwise keeps the cost it had.
+TEST(RepostTest, EachMenuRequirementsStoredMoneyIsWhatReadingItGives)
+{
+    for (const bool laterRewritten : { false, true }) {
+        SCOPED_TRACE(laterRewritten);
+        Month month(true);
+        Database& db = *month.db;
+        ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE INF SET VestSkl = -1")));
+        ASSERT_NO_FATAL_FAILURE(month.postDayByDay());
+        // A lot the lines of two days drew on is used up.
+        ASSERT_GT(month
+                      .value(QStringLiteral("SELECT count(*) FROM lot_totals t WHERE abs(quantity - issued - "
+                                            "written_off) < 1e-9 AND (SELECT count(DISTINCT id_expence_docum) FROM "
+                                            "expense WHERE id_storage = t.id) > 1"))
+                      .toInt(),
+            0);
+        const QList<QVariantList> days = month.rows(
+            QStringLiteral("SELECT r.IDM, m.ID_day_menu, ifnull(m.IDSkl, 0), r.id_ex, r.STOIM FROM menutr r JOIN "
+                           "menutm m ON m.IDM = r.IDM JOIN day_menu d ON d.id = m.ID_day_menu ORDER BY d.ddate"));
+        ASSERT_EQ(days.size(), kDays);
+        const qint64 unpriced = days[1][1].toLongLong();
+        ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE day_menu SET filtr = 0")));
+        ASSERT_TRUE(Sql::execute(db, QStringLiteral("UPDATE day_menu SET filtr = 1 WHERE id = ?"), { unpriced }));
+        ASSERT_TRUE(Sql::execute(db,
+            QStringLiteral("UPDATE storage SET cost = cost * 3 + 0.37 WHERE id IN (SELECT id_storage FROM expense)")));
+        if (laterRewritten) {
+            ASSERT_TRUE(Sql::execute(db,
+                QStringLiteral("UPDATE expense SET id_type_eating = id_type_eating + 1000 WHERE id_expence_docum = ?"),
+                { days[3][3] }));
+        }
+        ASSERT_EQ(RepostAfterChange(month.env.session(), { D.addDays(-1), std::nullopt, {} }), RepostOutcome::Reposted);
+        bool shortPriced = false;
+        for (const QVariantList& day : days) {
+            SCOPED_TRACE(day[0].toLongLong());
+            const double stored
+                = month.value(QStringLiteral("SELECT STOIM FROM menutr WHERE IDM = ?"), { day[0] }).toDouble();
+            if (day[1].toLongLong() == unpriced) {
+                EXPECT_EQ(stored, day[4].toDouble());
+                continue;
+            }
+            const auto money = ReadMenuReqMoney(db,
+                { day[1].toLongLong(), day[0].toLongLong(), false, day[2].toLongLong(),
+                    MenuReqIssueDigits(month.env.session()) });
+            ASSERT_TRUE(money);
+            EXPECT_NE(stored, day[4].toDouble());
+            EXPECT_EQ(Kopecks::ofSum(stored).count(), money->total().count());
+            shortPriced = shortPriced || money->shortage.count() > 0;
+        }
+        EXPECT_TRUE(shortPriced);
     }
 }
 
