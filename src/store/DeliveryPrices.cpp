@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <string>
 #include <utility>
 
 namespace {
@@ -95,22 +96,24 @@ bool loadLastLots(Database& db, qint64 store, const QSet<qint64>* products, QHas
 // The lots of the last delivery day on or before a date, from the running totals, where every counted
 // lot keeps its day (LotRule's): through their index by product and day, each product's last day is
 // one step back from the date, however long its history.
-QString lastDayLots(qint64 store, bool oneProduct)
+QString lastDayLots(qint64 store)
 {
     const QString inStore = store != 0 ? QStringLiteral(" AND x.store = ?2") : QString();
-    const QString lots = QStringLiteral(
-        "SELECT b.product, s.cost, e.koef FROM %1 JOIN lot_totals AS b ON b.product = m.product AND b.lot_date = m.day "
-        "%2JOIN storage AS s ON s.id = b.id LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer");
-    const QString bInStore = store != 0 ? QStringLiteral("AND b.store = ?2 ") : QString();
-    if (oneProduct)
-        return lots.arg(QStringLiteral("(SELECT ?3 AS product, (SELECT max(x.lot_date) FROM lot_totals AS x WHERE "
-                                       "x.product = ?3 AND x.lot_date <= ?1%1) AS day) AS m")
-                            .arg(inStore),
-            bInStore);
-    return lots.arg(QStringLiteral("(SELECT x.product, max(x.lot_date) AS day FROM lot_totals AS x WHERE x.lot_date "
-                                   "<= ?1%1 GROUP BY x.product) AS m")
-                        .arg(inStore),
-        bInStore);
+    return QStringLiteral(
+        "SELECT b.product, s.cost, e.koef FROM (SELECT x.product, max(x.lot_date) AS day FROM lot_totals AS x WHERE "
+        "x.lot_date <= ?1%1 GROUP BY x.product) AS m JOIN lot_totals AS b ON b.product = m.product AND b.lot_date = "
+        "m.day %2JOIN storage AS s ON s.id = b.id LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer")
+        .arg(inStore, store != 0 ? QStringLiteral("AND b.store = ?2 ") : QString());
+}
+
+// One product's counted lots on or before a date, from the latest day back, through the same index: the
+// read stops at the first lot of a day before the first one it met.
+QString productLotsBack(qint64 store)
+{
+    return QStringLiteral("SELECT b.product, s.cost, e.koef, b.lot_date FROM lot_totals AS b CROSS JOIN storage AS s "
+                          "ON s.id = b.id LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer WHERE b.product = ?3 AND "
+                          "b.lot_date <= ?1%1 ORDER BY b.lot_date DESC")
+        .arg(store != 0 ? QStringLiteral(" AND b.store = ?2") : QString());
 }
 
 } // namespace
@@ -133,16 +136,28 @@ std::optional<DeliveryPrices> DeliveryPrices::load(
     const HighestPrices highest { prices.m_prices };
     const auto add = [&highest](const Sql::RowReader& row) { highest.add(row); };
     if (!products) {
-        if (!Sql::forEachRawRow(db, lastDayLots(store, false), params, add))
+        if (!Sql::forEachRawRow(db, lastDayLots(store), params, add))
             return std::nullopt;
         return prices;
     }
     // One prepared statement for every product: each is a few steps in the index.
-    const QString sql = lastDayLots(store, true);
+    const QString sql = productLotsBack(store);
     params.append(qint64(0));
     for (const qint64 product : *products) {
         params[2] = product;
-        if (!Sql::forEachRawRow(db, sql, params, add))
+        auto row = Sql::RowReader::open(db, sql, params);
+        if (!row)
+            return std::nullopt;
+        std::optional<std::string> lastDay;
+        while (row->next()) {
+            std::string day = row->utf8(3);
+            if (!lastDay)
+                lastDay = std::move(day);
+            else if (day != *lastDay)
+                break;
+            highest.add(*row);
+        }
+        if (row->failed())
             return std::nullopt;
     }
     return prices;
