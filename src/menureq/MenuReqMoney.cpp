@@ -121,53 +121,61 @@ bool planExpense(Database& db, const QDate& day, qint64 store, const QList<Issue
     return true;
 }
 
-// What no lot gives, to the product's digits, at its latest delivery price.
-bool addShortage(Database& db, const QDate& day, qint64 store, const QList<IssueNeed>& needs, const Issued& issued,
-    int defaultDigits, MenuReqMoney& money)
+// A need the issue leaves short, in grams, and in the product's unit to its digits.
+struct Short {
+    qint64 type = 0;
+    qint64 product = 0;
+    double grams = 0;
+    double quantity = 0;
+};
+
+QList<Short> shortsOf(const QList<IssueNeed>& needs, const Issued& issued)
 {
-    struct Short {
-        qint64 type = 0;
-        qint64 product = 0;
-        double grams = 0;
-        double quantity = 0; // in the product's unit, to its digits
-    };
     QList<Short> shorts;
-    QSet<qint64> products;
     for (const IssueNeed& need : needs) {
         const auto it = issued.find({ need.typeEating, need.productId });
         const double grams = need.grams - (it == issued.end() ? 0.0 : it->second);
-        if (grams > 0) {
+        if (grams > 0)
             shorts.append({ need.typeEating, need.productId, grams });
-            products.insert(need.productId);
-        }
     }
-    if (shorts.isEmpty())
-        return true;
-    // The unit and the digits of the products short of something, as LotIssue::productDigits gives them.
-    struct Unit {
-        double grams = 0;
-        int digits = 0;
-    };
-    QHash<qint64, Unit> units;
-    QVariantList params;
-    const QString marks = Sql::idMarks(QList<qint64>(products.cbegin(), products.cend()), params);
-    if (!Sql::forEachRawRow(db,
-            u"SELECT p.id, ifnull(e.koef, 0), p.rule_okr FROM products p LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer "
-            u"WHERE p.id IN (%1)"_s.arg(marks),
-            params, [&](const Sql::RowReader& row) {
-                const int rule = row.value(2).toInt();
-                units.insert(row.int64(0), { row.real(1), rule > 0 ? rule - 1 : defaultDigits });
-            }))
-        return false;
+    return shorts;
+}
+
+// The grams of a product's unit and its rounding rule, whose digits LotIssue::productDigits gives.
+struct Unit {
+    double grams = 0;
+    int rule = 0;
+};
+
+// The units of the products short of something, read once for every menu-requirement priced.
+bool readUnits(Database& db, const QList<qint64>& products, QHash<qint64, Unit>& units)
+{
+    for (qsizetype i = 0; i < products.size(); i += 500) {
+        QVariantList params;
+        const QString marks = Sql::idMarks(products.mid(i, 500), params);
+        if (!Sql::forEachRawRow(db,
+                u"SELECT p.id, ifnull(e.koef, 0), p.rule_okr FROM products p LEFT JOIN ed_izmer e ON e.id = "
+                u"p.id_ed_izmer WHERE p.id IN (%1)"_s.arg(marks),
+                params, [&](const Sql::RowReader& row) {
+                    units.insert(row.int64(0), { row.real(1), row.value(2).toInt() });
+                }))
+            return false;
+    }
+    return true;
+}
+
+// What no lot gives, to the product's digits, at its latest delivery price.
+bool addShortage(Database& db, const QDate& day, qint64 store, QList<Short> shorts, const QHash<qint64, Unit>& units,
+    int defaultDigits, MenuReqMoney& money)
+{
     // What the issue leaves below the product's digits was issued: the expense rounds to them. Only the
     // products still short after that need a price.
     QSet<qint64> priced;
     for (Short& s : shorts) {
-        const auto unit = units.constFind(s.product);
-        const Unit u = unit == units.cend() ? Unit { 0, defaultDigits } : *unit;
+        const Unit u = units.value(s.product);
         if (u.grams <= 0)
             continue;
-        s.quantity = Rounding::roundEven(s.grams / u.grams, u.digits);
+        s.quantity = Rounding::roundEven(s.grams / u.grams, u.rule > 0 ? u.rule - 1 : defaultDigits);
         if (s.quantity > 0)
             priced.insert(s.product);
     }
@@ -255,6 +263,10 @@ std::optional<QList<MenuReqMoney>> ReadMenuReqMoneys(Database& db, const QList<M
     }
     QList<MenuReqMoney> result;
     result.reserve(requests.size());
+    std::vector<QList<Short>> shorts;
+    shorts.reserve(asked.size());
+    QList<qint64> shortProducts;
+    QSet<qint64> listed;
     for (qsizetype i = 0; i < requests.size(); ++i) {
         const MenuReqMoneyRequest& request = requests.at(i);
         const Asked& a = asked[static_cast<std::size_t>(i)];
@@ -273,10 +285,21 @@ std::optional<QList<MenuReqMoney>> ReadMenuReqMoneys(Database& db, const QList<M
                 pricedLines(a.lines,
                     LotMoney::lineAmounts(QHash<qint64, LotMoney::Lot>(), LotMoney::Issue, draftsOf(a.lines))));
         }
-        if (!addShortage(db, a.date, request.store, a.needs, issued, request.defaultDigits, money))
-            return std::nullopt;
+        shorts.push_back(shortsOf(a.needs, issued));
+        for (const Short& s : std::as_const(shorts.back()))
+            if (!listed.contains(s.product)) {
+                listed.insert(s.product);
+                shortProducts << s.product;
+            }
         result.append(std::move(money));
     }
+    QHash<qint64, Unit> units;
+    if (!readUnits(db, shortProducts, units))
+        return std::nullopt;
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        if (!addShortage(db, asked[static_cast<std::size_t>(i)].date, requests.at(i).store,
+                std::move(shorts[static_cast<std::size_t>(i)]), units, requests.at(i).defaultDigits, result[i]))
+            return std::nullopt;
     return result;
 }
 

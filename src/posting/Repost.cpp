@@ -125,6 +125,7 @@ bool saveTotals(Database& db, const LotLedger& ledger, const std::vector<HeldExp
         totals.insert(id, 0);
     std::vector<LotMoney::DraftLine> whole; // the lines on lots read again
     QHash<qint64, qint64> documentOf;
+    lineAmounts.reserve(qsizetype(held.size()));
     for (const HeldExpenseLine& line : held) {
         const auto total = totals.find(line.document);
         if (total == totals.end())
