@@ -97,18 +97,16 @@ bool planExpense(Database& db, const QDate& day, qint64 store, const QList<Issue
         double grams = 0;
     };
     QHash<qint64, LotFacts> facts;
-    for (qsizetype i = 0; i < lots.size(); i += 500) {
-        QVariantList params;
-        const QString marks = Sql::idMarks(lots.mid(i, 500), params);
-        if (!Sql::forEachRow(db,
+    if (!Sql::forEachIdChunk(lots, [&](const QString& marks, const QVariantList& params) {
+            return Sql::forEachRow(db,
                 u"SELECT s.id, s.id_product, ifnull(s.cost, 0), ifnull(e.koef, 0) FROM storage s "
                 u"LEFT JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE s.id IN (%1)"_s.arg(marks),
                 params, [&](const QSqlQuery& q) {
                     facts.insert(q.value(0).toLongLong(),
                         { q.value(1).toLongLong(), q.value(2).toDouble(), q.value(3).toDouble() });
-                }))
-            return false;
-    }
+                });
+        }))
+        return false;
     std::vector<IssueLineRow> lines;
     for (const PlannedIssueLine& line : planned->lines) {
         const LotFacts lot = facts.value(line.issue.lotId);
@@ -150,18 +148,14 @@ struct Unit {
 // The units of the products short of something, read once for every menu-requirement priced.
 bool readUnits(Database& db, const QList<qint64>& products, QHash<qint64, Unit>& units)
 {
-    for (qsizetype i = 0; i < products.size(); i += 500) {
-        QVariantList params;
-        const QString marks = Sql::idMarks(products.mid(i, 500), params);
-        if (!Sql::forEachRawRow(db,
-                u"SELECT p.id, ifnull(e.koef, 0), p.rule_okr FROM products p LEFT JOIN ed_izmer e ON e.id = "
-                u"p.id_ed_izmer WHERE p.id IN (%1)"_s.arg(marks),
-                params, [&](const Sql::RowReader& row) {
-                    units.insert(row.int64(0), { row.real(1), row.value(2).toInt() });
-                }))
-            return false;
-    }
-    return true;
+    return Sql::forEachIdChunk(products, [&](const QString& marks, const QVariantList& params) {
+        return Sql::forEachRawRow(db,
+            u"SELECT p.id, ifnull(e.koef, 0), p.rule_okr FROM products p LEFT JOIN ed_izmer e ON e.id = "
+            u"p.id_ed_izmer WHERE p.id IN (%1)"_s.arg(marks),
+            params, [&](const Sql::RowReader& row) {
+                units.insert(row.int64(0), { row.real(1), row.value(2).toInt() });
+            });
+    });
 }
 
 // What no lot gives, to the product's digits, at its latest delivery price.

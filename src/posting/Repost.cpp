@@ -280,10 +280,8 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
         if (!menuReqs.contains(item.menuReq))
             menuReqs << item.menuReq;
     QHash<qint64, std::vector<HeldExpenseLine>> linesOf;
-    for (qsizetype i = 0; i < menuReqs.size(); i += 500) {
-        QVariantList params;
-        const QString marks = Sql::idMarks(menuReqs.mid(i, 500), params);
-        if (!Sql::forEachRawRow(db,
+    if (!Sql::forEachIdChunk(menuReqs, [&](const QString& marks, const QVariantList& params) {
+            return Sql::forEachRawRow(db,
                 QStringLiteral("SELECT r.IDM, e.id_expence_docum, ifnull(e.id_type_eating, 0), e.id_storage, "
                                "e.quantity, typeof(e.id_storage) = 'integer', typeof(e.id_type_eating) = 'integer' "
                                "AND typeof(e.quantity) = 'real', e.id FROM menutr r CROSS JOIN expense e ON "
@@ -292,9 +290,9 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
                 params, [&](const Sql::RowReader& row) {
                     linesOf[row.int64(0)].push_back({ row.int64(7), row.int64(1), row.int64(3), row.real(4),
                         row.int64(2), row.int64(5) != 0, row.int64(6) != 0 });
-                }))
-            return std::nullopt;
-    }
+                });
+        }))
+        return std::nullopt;
     std::vector<OldLine> oldLines;
     std::vector<HeldExpenseLine> held;
     QSet<qint64> heldDocuments;
@@ -430,21 +428,16 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
 
 bool KeepLotsBefore(Database& db, AskedRepost& asked, const QList<qint64>& lots)
 {
-    for (qsizetype i = 0; i < lots.size(); i += 500) {
-        QVariantList params;
-        const QString in = Sql::idMarks(lots.mid(i, 500), params);
-        // As the old lines are counted: a lot's unit by its factor.
-        if (!Sql::forEachRow(db,
-                QStringLiteral("SELECT s.id, s.id_product, ifnull(u.koef, 0) FROM storage s LEFT JOIN ed_izmer u ON "
-                               "u.id = s.id_ed_izmer WHERE s.id IN (%1)")
-                    .arg(in),
-                params, [&](const QSqlQuery& q) {
-                    asked.lotsBefore.insert(
-                        q.value(0).toLongLong(), { q.value(1).toLongLong(), q.value(2).toDouble() });
-                }))
-            return false;
-    }
-    return true;
+    // As the old lines are counted: a lot's unit by its factor.
+    return Sql::forEachIdChunk(lots, [&](const QString& in, const QVariantList& params) {
+        return Sql::forEachRow(db,
+            QStringLiteral("SELECT s.id, s.id_product, ifnull(u.koef, 0) FROM storage s LEFT JOIN ed_izmer u ON "
+                           "u.id = s.id_ed_izmer WHERE s.id IN (%1)")
+                .arg(in),
+            params, [&](const QSqlQuery& q) {
+                asked.lotsBefore.insert(q.value(0).toLongLong(), { q.value(1).toLongLong(), q.value(2).toDouble() });
+            });
+    });
 }
 
 bool KeepIssuedBefore(Database& db, AskedRepost& asked)

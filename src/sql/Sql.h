@@ -61,6 +61,20 @@ qint64 lastInsertId(Database& db);
 // The bound marks of an IN list of `ids` ("?,?,?"), the ids appended to `params`.
 [[nodiscard]] QString idMarks(const QList<qint64>& ids, QVariantList& params);
 
+// Calls `read(marks, params)` for the ids in chunks of at most 500, well below the engine's limit of
+// bound values: `marks` the chunk's IN list as idMarks gives it, `params` its ids. False as soon as a call
+// returns false.
+template <typename Read> [[nodiscard]] bool forEachIdChunk(const QList<qint64>& ids, Read read)
+{
+    for (qsizetype i = 0; i < ids.size(); i += 500) {
+        QVariantList params;
+        const QString marks = idMarks(ids.mid(i, 500), params);
+        if (!read(marks, params))
+            return false;
+    }
+    return true;
+}
+
 } // namespace Sql
 
 // The result of LookupValue: a value, a row whose field is null, no row, or a failure.

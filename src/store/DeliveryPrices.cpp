@@ -5,7 +5,6 @@
 #include "sql/TableChanges.h"
 #include "store/LotRule.h"
 
-#include <QStringList>
 #include <QVariantList>
 #include <string>
 #include <utility>
@@ -48,21 +47,13 @@ bool loadLastLots(Database& db, qint64 store, const QSet<qint64>* products, QHas
                                         "FROM storage AS s LEFT JOIN receipt AS r ON r.id = s.id_receipt "
                                         "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer WHERE %1")
                              .arg(LotRule::countedCondition());
-    QList<QList<qint64>> chunks;
-    if (products) {
-        // Bound in chunks, well below the engine's limit of parameters.
-        QList<qint64> ids(products->begin(), products->end());
-        for (qsizetype i = 0; i < ids.size(); i += 500)
-            chunks.append(ids.mid(i, 500));
-    } else {
-        chunks.append(QList<qint64>());
-    }
     struct Last {
         qint64 lot = 0;
         std::optional<double> price;
     };
     QHash<qint64, Last> last;
-    for (const QList<qint64>& chunk : chunks) {
+    // The store's value first, then the products' (the chunk's marks), as the statement binds them.
+    const auto read = [&](const QString& marks, const QVariantList& ids) {
         QString sql = base;
         QVariantList params;
         if (store != 0) {
@@ -70,23 +61,20 @@ bool loadLastLots(Database& db, qint64 store, const QSet<qint64>* products, QHas
             params.append(store);
         }
         if (products) {
-            QStringList marks;
-            for (qint64 id : chunk) {
-                marks.append(QStringLiteral("?"));
-                params.append(id);
-            }
-            sql += QStringLiteral(" AND s.id_product IN (%1)").arg(marks.join(QLatin1Char(',')));
+            sql += QStringLiteral(" AND s.id_product IN (%1)").arg(marks);
+            params += ids;
         }
-        const bool read = Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
+        return Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
             Last& l = last[row.int64(0)];
             if (const qint64 lot = row.int64(1); lot > l.lot) {
                 l.lot = lot;
                 l.price = lotPrice(row.optionalReal(2), row.optionalReal(3));
             }
         });
-        if (!read)
-            return false;
-    }
+    };
+    if (!(products ? Sql::forEachIdChunk(QList<qint64>(products->cbegin(), products->cend()), read)
+                   : read(QString(), {})))
+        return false;
     for (auto it = last.cbegin(); it != last.cend(); ++it)
         if (it->price)
             prices.insert(it.key(), *it->price);

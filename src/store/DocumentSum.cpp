@@ -180,10 +180,8 @@ bool RefreshDocumentSumsOnLots(Database& db, const QList<qint64>& lots, int roun
         const QString lines = TableRegistry::TableNames(kind.lines);
         QList<qint64> documents;
         QSet<qint64> seen;
-        for (qsizetype i = 0; i < lots.size(); i += 500) {
-            QVariantList params;
-            const QString marks = Sql::idMarks(lots.mid(i, 500), params);
-            if (!Sql::forEachRawRow(db,
+        if (!Sql::forEachIdChunk(lots, [&](const QString& marks, const QVariantList& params) {
+                return Sql::forEachRawRow(db,
                     u"SELECT DISTINCT id_%1 FROM %2 WHERE id_storage IN (%3) AND id_%1 IS NOT NULL"_s.arg(
                         header, lines, marks),
                     params, [&](const Sql::RowReader& row) {
@@ -191,9 +189,9 @@ bool RefreshDocumentSumsOnLots(Database& db, const QList<qint64>& lots, int roun
                             seen.insert(row.int64(0));
                             documents << row.int64(0);
                         }
-                    }))
-                return false;
-        }
+                    });
+            }))
+            return false;
         if (!saveLotPricedSums(db, lotKind, documents, roundingDigits))
             return false;
     }

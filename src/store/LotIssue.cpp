@@ -367,15 +367,13 @@ bool LotLedger::load(const QList<qint64>& products)
     if (!named.isEmpty()) {
         QList<qint64> listed(named.cbegin(), named.cend());
         std::sort(listed.begin(), listed.end());
-        for (qsizetype i = 0; i < listed.size(); i += 500) {
-            QVariantList params;
-            const QString in = Sql::idMarks(listed.mid(i, 500), params);
-            if (!Sql::forEachRawRow(m_db,
+        if (!Sql::forEachIdChunk(listed, [&](const QString& in, const QVariantList& params) {
+                return Sql::forEachRawRow(m_db,
                     QStringLiteral("SELECT %1 FROM lot_totals b CROSS JOIN storage s ON s.id = b.id WHERE b.id IN (%2)")
                         .arg(columns, in),
-                    params, addLot))
-                return false;
-        }
+                    params, addLot);
+            }))
+            return false;
         // The lines of lots of other products, or of none read, go.
         read.erase(std::remove_if(read.begin(), read.end(),
                        [&](const ReadLine& line) {
