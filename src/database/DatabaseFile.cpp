@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <zip.h>
 
@@ -61,8 +62,14 @@ QString native(const QString& path)
 bool SameFile(const QString& a, const QString& b)
 {
     const QFileInfo first(a), second(b);
-    if (first.exists() && second.exists())
+    if (first.exists() && second.exists()) {
+        // By identity: a hard link is the same file under a name of its own.
+        struct stat one, other;
+        if (::stat(QFile::encodeName(a).constData(), &one) == 0
+            && ::stat(QFile::encodeName(b).constData(), &other) == 0)
+            return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
         return first.canonicalFilePath() == second.canonicalFilePath();
+    }
     return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
 }
 
@@ -378,6 +385,11 @@ bool SwitchDatabase(Session& session, const QString& path)
     return opened;
 }
 
+bool WriteEngineCopy(Database& db, const QString& target, Prompt& prompt, QString* error)
+{
+    return backupInto(db, target, prompt, error);
+}
+
 bool CopyDatabase(Session& session, const QString& target)
 {
     Database* db = openDatabase(session);
@@ -556,6 +568,11 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
     // the previous file or the restored one at the database's place. The place stays held against
     // other copies of the program from the close to the reopening.
     const std::shared_ptr<DatabaseHold> kept = db->hold();
+    // The hold is on a file, not on its name: the copy is held before it takes the database's place.
+    const DatabaseHold::Result placing = DatabaseHold::take(staged.path(), true);
+    if (placing.outcome != DatabaseHold::Outcome::Held)
+        return failed(
+            placing.reason.isEmpty() ? QStringLiteral("копию не удалось закрепить за программой") : placing.reason);
     CloseDatabase(session);
     if (!keepUnderSecondName(current, backup, &error)) {
         if (!OpenDatabaseForUse(session, current))

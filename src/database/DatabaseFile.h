@@ -31,6 +31,11 @@ class Settings;
 // itself is refused. The session goes on with its database.
 [[nodiscard]] bool CopyDatabase(Session& session, const QString& target);
 
+// A copy of the open database made by the engine at `target` (a new file), for a reader that is not
+// the engine: the file itself is never opened by anything else while it is held, since closing such a
+// reader would end the engine's own locks. False, with the reason, when it could not be written.
+[[nodiscard]] bool WriteEngineCopy(Database& db, const QString& target, Prompt& prompt, QString* error);
+
 // Writes a consistent copy of the open database under a temporary name beside `target`, readable by
 // its owner only, hands its path to `change` (which opens it on a connection of its own, reworks it,
 // closes it and returns false with the reason on failure) and renames it into place, replacing a

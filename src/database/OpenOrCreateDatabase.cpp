@@ -231,7 +231,13 @@ void ReportOpenFailure(Prompt& prompt, const QString& path, const Database::Fail
 {
     // Only a file in use gets the exclusive-use warning; a damaged file, a folder or a file that
     // is not a database is refused with the engine's own reason.
-    if (failure.locked())
+    if (failure.unheld)
+        showError(prompt,
+            QStringLiteral("Файл базы данных %1 не открыт: программа не может закрепить его за собой (%2), и другая "
+                           "копия программы могла бы одновременно записывать в него. Поместите файл в папку на "
+                           "локальном диске и запустите программу снова.")
+                .arg(path, failure.description));
+    else if (failure.locked())
         inUse(prompt, path);
     else if (failure.readOnly())
         notWritable(prompt, path, { QString::number(failure.code), failure.description });

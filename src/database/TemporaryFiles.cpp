@@ -3,7 +3,6 @@
 #include "common/RunningCopy.h"
 #include "common/SystemErrors.h"
 #include "runstate/Settings.h"
-#include "sql/DatabaseHold.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,10 +90,8 @@ void removeNoted(Settings& settings, const std::function<bool(const QString&)>& 
 
 void RemoveMadeFile(const QString& path)
 {
-    // The hold's lock file of a file of ours goes with it: whoever opened the file has closed it.
-    const QString lock = DatabaseHold::lockPath(path);
-    for (const QString& name : { path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
-             path + QStringLiteral("-shm"), lock }) {
+    for (const QString& name :
+        { path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm") }) {
         std::error_code code;
         const std::filesystem::path file = fsPath(name);
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, code)))

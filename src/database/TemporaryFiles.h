@@ -34,8 +34,8 @@ private:
     bool m_abandoned = false;
 };
 
-// Removes the file this program made at `path`, the engine's journals beside it and the lock file of its
-// hold (DatabaseHold), once no connection has it open. Only plain files go: a folder, or a link (to a
+// Removes the file this program made at `path` and the engine's journals beside it, once no connection
+// has it open. Only plain files go: a folder, or a link (to a
 // file or a folder elsewhere) standing at such a name is not ours.
 void RemoveMadeFile(const QString& path);
 

@@ -5,6 +5,7 @@
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
+#include "sql/DatabaseHold.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 
@@ -78,6 +79,11 @@ QString baseName(const QString& name)
 
 std::unique_ptr<zip_t, ZipCloser> openPackage(const QString& packagePath, QString* why)
 {
+    // The open database is read only through the engine: closing the file here would end its locks.
+    if (DatabaseHold::heldHere(packagePath)) {
+        *why = DatabaseHold::heldHereReason();
+        return nullptr;
+    }
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(packagePath).constData(), ZIP_RDONLY, &error));
     if (!archive) {

@@ -1,6 +1,7 @@
 #include "formats/XmlPath.h"
 
 #include "common/SystemErrors.h"
+#include "sql/DatabaseHold.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -287,6 +288,9 @@ bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error, i
     QFile file(path);
     if (path.isEmpty())
         return fail(QStringLiteral("файл не указан"), pugi::status_file_not_found);
+    // The open database is read only through the engine: closing the file here would end its locks.
+    if (DatabaseHold::heldHere(path))
+        return fail(DatabaseHold::heldHereReason(), pugi::status_file_not_found);
     if (!file.open(QIODevice::ReadOnly))
         return fail(SystemErrors::reasonIn(file.errorString(), QStringLiteral("файл не открывается")),
             pugi::status_file_not_found);

@@ -1,11 +1,14 @@
 #include "mainwindow/SupportLetter.h"
 
 #include "common/Prompt.h"
+#include "common/SystemErrors.h"
 #include "common/Version.h"
+#include "database/DatabaseFile.h"
 #include "mainwindow/ProgramParameters.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "secrets/Secrets.h"
+#include "sql/DatabaseHold.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 #include <cstring>
@@ -377,7 +381,27 @@ Outcome Send(Session& session, const Entries& e, const MailTransport& transport,
         return { false, Field::Contact };
     }
     session.log().write(QStringLiteral("Отправка письма в ТП"));
-    const QStringList attachments = Attachments(e.files, session.folder.path());
+    QStringList attachments = Attachments(e.files, session.folder.path());
+    // The open database goes as a copy the engine makes: reading the file itself and closing it would
+    // end the engine's locks on it. The copies go with the letter, but for the mail program's: it reads
+    // its attachments after it was started, and its copies stay in the system's temporary folder.
+    QTemporaryDir copies;
+    for (QString& a : attachments) {
+        if (!DatabaseHold::heldHere(a))
+            continue;
+        Database* db = session.db();
+        const QString copy = copies.isValid() ? copies.filePath(QFileInfo(a).fileName()) : QString();
+        QString reason = copies.isValid() ? QString() : copies.errorString();
+        if (!db || copy.isEmpty() || !WriteEngineCopy(*db, copy, prompt, &reason)) {
+            qCWarning(lcLetter).noquote() << "no copy of the open database to attach:" << reason;
+            prompt.message(QStringLiteral("Не удалось приложить копию открытой базы данных %1: %2. Сообщение не "
+                                          "отправлено.")
+                               .arg(QDir::toNativeSeparators(a), SystemErrors::reasonIn(reason, reason)),
+                Prompt::Icon::Warning);
+            return {};
+        }
+        a = copy;
+    }
     const QString body = Body(e);
     prompt.status(QStringLiteral("Подождите, идет отправка письма в техническую поддержку"));
 
@@ -401,6 +425,7 @@ Outcome Send(Session& session, const Entries& e, const MailTransport& transport,
         if (exitCode && *exitCode != 0)
             detail = QStringLiteral("код %1").arg(*exitCode);
         result = exitCode == 0 ? SendResult::Sent : SendResult::Failed;
+        copies.setAutoRemove(result != SendResult::Sent);
     }
 
     settings.setValue(kUserSection, QStringLiteral("mailTPNaim"), e.name);

@@ -3,6 +3,7 @@
 #include "sheets/NumberText.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sql/DatabaseHold.h"
 
 #include <QDebug>
 #include <QFile>
@@ -574,6 +575,12 @@ std::unique_ptr<Workbook> readXlsx(const QString& path, QString* error)
     if (!QFileInfo::exists(path)) {
         if (error)
             *error = u"%1: файл не найден"_s.arg(name);
+        return nullptr;
+    }
+    // The open database is read only through the engine: closing the file here would end its locks.
+    if (DatabaseHold::heldHere(path)) {
+        if (error)
+            *error = u"%1: %2"_s.arg(name, DatabaseHold::heldHereReason());
         return nullptr;
     }
     Archive zip(path);

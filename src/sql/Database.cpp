@@ -187,9 +187,14 @@ bool Database::inTransaction()
 Database::Failure Database::lastFailure()
 {
     sqlite3* h = handleOf(m_db);
-    if (!h)
-        return { 0, QStringLiteral("the database is closed") };
-    return { sqlite3_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)) };
+    Failure failure;
+    if (!h) {
+        failure.description = QStringLiteral("the database is closed");
+        return failure;
+    }
+    failure.code = sqlite3_errcode(h);
+    failure.description = QString::fromUtf8(sqlite3_errmsg(h));
+    return failure;
 }
 
 bool Database::Failure::locked() const
@@ -228,15 +233,38 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
     };
     if (!options.create && !QFileInfo::exists(path))
         return fail(QSqlError(), QStringLiteral("file not found"));
-    // The hold comes first: a file another copy of the program holds is never opened at all.
-    DatabaseHold::Outcome held = DatabaseHold::Outcome::Unavailable;
-    std::shared_ptr<DatabaseHold> hold = DatabaseHold::take(path, options.exclusive, &held);
-    if (held == DatabaseHold::Outcome::Refused) {
+    // The hold comes first: a file another copy of the program holds is never opened at all, and one
+    // that cannot be held is not opened for writing, since nothing would then keep a second copy out.
+    DatabaseHold::Result held = DatabaseHold::take(path, options.exclusive, options.create);
+    switch (held.outcome) {
+    case DatabaseHold::Outcome::Held:
+        break;
+    case DatabaseHold::Outcome::Refused:
         failure.code = SQLITE_BUSY;
         failure.description = QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY));
         qCWarning(lcDatabase).noquote() << "open" << path << "refused: another program holds it";
         return nullptr;
+    case DatabaseHold::Outcome::ReadOnly:
+        failure.code = SQLITE_READONLY;
+        failure.description = QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY));
+        qCWarning(lcDatabase).noquote() << "open" << path << "refused: the file can only be read";
+        return nullptr;
+    case DatabaseHold::Outcome::CannotOpen:
+        // As the engine says it of such a file.
+        failure.code = SQLITE_CANTOPEN;
+        failure.description = QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN));
+        qCWarning(lcDatabase).noquote() << "open" << path << "failed:" << held.reason;
+        return nullptr;
+    case DatabaseHold::Outcome::Unavailable:
+        if (options.exclusive) {
+            failure.unheld = true;
+            failure.description = held.reason;
+            qCWarning(lcDatabase).noquote() << "open" << path << "refused: no hold:" << held.reason;
+            return nullptr;
+        }
+        break; // read only, below
     }
+    std::shared_ptr<DatabaseHold> hold = std::move(held.hold);
 
     const QString name = newConnectionName();
     std::unique_ptr<Database> result;
@@ -244,7 +272,8 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         // A file in use is refused at once rather than waited for.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        db.setConnectOptions(hold ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=0")
+                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=0;QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
             const QSqlError e = db.lastError();
             db = QSqlDatabase();

@@ -20,7 +20,8 @@ public:
         // Hold SQLite's exclusive lock from the moment of opening: no other program or
         // connection can read or write the file while this one is open. Either way the file is held
         // against other programs by a DatabaseHold taken before it is opened and kept until it is
-        // closed (exclusive or shared as asked).
+        // closed (exclusive or shared as asked). An exclusive open of a file that cannot be held
+        // fails; a shared one then only reads.
         bool exclusive = true;
         // Create the file when it does not exist (otherwise a missing file is an error).
         bool create = false;
@@ -35,6 +36,9 @@ public:
         bool locked() const;
         // The file can only be read.
         bool readOnly() const;
+        // No hold against other copies of the program could be taken (the description says why): the
+        // file was not opened for writing.
+        bool unheld = false;
     };
 
     // Opens (or creates) the file. On failure returns null and, when given, sets *error

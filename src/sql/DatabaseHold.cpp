@@ -1,14 +1,13 @@
 #include "sql/DatabaseHold.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +21,13 @@ struct Entry {
     int users = 0;
 };
 
-// The locks this process holds, by the lock file's identity: an open-file-description lock conflicts
-// with every other description of the file, this process's own included, so each file is opened once.
+// The byte the hold locks: far past any page of a database (the engine's own lock bytes sit at 1 GiB)
+// and never written, so that it meets only another copy's hold.
+constexpr off_t kHoldOffset = off_t(1) << 62;
+
+// The locks this process holds, by the database file's identity: an open-file-description lock
+// conflicts with every other description of the file, this process's own included, so each file is
+// opened once for all its connections.
 std::mutex& registryMutex()
 {
     static std::mutex mutex;
@@ -37,15 +41,21 @@ template <typename Key> std::map<Key, Entry>& registry()
     return *entries;
 }
 
-// Locks the whole of `fd` without waiting; errno tells a refusal (EAGAIN, EACCES) from a failure.
-bool lockWhole(int fd, bool exclusive)
+struct flock holdRange(short type)
 {
     struct flock lock;
     std::memset(&lock, 0, sizeof lock);
-    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
+    lock.l_start = kHoldOffset;
+    lock.l_len = 1;
+    return lock;
+}
+
+// Locks the hold's byte of `fd` without waiting; errno tells a refusal (EAGAIN, EACCES) from a failure.
+bool lockHold(int fd, bool exclusive)
+{
+    struct flock lock = holdRange(exclusive ? F_WRLCK : F_RDLCK);
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
@@ -54,115 +64,128 @@ bool refusal(int error)
     return error == EAGAIN || error == EACCES;
 }
 
-} // namespace
-
-QString DatabaseHold::lockPath(const QString& databasePath)
+bool permissionDenied(int error)
 {
-    const QFileInfo info(databasePath);
-    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral("-lock"));
+    return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
 
-std::shared_ptr<DatabaseHold> DatabaseHold::take(const QString& databasePath, bool exclusive, Outcome* outcome)
+template <typename Key> std::optional<Key> identity(const QString& path)
 {
-    const auto unavailable = [&](const QString& lock, int error) -> std::shared_ptr<DatabaseHold> {
-        qCWarning(lcDatabaseHold).noquote()
-            << "no hold on" << databasePath << "through" << lock << ":" << QString::fromLocal8Bit(std::strerror(error));
-        *outcome = Outcome::Unavailable;
-        return nullptr;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Key { static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino) };
+}
+
+} // namespace
+
+DatabaseHold::Result DatabaseHold::take(const QString& databasePath, bool exclusive, bool create)
+{
+    Result result;
+    const auto unavailable = [&](int error) {
+        result.reason = QString::fromLocal8Bit(std::strerror(error));
+        qCWarning(lcDatabaseHold).noquote() << "no hold on" << databasePath << ":" << result.reason;
+        result.outcome = Outcome::Unavailable;
+        return result;
     };
-    const QFileInfo info(databasePath);
-    // Every name of the file (a link, a relative path) leads to the one lock file.
-    const QString canonical = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-    const QString lock = lockPath(canonical);
-    const QByteArray name = QFile::encodeName(lock);
-    // A lock file removed and made again between its opening and its lock is a file nobody else
-    // locks: the lock counts only on the file that stands at the name.
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const int creating = exclusive ? O_CREAT : 0;
-        bool readOnly = false;
-        int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | creating, 0666);
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-            // Another person's lock file, or a folder that is only read: a read lock still meets theirs.
-            readOnly = true;
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const QByteArray name = QFile::encodeName(databasePath);
+    // The file itself is opened (following a link to it): its identity, not its name, is held. Only
+    // an exclusive hold needs to write; a shared one may be a file the person can only read.
+    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    if (fd < 0 && permissionDenied(errno)) {
+        if (exclusive) {
+            result.outcome = Outcome::ReadOnly;
+            return result;
         }
-        if (fd < 0) {
-            if (!exclusive && errno == ENOENT) {
-                *outcome = Outcome::Unavailable;
-                return nullptr;
-            }
-            return unavailable(lock, errno);
-        }
-        struct stat opened;
-        if (::fstat(fd, &opened) != 0) {
-            const int error = errno;
-            ::close(fd);
-            return unavailable(lock, error);
-        }
-        const Key key { static_cast<unsigned long long>(opened.st_dev),
-            static_cast<unsigned long long>(opened.st_ino) };
-        std::lock_guard<std::mutex> guard(registryMutex());
-        auto& entries = registry<Key>();
-        if (const auto found = entries.find(key); found != entries.end()) {
-            // Closing this second description leaves the held one's lock alone.
-            ::close(fd);
-            Entry& entry = found->second;
-            if (exclusive && !entry.exclusive) {
-                if (!lockWhole(entry.fd, true)) {
-                    if (!refusal(errno))
-                        return unavailable(lock, errno);
-                    *outcome = Outcome::Refused;
-                    return nullptr;
-                }
-                entry.exclusive = true;
-            }
-            ++entry.users;
-            *outcome = Outcome::Held;
-            return std::shared_ptr<DatabaseHold>(new DatabaseHold(key));
-        }
-        const bool writeLock = exclusive && !readOnly;
-        if (!lockWhole(fd, writeLock)) {
-            const int error = errno;
-            ::close(fd);
-            if (!refusal(error))
-                return unavailable(lock, error);
-            *outcome = Outcome::Refused;
-            return nullptr;
-        }
-        struct stat standing;
-        if (::lstat(name.constData(), &standing) != 0 || standing.st_dev != opened.st_dev
-            || standing.st_ino != opened.st_ino) {
-            ::close(fd);
-            continue;
-        }
-        entries[key] = Entry { fd, writeLock, 1 };
-        *outcome = Outcome::Held;
-        return std::shared_ptr<DatabaseHold>(new DatabaseHold(key));
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     }
-    return unavailable(lock, EAGAIN);
+    const auto cannotOpen = [&](int error) {
+        result.reason = QString::fromLocal8Bit(std::strerror(error));
+        result.outcome = Outcome::CannotOpen;
+        return result;
+    };
+    if (fd < 0)
+        return cannotOpen(errno);
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return unavailable(error);
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        // A device or a pipe is no database file.
+        ::close(fd);
+        return cannotOpen(ENODEV);
+    }
+    const Key key { static_cast<unsigned long long>(opened.st_dev), static_cast<unsigned long long>(opened.st_ino) };
+    std::lock_guard<std::mutex> guard(registryMutex());
+    auto& entries = registry<Key>();
+    if (const auto found = entries.find(key); found != entries.end()) {
+        // The held description stays; this second one is closed before the engine has the file, so
+        // its close ends nothing of this process's.
+        ::close(fd);
+        Entry& entry = found->second;
+        if (exclusive && !entry.exclusive) {
+            if (!lockHold(entry.fd, true)) {
+                const int error = errno;
+                if (error == EBADF) {
+                    result.outcome = Outcome::ReadOnly; // held through a description that only reads
+                    return result;
+                }
+                if (!refusal(error))
+                    return unavailable(error);
+                result.outcome = Outcome::Refused;
+                return result;
+            }
+            entry.exclusive = true;
+        }
+        ++entry.users;
+        result.outcome = Outcome::Held;
+        result.hold.reset(new DatabaseHold(key));
+        return result;
+    }
+    if (!lockHold(fd, exclusive)) {
+        const int error = errno;
+        ::close(fd);
+        if (!refusal(error))
+            return unavailable(error);
+        result.outcome = Outcome::Refused;
+        return result;
+    }
+    entries[key] = Entry { fd, exclusive, 1 };
+    result.outcome = Outcome::Held;
+    result.hold.reset(new DatabaseHold(key));
+    return result;
+}
+
+bool DatabaseHold::heldHere(const QString& path)
+{
+    const std::optional<Key> key = identity<Key>(path);
+    if (!key)
+        return false;
+    std::lock_guard<std::mutex> guard(registryMutex());
+    return registry<Key>().count(*key) > 0;
+}
+
+QString DatabaseHold::heldHereReason()
+{
+    return QStringLiteral("это открытая база данных программы, а не файл для чтения");
 }
 
 bool DatabaseHold::heldElsewhere(const QString& databasePath)
 {
-    const QFileInfo info(databasePath);
-    const QString canonical = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-    const int fd = ::open(QFile::encodeName(lockPath(canonical)).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // A file this process holds is never opened here: closing the probe would end the engine's locks.
+    const std::optional<Key> key = identity<Key>(databasePath);
+    if (!key)
+        return false;
+    std::lock_guard<std::mutex> guard(registryMutex());
+    if (registry<Key>().count(*key) > 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false; // no lock file: nobody holds the file
-    struct stat opened;
-    bool held = false;
-    if (::fstat(fd, &opened) == 0) {
-        const Key key { static_cast<unsigned long long>(opened.st_dev),
-            static_cast<unsigned long long>(opened.st_ino) };
-        std::lock_guard<std::mutex> guard(registryMutex());
-        if (registry<Key>().count(key) == 0) {
-            struct flock lock;
-            std::memset(&lock, 0, sizeof lock);
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-        }
-    }
+        return false;
+    struct flock lock = holdRange(F_WRLCK);
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     ::close(fd);
     return held;
 }
@@ -174,7 +197,8 @@ DatabaseHold::~DatabaseHold()
     const auto found = entries.find(m_key);
     if (found == entries.end() || --found->second.users > 0)
         return;
-    // The lock ends with the description; the file stays for the next copy to lock.
+    // Only once every connection of this process to the file is closed: this close ends the engine's
+    // POSIX locks of the process on the file as well as the hold.
     ::close(found->second.fd);
     entries.erase(found);
 }

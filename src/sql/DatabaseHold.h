@@ -3,11 +3,11 @@
 //
 // The engine's own locks are POSIX locks on the database file: any close() of another descriptor of
 // that file in this process (a file dialog reading the file to show its type, a copy, an archive)
-// ends all of them silently. The hold is therefore an open-file-description lock on a file of its own
-// beside the database ("." + the database's name + "-lock"), which only the hold ever opens: it ends
-// only when the hold lets it go or the process ends. A lock file left by a killed copy holds nothing;
-// lock files are never removed while a copy may use them (removing one would let two copies lock two
-// different files).
+// ends all of them silently. The hold is therefore an open-file-description lock on the database
+// file itself, on a byte range far beyond the ones the engine locks: it conflicts with every other
+// description of that file, whatever name (a hard link, a symlink, a second mount) it was opened by,
+// no close() elsewhere ends it, and it ends only when the hold lets it go or the process ends. It
+// needs no file of its own that could be deleted, replaced or made unusable under it.
 #pragma once
 
 #include <QString>
@@ -19,24 +19,39 @@ public:
         Held,
         // Another program holds the file.
         Refused,
-        // No hold can be taken here (a folder that cannot be written, a file system without such
-        // locks); the engine's own locks are all there is.
+        // The file can only be read by this person: no hold for writing can be taken.
+        ReadOnly,
+        // The file cannot be opened at all (a folder, a missing file); the engine could not either.
+        CannotOpen,
+        // No hold can be taken here (a file system without such locks, the file gone); the reason says
+        // why. The file must not be opened for writing then: nothing would keep a second copy out.
         Unavailable,
     };
 
-    // Takes the hold of the database at `databasePath` before it is opened: exclusive (no other
-    // program may hold the file at all) or shared (others may only read it too). A shared hold makes
-    // no lock file: where there is none, nobody holds the file. The connections of this process to one
-    // file share one hold, their own conflicts being the engine's to refuse; an exclusive request
-    // makes a shared hold of the process exclusive. Null unless Held.
-    static std::shared_ptr<DatabaseHold> take(const QString& databasePath, bool exclusive, Outcome* outcome);
+    struct Result {
+        std::shared_ptr<DatabaseHold> hold; // null unless Held
+        Outcome outcome = Outcome::Unavailable;
+        QString reason; // the system's reason when Unavailable
+    };
 
-    // The file that carries the hold of the database at `databasePath`.
-    static QString lockPath(const QString& databasePath);
+    // Takes the hold of the database at `databasePath` before it is opened: exclusive (no other
+    // program may hold the file at all) or shared (others may only read it too). With `create` a
+    // missing file is made empty (readable by its owner only), so that it is held before the engine
+    // writes its first page. The connections of this process to one file share one hold, their own
+    // conflicts being the engine's to refuse; an exclusive request makes a shared hold of the process
+    // exclusive.
+    static Result take(const QString& databasePath, bool exclusive, bool create = false);
 
     // Whether another program holds the database at `databasePath` (this process's own hold aside), so
     // that a file written in its place would be lost to it. Takes nothing and makes no file.
     [[nodiscard]] static bool heldElsewhere(const QString& databasePath);
+
+    // Whether `path` is (by its identity, whatever its name) a file this process holds open as a
+    // database. Such a file is read only through the engine: any other reader's close would end the
+    // engine's own locks. Opens nothing.
+    [[nodiscard]] static bool heldHere(const QString& path);
+    // Why a reader refuses such a file, as a clause of its message.
+    static QString heldHereReason();
 
     ~DatabaseHold();
     DatabaseHold(const DatabaseHold&) = delete;

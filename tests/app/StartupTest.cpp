@@ -169,10 +169,9 @@ TEST(StartupTest, LeftoversOfAKilledNewDatabaseAreRemovedWhereverTheyLie)
         ::testing::ExitedWithCode(9), "");
     const auto inFolder
         = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); };
-    // The copy, its journal and the lock file of the copy's hold.
-    ASSERT_EQ(inFolder().size(), 4) << inFolder().join(u' ').toStdString();
+    // The copy and its journal.
+    ASSERT_EQ(inFolder().size(), 3) << inFolder().join(u' ').toStdString();
     EXPECT_EQ(inFolder().filter(QStringLiteral("-journal")).size(), 1);
-    EXPECT_EQ(inFolder().filter(QStringLiteral("-lock")).size(), 1);
 
     // The start's settings, read anew from the file as a new process reads them.
     Settings settings(env.settings().fileName());

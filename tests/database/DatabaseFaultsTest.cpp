@@ -35,7 +35,6 @@ QStringList filesIn(const TestEnvironment& env)
         = QDir(env.folder())
               .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     files.removeAll(QStringLiteral("settings.ini"));
-    files.removeAll(QStringLiteral(".zmt.db-lock"));
     return files;
 }
 

@@ -88,9 +88,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 QStringList filesIn(const QString& folder)
 {
     QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    files.removeIf([](const QString& f) {
-        return f == "settings.ini" || f.endsWith("-journal") || (f.startsWith('.') && f.endsWith(".db-lock"));
-    });
+    files.removeIf([](const QString& f) { return f == "settings.ini" || f.endsWith("-journal"); });
     files.sort();
     return files;
 }
@@ -301,7 +299,6 @@ QStringList entriesIn(const QString& folder)
         = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     entries.removeAll("settings.ini");
     entries.removeAll("zmt.db-journal"); // the open database's own
-    entries.removeAll(".zmt.db-lock"); // the open database's hold, which stays by design
     return entries;
 }
 

@@ -4,6 +4,9 @@
 #include "database/DatabaseFile.h"
 #include "database/TemporaryFiles.h"
 #include "formats/PendingFile.h"
+#include "formats/XmlPath.h"
+#include "sheets/Workbook.h"
+#include "sheets/XlsxReader.h"
 #include "sql/Database.h"
 #include "sql/DatabaseHold.h"
 #include "sql/Sql.h"
@@ -16,6 +19,8 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <unistd.h>
 
 namespace {
 
@@ -33,30 +38,53 @@ struct HeldDatabase : ::testing::Test {
 TEST_F(HeldDatabase, NothingTheProgramDoesBesideTheFileLetsASecondCopyOpenIt)
 {
     Session& session = env.session();
+    // Another program folder with a hard link to the file.
+    const QString linked = env.file("другая папка/zmt.db");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(linked).absolutePath()));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(linked).constData()), 0);
+    QString refusal;
     const struct {
         const char* name;
         std::function<bool()> act;
+        // Whether the engine's own locks stand after it: the program itself never reads the file
+        // beside the engine; a file dialog's reading is the desktop's.
+        bool engineLocksStay;
     } cases[] = {
-        { "a file dialog reads the file to show its type",
-            [&] {
-                QFile sniffed(path);
-                return sniffed.open(QIODevice::ReadOnly) && !sniffed.read(64).isEmpty();
-            } },
-        { "a copy", [&] { return CopyDatabase(session, env.file("копия.db")); } },
-        { "an archive", [&] { return ArchiveDatabase(session, env.file("архив.zip")); } },
+        { "a copy", [&] { return CopyDatabase(session, env.file("копия.db")); }, true },
+        { "an archive", [&] { return ArchiveDatabase(session, env.file("архив.zip")); }, true },
         { "the start's clean-ups",
             [&] {
                 RemoveTemporaryLeftovers(env.settings());
                 RemoveTemporaryLeftoversIn(&env.settings(), env.folder());
                 static_cast<void>(PendingFile::RemoveLeftovers(env.folder())); // nothing of ours to remove
                 return true;
-            } },
+            },
+            true },
+        // Given the open database as the file to import, readers refuse it unread, whatever its name.
+        { "a workbook import",
+            [&] { return !sheets::readXlsx(linked, &refusal) && refusal.contains(DatabaseHold::heldHereReason()); },
+            true },
+        { "an XML import",
+            [&] {
+                pugi::xml_document doc;
+                return !XmlLoadFile(doc, linked, &refusal) && refusal == DatabaseHold::heldHereReason();
+            },
+            true },
+        { "a file dialog reads the file to show its type",
+            [&] {
+                QFile sniffed(path);
+                return sniffed.open(QIODevice::ReadOnly) && !sniffed.read(64).isEmpty();
+            },
+            false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.act());
-        EXPECT_TRUE(QFileInfo::exists(DatabaseHold::lockPath(path)));
         EXPECT_EQ(SecondCopy::open(path), SecondCopy::Outcome::Refused);
+        EXPECT_EQ(SecondCopy::open(linked), SecondCopy::Outcome::Refused);
+        if (c.engineLocksStay) {
+            EXPECT_EQ(SecondCopy::writeThroughTheEngineAlone(path), SecondCopy::Outcome::Refused);
+        }
     }
     EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join('\n').toStdString();
 }

@@ -451,9 +451,7 @@ TEST_F(NewPeriodDatabaseTest, ANameThatJustFitsIsWritten)
     f.env.prompt().answer(Prompt::Answer::Yes);
     ASSERT_TRUE(MakeNewPeriodDatabase(f.env.session(), D, f.env.file(name)));
     EXPECT_TRUE(filesInFolder().contains(name));
-    // The lock file that holds the open database stays by design.
-    EXPECT_TRUE(filesInFolder().filter(QRegularExpression("^\\.(?!test\\.db-lock$)")).isEmpty())
-        << "no staged copy is left";
+    EXPECT_TRUE(filesInFolder().filter(QRegularExpression("^\\.")).isEmpty()) << "no staged copy is left";
 }
 
 // A move killed at any write leaves its hidden copy and the copy's journal beside the target; the
@@ -492,10 +490,8 @@ TEST_F(NewPeriodDatabaseTest, WhatAKilledMoveLeavesIsRemovedByTheNextMoveOrStart
             ::testing::ExitedWithCode(9), "");
         const QStringList left = inFolder();
         EXPECT_FALSE(left.isEmpty());
-        // The staged copy, its journal and the lock file of its hold.
-        EXPECT_TRUE(
-            left.filter(QRegularExpression("^(\\.new\\.db\\.\\w{6}(-journal)?|\\.\\.new\\.db\\.\\w{6}-lock)$")).size()
-            == left.size())
+        // The staged copy and its journal.
+        EXPECT_TRUE(left.filter(QRegularExpression("^\\.new\\.db\\.\\w{6}(-journal)?$")).size() == left.size())
             << left.join(' ').toStdString();
         journalLeft = journalLeft || !left.filter("-journal").isEmpty();
         Settings settings(f.env.settings().fileName());

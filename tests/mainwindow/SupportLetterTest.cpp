@@ -3,7 +3,10 @@
 #include "mainwindow/SupportLetter.h"
 #include "runstate/Settings.h"
 #include "secrets/TextCipher.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
 #include "support/ActionLogLines.h"
+#include "support/SecondCopy.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -334,6 +337,47 @@ TEST(SupportLetterTest, WithoutAMailServerTheMailProgramGetsTheLetter)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     // A copy of the action log as it was when the letter was kept.
     EXPECT_TRUE(log.readAll().startsWith("log"));
+}
+
+// The open database attached goes as a copy the engine made, by the server and kept for sending by
+// hand alike: the file itself is never read beside the engine, whose own locks on it therefore stand.
+TEST(SupportLetterTest, TheOpenDatabaseGoesAsTheEnginesCopy)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase(QStringLiteral("zmt.db"));
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("CREATE TABLE письмо (id INTEGER PRIMARY KEY)")));
+    ASSERT_TRUE(Sql::execute(db, QStringLiteral("INSERT INTO письмо (id) VALUES (7)")));
+    // Another name of the same file is the same file.
+    const QString linked = env.file(QStringLiteral("та же база.db"));
+    ASSERT_EQ(::link(QFile::encodeName(db.path()).constData(), QFile::encodeName(linked).constData()), 0);
+    SupportLetter::Entries e = filled();
+    e.files = { db.path(), linked, QString() };
+
+    configureServer(env);
+    FakeTransport transport;
+    EXPECT_TRUE(SupportLetter::Send(env.session(), e, transport.fn(), noMailProgram()).close);
+    ASSERT_EQ(transport.messages.size(), 1);
+    EXPECT_TRUE(transport.messages.first().contains("filename*=UTF-8''zmt.db"));
+    EXPECT_TRUE(transport.messages.first().contains(QByteArray("SQLite format 3").toBase64().left(16)));
+    EXPECT_EQ(SecondCopy::writeThroughTheEngineAlone(db.path()), SecondCopy::Outcome::Refused);
+
+    env.settings().setValue(Settings::Main, SupportLetter::ServerKey, QString());
+    env.session().clock = [] { return QDateTime(QDate(2026, 12, 16), QTime(10, 0)); };
+    const ProgramRunner none = [](const QString&, const QStringList&, QString* error) -> std::optional<int> {
+        *error = QStringLiteral("нет программы");
+        return std::nullopt;
+    };
+    EXPECT_FALSE(SupportLetter::Send(env.session(), e, transport.fn(), none).close);
+    EXPECT_EQ(SecondCopy::writeThroughTheEngineAlone(db.path()), SecondCopy::Outcome::Refused);
+    const QDir kept(env.file(QStringLiteral("Письма в техподдержку/2026-12-16 10-00-00")));
+    for (const QString& name : { QStringLiteral("zmt.db"), QStringLiteral("та же база.db") }) {
+        SCOPED_TRACE(name.toStdString());
+        Database::Options options;
+        options.exclusive = false;
+        std::unique_ptr<Database> copy = Database::open(kept.filePath(name), options);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(LookupValue(copy.get(), QStringLiteral("SELECT id FROM письмо"), QStringLiteral("id")).id(), 7);
+    }
 }
 
 // A listening socket on a free local port, served by one thread that greets in clear text and keeps

@@ -6,6 +6,7 @@
 
 #include "support/SecondCopy.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -84,7 +85,7 @@ TEST_F(DatabaseHoldTest, ConnectionsOfOneProcessShareTheHoldUntilTheLastCloses)
     EXPECT_EQ(SecondCopy::open(path, true), SecondCopy::Outcome::Opened);
 }
 
-// A copy that ended or was killed holds nothing: its lock file stays, and blocks no later open.
+// A copy that ended or was killed holds nothing, and blocks no later open.
 TEST_F(DatabaseHoldTest, ACopyThatEndedOrWasKilledHoldsNothing)
 {
     for (const bool killed : { false, true }) {
@@ -94,10 +95,59 @@ TEST_F(DatabaseHoldTest, ACopyThatEndedOrWasKilledHoldsNothing)
         EXPECT_FALSE(openFile(path, true));
         EXPECT_FALSE(openFile(path, false));
         ASSERT_TRUE(killed ? holder.kill() : holder.end());
-        EXPECT_TRUE(QFileInfo::exists(DatabaseHold::lockPath(path)));
         auto db = openFile(path, true);
         EXPECT_TRUE(db);
     }
+}
+
+// The hold is on the file, not on a name or on a file beside it (which could be deleted or made
+// unusable): neither another program folder with a hard link to the file nor a link lets a second copy
+// in, also after this process has read the file outside the engine.
+TEST_F(DatabaseHoldTest, NoOtherNameOfTheFileLetsASecondCopyIn)
+{
+    QTemporaryDir elsewhere;
+    const QString hardLink = elsewhere.filePath(u"zmt.db"_s);
+    const QString symbolicLink = elsewhere.filePath(u"ссылка.db"_s);
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(hardLink).constData()), 0);
+    ASSERT_TRUE(QFile::link(path, symbolicLink));
+    auto db = openFile(path);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"zmt.db"_s });
+    QFile read(hardLink);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    read.close();
+    for (const QString& name : { hardLink, symbolicLink, path }) {
+        EXPECT_EQ(SecondCopy::open(name, true), SecondCopy::Outcome::Refused) << name.toStdString();
+        EXPECT_EQ(SecondCopy::open(name, false), SecondCopy::Outcome::Refused) << name.toStdString();
+    }
+    ASSERT_TRUE(Sql::execute(*db, u"INSERT INTO t (name) VALUES ('одна копия')"_s));
+    db.reset();
+    EXPECT_EQ(SecondCopy::open(hardLink, true), SecondCopy::Outcome::Opened);
+}
+
+// A person who may only read the file (a shared folder with another person's file) never opens it for
+// writing: refused as a file that cannot be written, whether or not another copy holds it.
+TEST_F(DatabaseHoldTest, APersonWhoMayOnlyReadTheFileIsRefusedIt)
+{
+    ASSERT_TRUE(QFile::setPermissions(
+        dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+    EXPECT_EQ(SecondCopy::openAsAnotherPerson(path), SecondCopy::Outcome::ReadOnly);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    auto db = openFile(path);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(SecondCopy::openAsAnotherPerson(path), SecondCopy::Outcome::ReadOnly);
+}
+
+// The engine's own locks stand while the program holds the file: what only the engine can see (a
+// program of another kind writing the file) is refused too.
+TEST_F(DatabaseHoldTest, TheEnginesOwnLocksStandWhileTheFileIsHeld)
+{
+    auto db = openFile(path);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(SecondCopy::writeThroughTheEngineAlone(path), SecondCopy::Outcome::Refused);
+    db.reset();
+    EXPECT_EQ(SecondCopy::writeThroughTheEngineAlone(path), SecondCopy::Outcome::Opened);
 }
 
 } // namespace

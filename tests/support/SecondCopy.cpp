@@ -6,16 +6,19 @@
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
-// What the copy is to open, and how ("exclusive", "shared", or "hold": exclusive, kept until its input ends).
+// What the copy is to open, and how: "exclusive", "shared", "hold" (exclusive, kept until its input
+// ends), "other-user" (exclusive, as another person who may only read the file) or "engine" (the engine
+// alone, with no hold, writing: it meets only the engine's own locks).
 const char* const kFileVariable = "EDOKRON_SECOND_COPY_FILE";
 const char* const kModeVariable = "EDOKRON_SECOND_COPY_MODE";
 
-enum ExitCode { OpenedCode = 0, RefusedCode = 3, FailedCode = 4 };
+enum ExitCode { OpenedCode = 0, RefusedCode = 3, FailedCode = 4, ReadOnlyCode = 5 };
 
 void start(QProcess& process, const QString& path, const QString& mode)
 {
@@ -24,25 +27,39 @@ void start(QProcess& process, const QString& path, const QString& mode)
     environment.insert(QString::fromLatin1(kModeVariable), mode);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=SecondCopyProcess.*"), QStringLiteral("--gtest_brief=1") });
+    // The test program's entry sees the variables and runs the copy's part instead of the tests.
+    process.start(QCoreApplication::applicationFilePath(), {});
 }
 
-} // namespace
-
-// The second copy's own part, run only in the process the tests start.
-TEST(SecondCopyProcess, OpensTheFileItIsGiven)
+[[noreturn]] void runEngineOnly(const QString& path)
 {
-    const QString path = qEnvironmentVariable(kFileVariable);
-    if (path.isEmpty())
-        GTEST_SKIP() << "the part of a second copy, started by other tests";
+    sqlite3* opened = nullptr;
+    int code = sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_exec(
+            opened, "BEGIN IMMEDIATE; CREATE TABLE second_copy (id); COMMIT;", nullptr, nullptr, nullptr);
+    code &= 0xff;
+    sqlite3_close_v2(opened);
+    std::_Exit(code == SQLITE_OK                           ? OpenedCode
+            : code == SQLITE_BUSY || code == SQLITE_LOCKED ? RefusedCode
+                                                           : FailedCode);
+}
+
+// The second copy's own part: opens the file as the program does and exits with what happened.
+[[noreturn]] void runCopy(const QString& path)
+{
     const QString mode = qEnvironmentVariable(kModeVariable);
+    if (mode == QStringLiteral("engine"))
+        runEngineOnly(path);
+    // Root may write any file: the other person is nobody.
+    if (mode == QStringLiteral("other-user") && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        std::_Exit(FailedCode);
     Database::Options options;
     options.exclusive = mode != QStringLiteral("shared");
     Database::Failure failure;
     std::unique_ptr<Database> db = Database::open(path, options, failure);
     if (!db)
-        std::_Exit(failure.locked() ? RefusedCode : FailedCode);
+        std::_Exit(failure.locked() ? RefusedCode : failure.readOnly() ? ReadOnlyCode : FailedCode);
     if (mode == QStringLiteral("hold")) {
         std::fputs("held\n", stdout);
         std::fflush(stdout);
@@ -52,22 +69,52 @@ TEST(SecondCopyProcess, OpensTheFileItIsGiven)
     std::_Exit(OpenedCode);
 }
 
+SecondCopy::Outcome outcomeOf(QProcess& process)
+{
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return SecondCopy::Outcome::Failed;
+    switch (process.exitCode()) {
+    case OpenedCode:
+        return SecondCopy::Outcome::Opened;
+    case RefusedCode:
+        return SecondCopy::Outcome::Refused;
+    case ReadOnlyCode:
+        return SecondCopy::Outcome::ReadOnly;
+    default:
+        return SecondCopy::Outcome::Failed;
+    }
+}
+
+} // namespace
+
 namespace SecondCopy {
+
+void RunIfAsked()
+{
+    const QString path = qEnvironmentVariable(kFileVariable);
+    if (!path.isEmpty())
+        runCopy(path);
+}
 
 Outcome open(const QString& path, bool exclusive)
 {
     QProcess process;
     start(process, path, exclusive ? QStringLiteral("exclusive") : QStringLiteral("shared"));
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return Outcome::Failed;
-    switch (process.exitCode()) {
-    case OpenedCode:
-        return Outcome::Opened;
-    case RefusedCode:
-        return Outcome::Refused;
-    default:
-        return Outcome::Failed;
-    }
+    return outcomeOf(process);
+}
+
+Outcome openAsAnotherPerson(const QString& path)
+{
+    QProcess process;
+    start(process, path, QStringLiteral("other-user"));
+    return outcomeOf(process);
+}
+
+Outcome writeThroughTheEngineAlone(const QString& path)
+{
+    QProcess process;
+    start(process, path, QStringLiteral("engine"));
+    return outcomeOf(process);
 }
 
 Holder::Holder(const QString& path)

@@ -8,11 +8,24 @@
 
 namespace SecondCopy {
 
-enum class Outcome { Opened, Refused, Failed };
+// Refused: the file is in use; ReadOnly: refused because the copy could not write it.
+enum class Outcome { Opened, Refused, ReadOnly, Failed };
+
+// In a test program's entry, before its tests: when this process was started as another copy, does
+// that copy's part and exits; otherwise returns.
+void RunIfAsked();
 
 // How another copy's open of `path` ends: opened (and closed again), refused as a file in use, or
 // failed otherwise.
 Outcome open(const QString& path, bool exclusive = true);
+
+// The same exclusive open by another person, who may only read the file (a shared folder): the
+// running person's tests cannot write as root, so a root test program's copy becomes nobody.
+Outcome openAsAnotherPerson(const QString& path);
+
+// A write through the engine alone, without the program's hold: refused only while the engine's own
+// locks on the file stand, which any other reader of the file in the holding process would end.
+Outcome writeThroughTheEngineAlone(const QString& path);
 
 // A copy that holds `path` open for exclusive use until it is ended or killed.
 class Holder {

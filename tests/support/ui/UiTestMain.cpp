@@ -1,5 +1,6 @@
 // Test entry for windows: a widget application on the offscreen platform, Russian locale pinned.
 #include "recordcard/ui/frmSD1.h"
+#include "support/SecondCopy.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     // Windows ask for the record card through the requests the program installs at start.
     InstallRecordCardWindow();
+    SecondCopy::RunIfAsked();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
