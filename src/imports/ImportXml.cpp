@@ -3,6 +3,9 @@
 #include "common/Prompt.h"
 #include "formats/XmlPath.h"
 #include "imports/ImportContext.h"
+#include "sql/DatabaseHold.h"
+
+#include <QDir>
 
 namespace ImportXml {
 
@@ -15,6 +18,13 @@ bool loadDataFile(ImportContext& ctx, const QString& path, pugi::xml_document& d
 {
     QString reason;
     int code = 0;
+    if (DatabaseHold::heldHere(path)) {
+        // Not a fault of the file's format: the person chose the database itself.
+        ctx.prompt.message(QStringLiteral("Файл %1: %2. Файл не был открыт.")
+                               .arg(QDir::toNativeSeparators(path), DatabaseHold::heldHereReason()),
+            Prompt::Icon::Warning);
+        return false;
+    }
     if (!XmlLoadFile(doc, path, &reason, &code)) {
         ctx.prompt.message(formatError(code, reason), Prompt::Icon::Warning);
         return false;

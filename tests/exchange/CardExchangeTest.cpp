@@ -8,6 +8,7 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/ReferenceData.h"
+#include "support/SecondCopy.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -504,6 +505,19 @@ TEST_F(CardExchangeTest, ALargeOrBrokenFileIsRefusedInRussian)
     auto q = Sql::select(*target.session().db(), u"SELECT count(*) FROM card_recipes"_s);
     ASSERT_TRUE(q && q->next());
     EXPECT_EQ(q->value(0).toInt(), 0);
+}
+
+// The chooser offers every file, the open database too: it is refused unread, and the engine's own
+// locks on it stand.
+TEST_F(CardExchangeTest, TheOpenDatabaseIsNoCardFile)
+{
+    commonBooks(target.createDatabase(u"zmt.db"_s));
+    const QString path = target.session().db()->path();
+    EXPECT_FALSE(ImportCardsFromFile(target.session(), path, {}).imported);
+    EXPECT_EQ(target.prompt().messageTexts(),
+        QStringList { u"Файл %1: это открытая база данных программы, а не файл для чтения. Файл не был открыт."_s.arg(
+            QDir::toNativeSeparators(path)) });
+    EXPECT_EQ(SecondCopy::writeThroughTheEngineAlone(path), SecondCopy::Outcome::Refused);
 }
 
 } // namespace
