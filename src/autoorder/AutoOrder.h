@@ -23,7 +23,7 @@ struct AutoOrderPass {
 };
 
 // The passes in the order of the parameter rows: one per menu type whose parameter rows have a type
-// of eaters in use. Several rows of one menu type (left by older versions) make one pass with the
+// of eaters in use. Several rows of one menu type (as an older file may hold) make one pass with the
 // store and days of its first row. nullopt when the parameters cannot be read (logged).
 [[nodiscard]] std::optional<QList<AutoOrderPass>> AutoOrderPasses(Database& db);
 

@@ -11,5 +11,5 @@ QString ThisCopy();
 
 // False only when the copy `maker` (as ThisCopy gave it) is known to have ended: it ran on this
 // machine and its process is gone or is another one now. A maker that cannot be read (empty, or
-// written by an older version that named none) counts as ended; a copy on another machine may run.
+// an older note that names none) counts as ended; a copy on another machine may run.
 bool CopyMayRun(const QString& maker);

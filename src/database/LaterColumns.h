@@ -1,4 +1,4 @@
-// The columns that later versions of the program added to existing tables: 35 fixed steps run on
+// The columns the existing tables of an older file may lack: 35 fixed steps run on
 // every open, each adding the columns a file lacks and giving the rows already there their values,
 // and the closing step that gives menu types without an energy share the share of the meals.
 #pragma once

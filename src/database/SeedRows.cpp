@@ -73,7 +73,7 @@ const SeasonalLoss kPotatoLosses[]
     = { { 1, 8, 31, 9, 25 }, { 1, 10, 31, 11, 30 }, { 1, 0, 29, 1, 35 }, { 1, 2, 31, 7, 40 } };
 const SeasonalLoss kRootLosses[] = { { 1, 8, 31, 11, 20 }, { 1, 0, 31, 7, 25 } };
 
-// The nutrients older versions kept as columns of card_recipes (and "n" + column of FNORMS).
+// The nutrients older files keep as columns of card_recipes (and "n" + column of FNORMS).
 struct Nutrient {
     const char* column;
     const char16_t* vname;

@@ -21,7 +21,7 @@ namespace {
 
 // The setting that lists the temporary files the copies of this program are making, each noted before
 // it is made, so that what a killed copy leaves is found again and nothing else is ever taken for it.
-// A note is the file's path, a line break and its maker (see ThisCopy); older versions noted the
+// A note is the file's path, a line break and its maker (see ThisCopy); an older note may hold the
 // path alone.
 const QString kTemporaryFilesKey = QStringLiteral("TemporaryFiles");
 const QChar kMakerSeparator = u'\n';

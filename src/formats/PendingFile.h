@@ -29,8 +29,8 @@ public:
     // Removes what killed writers left in `folder`: hidden files ".~<maker>~XXXXXX<suffix>" and
     // libzip's own "<that name>.YYYYYY" beside them, for the suffixes ".xlsx" and ".docx", whose maker
     // is known to have ended (CopyMayRun); a copy that still runs, whichever program folder it started
-    // on, goes on writing its own. A name without a maker the program writes (".~report.xlsx", or an
-    // older version's ".~XXXXXX<suffix>") may be a person's file and is kept. The number removed.
+    // on, goes on writing its own. A name without a maker the program writes (".~report.xlsx", or
+    // ".~XXXXXX<suffix>") may be a person's file and is kept. The number removed.
     static int RemoveLeftovers(const QString& folder);
 
 private:

@@ -12,8 +12,8 @@
 // How a column's texts stand; the numbers are the list-column alignment codes (ListSort::columnAlignment).
 enum class ColumnAlign { Left = 0, Right = 1, Centre = 2 };
 
-// One column of a list. The hidden sort-key column of older list views does not exist here: sort
-// keys live in the model beside the texts, so column 0 is the first column the user sees.
+// One column of a list. A list has no hidden sort-key column: sort keys live in the model beside the
+// texts, so column 0 is the first column the user sees.
 struct ColumnSpec {
     QString caption;
     // The list's width is divided by it (0: no share); the result is raised to `minWidth` (twips).

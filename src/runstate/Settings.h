@@ -1,6 +1,6 @@
 // Per-user settings (INI) under the organisation and application name "Едокрон".
 // Sections and keys are found without regard to letter case, so a section written as
-// "settings" by an older version is the same as "Settings".
+// "settings" in an older file is the same as "Settings".
 #pragma once
 
 #include <QString>

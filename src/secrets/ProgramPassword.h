@@ -1,5 +1,5 @@
 // The program password of the section "User" (key Passw). It is kept as a salted PBKDF2 hash,
-// never in the clear; a password stored in the clear by an older version is still accepted once
+// never in the clear; a password an older settings file holds in the clear is still accepted once
 // and then replaced by its hash.
 #pragma once
 

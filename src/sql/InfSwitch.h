@@ -27,7 +27,7 @@ QString PrintedOrganisationName(const QString& naim);
 [[nodiscard]] bool isInfSwitchName(const QString& field);
 
 // The switch `field` of the first INF row: true when its value is non-zero (-1, or "True" in rows
-// written by older versions), false when it is zero, null or there is no row; nullopt when it cannot
+// of older files), false when it is zero, null or there is no row; nullopt when it cannot
 // be read (no database, an unknown switch name, a failed query: logged).
 [[nodiscard]] std::optional<bool> InfSwitch(Database* db, const QString& field);
 

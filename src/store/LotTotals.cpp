@@ -285,7 +285,7 @@ bool ensure(Database& db)
                 present << row.value(1).toString();
         }))
         return false;
-    // Compared by their text: a file made by an earlier version, or with some of them missing or
+    // Compared by their text: a file whose triggers have an earlier form, or some of them missing or
     // changed, cannot be trusted, and the table is made afresh as a whole.
     QStringList expected = triggers;
     expected.sort();

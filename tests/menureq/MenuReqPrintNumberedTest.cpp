@@ -202,7 +202,7 @@ TEST_F(NumberedPrintTest, TwelveTypesHeaderProductsQuantitiesPricesAndTotals)
 
 TEST_F(NumberedPrintTest, PricesByTheDayMenusMethodAndTheWindowsStore)
 {
-    // A view left behind under a name an earlier program used for its prices changes nothing.
+    // A view named dateCostmtN left in the file changes nothing: the prices are never read from it.
     ASSERT_TRUE(Sql::execute(*db, u"CREATE VIEW dateCostmtN AS SELECT 999 AS st, id AS pid FROM products"_s));
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
     // The expense issues the earlier lot first: of every store the other store's, of the window's its own.

@@ -115,7 +115,7 @@ TEST_F(KeptMoney, TheIssueThatEmptiesALotTakesTheRestThroughEveryChange)
     ASSERT_NO_FATAL_FAILURE(expectKeptAsTheRule());
 }
 
-// A file whose running totals have the form of an earlier version, without the money, gets it counted on
+// A file whose running totals have an earlier form, without the money, gets it counted on
 // its open.
 TEST_F(KeptMoney, AnEarlierFileGetsTheMoneyCountedWhenOpened)
 {

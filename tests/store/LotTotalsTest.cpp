@@ -596,7 +596,7 @@ TEST(LotTotalsTest, AReceivedLotCountsFromItsPostedReceiptsDay)
 }
 
 // An up-to-date file keeps its table as it is at the open (no count afresh on every start), and a
-// file whose table has the form of an earlier version gets the present one, filled.
+// file whose table has an earlier form gets the present one, filled.
 TEST(LotTotalsTest, EnsureKeepsAnUpToDateTableAndRemakesAnEarlierOne)
 {
     TestEnvironment env;
