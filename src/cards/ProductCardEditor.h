@@ -4,7 +4,6 @@
 #pragma once
 
 #include "cards/CardEditorLife.h"
-#include "cards/TechCardEditor.h"
 
 #include <QHash>
 #include <QList>

@@ -2,7 +2,6 @@
 #include "menureq/MenuReqPrintData.h"
 
 #include "common/Rounding.h"
-#include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"

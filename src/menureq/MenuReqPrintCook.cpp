@@ -1,7 +1,6 @@
 // The menu-requirement for the cook: dishes across, products down.
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintData.h"
-#include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"

@@ -241,7 +241,8 @@ private:
         }
         if (first == u"enum"_s) {
             Tokens rest = s.mid(1);
-            if (!rest.isEmpty() && (rest.front() == u"class"_s || rest.front() == u"struct"_s))
+            const bool scoped = !rest.isEmpty() && (rest.front() == u"class"_s || rest.front() == u"struct"_s);
+            if (scoped)
                 rest.removeFirst();
             rest = withoutPrefixes(rest);
             if (!braced) { // an opaque declaration
@@ -250,9 +251,12 @@ private:
             }
             if (!rest.isEmpty() && isIdentifier(rest.front())) {
                 define(rest.front(), owner);
-                m_out.types.insert(rest.front());
+                // An enum in a class is spelt through its class wherever another header's function
+                // returns it: its bare name would be another class's enum of the same name.
+                if (owner.isEmpty())
+                    m_out.types.insert(rest.front());
             }
-            enumerators(owner);
+            enumerators(owner, scoped);
             declarators(owner);
             return;
         }
@@ -276,7 +280,10 @@ private:
         functionOrVariable(s, owner, braced);
     }
 
-    void enumerators(const QString& owner)
+    // The enumerators a file may name alone are only those of an unscoped enum outside any class: the
+    // others are named through their enum or class, which the file then names as well (and another enum
+    // may well have enumerators of the same names).
+    void enumerators(const QString& owner, bool scoped)
     {
         ++m_i; // the enum's opening brace
         bool expected = true;
@@ -286,10 +293,8 @@ private:
                 skipGroup();
                 continue;
             }
-            if (expected && isIdentifier(x)) {
-                define(x, QString());
+            if (expected && isIdentifier(x) && !scoped)
                 define(x, owner);
-            }
             expected = x == u","_s;
             ++m_i;
         }

@@ -14,9 +14,11 @@ struct ProjectFile {
     QString text;
 };
 
-// What a header defines: its classes, structs, unions and enums with their enumerators, its functions,
-// variables, constants, aliases and macros, and the members of its classes. Forward declarations and
-// the names its declarations and inline bodies only use are not its own.
+// What a header defines: its classes, structs, unions and enums, the enumerators of its unscoped enums,
+// its functions, variables, constants, aliases and macros, and the members of its classes (those of an
+// unscoped enum in a class among them). The enumerators of a scoped enum are no names of their own: a
+// file names them through their enum. Forward declarations and the names its declarations and inline
+// bodies only use are not its own.
 struct HeaderDefinitions {
     QSet<QString> names;
     QHash<QString, QSet<QString>> members; // class -> its members

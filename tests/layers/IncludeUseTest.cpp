@@ -39,10 +39,13 @@ TEST_P(IncludeUseTest, ReportsAHeaderOnlyWhenTheFileUsesNothingItDefines)
 constexpr const char* kRow = "#include <QString>\n"
                              "class Database;\n"
                              "struct Row {\n"
+                             "    enum class Status { Loaded, Missing };\n"
+                             "    enum Side { Left, Right };\n"
                              "    QString title;\n"
                              "    int total = 0;\n"
                              "};\n"
                              "enum Kind { Plain, Bold };\n"
+                             "enum class Shade { Light, Dark };\n"
                              "inline constexpr int kLimit = 5;\n"
                              "using Rows = QList<Row>;\n"
                              "#define ROW_LIMIT 7\n"
@@ -57,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IncludeUseTest,
         // What the header defines, each used alone.
         IncludeCase { "its class", kRow, "int f(const Row& r);", "", false },
         IncludeCase { "its enumerator", kRow, "int f() { return Bold; }", "", false },
+        IncludeCase { "its scoped enumerator, through its enum", kRow, "Shade f() { return Shade::Dark; }", "", false },
+        IncludeCase { "its class's enumerator, through its class", kRow, "int f() { return Row::Left; }", "", false },
         IncludeCase { "its constant", kRow, "int f() { return kLimit; }", "", false },
         IncludeCase { "its alias", kRow, "void f(Rows rows);", "", false },
         IncludeCase { "its macro", kRow, "int f() { return ROW_LIMIT; }", "", false },
@@ -67,6 +72,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, IncludeUseTest,
             "Qt's names its declarations use", kRow, "QString f() { return QStringLiteral(\"x\"); }", "", true },
         IncludeCase { "a name its inline body calls", kRow, "int f() { return qMax(1, 2); }", "", true },
         IncludeCase { "void of its functions", kRow, "std::function<void()> f();", "", true },
+        // An enumerator of another enum of the same name: only a bare enumerator of an unscoped enum
+        // outside classes can be the header's.
+        IncludeCase { "an enumerator of another class's scoped enum of the same name", kRow,
+            "auto f() { return Editor::Status::Loaded; }", "struct Editor { enum class Status { Loaded, Missing }; };",
+            true },
+        IncludeCase { "an enumerator of another class's enum of the same name", kRow, "int f() { return Box::Left; }",
+            "struct Box { enum Side { Left, Right }; };", true },
+        IncludeCase { "an enumerator of another scoped enum", kRow, "Tone f() { return Tone::Dark; }",
+            "enum class Tone { Light, Dark };", true },
+        IncludeCase { "a result of another class's enum of the same name", kRow,
+            "bool f(Editor& e) { return e.load() == Editor::Status::Loaded; }",
+            "struct Editor {\n    enum class Status { Loaded, Missing };\n    Status load();\n};", true },
         IncludeCase { "its names in comments and texts", kRow,
             "// Row, Reset()\nconst char* f() { return \"Row kLimit\"; }", "", true },
         // A class handed out by another header is used without its name.
@@ -86,9 +103,11 @@ TEST(IncludeUseTest, ReadsOnlyWhatAHeaderDefines)
         + u"namespace sheets {\nclass Workbook;\nclass Cell final : public Base {\npublic:\n"
           "    explicit Cell(int at) : m_at{at}, m_b{0} {}\n    int at() const { return m_at; }\n"
           "private:\n    int m_at;\n    int m_b;\n};\n}\n"_s);
-    const QSet<QString> names { u"Row"_s, u"Kind"_s, u"Plain"_s, u"Bold"_s, u"kLimit"_s, u"Rows"_s, u"ROW_LIMIT"_s,
-        u"ReadRow"_s, u"Twice"_s, u"Label"_s, u"Callback"_s, u"Reset"_s, u"Cell"_s };
+    const QSet<QString> names { u"Row"_s, u"Kind"_s, u"Plain"_s, u"Bold"_s, u"Shade"_s, u"kLimit"_s, u"Rows"_s,
+        u"ROW_LIMIT"_s, u"ReadRow"_s, u"Twice"_s, u"Label"_s, u"Callback"_s, u"Reset"_s, u"Cell"_s };
     EXPECT_EQ(d.names, names);
+    EXPECT_EQ(d.members.value(u"Row"_s),
+        (QSet<QString> { u"Status"_s, u"Side"_s, u"Left"_s, u"Right"_s, u"title"_s, u"total"_s }));
     EXPECT_EQ(d.members.value(u"Cell"_s), (QSet<QString> { u"Cell"_s, u"at"_s, u"m_at"_s, u"m_b"_s }));
     EXPECT_EQ(d.results.value(u"ReadRow"_s), QSet<QString> { u"Row"_s });
 }
