@@ -97,19 +97,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, IncludeUseTest,
         IncludeCase {
             "its class in another header's macro", kRow, "ROWS(rows);", "#define ROWS(name) QList<Row> name", false }));
 
+// A set of names as sorted text, so that a failure shows them.
+std::string listed(const QSet<QString>& names)
+{
+    QStringList sorted(names.cbegin(), names.cend());
+    sorted.sort();
+    return sorted.join(u' ').toStdString();
+}
+
 TEST(IncludeUseTest, ReadsOnlyWhatAHeaderDefines)
 {
     const HeaderDefinitions d = DefinitionsOf(QString::fromUtf8(kRow)
         + u"namespace sheets {\nclass Workbook;\nclass Cell final : public Base {\npublic:\n"
           "    explicit Cell(int at) : m_at{at}, m_b{0} {}\n    int at() const { return m_at; }\n"
           "private:\n    int m_at;\n    int m_b;\n};\n}\n"_s);
-    const QSet<QString> names { u"Row"_s, u"Kind"_s, u"Plain"_s, u"Bold"_s, u"Shade"_s, u"kLimit"_s, u"Rows"_s,
-        u"ROW_LIMIT"_s, u"ReadRow"_s, u"Twice"_s, u"Label"_s, u"Callback"_s, u"Reset"_s, u"Cell"_s };
-    EXPECT_EQ(d.names, names);
-    EXPECT_EQ(d.members.value(u"Row"_s),
-        (QSet<QString> { u"Status"_s, u"Side"_s, u"Left"_s, u"Right"_s, u"title"_s, u"total"_s }));
-    EXPECT_EQ(d.members.value(u"Cell"_s), (QSet<QString> { u"Cell"_s, u"at"_s, u"m_at"_s, u"m_b"_s }));
-    EXPECT_EQ(d.results.value(u"ReadRow"_s), QSet<QString> { u"Row"_s });
+    // The enumerators of Row's enums are its members; Shade's are nobody's names.
+    EXPECT_EQ(
+        listed(d.names), "Bold Callback Cell Kind Label Plain ROW_LIMIT ReadRow Reset Row Rows Shade Twice kLimit");
+    EXPECT_EQ(listed(d.members.value(u"Row"_s)), "Left Right Side Status title total");
+    EXPECT_EQ(listed(d.members.value(u"Cell"_s)), "Cell at m_at m_b");
+    EXPECT_EQ(listed(d.results.value(u"ReadRow"_s)), "Row");
 }
 
 } // namespace
