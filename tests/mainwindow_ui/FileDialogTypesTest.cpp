@@ -5,10 +5,12 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QRegularExpression>
 #include <QTest>
@@ -54,15 +56,20 @@ private:
     int m_count = 0;
 };
 
+// A database file whose name says nothing certain of its type: only its content would.
+QString databaseIn(TestEnvironment& env)
+{
+    const QString database = env.file(QStringLiteral("zmt.db"));
+    QFile file(database);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("SQLite format 3") + QByteArray(1, '\0') + QByteArray(4080, '\1'));
+    return database;
+}
+
 TEST(FileDialogTypes, ADialogListsTheDatabaseByItsNameWithoutOpeningIt)
 {
     TestEnvironment env;
-    const QString database = env.file(QStringLiteral("zmt.db"));
-    {
-        QFile file(database);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("SQLite format 3") + QByteArray(1, '\0') + QByteArray(4080, '\1'));
-    }
+    const QString database = databaseIn(env);
     QObject owner;
     SupplyFileDialogTexts(owner);
     OpensOf opens(database);
@@ -87,10 +94,13 @@ TEST(FileDialogTypes, ADialogListsTheDatabaseByItsNameWithoutOpeningIt)
 }
 
 // Every dialog the program asks a file or a folder with is Qt's own and gets the rules installed for
-// file dialogs: a platform dialog would neither type the files by name nor write dates in Russian.
+// file dialogs: a platform dialog would neither type the files by name nor write dates in Russian, and
+// Qt's own types a file by reading it where its name says nothing certain.
 TEST(FileDialogTypes, EveryChooserShowsQtsOwnDialogWithTheRules)
 {
     TestEnvironment env;
+    const QString database = databaseIn(env);
+    const QFileInfo databaseInfo(database);
     QObject owner;
     SupplyFileDialogTexts(owner);
     const struct {
@@ -102,6 +112,7 @@ TEST(FileDialogTypes, EveryChooserShowsQtsOwnDialogWithTheRules)
         { "folder", [&] { return ChooseFolder(nullptr, QStringLiteral("Папка"), env.folder()); } },
     };
     for (const auto& c : choosers) {
+        OpensOf opens(database);
         bool seen = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -109,11 +120,18 @@ TEST(FileDialogTypes, EveryChooserShowsQtsOwnDialogWithTheRules)
             seen = true;
             EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog)) << c.name;
             EXPECT_TRUE(dialog->proxyModel()) << c.name << ": no dates written as the program writes them";
-            EXPECT_NE(dialog->iconProvider(), nullptr) << c.name;
+            // The folder chooser lists no files, but its dialog types them by the same rules.
+            if (const QAbstractFileIconProvider* types = dialog->iconProvider()) {
+                EXPECT_FALSE(types->type(databaseInfo).isEmpty()) << c.name;
+                EXPECT_FALSE(types->icon(databaseInfo).isNull()) << c.name;
+            } else {
+                ADD_FAILURE() << c.name << ": no icon provider";
+            }
             dialog->reject();
         });
         EXPECT_TRUE(c.choose().isEmpty()) << c.name;
         EXPECT_TRUE(seen) << c.name;
+        EXPECT_EQ(opens.count(), 0) << c.name << ": the dialog reads a file to type it";
     }
 }
 
