@@ -163,8 +163,8 @@ void BM_OpenDocument(benchmark::State& state)
     const Documents::Layout layout = Documents::LayoutOf(kind, QStringLiteral("руб."));
     for (auto _ : state) {
         const auto header = Documents::LoadHeader(*f.session.db(), layout, id);
-        const auto lines = Documents::ReadLines(
-            f.session, layout, id, { Documents::PriceMethod::PlannedProducts, QDate(2026, 12, 10) });
+        const auto lines
+            = Documents::ReadLines(f.session, layout, id, { PriceMethod::PlannedProducts, QDate(2026, 12, 10) });
         if (!header || !lines || lines->rows.size() != kLines) {
             state.SkipWithError("the document did not open with its lines");
             return;

@@ -76,6 +76,7 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqSheet.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
@@ -693,7 +694,7 @@ void BM_MenuReqSheetOpen(benchmark::State& state)
         const auto byTypes = sheet.ShowByEaterTypes(product, true, QuantityDisplay::Gross);
         const auto one
             = sheet.ShowDishesWithProduct(f.types.first(), QStringLiteral("1"), product, true, QuantityDisplay::Gross);
-        const auto total = sheet.total(0);
+        const auto total = MenuReqCopyCost(f.session, *f.session.db(), menu, copy->workId, 0);
         timer.stop();
         if (!all || !byTypes || !one || !total)
             std::abort();
@@ -747,7 +748,7 @@ void BM_MenuReqCellEdit(benchmark::State& state)
             std::abort();
         const auto products = sheet.products(ProductFilter::All);
         const auto grid = sheet.ShowByProducts(QuantityDisplay::Gross);
-        const auto total = sheet.total(0);
+        const auto total = MenuReqCopyCost(f.session, *f.session.db(), sheet.dayMenuId(), sheet.workId(), 0);
         if (!products || !grid || !total)
             std::abort();
         benchmark::DoNotOptimize(sheet.cellInfo(*grid, row, 1, 0, -1, QStringLiteral("Все довольствующиеся")));

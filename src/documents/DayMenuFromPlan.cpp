@@ -30,7 +30,8 @@ QString withPair(const QString& list, const QString& pair)
 
 struct Builder {
     Database& db;
-    PriceMethod firstMethod;
+    // The item number of the price method a new day menu starts with.
+    int firstMethod;
     DayMenuBuild result;
 
     bool addEntry(const DayMenuChoice& c, const QDate& date)
@@ -46,7 +47,7 @@ struct Builder {
                     u"INSERT INTO day_menu (ddate, id_type_menu, sum, nom, idd_tm, status, filtr) VALUES (?, ?, 0, ?, "
                     u"?, "
                     "0, ?)"_s,
-                    { Sql::dateValue(date), c.MenuTypeId, number, pair, static_cast<int>(firstMethod) }))
+                    { Sql::dateValue(date), c.MenuTypeId, number, pair, firstMethod }))
                 return false;
             result.dayMenu = Sql::lastInsertId(db);
         } else {
@@ -152,7 +153,7 @@ DayMenuBuild BuildDayMenuFromPlan(Session& session, const QList<DayMenuChoice>& 
 {
     Database& db = *session.db();
     const bool store = InfSwitch(&db, u"VestSkl"_s).value_or(false);
-    Builder b { db, OfferedPriceMethods(store).first(), {} };
+    Builder b { db, PriceMethodItem(OfferedPriceMethods(store).first(), store), {} };
     TransactionGuard guard(db);
     bool ok = guard.active();
     for (const DayMenuChoice& c : choices) {

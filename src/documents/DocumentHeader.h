@@ -26,8 +26,8 @@ struct StoredHeader {
     HeaderValues values;
     double sum = 0;
     bool posted = false;
-    // Day menu: its menu type, its price method (day_menu.filtr) and how its menu type composes days
-    // (type_menu.status: 1 by dish categories).
+    // Day menu: its menu type, the item number of its price method (day_menu.filtr, named by
+    // PriceMethodOfItem) and how its menu type composes days (type_menu.status: 1 by dish categories).
     qint64 menuType = 0;
     int priceMethod = 0;
     MenuComposition composition = MenuComposition::None;
@@ -57,7 +57,8 @@ struct SaveRequest {
     qint64 copySource = 0;
     // A document made without the user: a number already taken is replaced without a question.
     bool silent = false;
-    // Day menu: the menu type written with a new row; the price method and total stored with every save.
+    // Day menu: the menu type written with a new row; the item number of the price method (PriceMethodItem)
+    // and the total stored with every save.
     qint64 menuType = 0;
     int priceMethod = 0;
     double dayMenuTotal = 0;

@@ -187,35 +187,6 @@ std::optional<LineList> readDayMenu(Session& session, const Layout& layout, qint
 
 } // namespace
 
-QList<PriceMethod> OfferedPriceMethods(bool storeAccounting)
-{
-    if (storeAccounting)
-        return { PriceMethod::LastDelivery, PriceMethod::PlannedProducts, PriceMethod::PlannedCards };
-    return { PriceMethod::PlannedProducts, PriceMethod::PlannedCards };
-}
-
-QString PriceMethodText(PriceMethod method)
-{
-    switch (method) {
-    case PriceMethod::LastDelivery:
-        return u"По последней поставке"_s;
-    case PriceMethod::PlannedProducts:
-        return u"По плановой цене продуктов"_s;
-    case PriceMethod::PlannedCards:
-        break;
-    }
-    return u"По плановой цене тех.карт"_s;
-}
-
-PriceMethod ChosenPriceMethod(int stored, bool storeAccounting)
-{
-    const QList<PriceMethod> offered = OfferedPriceMethods(storeAccounting);
-    for (PriceMethod m : offered)
-        if (static_cast<int>(m) == stored)
-            return m;
-    return offered.first();
-}
-
 std::optional<LineList> ReadLines(Session& session, const Layout& layout, qint64 id, const DayMenuPricing& pricing)
 {
     if (id <= 0)

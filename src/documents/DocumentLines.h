@@ -5,6 +5,7 @@
 #include "common/MenuComposition.h"
 #include "documents/DocumentLayout.h"
 #include "money/Money.h"
+#include "sql/PriceMethod.h"
 
 #include <QDate>
 #include <QList>
@@ -16,16 +17,6 @@
 class Session;
 
 namespace Documents {
-
-// How a day menu prices a portion. The numbers are stored in day_menu.filtr and do not depend on
-// whether store accounting is on (which only decides whether LastDelivery is offered).
-enum class PriceMethod : int { LastDelivery = 0, PlannedProducts = 1, PlannedCards = 2 };
-
-// The methods offered: with store accounting on all three, otherwise the two planned ones.
-[[nodiscard]] QList<PriceMethod> OfferedPriceMethods(bool storeAccounting);
-[[nodiscard]] QString PriceMethodText(PriceMethod method);
-// The stored method when it is offered, else the first offered.
-[[nodiscard]] PriceMethod ChosenPriceMethod(int stored, bool storeAccounting);
 
 struct DayMenuPricing {
     PriceMethod method = PriceMethod::PlannedProducts;

@@ -10,7 +10,7 @@
 #include "runstate/StartupSettings.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
-#include "sql/InfSwitch.h"
+#include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 #include "store/DeliveryPrices.h"
 
@@ -67,11 +67,18 @@ public:
     [[nodiscard]] std::optional<Written> fromLines(int row, qint64 dish, qint64 meal, const Eaters& eaters);
     [[nodiscard]] std::optional<Written> fromRecipe(
         int row, qint64 dish, const QList<std::pair<double, double>>& scales, DishPath& path);
-    double writeProducts(int& row, const std::vector<qint64>& ids, const std::map<qint64, ProductAmount>& amounts);
+    Kopecks writeProducts(int& row, const std::vector<qint64>& ids, const std::map<qint64, ProductAmount>& amounts);
     void centred(int row, int column, const QVariant& value)
     {
         sheet.setValue(row, column, value);
         sheet.setHorizontalAlignment(Range::cell(row, column), sheets::HAlign::Center);
+    }
+    // A price and a sum of money in columns 8 and 9, each to the kopeck.
+    void money(int row, double price, Kopecks sum)
+    {
+        centred(row, 8, Kopecks::ofSum(price).value());
+        centred(row, 9, sum.value());
+        sheet.setNumberFormat({ row, 8, row, 9 }, MoneyFormat);
     }
     QString outputText(qint64 dish, qint64 type);
     QString cardNumber(qint64 dish);
@@ -102,14 +109,14 @@ public:
 
 bool DishCompositionWriter::Impl::prepare()
 {
-    auto menu = Sql::select(db, u"SELECT ddate, ifnull(filtr, 0) FROM day_menu WHERE id = ?"_s, { dayMenu });
+    const LookupResult day = LookupValue(&db, u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { dayMenu });
     const auto seasonal = SeasonalLossesEnabled(db);
-    const std::optional<bool> store = InfSwitch(&db, u"VestSkl"_s);
-    if (!menu || !menu->next() || !seasonal || !store)
+    const std::optional<PriceMethod> method = ReadDayMenuPriceMethod(db, dayMenu);
+    if (day.failed() || day.noRow() || !seasonal || !method)
         return false;
-    date = Sql::toDate(menu->value(0));
+    date = Sql::toDate(day.value());
     precision = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
-    deliveryPrices = *store && menu->value(1).toInt() == 0;
+    deliveryPrices = *method == PriceMethod::LastDelivery;
     if (deliveryPrices) {
         prices = DeliveryPrices::load(db, date);
         if (!prices)
@@ -157,10 +164,10 @@ QString DishCompositionWriter::Impl::cardNumber(qint64 dish)
     return n.text().trimmed();
 }
 
-double DishCompositionWriter::Impl::writeProducts(
+Kopecks DishCompositionWriter::Impl::writeProducts(
     int& row, const std::vector<qint64>& ids, const std::map<qint64, ProductAmount>& amounts)
 {
-    double total = 0;
+    Kopecks total;
     for (const qint64 id : ids) {
         const ProductAmount& a = amounts.at(id);
         sheet.setVerticalAlignment({ row, 1, row, 10 }, sheets::VAlign::Top);
@@ -175,10 +182,10 @@ double DishCompositionWriter::Impl::writeProducts(
         if (withCosts && productMoney) {
             moneyRows.push_back({ row, id, all });
         } else if (withCosts) {
-            const double unitPrice = priceOf(id);
-            const double sum = RoundToKopeck(all * unitPrice);
-            centred(row, 8, Rounding::roundEven(unitPrice, 4));
-            centred(row, 9, sum);
+            // The price as shown, to the kopeck, times the quantity: the line multiplies on paper.
+            const double unitPrice = Kopecks::ofSum(priceOf(id)).value();
+            const Kopecks sum = MoneyOf(all, unitPrice).value_or(Kopecks());
+            money(row, unitPrice, sum);
             total += sum;
         }
         ++row;
@@ -229,7 +236,7 @@ std::optional<DishCompositionWriter::Written> DishCompositionWriter::Impl::fromL
     });
     if (!ok)
         return std::nullopt;
-    Written written { row, 0 };
+    Written written { row, {} };
     written.sum = writeProducts(written.nextRow, order, amounts);
     return written;
 }
@@ -239,7 +246,7 @@ std::optional<DishCompositionWriter::Written> DishCompositionWriter::Impl::fromL
 std::optional<DishCompositionWriter::Written> DishCompositionWriter::Impl::fromRecipe(
     int row, qint64 dish, const QList<std::pair<double, double>>& scales, DishPath& path)
 {
-    Written written { row, 0 };
+    Written written { row, {} };
     if (!path.enter(dish)) {
         graph.reportCycle(dish);
         return written;
@@ -340,13 +347,13 @@ std::optional<DishCompositionWriter::Written> DishCompositionWriter::write(
             scales.append({ output.number(0), portions });
     }
     if (scales.isEmpty())
-        return Written { row, 0 };
+        return Written { row, {} };
     DishPath path;
     return d->fromRecipe(row, dish, scales, path);
 }
 
 bool DishCompositionWriter::caption(
-    int row, const QString& prefix, qint64 dish, double portions, qint64 type, std::optional<double> portionPrice)
+    int row, const QString& prefix, qint64 dish, double portions, qint64 type, std::optional<Kopecks> dishMoney)
 {
     sheets::Worksheet& sheet = d->sheet;
     sheet.setVerticalAlignment({ row, 1, row, 10 }, sheets::VAlign::Top);
@@ -358,10 +365,8 @@ bool DishCompositionWriter::caption(
     d->centred(row, 3, QString(u'\'' + d->cardNumber(dish)));
     d->centred(row, 4, portions);
     d->centred(row, 5, u"пор"_s);
-    if (portionPrice) {
-        d->centred(row, 8, RoundToKopeck(*portionPrice));
-        d->centred(row, 9, RoundToKopeck(*portionPrice * portions));
-    }
+    if (dishMoney)
+        d->money(row, portions > 0 ? dishMoney->value() / portions : 0.0, *dishMoney);
     d->centred(row, 10, QString(u'\'' + d->outputText(dish, type)));
     return !d->graph.failed();
 }
@@ -412,8 +417,7 @@ QHash<int, Kopecks> DishCompositionWriter::shareMoney()
         for (size_t i = 0; i < rows.size(); ++i) {
             const Kopecks sum = Kopecks::whole(money < 0 ? -kopecks[i] : kopecks[i]);
             const double quantity = rows[i]->quantity;
-            d->centred(rows[i]->row, 8, quantity != 0 ? Rounding::roundEven(sum.value() / quantity, 4) : 0.0);
-            d->centred(rows[i]->row, 9, sum.value());
+            d->money(rows[i]->row, quantity != 0 ? sum.value() / quantity : 0.0, sum);
             shared.insert(rows[i]->row, sum);
         }
     }

@@ -38,19 +38,20 @@ public:
     // quantities added over the types of eaters (the quantity for one portion is the first type's),
     // each nested dish of the recipe under a caption row of its own. `meal` chooses the menu-
     // requirement's lines of a meal (ignored by categories). The row after the last one written, and
-    // the sum of the products (0 when priced at money, which shareMoney() gives), or nullopt when the
+    // the money of the products (none when priced at money, which shareMoney() gives), or nullopt when the
     // data cannot be read.
     struct Written {
         int nextRow = 0;
-        double sum = 0;
+        Kopecks sum;
     };
     [[nodiscard]] std::optional<Written> write(
         int row, qint64 dish, qint64 meal, const Eaters& eaters, bool fromMenuRequirement);
 
-    // The caption row of a dish of the menu: prefix, name, card number, portions, "пор", the price of
-    // a portion and the sum (with costs), the output text.
+    // The caption row of a dish of the menu: prefix, name, card number, portions, "пор", with costs the
+    // price of a portion (the dish's money over its portions, to the kopeck) and the dish's money, the
+    // output text.
     [[nodiscard]] bool caption(
-        int row, const QString& prefix, qint64 dish, double portions, qint64 type, std::optional<double> portionPrice);
+        int row, const QString& prefix, qint64 dish, double portions, qint64 type, std::optional<Kopecks> dishMoney);
 
     // Prices the products at their money instead of a unit price (a menu-requirement priced at the lots,
     // whose money is the expense's): the rows are written without their price and sum, which
@@ -58,7 +59,7 @@ public:
     void priceAtMoney(QHash<qint64, Kopecks> byProduct);
     // Shares each product's money over the rows written for it, in proportion to their quantities for
     // all portions and to the kopeck by the largest remainders (ties to the upper row), so that they add
-    // up to it exactly; writes each row's sum and its price, the sum over the quantity. The money of
+    // up to it exactly; writes each row's sum and its price, the sum over the quantity to the kopeck. The money of
     // each row by its number; a product without a row is left out.
     [[nodiscard]] QHash<int, Kopecks> shareMoney();
 

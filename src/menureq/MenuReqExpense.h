@@ -74,18 +74,6 @@ struct MenuReqSavedWithExpense {
 // RepostNeeds read for the day before the run.
 [[nodiscard]] std::optional<MenuReqExpenseResult> RepostMenuReqExpense(Session& session, qint64 dayMenu,
     qint64 menuReqId, qint64 store, LotLedger* ledger, const QList<IssueNeed>* needs = nullptr);
-// What a re-posting issues for menu-requirement `menuReqId` on the day of day menu `dayMenu`: its
-// lines per type of eaters with eaters on the day menu, in grams. nullopt when they cannot be read
-// (logged).
-[[nodiscard]] std::optional<QList<IssueNeed>> RepostNeeds(Database& db, qint64 dayMenu, qint64 menuReqId);
-// What the expense of the working copy `workId` of day menu `dayMenu` issues, as RepostNeeds gives it for a
-// saved menu-requirement. nullopt when its lines cannot be read (logged).
-[[nodiscard]] std::optional<QList<IssueNeed>> WorkingCopyNeeds(Database& db, qint64 dayMenu, qint64 workId);
-// The same for every (day menu, menu-requirement) of a run at once, in the order given: a run of a
-// month reads them in one pass, not one grouped query per menu-requirement.
-[[nodiscard]] std::optional<QList<QList<IssueNeed>>> RepostNeeds(
-    Database& db, const QList<std::pair<qint64, qint64>>& dayMenusAndMenuReqs);
-
 // What the person is told when the window of a menu-requirement's expense `document` closed with
 // the expense still a draft: that it was not executed and where to execute it. Empty when the
 // expense is executed (or gone); nullopt when it cannot be read (logged).

@@ -1,11 +1,9 @@
 #include "menureq/MenuReqIssueDocuments.h"
 
 #include "common/Prompt.h"
-#include "common/Rounding.h"
 #include "menureq/DishComposition.h"
 #include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqPrintData.h"
-#include "menureq/MenuReqSheet.h"
 #include "money/Money.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
@@ -276,7 +274,7 @@ bool IssueForm::dayMenu(bool withCosts)
         const MenuDish* dish = nullptr;
         int caption = 0;
         int next = 0;
-        double sum = 0;
+        Kopecks sum;
     };
     std::vector<WrittenDish> written;
     int row = FirstRow;
@@ -293,25 +291,27 @@ bool IssueForm::dayMenu(bool withCosts)
             Kopecks sum;
             for (int r = w.caption + 1; r < w.next; ++r)
                 sum += shared.value(r);
-            w.sum = sum.value();
+            w.sum = sum;
         }
     }
-    double total = 0;
+    // Each dish costs the money of its products, and the menu the money of its dishes.
+    Kopecks total;
     for (const WrittenDish& w : written) {
         const MenuDish& dish = *w.dish;
-        std::optional<double> portionPrice;
+        std::optional<Kopecks> dishMoney;
         if (withCosts && dish.portions > 0)
-            portionPrice = w.sum / dish.portions;
+            dishMoney = w.sum;
         if (!writer.caption(w.caption, dish.groupName, dish.dish, dish.portions,
-                dish.eaters.isEmpty() ? 0 : dish.eaters.first().first, portionPrice))
+                dish.eaters.isEmpty() ? 0 : dish.eaters.first().first, dishMoney))
             return false;
-        if (portionPrice)
-            total += RoundToKopeck(*portionPrice * dish.portions);
+        if (dishMoney)
+            total += *dishMoney;
         m_blocks.emplace(w.caption, w.next - 1);
     }
     if (withCosts) {
         text(row, 2, u"Итого"_s);
-        m_sheet.setValue(row, 9, money ? money->total().value() : RoundToKopeck(total));
+        m_sheet.setValue(row, 9, money ? money->total().value() : total.value());
+        m_sheet.setNumberFormat(Range::cell(row, 9), MoneyFormat);
         m_sheet.setBold({ row, 1, row, 10 }, true);
         ++row;
     }
@@ -426,26 +426,29 @@ bool IssueForm::requirement()
         return false;
     m_wrapped = { 2 };
     int row = FirstRow;
-    double total = 0;
+    Kopecks total;
     int number = 0;
     for (const PrintedProduct& p : *products) {
         const double quantity = quantities.value(p.id);
-        const double sum
-            = *money ? (*money)->byProduct.value(p.id).value() : RoundToKopeck(quantity * prices.unitPrice(p.id));
-        // At the lots the price is the one the sum comes to: lots at several prices make an average.
-        const double price = *money ? (quantity != 0 ? sum / quantity : 0.0) : prices.unitPrice(p.id);
+        // At the lots the sum is the product's money and the price the one it comes to, to the kopeck (lots
+        // at several prices make an average); at a planned price the sum is the quantity at that price.
+        const double planned = Kopecks::ofSum(prices.unitPrice(p.id)).value();
+        const Kopecks sum = *money ? (*money)->byProduct.value(p.id) : MoneyOf(quantity, planned).value_or(Kopecks());
+        const double price = *money ? (quantity != 0 ? Kopecks::ofSum(sum.value() / quantity).value() : 0.0) : planned;
         m_sheet.setValue(row, 1, ++number);
         text(row, 2, p.name);
         text(row, 3, p.code);
         text(row, 4, p.unit);
         m_sheet.setValue(row, 5, quantity);
-        m_sheet.setValue(row, 6, Rounding::roundEven(price, 4));
-        m_sheet.setValue(row, 7, sum);
+        m_sheet.setValue(row, 6, price);
+        m_sheet.setValue(row, 7, sum.value());
+        m_sheet.setNumberFormat({ row, 6, row, 7 }, MoneyFormat);
         total += sum;
         ++row;
     }
     text(row, 2, u"Итого"_s);
-    m_sheet.setValue(row, 7, *money ? (*money)->total().value() : RoundToKopeck(total));
+    m_sheet.setValue(row, 7, *money ? (*money)->total().value() : total.value());
+    m_sheet.setNumberFormat(Range::cell(row, 7), MoneyFormat);
     m_sheet.setBold({ row, 1, row, 7 }, true);
     close(row, static_cast<int>(captions.size()));
     return true;

@@ -1,10 +1,14 @@
 #include "menureq/MenuReqMoney.h"
 
 #include "common/Rounding.h"
-#include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqNeeds.h"
+#include "menureq/MenuReqPrintData.h"
+#include "nutrition/DishCost.h"
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
+#include "sql/MenuTypeComposition.h"
+#include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "store/DeliveryPrices.h"
@@ -193,6 +197,47 @@ bool addShortage(Database& db, const QDate& day, qint64 store, QList<Short> shor
     return true;
 }
 
+// The eaters of a type at a meal for a dish. By default a department entered twice with the same
+// number counts once and empty rows not at all; `everyRow` counts every row as entered, which is how
+// the planned card costs count them.
+std::optional<double> mealEaters(
+    Database& db, qint64 dayMenu, qint64 meal, qint64 dish, qint64 eaterType, bool everyRow = false)
+{
+    const QString rows = everyRow ? u"SELECT q.quantity FROM quantity_eating q "_s
+                                  : u"SELECT DISTINCT q.ido, q.quantity FROM quantity_eating q "_s;
+    const LookupResult r = LookupValue(&db,
+        u"SELECT sum(quantity) AS q FROM ("_s + rows
+            + u"JOIN day_menu_point d ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND d.id_eating = ? "
+              "AND d.id_card_recipe = ? AND q.id_type_eating = ?"_s
+            + (everyRow ? u")"_s : u" AND q.quantity > 0)"_s),
+        u"q"_s, { dayMenu, meal, dish, eaterType });
+    if (r.failed())
+        return std::nullopt;
+    return r.number(0);
+}
+
+struct MealDish {
+    qint64 meal = 0;
+    qint64 dish = 0;
+};
+
+// The distinct (meal, dish) pairs of the day menu of `key`: a day menu by its id, or the day menu
+// of a saved menu-requirement.
+std::optional<QList<MealDish>> mealDishes(Database& db, qint64 key, bool ofMenuRequirement)
+{
+    QList<MealDish> pairs;
+    const QString sql = ofMenuRequirement
+        ? u"SELECT DISTINCT d.id_eating, d.id_card_recipe FROM menutm t JOIN day_menu_point d "
+          "ON d.id_day_menu = t.ID_day_menu WHERE t.IDM = ? ORDER BY d.id_eating, d.id_card_recipe"_s
+        : u"SELECT DISTINCT id_eating, id_card_recipe FROM day_menu_point WHERE id_day_menu = ? "
+          "ORDER BY id_eating, id_card_recipe"_s;
+    if (!Sql::forEachRow(db, sql, { key }, [&](const QSqlQuery& q) {
+            pairs.append({ q.value(0).toLongLong(), q.value(1).toLongLong() });
+        }))
+        return std::nullopt;
+    return pairs;
+}
+
 } // namespace
 
 std::optional<MenuReqMoney> ReadMenuReqMoney(Database& db, const MenuReqMoneyRequest& request)
@@ -300,4 +345,199 @@ std::optional<QList<MenuReqMoney>> ReadMenuReqMoneys(Database& db, const QList<M
 int MenuReqIssueDigits(const Session& session)
 {
     return session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
+}
+
+std::optional<double> MenuReqCopyCost(Session& session, Database& db, qint64 dayMenu, qint64 workId, qint64 store)
+{
+    const auto method = ReadDayMenuPriceMethod(db, dayMenu);
+    const auto composition = ReadDayMenuComposition(&db, dayMenu);
+    if (!method || !composition)
+        return std::nullopt;
+    const bool byCategories = !MenuReqByMeals(*composition);
+    // Money: a dish's sum for a type of eaters (at a meal) is rounded to the kopeck and the total adds
+    // those, as the day menu's rows are summed, so that the two agree when they price the same portions.
+    MoneyTotal total;
+    switch (*method) {
+    case PriceMethod::LastDelivery: {
+        // What its expense issues (or will) and what no lot gives: the money its expense and forms say.
+        const auto money = ReadMenuReqMoney(db, { dayMenu, workId, true, store, MenuReqIssueDigits(session) });
+        if (!money)
+            return std::nullopt;
+        return money->total().value();
+    }
+    case PriceMethod::PlannedProducts:
+    case PriceMethod::PlannedCards: {
+        const auto pairs = mealDishes(db, dayMenu, false);
+        if (!pairs)
+            return std::nullopt;
+        DishCosts costs(db, session.prompt, session.startup.RoundingDigits, session.today());
+        // Each (meal, dish) of the day menu once, with the eaters of that meal.
+        for (const MealDish& pair : *pairs) {
+            QString sql = u"SELECT DISTINCT m.output, m.id_type_eating, c.cost FROM menutr_point1 m "
+                          "JOIN card_recipes c ON c.id = m.id_card WHERE m.IDM1 = ? AND m.id_card = ?"_s;
+            QVariantList params { workId, pair.dish };
+            if (!byCategories) {
+                sql += u" AND m.id_eating = ?"_s;
+                params << pair.meal;
+            }
+            struct Portion {
+                double output;
+                qint64 type;
+                double cardCost;
+            };
+            QList<Portion> portions;
+            if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
+                    portions.append({ q.value(0).toDouble(), q.value(1).toLongLong(), q.value(2).toDouble() });
+                }))
+                return std::nullopt;
+            for (const Portion& p : portions) {
+                const auto n
+                    = mealEaters(db, dayMenu, pair.meal, pair.dish, p.type, *method == PriceMethod::PlannedCards);
+                if (!n)
+                    return std::nullopt;
+                if (*n <= 0)
+                    continue;
+                if (*method == PriceMethod::PlannedCards) {
+                    static_cast<void>(total.add(*n * p.output * p.cardCost / 100));
+                    continue;
+                }
+                const auto cost = costs.CardCostPlanned(
+                    pair.dish, p.output, true, session.today(), MenuRequirementLines { workId, p.type, true });
+                if (cost)
+                    static_cast<void>(total.add(*cost * *n));
+            }
+        }
+        break;
+    }
+    }
+    return total.value();
+}
+
+std::optional<bool> MenuReqPricedAtLots(Database& db, qint64 dayMenu)
+{
+    const auto method = ReadDayMenuPriceMethod(db, dayMenu);
+    if (!method)
+        return std::nullopt;
+    return *method == PriceMethod::LastDelivery;
+}
+
+std::optional<double> SavedMenuReqCost(
+    Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store, int defaultDigits, const QList<IssueNeed>* needs)
+{
+    const auto method = ReadDayMenuPriceMethod(db, dayMenu);
+    if (!method)
+        return std::nullopt;
+    if (*method != PriceMethod::LastDelivery)
+        return std::nullopt;
+    const auto money = ReadMenuReqMoney(db, { dayMenu, menuReqId, false, store, defaultDigits, needs });
+    if (!money)
+        return std::nullopt;
+    return money->total().value();
+}
+
+QList<std::optional<double>> SavedMenuReqCosts(Database& db, const QList<MenuReqMoneyRequest>& requests)
+{
+    QList<std::optional<double>> costs(requests.size());
+    QList<MenuReqMoneyRequest> atLots;
+    QList<qsizetype> places;
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        if (const auto method = ReadDayMenuPriceMethod(db, requests.at(i).dayMenu);
+            method && *method == PriceMethod::LastDelivery) {
+            atLots.append(requests.at(i));
+            places.append(i);
+        }
+    if (atLots.isEmpty())
+        return costs;
+    if (const auto money = ReadMenuReqMoneys(db, atLots)) {
+        for (qsizetype i = 0; i < places.size(); ++i)
+            costs[places.at(i)] = money->at(i).total().value();
+        return costs;
+    }
+    // One that cannot be read leaves the others their costs.
+    for (qsizetype i = 0; i < places.size(); ++i)
+        if (const auto money = ReadMenuReqMoney(db, atLots.at(i)))
+            costs[places.at(i)] = money->total().value();
+    return costs;
+}
+
+bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigits)
+{
+    struct Saved {
+        qint64 menuReq = 0;
+        qint64 dayMenu = 0;
+        qint64 store = 0;
+    };
+    QList<Saved> saved;
+    if (!Sql::forEachRow(db,
+            u"SELECT r.IDM, m.ID_day_menu, ifnull(m.IDSkl, 0) FROM menutr r JOIN menutm m ON m.IDM = r.IDM "
+            u"WHERE r.id_ex = ? GROUP BY r.IDM"_s,
+            { expenseDocument }, [&](const QSqlQuery& q) {
+                saved.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong() });
+            }))
+        return false;
+    for (const Saved& s : std::as_const(saved)) {
+        const auto atLots = MenuReqPricedAtLots(db, s.dayMenu);
+        if (!atLots)
+            return false;
+        if (!*atLots)
+            continue;
+        const auto money = ReadMenuReqMoney(db, { s.dayMenu, s.menuReq, false, s.store, defaultDigits });
+        if (!money
+            || !Sql::execute(db, u"UPDATE menutr SET STOIM = ? WHERE IDM = ?"_s, { money->total().value(), s.menuReq }))
+            return false;
+    }
+    return true;
+}
+
+std::optional<double> MenuReqPrintCost(
+    Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store)
+{
+    Database& db = *session.db();
+    const auto method = ReadDayMenuPriceMethod(db, dayMenu);
+    if (!method)
+        return std::nullopt;
+    double sum = 0;
+    switch (*method) {
+    case PriceMethod::LastDelivery: {
+        // The type's share of the menu-requirement's money over the eaters the forms count, so that
+        // their eaters x this cost add up to that money; not rounded, so that the product keeps it.
+        const auto money = ReadMenuReqMoney(db, { dayMenu, menuReqId, false, store, MenuReqIssueDigits(session) });
+        const auto types = menureqprint::EaterTypes(db, dayMenu);
+        if (!money || !types)
+            return std::nullopt;
+        for (const menureqprint::EaterType& type : *types)
+            if (type.id == eaterType && type.eaters > 0)
+                return money->byEaterType.value(eaterType).value() / type.eaters;
+        return 0.0;
+    }
+    case PriceMethod::PlannedProducts:
+    case PriceMethod::PlannedCards: {
+        const auto pairs = mealDishes(db, menuReqId, true);
+        if (!pairs)
+            return std::nullopt;
+        DishCosts costs(session);
+        // Per eater: a dish served at two meals is eaten at both.
+        for (const MealDish& pair : *pairs) {
+            QList<QPair<double, double>> portions;
+            if (!Sql::forEachRow(db,
+                    u"SELECT DISTINCT m.output, c.cost FROM menutr_point m JOIN card_recipes c ON c.id = m.id_card "
+                    "WHERE m.IDM = ? AND m.id_type_eating = ? AND m.id_card = ?"_s,
+                    { menuReqId, eaterType, pair.dish }, [&](const QSqlQuery& q) {
+                        portions.append({ q.value(0).toDouble(), q.value(1).toDouble() });
+                    }))
+                return std::nullopt;
+            for (const auto& [output, cardCost] : portions) {
+                if (*method == PriceMethod::PlannedCards) {
+                    sum += output * cardCost / 100;
+                    continue;
+                }
+                if (const auto cost = costs.CardCostPlanned(
+                        pair.dish, output, true, session.today(), MenuRequirementLines { menuReqId, eaterType, false }))
+                    sum += *cost;
+            }
+        }
+        return sum;
+    }
+    }
+    return sum;
 }

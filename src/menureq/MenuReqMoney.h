@@ -1,4 +1,5 @@
-// The money of a menu-requirement priced at the lots (the day menu's delivery prices): the one figure its
+// The money of a menu-requirement by its day menu's price method (MenuReqCopyCost, the saved and printed
+// costs below), and at the lots (the day menu's delivery prices) in detail: the one figure its
 // window, its saved cost and its printed forms show. What its expense issues is worth what that expense's
 // lines are worth by the money rule of the lots (LotMoney), so that the menu-requirement and its expense
 // agree to the kopeck; what no lot can give (a shortage) adds its quantity, to the product's digits, at
@@ -67,3 +68,38 @@ struct MenuReqMoney {
 
 // The decimals of a product without a rounding rule in the expense of a menu-requirement.
 [[nodiscard]] int MenuReqIssueDigits(const Session& session);
+
+// The cost of the working copy `workId` of day menu `dayMenu` by the day menu's price method, as its window
+// shows it and saving it records: priced at the lots, its money issued from `store` (0: all stores) as
+// ReadMenuReqMoney gives it; at planned prices, each dish's sum for a type of eaters to the kopeck, added.
+// nullopt on a failed read.
+[[nodiscard]] std::optional<double> MenuReqCopyCost(
+    Session& session, Database& db, qint64 dayMenu, qint64 workId, qint64 store);
+
+// Whether the day menu's price method prices its menu-requirements at the lots (store accounting on and
+// the method of the latest delivery prices), whose money ReadMenuReqMoney gives; nullopt on a failed read.
+[[nodiscard]] std::optional<bool> MenuReqPricedAtLots(Database& db, qint64 dayMenu);
+
+// The cost of the saved menu-requirement `menuReqId` of `dayMenu` as its window shows it (and saving it
+// records) for `store`, where it is priced at the lots (ReadMenuReqMoney), which a change of the lots
+// moves; nullopt for any other price method, or on a failed read. `defaultDigits`: MenuReqIssueDigits.
+// `needs`: its lines' needs (RepostNeeds), when the caller has them; read when null.
+[[nodiscard]] std::optional<double> SavedMenuReqCost(Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store,
+    int defaultDigits, const QList<IssueNeed>* needs = nullptr);
+// The same for several saved menu-requirements (`requests` name saved ones, not working copies), in the order
+// asked, their money read together (ReadMenuReqMoneys); where that read fails, each is read alone.
+[[nodiscard]] QList<std::optional<double>> SavedMenuReqCosts(Database& db, const QList<MenuReqMoneyRequest>& requests);
+
+// Stores again, after the lines of expense `expenseDocument` changed how they count (executed or made a
+// draft), the cost of every saved menu-requirement priced at the lots that issues into it, as
+// SavedMenuReqCost gives it: the line that leaves a lot at zero takes what remains of the lot only
+// while it counts. false when it cannot be read or stored (logged).
+[[nodiscard]] bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigits);
+
+// The cost per eater of one type of eaters in the saved menu-requirement `menuReqId` of `dayMenu`,
+// by the day menu's price method, for the printed menu-requirements: priced at the lots, the type's
+// share of the menu-requirement's money (ReadMenuReqMoney, in `store`, 0 for all stores) over its
+// eaters as the forms count them (EaterTypes); at planned prices, the planned costs of its portions.
+// nullopt on a failed read.
+[[nodiscard]] std::optional<double> MenuReqPrintCost(
+    Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store);

@@ -1,7 +1,6 @@
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintData.h"
 
-#include "common/Rounding.h"
 #include "printing/SignatureSource.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
@@ -51,7 +50,6 @@ private:
     void groups();
     [[nodiscard]] bool products(int types);
     [[nodiscard]] bool quantities(int types);
-    double round(double x) const { return Rounding::roundEven(x, m_session.startup.RoundingDigits); }
 
     QDate m_date;
     // What the right of the header shows; it is laid out once the table's width is known.
@@ -259,7 +257,9 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
         }
         general(11, 7);
         if (eaters != 0)
-            m_sheet.setValue(11, 7, round(sum / eaters));
+            m_sheet.setValue(11, 7, EaterTypeMoneyOf(sum / eaters, eaters).perEater.value());
+        for (const int row : { 11, 14 })
+            m_sheet.setNumberFormat(Range::cell(row, 7), MoneyFormat);
         // The day menu's sum stands for the planned sum where there are no blocks of eaters.
         m_blockEnd = 9;
         m_plannedSum = { 14, 7 };
@@ -267,8 +267,8 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
         return true;
     }
 
-    QStringList eaters, planned, plannedSums;
-    double actualTotal = 0;
+    QStringList eaters, plannedSums;
+    Kopecks actualTotal;
     int c = 7;
     auto mergeBlock = [&](int column) {
         mergeCells(m_sheet, 6, column, 7, column + 1);
@@ -285,21 +285,23 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
         general(8, c);
         general(13, c);
         eaters << u"R8C%1"_s.arg(c);
-        planned << u"R10C%1"_s.arg(c);
         plannedSums << u"R13C%1"_s.arg(c);
-        const double actual = m_request.costPerEater ? m_request.costPerEater(type.id) : 0;
-        const auto plan = PlannedCost(m_db, type.id, m_date);
-        if (!plan)
+        const EaterTypeMoney actual
+            = EaterTypeMoneyOf(m_request.costPerEater ? m_request.costPerEater(type.id) : 0, type.eaters);
+        const auto planned = PlannedCost(m_db, type.id, m_date);
+        if (!planned)
             return false;
-        m_sheet.setValue(10, c, round(*plan));
+        const EaterTypeMoney plan = EaterTypeMoneyOf(*planned, type.eaters);
+        m_sheet.setValue(10, c, plan.perEater.value());
         status(u"3%"_s);
-        const double a = round(type.eaters * actual);
-        actualTotal += a;
-        m_sheet.setValue(14, c, a);
-        m_sheet.setValue(11, c, round(a / type.eaters));
+        actualTotal += actual.all;
+        m_sheet.setValue(14, c, actual.all.value());
+        m_sheet.setValue(11, c, actual.perEater.value());
         general(14, c);
         general(11, c);
-        m_sheet.setValue(13, c, round(type.eaters * *plan));
+        m_sheet.setValue(13, c, plan.all.value());
+        for (const int row : { 10, 11, 13, 14 })
+            m_sheet.setNumberFormat(Range::cell(row, c), MoneyFormat);
         c += 2;
     }
     mergeCells(m_sheet, 4, 3, 5, c + 1);
@@ -308,16 +310,14 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
     m_sheet.setValue(6, c, u"Всего"_s);
     // The sums are built from the block columns written above, so they always read.
     static_cast<void>(m_sheet.setFormulaLocal(8, c, u"=СУММ("_s + eaters.join(u';') + u')'));
-    static_cast<void>(m_sheet.setFormulaLocal(10, c, u"=СУММ("_s + planned.join(u';') + u')'));
+    // The costs of the total are those of all eaters; the rows of the cost of one eater stay empty there,
+    // as no eater costs the sum of the types' costs or their average.
     static_cast<void>(m_sheet.setFormulaLocal(13, c, u"=СУММ("_s + plannedSums.join(u';') + u')'));
     m_blockEnd = c + 1;
     m_plannedSum = { 13, c };
-    m_sheet.setValue(14, c, actualTotal);
-    double allEaters = 0;
-    for (const EaterType& type : types)
-        allEaters += type.eaters;
-    m_sheet.setValue(11, c, round(actualTotal / allEaters));
-    general(11, c);
+    m_sheet.setValue(14, c, actualTotal.value());
+    for (const int row : { 13, 14 })
+        m_sheet.setNumberFormat(Range::cell(row, c), MoneyFormat);
     sheets::ExcelBorders(m_sheet, { 4, 3, 14, c + 1 });
     return true;
 }

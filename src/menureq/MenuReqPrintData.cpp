@@ -23,6 +23,7 @@ using sheets::Range;
 namespace menureqprint {
 
 const QString Progress = PrintProgressText(ReportKind::MenuRequirement);
+const QString TotalOfAllEaters = u"Всего (стоимость на всех едоков)"_s;
 
 void setSize(sheets::Worksheet& sheet, int row, int column, const std::optional<double>& size)
 {
@@ -97,6 +98,11 @@ std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu)
     if (!ok)
         return std::nullopt;
     return types;
+}
+
+EaterTypeMoney EaterTypeMoneyOf(double costPerEater, double eaters)
+{
+    return { Kopecks::ofSum(costPerEater), Kopecks::ofSum(costPerEater * eaters) };
 }
 
 std::optional<double> PlannedCost(Database& db, qint64 type, const QDate& date)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "menureq/MenuReqPrint.h"
+#include "money/Money.h"
 #include "printing/ReportConvention.h"
 
 #include <QDate>
@@ -26,6 +27,8 @@ class Worksheet;
 namespace menureqprint {
 
 extern const QString Progress;
+// The caption of the total row under rows of the cost of one eater: its costs are those of all eaters.
+extern const QString TotalOfAllEaters;
 
 void setSize(sheets::Worksheet& sheet, int row, int column, const std::optional<double>& size);
 void mergeCells(sheets::Worksheet& sheet, int top, int left, int bottom, int right);
@@ -49,6 +52,15 @@ struct EaterType {
 // The types of eaters with eaters in the day menu, in the order of their ids, each with the largest
 // number of its eaters at one dish of one meal (summed over the departments).
 [[nodiscard]] std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu);
+
+// The cost of the eaters of one type as every form prints it: the cost of one eater to the kopeck, and the
+// money of all its eaters, their number times the cost of one as it comes, to the kopeck. A "Всего" of
+// costs adds the money of all eaters, so that it is what the day costs, not a sum of costs of one eater.
+struct EaterTypeMoney {
+    Kopecks perEater;
+    Kopecks all;
+};
+[[nodiscard]] EaterTypeMoney EaterTypeMoneyOf(double costPerEater, double eaters);
 
 // The planned cost of one eater of the type on the date: the latest one set on or before it, 0 without.
 // nullopt on a failed read.

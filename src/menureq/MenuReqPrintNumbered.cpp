@@ -16,6 +16,7 @@
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
+#include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 
 #include <QHash>
@@ -47,27 +48,13 @@ constexpr double NarrowColumnWidth = 4;
 constexpr double HeaderColumnWidth = 2;
 constexpr double StaffIssueWidth = 8;
 
-enum class PriceMethod { Lots, Planned, None };
+// How the form prices its products: the costs of the cards do not apply to products, so a day menu
+// priced at them prices its products at their planned prices.
+enum class ProductPrices { Lots, Planned };
 
-// The day menu's price method as the products take it: the costs of the cards (2) do not apply to
-// products, so they are priced at their planned prices; the lots price them as the menu-requirement's
-// money does, which without store accounting is at the planned prices too.
-PriceMethod priceMethod(const LookupResult& filtr, bool atLots)
+ProductPrices productPrices(PriceMethod method)
 {
-    switch (static_cast<int>(filtr.number(0))) {
-    case 0:
-        return atLots ? PriceMethod::Lots : PriceMethod::Planned;
-    case 1:
-    case 2:
-        return PriceMethod::Planned;
-    default:
-        return PriceMethod::None;
-    }
-}
-
-LookupResult dayMenuMethod(Database* db, qint64 dayMenu)
-{
-    return LookupValue(db, u"SELECT filtr FROM day_menu WHERE id = ?"_s, u"filtr"_s, { dayMenu });
+    return method == PriceMethod::LastDelivery ? ProductPrices::Lots : ProductPrices::Planned;
 }
 
 struct ProductFacts {
@@ -79,7 +66,7 @@ class NumberedForm : FormFrame {
 public:
     using FormFrame::FormFrame;
 
-    [[nodiscard]] bool fill(PriceMethod method);
+    [[nodiscard]] bool fill(ProductPrices prices);
 
 private:
     [[nodiscard]] bool header();
@@ -87,7 +74,7 @@ private:
     [[nodiscard]] bool dishColumns();
     void issueHeads();
     void correctionHeads();
-    [[nodiscard]] bool products(PriceMethod method);
+    [[nodiscard]] bool products(ProductPrices prices);
     [[nodiscard]] bool quantities();
     [[nodiscard]] bool lotPrices();
     void totals();
@@ -169,7 +156,7 @@ void NumberedForm::totalSize(int row, int column)
         general(row, column);
 }
 
-bool NumberedForm::fill(PriceMethod method)
+bool NumberedForm::fill(ProductPrices prices)
 {
     const auto types = startTypes();
     if (!types)
@@ -192,7 +179,7 @@ bool NumberedForm::fill(PriceMethod method)
         return false;
     issueHeads();
     correctionHeads();
-    if (!products(method) || !quantities() || (method == PriceMethod::Lots && !lotPrices()))
+    if (!products(prices) || !quantities() || (prices == ProductPrices::Lots && !lotPrices()))
         return false;
     totals();
     const int tableEnd = m_sheet.lastColumn();
@@ -261,6 +248,7 @@ bool NumberedForm::eaters()
         ++m_shift;
         return true;
     };
+    Kopecks plannedTotal, actualTotal;
     for (const EaterType& type : m_types) {
         status({});
         if (i > LastPlacedEaterRow && !insertRow())
@@ -276,15 +264,21 @@ bool NumberedForm::eaters()
         general(i, 9);
         for (const int left : { 11, 13, 15, 17, 19, 7 })
             mergeCells(m_sheet, i, left, i, left + 1);
-        const double actual = m_request.costPerEater ? m_request.costPerEater(type.id) : 0;
+        const EaterTypeMoney actual
+            = EaterTypeMoneyOf(m_request.costPerEater ? m_request.costPerEater(type.id) : 0, type.eaters);
         const auto planned = PlannedCost(m_db, type.id, m_date);
         if (!planned)
             return false;
-        m_sheet.setValue(i, 13, Rounding::roundEven(*planned, m_session.startup.RoundingDigits));
+        const EaterTypeMoney plan = EaterTypeMoneyOf(*planned, type.eaters);
+        m_sheet.setValue(i, 13, plan.perEater.value());
         general(i, 13);
         status(u"3%"_s);
-        m_sheet.setValue(i, 17, Rounding::roundEven(actual, m_session.startup.RoundingDigits));
+        m_sheet.setValue(i, 17, actual.perEater.value());
         general(i, 17);
+        for (const int column : { 13, 17 })
+            m_sheet.setNumberFormat(Range::cell(i, column), MoneyFormat);
+        plannedTotal += plan.all;
+        actualTotal += actual.all;
         ++i;
     }
     if (i > LastPlacedEaterRow && !insertRow())
@@ -293,11 +287,14 @@ bool NumberedForm::eaters()
         mergeCells(m_sheet, i, left, i, left + 1);
     for (const int column : { 3, 13, 17, 9 })
         general(i, column);
-    m_sheet.setValue(i, 3, u"Всего"_s);
-    // Sums of the merged pairs of the rows above: the planned and actual costs and the eaters.
-    for (const int column : { 13, 17, 9 })
-        static_cast<void>(
-            m_sheet.setFormulaLocal(i, column, u"=СУММ(R7C%1:R%2C%3)"_s.arg(column).arg(i - 1).arg(column + 1)));
+    m_sheet.setValue(i, 3, TotalOfAllEaters);
+    // The eaters are summed from the rows above; the costs are those of all eaters, not sums of the costs
+    // of one eater.
+    static_cast<void>(m_sheet.setFormulaLocal(i, 9, u"=СУММ(R7C9:R%1C10)"_s.arg(i - 1)));
+    m_sheet.setValue(i, 13, plannedTotal.value());
+    m_sheet.setValue(i, 17, actualTotal.value());
+    for (const int column : { 13, 17 })
+        m_sheet.setNumberFormat(Range::cell(i, column), MoneyFormat);
     sheets::ExcelBorders(m_sheet, { 5, 3, i, 20 });
     return true;
 }
@@ -420,7 +417,7 @@ void NumberedForm::correctionHeads()
     sheets::ExcelBorders(m_sheet, { at(20), m_F, at(20), m_L });
 }
 
-bool NumberedForm::products(PriceMethod method)
+bool NumberedForm::products(ProductPrices prices)
 {
     const auto products = PrintedProducts(m_db, m_request.menuReqId, false);
     if (!products)
@@ -445,7 +442,6 @@ bool NumberedForm::products(PriceMethod method)
     const int issue = m_S - 1;
     for (int column = m_L - 8; column <= sum; ++column)
         m_sheet.setColumnWidth(column, 10);
-    const QString sumFormat = u"#0."_s + QString(qMax(0, m_session.startup.RoundingDigits), u'0');
     m_first = at(23);
     m_last = m_first - 1;
     for (size_t k = 0; k < m_products.size(); ++k) {
@@ -469,8 +465,9 @@ bool NumberedForm::products(PriceMethod method)
         m_sheet.setValue(r, 3, static_cast<double>(k + 1));
 
         // At the lots the price comes with the quantities it divides (lotPrices).
-        if (method == PriceMethod::Planned && f.planned)
-            m_sheet.setValue(r, price, Rounding::roundEven(*f.planned, m_session.startup.RoundingDigits));
+        if (prices == ProductPrices::Planned && f.planned)
+            m_sheet.setValue(r, price, Kopecks::ofSum(*f.planned).value());
+        m_sheet.setNumberFormat(Range::cell(r, price), MoneyFormat);
         general(r, price);
         general(r, sum);
         mergeCells(m_sheet, r, price, r + 1, price);
@@ -479,7 +476,7 @@ bool NumberedForm::products(PriceMethod method)
             mergeCells(m_sheet, r, sum, r + 1, sum);
             static_cast<void>(m_sheet.setFormulaLocal(r, sum, u"=(R%1C%2*R%1C%3)"_s.arg(r).arg(price).arg(issue)));
         } else {
-            m_sheet.setNumberFormat(Range::cell(r + 1, sum), sumFormat);
+            m_sheet.setNumberFormat(Range::cell(r + 1, sum), MoneyFormat);
             static_cast<void>(
                 m_sheet.setFormulaLocal(r + 1, sum, u"=R%1C%2*R%3C%4"_s.arg(r).arg(price).arg(r + 1).arg(issue)));
             // The quantities per portion are in grams: the sum takes the grams of the product's unit.
@@ -487,7 +484,7 @@ bool NumberedForm::products(PriceMethod method)
                 static_cast<void>(m_sheet.setFormulaLocal(
                     r, sum, u"=(R%1C%2*R%1C%3)/%4"_s.arg(r).arg(price).arg(issue).arg(MenuReqNumberText(*f.koef))));
         }
-        m_sheet.setNumberFormat(Range::cell(r, sum), sumFormat);
+        m_sheet.setNumberFormat(Range::cell(r, sum), MoneyFormat);
     }
     if (!m_options.perPortion)
         for (int c = FirstDishColumn; c < m_F; ++c)
@@ -524,12 +521,15 @@ bool NumberedForm::lotPrices()
             [&](const QSqlQuery& q) { quantities.insert(q.value(0).toLongLong(), q.value(1).toDouble()); }))
         return false;
     const int price = m_L - 7;
-    const QString format = u"#0."_s + QString(qMax(0, m_session.startup.RoundingDigits), u'0');
+    const int sum = m_L - 6;
     for (const PrintedProduct& p : m_products) {
         const int r = m_productRow.value(p.id);
         const double quantity = quantities.value(p.id);
-        m_sheet.setValue(r, price, quantity != 0 ? money->byProduct.value(p.id).value() / quantity : 0.0);
-        m_sheet.setNumberFormat(Range::cell(r, price), format);
+        // The sum is the product's money, which its lots give; the price shown is that over the quantity,
+        // to the kopeck.
+        const Kopecks amount = money->byProduct.value(p.id);
+        m_sheet.setValue(r, price, quantity != 0 ? Kopecks::ofSum(amount.value() / quantity).value() : 0.0);
+        m_sheet.setValue(m_options.perPortion ? r + 1 : r, sum, amount.value());
     }
     return true;
 }
@@ -644,18 +644,17 @@ bool FillMenuReqNumbered(
 {
     if (!session.db() || !session.settings)
         return false;
-    const LookupResult method = dayMenuMethod(session.db(), request.dayMenuId);
-    const std::optional<bool> atLots = MenuReqPricedAtLots(*session.db(), request.dayMenuId);
-    if (method.failed() || !atLots)
+    const std::optional<PriceMethod> method = ReadDayMenuPriceMethod(*session.db(), request.dayMenuId);
+    if (!method)
         return false;
-    return NumberedForm(session, FormSheet(book), request, options).fill(priceMethod(method, *atLots));
+    return NumberedForm(session, FormSheet(book), request, options).fill(productPrices(*method));
 }
 
 QString PrintMenuReqNumbered(Session& session, const MenuReqPrintRequest& request)
 {
     if (!session.db() || !session.settings || !session.prompt)
         return {};
-    if (static_cast<int>(dayMenuMethod(session.db(), request.dayMenuId).number(0)) == 2)
+    if (ReadDayMenuPriceMethod(*session.db(), request.dayMenuId) == PriceMethod::PlannedCards)
         session.prompt->message(u"В Меню на день установлен расчет цен по плановым ценам технологических карт, однако "
                                 u"данный тип расчета цен неприменим для меню-требования. Расчет цен будет выполнен по "
                                 u"плановым ценам продуктов."_s,

@@ -170,7 +170,7 @@ bool OkudForm::eaters(const std::vector<EaterType>& types)
     const std::pair<int, int> runs[] = { { 3, 7 }, { 8, 9 }, { 10, 12 }, { 13, 14 }, { 15, 16 }, { 17, 18 } };
     QStringList eaterCells, plannedCells;
     double staffEaters = 0;
-    double actualTotal = 0;
+    Kopecks actualTotal;
     int r = FirstTypeRow;
     for (const EaterType& type : types) {
         status({});
@@ -184,14 +184,13 @@ bool OkudForm::eaters(const std::vector<EaterType>& types)
         if (!planned)
             return false;
         // Money to the kopeck: the planned cost of all eaters of the type is then whole kopecks too.
-        m_sheet.setValue(r, 8, RoundToKopeck(*planned));
+        m_sheet.setValue(r, 8, Kopecks::ofSum(*planned).value());
         m_sheet.setValue(r, 10, type.eaters);
         static_cast<void>(m_sheet.setFormulaLocal(r, 13, u"=R%1C8*R%1C10"_s.arg(r))); // cells of this row
-        const double actual = m_request.costPerEater ? m_request.costPerEater(type.id) : 0;
-        m_sheet.setValue(r, 15, RoundToKopeck(actual));
-        // The day's cost of the type's eaters from the cost of one eater as it comes, not as printed, so
-        // that the types add up to the menu-requirement's money.
-        actualTotal += RoundToKopeck(actual * type.eaters);
+        const EaterTypeMoney actual
+            = EaterTypeMoneyOf(m_request.costPerEater ? m_request.costPerEater(type.id) : 0, type.eaters);
+        m_sheet.setValue(r, 15, actual.perEater.value());
+        actualTotal += actual.all;
         for (const int c : { 3, 8, 10, 13, 15 })
             general(r, c);
         for (const int c : { 8, 13, 15 })
@@ -205,7 +204,9 @@ bool OkudForm::eaters(const std::vector<EaterType>& types)
         ++r;
     }
     mergeCells(m_sheet, r, 3, r, 9);
-    m_sheet.setValue(r, 3, u"Всего"_s);
+    // Its actual cost is that of all eaters, which the costs of one eater times their eaters, each to the
+    // kopeck, may miss by a few kopecks.
+    m_sheet.setValue(r, 3, TotalOfAllEaters);
     general(r, 3);
     m_sheet.setHorizontalAlignment(Range::cell(r, 3), sheets::HAlign::Right);
     m_sheet.setBold(Range::cell(r, 3), true);
@@ -217,7 +218,7 @@ bool OkudForm::eaters(const std::vector<EaterType>& types)
         m_sheet.setBold(Range::cell(r, column), true);
     }
     // The actual cost of the day is that of all its eaters, not a sum of the costs of one eater.
-    m_sheet.setValue(r, 15, RoundToKopeck(actualTotal));
+    m_sheet.setValue(r, 15, actualTotal.value());
     general(r, 15);
     m_sheet.setBold(Range::cell(r, 15), true);
     for (const int c : { 13, 15 })

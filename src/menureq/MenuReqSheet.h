@@ -1,8 +1,8 @@
 // What the menu-requirement window shows of its working copy: the stock on hand of every product at
 // the day menu's date, the product list with its shortages, the three grids (products by dishes for
-// all eaters, one product by types of eaters, one product for one type of eaters), the explanation
-// of a cell, and the cost of the whole menu-requirement by the day menu's price method. Each window
-// has its own sheet on its own working copy; nothing is shared between two sheets.
+// all eaters, one product by types of eaters, one product for one type of eaters) and the explanation
+// of a cell; its money is MenuReqMoney's (MenuReqCopyCost). Each window has its own sheet on its own
+// working copy; nothing is shared between two sheets.
 #pragma once
 
 #include "sql/MenuTypeComposition.h"
@@ -14,8 +14,6 @@
 #include <optional>
 
 class Database;
-struct IssueNeed;
-struct MenuReqMoneyRequest;
 class Session;
 
 // Which quantities a cell shows (the entries of the display selector).
@@ -138,11 +136,6 @@ public:
     // The number of eaters of a type (0: every type) for a dish at a meal (0: every meal).
     [[nodiscard]] double eaters(qint64 dish, qint64 meal, qint64 eaterType) const;
 
-    // The cost of the menu-requirement by the day menu's price method: priced at the lots, its money
-    // issued from `store` (0: all stores) as ReadMenuReqMoney gives it; at planned prices, each dish's
-    // sum for a type of eaters to the kopeck, added. nullopt on a failed read.
-    [[nodiscard]] std::optional<double> total(qint64 store) const;
-
 private:
     Session& m_session;
     Database& m_db;
@@ -153,34 +146,6 @@ private:
     QDate m_date;
     bool m_storeAccounting = false;
 };
-
-// Whether the day menu's price method prices its menu-requirements at the lots (store accounting on and
-// the method of the latest delivery prices), whose money ReadMenuReqMoney gives; nullopt on a failed read.
-[[nodiscard]] std::optional<bool> MenuReqPricedAtLots(Database& db, qint64 dayMenu);
-
-// The cost of the saved menu-requirement `menuReqId` of `dayMenu` as its window shows it (and saving it
-// records) for `store`, where it is priced at the lots (ReadMenuReqMoney), which a change of the lots
-// moves; nullopt for any other price method, or on a failed read. `defaultDigits`: MenuReqIssueDigits.
-// `needs`: its lines' needs (RepostNeeds), when the caller has them; read when null.
-[[nodiscard]] std::optional<double> SavedMenuReqCost(Database& db, qint64 dayMenu, qint64 menuReqId, qint64 store,
-    int defaultDigits, const QList<IssueNeed>* needs = nullptr);
-// The same for several saved menu-requirements (`requests` name saved ones, not working copies), in the order
-// asked, their money read together (ReadMenuReqMoneys); where that read fails, each is read alone.
-[[nodiscard]] QList<std::optional<double>> SavedMenuReqCosts(Database& db, const QList<MenuReqMoneyRequest>& requests);
-
-// Stores again, after the lines of expense `expenseDocument` changed how they count (executed or made a
-// draft), the cost of every saved menu-requirement priced at the lots that issues into it, as
-// SavedMenuReqCost gives it: the line that leaves a lot at zero takes what remains of the lot only
-// while it counts. false when it cannot be read or stored (logged).
-[[nodiscard]] bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigits);
-
-// The cost per eater of one type of eaters in the saved menu-requirement `menuReqId` of `dayMenu`,
-// by the day menu's price method, for the printed menu-requirements: priced at the lots, the type's
-// share of the menu-requirement's money (ReadMenuReqMoney, in `store`, 0 for all stores) over its
-// eaters as the forms count them (EaterTypes); at planned prices, the planned costs of its portions.
-// nullopt on a failed read.
-[[nodiscard]] std::optional<double> MenuReqPrintCost(
-    Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store);
 
 // A number as the grid writes it: decimal comma, no trailing zeros.
 QString MenuReqNumberText(double value);

@@ -4,7 +4,6 @@
 #include "common/Prompt.h"
 #include "common/SystemErrors.h"
 #include "menureq/MenuReqMoney.h"
-#include "menureq/MenuReqSheet.h"
 #include "posting/Repost.h"
 #include "posting/RepostCheck.h"
 #include "runstate/Session.h"

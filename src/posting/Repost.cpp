@@ -1,11 +1,10 @@
 #include "posting/Repost.h"
 
-#include "menureq/MenuReqSheet.h"
-
 #include "common/Prompt.h"
 #include "common/SystemErrors.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqMoney.h"
+#include "menureq/MenuReqNeeds.h"
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"

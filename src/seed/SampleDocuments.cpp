@@ -1,13 +1,15 @@
 #include "seed/SampleDocuments.h"
 
 #include "menureq/MenuReqExpense.h"
-#include "menureq/MenuReqSheet.h"
+#include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
 #include "posting/DocumentExecution.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/InfSwitch.h"
 #include "sql/MenuTypeComposition.h"
+#include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
@@ -105,11 +107,14 @@ bool run(Database& db, const QString& sql, const QVariantList& params = {})
 std::optional<qint64> addDayMenu(Database& db, const Source& s, const QDate& today)
 {
     const auto number = NextDayMenuNumber(db, today);
-    if (!number
+    const std::optional<bool> store = InfSwitch(&db, QStringLiteral("VestSkl"));
+    // Priced at the lots the sample receipt brings in, where the store is kept.
+    if (!number || !store
         || !run(db,
             QStringLiteral("INSERT INTO day_menu (ddate, status, id_type_menu, nom, filtr, idd_tm) "
-                           "VALUES (?, 0, ?, ?, 0, ?)"),
-            { Sql::dateValue(today), s.menuType, *number, QStringLiteral("%1*%2").arg(s.menuType).arg(s.day) }))
+                           "VALUES (?, 0, ?, ?, ?, ?)"),
+            { Sql::dateValue(today), s.menuType, *number, PriceMethodItem(PriceMethod::LastDelivery, *store),
+                QStringLiteral("%1*%2").arg(s.menuType).arg(s.day) }))
         return std::nullopt;
     const qint64 menu = Sql::lastInsertId(db);
     for (const auto& [dish, eating] : s.lines) {
@@ -228,8 +233,7 @@ bool FillSampleDocuments(Session& session, Database& db)
         return false;
 
     // The menu-requirement costs what its window shows for it, priced now that the receipt is in.
-    MenuReqSheet window(session, db, *menu, copy->workId, copy->expenseId);
-    const auto cost = window.readDayMenu() ? window.total(0) : std::nullopt;
+    const auto cost = MenuReqCopyCost(session, db, *menu, copy->workId, 0);
     if (!cost)
         return false;
     MenuReqExpenseRequest expense;

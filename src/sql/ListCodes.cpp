@@ -2,6 +2,7 @@
 
 #include "common/Prompt.h"
 #include "sql/InfSwitch.h"
+#include "sql/PriceMethod.h"
 
 #include "sql/Database.h"
 #include "sql/Sql.h"
@@ -442,12 +443,10 @@ QList<ListItem> fixedItems(Database* db, ListCode kind)
     case ListCode::ListEstablishmentKinds:
         return numbered({ QStringLiteral("Детский сад"), QStringLiteral("Школа") });
     case ListCode::ListPriceMethods: {
-        // The data is the method's stored code, the same whether the store is kept or not, so that a
-        // stored choice keeps its meaning when store accounting is switched.
-        QList<ListItem> methods { { QStringLiteral("По плановой цене продуктов"), 1 },
-            { QStringLiteral("По плановой цене тех.карт"), 2 } };
-        if (infSwitch(db, QStringLiteral("VestSkl")))
-            methods.prepend({ QStringLiteral("По последней поставке"), 0 });
+        // The data is the entry's position, which day_menu.filtr keeps (read back through PriceMethodOfItem).
+        QList<ListItem> methods;
+        for (PriceMethod m : OfferedPriceMethods(infSwitch(db, QStringLiteral("VestSkl"))))
+            methods.append({ PriceMethodText(m), static_cast<int>(methods.size()) });
         return methods;
     }
     case ListCode::ListSeasons:

@@ -1,7 +1,7 @@
 // The cost of a day menu and of the menu-requirement made from it: money by one rule, so that the
 // same portions at the same delivery prices give the same sum to the kopeck.
 #include "documents/DocumentLines.h"
-#include "menureq/MenuReqSheet.h"
+#include "menureq/MenuReqMoney.h"
 #include "menureq/MenuRequirement.h"
 #include "money/Money.h"
 #include "sql/Database.h"
@@ -60,9 +60,7 @@ TEST_F(DayMenuCostTest, ADayMenuAndItsMenuRequirementAgreeToTheKopeckAtTheLastDe
     // 30 kg x 37,77 + 4 kg x 61,23 + 100 x 9,87.
     const auto copy = ComputeMenuRequirement(env.session(), menu);
     ASSERT_TRUE(copy);
-    MenuReqSheet window(env.session(), menu, copy->workId, copy->expenseId);
-    ASSERT_TRUE(window.readDayMenu());
-    const auto cost = window.total(0);
+    const auto cost = MenuReqCopyCost(env.session(), *db, menu, copy->workId, 0);
     ASSERT_TRUE(cost);
     EXPECT_DOUBLE_EQ(*cost, list->total);
     EXPECT_EQ(MoneyText(*cost), QStringLiteral("2365,02"));

@@ -297,16 +297,13 @@ TEST_F(DocumentEditingTest, ADayMenuIsPricedOnReadingAndStoredOnlyBySaving)
     SaveRequest r;
     r.id = menu;
     r.values = LoadHeader(*db, l, menu)->values;
-    r.priceMethod = static_cast<int>(PriceMethod::PlannedCards);
+    r.priceMethod = PriceMethodItem(PriceMethod::PlannedCards, false);
     r.dayMenuTotal = list->total;
     ASSERT_TRUE(SaveHeader(env.session(), l, r).saved());
     const auto stored = LoadHeader(*db, l, menu);
-    EXPECT_EQ(stored->priceMethod, 2);
+    // The item number of the card costs in the box without the store.
+    EXPECT_EQ(stored->priceMethod, 1);
     EXPECT_DOUBLE_EQ(stored->sum, 600);
-    // The stored code keeps its method whether the store is kept or not.
-    EXPECT_EQ(ChosenPriceMethod(2, false), PriceMethod::PlannedCards);
-    EXPECT_EQ(ChosenPriceMethod(0, false), PriceMethod::PlannedProducts);
-    EXPECT_EQ(ChosenPriceMethod(0, true), PriceMethod::LastDelivery);
 }
 
 TEST_F(DocumentEditingTest, HeaderChecksRefuseBeforeAnythingIsWritten)

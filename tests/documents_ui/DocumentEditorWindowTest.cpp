@@ -728,4 +728,46 @@ TEST_F(DocumentEditorWindowTest, AMonthsDocumentsShowEveryCaptionNameAndDateWhol
     dayMenu.done(QDialog::Rejected);
 }
 
+// The price-method box shows the entry whose item number the day menu keeps, read with store accounting,
+// and a choice in it is kept as its own item number.
+TEST_F(DocumentEditorWindowTest, TheDayMenuKeepsTheItemNumberOfItsPriceMethod)
+{
+    Database& db = *env.session().db();
+    const struct {
+        bool store;
+        int stored;
+        const char16_t* shown;
+        int cardsItem;
+    } cases[] = {
+        { true, 0, u"По последней поставке", 2 },
+        { true, 1, u"По плановой цене продуктов", 2 },
+        { false, 0, u"По плановой цене продуктов", 1 },
+        { false, 1, u"По плановой цене тех.карт", 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + (c.store ? " with the store" : " without the store"));
+        ASSERT_TRUE(Sql::execute(db, u"UPDATE INF SET VestSkl = ?"_s, { c.store ? -1 : 0 }));
+        ASSERT_TRUE(Sql::execute(db,
+            u"INSERT INTO day_menu (ddate, nom, id_type_menu, status, filtr) VALUES ('2026-03-10', '5', ?, 0, ?)"_s,
+            { data.menuType, c.stored }));
+        const qint64 menu = Sql::lastInsertId(db);
+        DocumentOpening opening;
+        opening.kind = WindowState::DayMenus;
+        opening.RecordId = menu;
+        frmPFSch window(env.session(), opening);
+        ASSERT_TRUE(window.loaded());
+        auto* box = window.findChild<QComboBox*>(u"CmS"_s);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->currentText(), QString::fromUtf16(c.shown));
+        box->setCurrentIndex(box->findText(u"По плановой цене тех.карт"_s));
+        // OK stores the header before it asks whether to open the menu-requirement.
+        env.prompt().answer(Prompt::Answer::Cancel);
+        window.OkClick();
+        EXPECT_EQ(LookupValue(&db, u"SELECT filtr FROM day_menu WHERE id = ?"_s, u"filtr"_s, { menu }).number(-1),
+            c.cardsItem);
+        if (window.isVisible())
+            window.done(QDialog::Rejected);
+    }
+}
+
 } // namespace

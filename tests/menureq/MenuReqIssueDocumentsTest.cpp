@@ -2,7 +2,6 @@
 #include "menureq/MenuReqIssueDocuments.h"
 #include "MenuReqPrintFixture.h"
 #include "common/Prompt.h"
-#include "common/Rounding.h"
 #include "documents/DocumentLayout.h"
 #include "documents/DocumentLines.h"
 #include "menureq/DishComposition.h"
@@ -52,8 +51,11 @@ TEST_F(IssueDocumentsTest, TheRequirementPricesTheGrossQuantities)
         EXPECT_EQ(s.value(row, 2), name);
         EXPECT_DOUBLE_EQ(number(s, row, 5), quantity) << row;
         EXPECT_DOUBLE_EQ(number(s, row, 7), sum) << row;
+        for (const int column : { 6, 7 })
+            EXPECT_EQ(s.format(row, column).numberFormat, MoneyFormat) << row << "," << column;
     }
     EXPECT_DOUBLE_EQ(number(s, 9, 7), 291);
+    EXPECT_EQ(s.format(9, 7).numberFormat, MoneyFormat);
 }
 
 TEST_F(IssueDocumentsTest, TheDayMenuWithCostsAndTheEaters)
@@ -143,11 +145,12 @@ TEST_F(IssueDocumentsTest, TheCompositionOfANestedDishFromTheRecipe)
     EXPECT_EQ(s.value(5, 2), u"Соус Вложенное блюдо"_s);
     EXPECT_DOUBLE_EQ(number(s, 5, 10), 0.4);
     EXPECT_EQ(written->nextRow, 7);
-    EXPECT_DOUBLE_EQ(written->sum, 194.8);
+    EXPECT_DOUBLE_EQ(written->sum.value(), 194.8);
 }
 
 // Half a kopeck goes up, as in every other form: 4.5 kg at 30.05 is 135.225, printed 135.23 (half to even
-// would give 135.22); 3 kg at 30.015 in a dish's composition is 90.045, printed 90.05.
+// would give 135.22). A price is shown to the kopeck and the line multiplies it: 30.015 a kg is shown 30.02,
+// and 3 kg of it in a dish's composition 90.06.
 TEST_F(IssueDocumentsTest, HalfAKopeckRoundsUp)
 {
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 30.05 WHERE id = ?"_s, { potato }));
@@ -165,7 +168,8 @@ TEST_F(IssueDocumentsTest, HalfAKopeckRoundsUp)
     const auto written = writer.write(2, dish, breakfast, { { kids, 10 } }, false);
     ASSERT_TRUE(written);
     EXPECT_DOUBLE_EQ(number(composition.sheet(0), 2, 7), 3);
-    EXPECT_DOUBLE_EQ(number(composition.sheet(0), 2, 9), 90.05);
+    EXPECT_DOUBLE_EQ(number(composition.sheet(0), 2, 8), 30.02);
+    EXPECT_DOUBLE_EQ(number(composition.sheet(0), 2, 9), 90.06);
 }
 
 TEST_F(IssueDocumentsTest, AnIssueDocumentIsSavedUnderItsTitle)
@@ -270,8 +274,8 @@ struct LotsDay : StoreFixture {
 };
 
 // Every document priced at the lots says the menu-requirement's money to the kopeck: each product's lines add
-// up to its money, the total is the whole money, and a line's price is its sum over its quantity. The day's
-// menu lists potato under both dishes and shares its money between them; its dishes add up to its total.
+// up to its money, the total is the whole money, and a line's price is its sum over its quantity to the kopeck. The
+// day's menu lists potato under both dishes and shares its money between them; its dishes add up to its total.
 TEST(IssueDocumentsAtLotsTest, TheDocumentsSayTheMenuRequirementsMoney)
 {
     const struct {
@@ -328,9 +332,12 @@ TEST(IssueDocumentsAtLotsTest, TheDocumentsSayTheMenuRequirementsMoney)
                     sums[product->second] += sum;
                     ++lines[product->second];
                     const double quantity = s.value(row, document.quantity).toDouble();
+                    // A price is a price to the kopeck, and prices and sums read as money.
                     EXPECT_DOUBLE_EQ(
-                        s.value(row, document.price).toDouble(), Rounding::roundEven(sum.value() / quantity, 4))
+                        s.value(row, document.price).toDouble(), Kopecks::ofSum(sum.value() / quantity).value())
                         << row;
+                    for (const int column : { document.price, document.sum })
+                        EXPECT_EQ(s.format(row, column).numberFormat, MoneyFormat) << row << "," << column;
                 } else if (name == u"Пюре"_s || name == u"Суп"_s) {
                     dishes += sum;
                 }
@@ -373,10 +380,9 @@ TEST(IssueDocumentsAtLotsTest, LotsReceivedAfterTheDayGiveNoPriceOnIt)
     // The two dishes' captions, their four products and the total.
     EXPECT_EQ(priced, 7);
     const Documents::Layout layout = Documents::LayoutOf(WindowState::DayMenus, QString());
-    const auto atTheDay
-        = Documents::ReadLines(day.env.session(), layout, day.menu, { Documents::PriceMethod::LastDelivery, D });
-    const auto later = Documents::ReadLines(
-        day.env.session(), layout, day.menu, { Documents::PriceMethod::LastDelivery, D.addDays(5) });
+    const auto atTheDay = Documents::ReadLines(day.env.session(), layout, day.menu, { PriceMethod::LastDelivery, D });
+    const auto later
+        = Documents::ReadLines(day.env.session(), layout, day.menu, { PriceMethod::LastDelivery, D.addDays(5) });
     ASSERT_TRUE(atTheDay && later);
     EXPECT_EQ(atTheDay->total, 0.0);
     EXPECT_GT(later->total, 0.0);

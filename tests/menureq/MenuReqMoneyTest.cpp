@@ -5,7 +5,6 @@
 #include "common/Prompt.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqIssueDocuments.h"
-#include "menureq/MenuReqSheet.h"
 #include "menureq/MenuRequirement.h"
 #include "money/Money.h"
 #include "posting/DocumentExecution.h"
@@ -75,9 +74,7 @@ TEST(MenuReqMoneyTest, TheMenuRequirementSaysWhatItsExpenseSays)
         // The window's figure, worked out before the issue, is the one the person saves with.
         const auto copy = ComputeMenuRequirement(w.env.session(), w.menu);
         ASSERT_TRUE(copy);
-        MenuReqSheet window(w.env.session(), w.menu, copy->workId, copy->expenseId);
-        ASSERT_TRUE(window.readDayMenu());
-        const auto shown = window.total(0);
+        const auto shown = MenuReqCopyCost(w.env.session(), *w.db, w.menu, copy->workId, 0);
         ASSERT_TRUE(shown);
         w.env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("Выполнить расход?"));
         MenuReqExpenseRequest request;

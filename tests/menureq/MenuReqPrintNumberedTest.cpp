@@ -139,10 +139,15 @@ TEST_F(NumberedPrintTest, TwelveTypesHeaderProductsQuantitiesPricesAndTotals)
     };
     for (const auto& [row, column, expected] : block)
         EXPECT_DOUBLE_EQ(number(s, row, column), expected) << row << "," << column;
-    EXPECT_EQ(s.value(19, 3), u"Всего"_s);
+    // The total's costs are those of all eaters, not sums of the costs of one eater.
+    EXPECT_EQ(s.value(19, 3), u"Всего (стоимость на всех едоков)"_s);
     EXPECT_DOUBLE_EQ(computed(s, 19, 9), 10 + 4 + 65.0);
-    EXPECT_DOUBLE_EQ(computed(s, 19, 13), 11.5);
-    EXPECT_DOUBLE_EQ(computed(s, 19, 17), 12.5 + 11 * 20.0);
+    EXPECT_DOUBLE_EQ(computed(s, 19, 13), 11.5 * 10);
+    EXPECT_DOUBLE_EQ(computed(s, 19, 17), 12.5 * 10 + 20.0 * (4 + 65));
+    for (const int column : { 13, 17 }) {
+        EXPECT_EQ(s.format(7, column).numberFormat, MoneyFormat);
+        EXPECT_EQ(s.format(19, column).numberFormat, MoneyFormat);
+    }
 
     // Head: the meal over the dish over its eleven patients' columns; numbers run on from the template's 3.
     EXPECT_EQ(s.value(R + 12, 9), u"Завтрак"_s);
@@ -181,11 +186,11 @@ TEST_F(NumberedPrintTest, TwelveTypesHeaderProductsQuantitiesPricesAndTotals)
     EXPECT_NEAR(computed(s, Milk + 1, Issue), 10 * 0.04 + 65 * 0.02, 1e-9);
     // The price: the lot's, as the expense issues it (each line to the kopeck); the sums price the issue.
     EXPECT_NEAR(number(s, Potato, Price), 32.0, 0.01);
-    EXPECT_EQ(s.format(Potato, Price).numberFormat, u"#0.000"_s);
+    EXPECT_EQ(s.format(Potato, Price).numberFormat, MoneyFormat);
     EXPECT_DOUBLE_EQ(number(s, Milk, Price), 0.0); // no lot
     EXPECT_NEAR(computed(s, Potato + 1, Sum), 32 * PatientsPotatoKg, 0.05);
     EXPECT_NEAR(computed(s, Potato, Sum), 32 * 1800 / 1000.0, 0.05);
-    EXPECT_EQ(s.format(Potato, Sum).numberFormat, u"#0.000"_s);
+    EXPECT_EQ(s.format(Potato, Sum).numberFormat, MoneyFormat);
     // The last product's rows on the second page are summed the same way.
     const int filler = Potato + 2 * 2;
     EXPECT_NEAR(computed(s, filler + 1, Issue), 10 * 0.02 + 65 * 0.01, 1e-9);
@@ -219,25 +224,31 @@ TEST_F(NumberedPrintTest, PricesByTheDayMenusMethodAndTheWindowsStore)
         { { u"IDM"_s, idm }, { u"id_card"_s, dish }, { u"id_eating"_s, breakfast }, { u"id_type_eating"_s, kids },
             { u"id_product"_s, salt }, { u"output"_s, 200 }, { u"kol"_s, 2 }, { u"kolv"_s, 0.02 } });
     const int saltRow = Potato + 2 * (2 + Fillers);
+    // The stored item number of the price-method box, read with store accounting.
     struct Case {
         const char* name;
-        int method;
-        qint64 store;
+        int item;
+        bool store;
+        qint64 window;
         QVariant potatoPrice;
         QVariant milkPrice;
     };
     const std::vector<Case> cases {
-        { "lots of all stores: the earliest first", 0, 0, 50.0, 0.0 },
-        { "lots of the window's store", 0, store, 30.0, 0.0 },
-        { "planned prices", 1, 0, 27.25, QVariant() },
-        { "costs of the cards: planned prices", 2, 0, 27.25, QVariant() },
-        { "no method", 5, 0, QVariant(), QVariant() },
+        { "lots of all stores: the earliest first", 0, true, 0, 50.0, 0.0 },
+        { "lots of the window's store", 0, true, store, 30.0, 0.0 },
+        { "planned prices", 1, true, 0, 27.25, QVariant() },
+        { "costs of the cards: planned prices", 2, true, 0, 27.25, QVariant() },
+        { "no entry of the box: its first, the lots", 5, true, 0, 50.0, 0.0 },
+        { "planned prices without the store", 0, false, 0, 27.25, QVariant() },
+        { "costs of the cards without the store: planned prices", 1, false, 0, 27.25, QVariant() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s, { c.method, m }));
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = ?"_s, { c.store ? -1 : 0 }));
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s, { c.item, m }));
+        const bool planned = !c.milkPrice.isValid();
         MenuReqPrintRequest r = request(m, idm, true);
-        r.store = c.store;
+        r.store = c.window;
         const auto book = numbered(r);
         const sheets::Worksheet& s = book->sheet(0);
         if (c.potatoPrice.isValid()) {
@@ -246,12 +257,14 @@ TEST_F(NumberedPrintTest, PricesByTheDayMenusMethodAndTheWindowsStore)
             EXPECT_EQ(s.value(Potato, Price), c.potatoPrice);
         }
         EXPECT_EQ(s.value(Milk, Price), c.milkPrice);
-        EXPECT_EQ(s.value(Potato + 2 * 2, Price), c.method == 1 || c.method == 2 ? QVariant(101.0) : c.milkPrice);
+        EXPECT_EQ(s.value(Potato + 2 * 2, Price), planned ? QVariant(101.0) : c.milkPrice);
         EXPECT_EQ(s.value(saltRow, 4), u"Соль"_s);
         EXPECT_DOUBLE_EQ(number(s, saltRow + 1, 9), 0.02);
-        EXPECT_EQ(s.value(saltRow, Price), c.method == 5 ? QVariant() : QVariant(c.method == 0 ? 0.0 : 3.0));
+        EXPECT_EQ(s.value(saltRow, Price), QVariant(planned ? 3.0 : 0.0));
         EXPECT_TRUE(s.formula(saltRow, Sum).isEmpty()); // grams per unit unknown
-        EXPECT_FALSE(s.formula(saltRow + 1, Sum).isEmpty());
+        // At planned prices the sum multiplies the price; at the lots it is the product's money.
+        EXPECT_EQ(s.formula(saltRow + 1, Sum).isEmpty(), !planned);
+        EXPECT_EQ(s.format(Potato, Price).numberFormat, MoneyFormat);
     }
 }
 

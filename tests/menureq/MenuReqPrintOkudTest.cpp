@@ -353,6 +353,8 @@ TEST_F(MenuReqPrintTest, TheActualCostIsMoneyAndItsTotalTheCostOfAllEaters)
         EXPECT_DOUBLE_EQ(number(s, row, 14), expected) << row;
         EXPECT_EQ(s.format(row, 14).numberFormat, u"0.00"_s) << row;
     }
+    // The rows' costs of one eater times their eaters miss the total by a kopeck: the form says what it adds.
+    EXPECT_EQ(s.value(11, 2), u"Всего (стоимость на всех едоков)"_s);
 }
 
 // By dish categories a dish served at two meals is one column: its eaters and quantities added, not two

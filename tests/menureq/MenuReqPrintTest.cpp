@@ -101,14 +101,22 @@ TEST_F(MenuReqPrintTest, HeaderBlocksOfTheTypesOfEatersWithCosts)
     EXPECT_EQ(s.value(6, 10), u"Всего"_s);
     const std::vector<std::tuple<int, int, double>> cells {
         { 8, 6, 10 }, { 8, 8, 4 }, { 8, 10, 14 }, // eaters
-        { 10, 6, 11 }, { 10, 8, 0 }, { 10, 10, 11 }, // planned cost of one eater
+        { 10, 6, 11 }, { 10, 8, 0 }, // planned cost of one eater
         { 13, 6, 110 }, { 13, 8, 0 }, { 13, 10, 110 }, // planned cost of the type
         { 14, 6, 125 }, { 14, 8, 80 }, { 14, 10, 205 }, // actual cost of the type
-        { 11, 6, 12.5 }, { 11, 8, 20 }, { 11, 10, 14.643 }, // actual per eater: 205 / 14
+        { 11, 6, 12.5 }, { 11, 8, 20 }, // actual per eater
         { 12, 15, 110 }, // the planned total
     };
     for (const auto& [row, column, expected] : cells)
         EXPECT_DOUBLE_EQ(number(s, row, column), expected) << row << "," << column;
+    // The total is the cost of all eaters: no eater costs the sum of the types' costs of one eater, nor
+    // their average; every cost is money.
+    for (const int row : { 10, 11 })
+        EXPECT_TRUE(s.value(row, 10).toString().isEmpty()) << row;
+    for (const int row : { 10, 11, 13, 14 })
+        for (const int column : { 6, 8 })
+            EXPECT_EQ(s.format(row, column).numberFormat, MoneyFormat) << row << "," << column;
+    EXPECT_EQ(s.format(14, 10).numberFormat, MoneyFormat);
 }
 
 TEST_F(MenuReqPrintTest, ADishAtTwoMealsAndAProductWithoutAUnit)

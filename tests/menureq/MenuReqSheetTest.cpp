@@ -1,6 +1,7 @@
 // What the menu-requirement window shows of a working copy: the grids and their totals, the product
 // list against the stock, and the cost by each price method.
 #include "menureq/MenuReqSheet.h"
+#include "menureq/MenuReqMoney.h"
 
 #include "menureq/MenuReqReplacement.h"
 
@@ -66,6 +67,8 @@ protected:
                 { s("id_product"), product }, { s("kol"), kol }, { s("kolv"), kolv }, { s("kolN"), kolN },
                 { s("kolNv"), kolNv }, { s("output"), output } });
     }
+
+    std::optional<double> cost(qint64 from) { return MenuReqCopyCost(env.session(), *db, menu, work, from); }
 
     MenuReqSheet sheet()
     {
@@ -196,19 +199,18 @@ TEST_F(MenuReqSheetTest, CostEachMealOfADishOnceWithItsOwnEaters)
         { "delivery prices", -1, 0, 5.1 * 20 + 10 * 5 },
         { "card costs with store accounting", -1, 2, 400 + 160 + 800 + 500 },
         { "card costs without store accounting", 0, 1, 1860 },
-        { "no method", 0, 2, 0 },
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Sql::execute(*db, s("UPDATE INF SET VestSkl = ?"), { c.accounting }));
         ASSERT_TRUE(Sql::execute(*db, s("UPDATE day_menu SET filtr = ?"), { c.filter }));
-        const auto total = sheet().total(0);
+        const auto total = cost(0);
         ASSERT_TRUE(total) << c.name;
         EXPECT_DOUBLE_EQ(*total, c.total) << c.name;
     }
     // A store without the lots gives no delivery price.
     ASSERT_TRUE(Sql::execute(*db, s("UPDATE INF SET VestSkl = -1")));
     ASSERT_TRUE(Sql::execute(*db, s("UPDATE day_menu SET filtr = 0")));
-    EXPECT_EQ(sheet().total(otherStore), 0.0);
+    EXPECT_EQ(cost(otherStore), 0.0);
 }
 
 TEST_F(MenuReqSheetTest, PlannedCardCostsCountADepartmentEnteredTwiceEveryTime)
@@ -221,7 +223,7 @@ TEST_F(MenuReqSheetTest, PlannedCardCostsCountADepartmentEnteredTwiceEveryTime)
         { kids, dish, breakfast }));
     ASSERT_TRUE(Sql::execute(*db, s("UPDATE INF SET VestSkl = -1")));
     ASSERT_TRUE(Sql::execute(*db, s("UPDATE day_menu SET filtr = 2")));
-    const auto total = sheet().total(0);
+    const auto total = cost(0);
     ASSERT_TRUE(total);
     EXPECT_DOUBLE_EQ(*total, 800 + 160 + 800 + 500);
 }

@@ -1,6 +1,7 @@
 // The menu-requirement window offscreen on a day menu of the small store: each window on its own
 // working copy, a product replaced through the dialog, saving, approval and the store expense.
 #include "menureq/ui/frmHPos.h"
+#include "money/Money.h"
 #include "widgets/ui/FrozenTableView.h"
 
 #include "documents/ui/DocumentWindows.h"
@@ -224,6 +225,22 @@ TEST_F(MenuReqWindowTest, TheSumShowsWithADecimalComma)
     const auto* sum = w->findChild<QLineEdit*>(u"SummText"_s);
     ASSERT_TRUE(sum);
     EXPECT_TRUE(QRegularExpression(u"^[0-9]+,[0-9]{2}$"_s).match(sum->text()).hasMatch()) << sum->text().toStdString();
+}
+
+// Saving keeps the money the window computed, not a number read back from the text of its sum box.
+TEST_F(MenuReqWindowTest, SavingKeepsTheMoneyTheWindowComputedNotItsBoxsText)
+{
+    stockEverything();
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    auto* sum = w->findChild<QLineEdit*>(u"SummText"_s);
+    ASSERT_TRUE(sum);
+    const QString shown = sum->text();
+    ASSERT_NE(shown, u"0,00"_s);
+    sum->setText(u"1,00"_s);
+    env.prompt().answer(Prompt::Answer::No, u"Выполнить расход?"_s);
+    ASSERT_TRUE(w->toolbarCommand(u"keySav"_s));
+    EXPECT_EQ(MoneyText(value(u"SELECT STOIM FROM menutr"_s).toDouble()), shown);
 }
 
 // The expense window closed with the expense unexecuted is no success: the person is told that it

@@ -3,7 +3,6 @@
 #include "common/Prompt.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqMoney.h"
-#include "menureq/MenuReqSheet.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
 #include "money/Money.h"
@@ -228,9 +227,8 @@ TEST(RepostTest, ARepostingLeavesEachMenuRequirementsCostAsItsWindowShowsIt)
         SCOPED_TRACE(row[0].toLongLong());
         const auto copy = LoadMenuRequirement(month.env.session(), row[2].toLongLong(), row[0].toLongLong(), false);
         ASSERT_TRUE(copy);
-        MenuReqSheet sheet(month.env.session(), row[2].toLongLong(), copy->workId, copy->expenseId);
-        ASSERT_TRUE(sheet.readDayMenu());
-        const auto shown = sheet.total(row[3].toLongLong());
+        const auto shown
+            = MenuReqCopyCost(month.env.session(), db, row[2].toLongLong(), copy->workId, row[3].toLongLong());
         ASSERT_TRUE(shown);
         EXPECT_GT(*shown, 0);
         EXPECT_EQ(MoneyText(row[1].toDouble()), MoneyText(*shown));

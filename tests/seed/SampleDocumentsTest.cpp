@@ -1,6 +1,6 @@
 // The sample documents of a new database, made by the services of every document.
 #include "seed/SampleDocuments.h"
-#include "menureq/MenuReqSheet.h"
+#include "menureq/MenuReqMoney.h"
 #include "menureq/MenuRequirement.h"
 #include "reference/ReferenceSources.h"
 #include "sql/Database.h"
@@ -83,9 +83,7 @@ TEST_F(SampleDocumentsTest, TheMenuRequirementCostsWhatItsWindowShowsAndTheDayMe
     const qint64 saved = value(QStringLiteral("SELECT IDM FROM menutr")).toLongLong();
     const auto copy = LoadMenuRequirement(env.session(), menu, saved);
     ASSERT_TRUE(copy);
-    MenuReqSheet window(env.session(), menu, copy->workId, copy->expenseId);
-    ASSERT_TRUE(window.readDayMenu());
-    const auto shown = window.total(0);
+    const auto shown = MenuReqCopyCost(env.session(), *db, menu, copy->workId, 0);
     ASSERT_TRUE(shown);
     EXPECT_DOUBLE_EQ(*shown, 270);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT STOIM FROM menutr")).toDouble(), *shown);

@@ -1,12 +1,15 @@
 // List codes: the fixed lists and the database lists, on a database made by the structure code.
 #include "sql/ListCodes.h"
 #include "sql/Database.h"
+#include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "support/TestEnvironment.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 // Items show as their text and data when a comparison fails.
 inline void PrintTo(const ListItem& item, std::ostream* out)
@@ -385,9 +388,9 @@ TEST_F(ListCodesTest, PriceMethodsFollowTheStoreSwitch)
         { QStringLiteral("По плановой цене продуктов"), 1 } };
     EXPECT_EQ(list(ListCode::ListPriceMethodsShort).items, withStore);
     insert(QStringLiteral("UPDATE INF SET VestSkl = 0"));
-    // The keys are the methods' stored codes, whichever methods are offered.
-    const QList<ListItem> withoutStore { { QStringLiteral("По плановой цене продуктов"), 1 },
-        { QStringLiteral("По плановой цене тех.карт"), 2 } };
+    // The keys are the entries' positions, which a day menu stores.
+    const QList<ListItem> withoutStore { { QStringLiteral("По плановой цене продуктов"), 0 },
+        { QStringLiteral("По плановой цене тех.карт"), 1 } };
     EXPECT_EQ(list(ListCode::ListPriceMethods).items, withoutStore);
     EXPECT_EQ(list(ListCode::ListPriceMethodsShort).items,
         (QList<ListItem> { { QStringLiteral("По плановой цене продуктов"), 0 } }));
@@ -507,3 +510,44 @@ TEST_F(ListCodesTest, EveryDatabaseListRunsOnANewFile)
 }
 
 } // namespace
+
+// A day menu keeps the item number of its price-method entry: every stored value read with the store switch
+// names the method that the editor's box (list 252) shows for it, and the editor's choice stores its item
+// number back.
+TEST_F(ListCodesTest, AStoredPriceMethodNamesTheEntryTheEditorShows)
+{
+    const QVariant none;
+    struct Case {
+        QVariant stored;
+        bool store;
+        PriceMethod method;
+    } cases[] = {
+        { 0, true, PriceMethod::LastDelivery },
+        { 1, true, PriceMethod::PlannedProducts },
+        { 2, true, PriceMethod::PlannedCards },
+        { 0, false, PriceMethod::PlannedProducts },
+        { 1, false, PriceMethod::PlannedCards },
+        // No entry of the box: its first.
+        { 2, false, PriceMethod::PlannedProducts },
+        { 3, true, PriceMethod::LastDelivery },
+        { -1, false, PriceMethod::PlannedProducts },
+        { none, true, PriceMethod::LastDelivery },
+        { none, false, PriceMethod::PlannedProducts },
+        { u"x"_s, true, PriceMethod::LastDelivery },
+    };
+    const qint64 menu = insert(u"INSERT INTO day_menu (ddate, nom) VALUES ('2026-03-02', '1')"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString() + (c.store ? " with the store" : " without the store"));
+        insert(u"UPDATE INF SET VestSkl = ?"_s, { c.store ? -1 : 0 });
+        insert(u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s, { c.stored, menu });
+        EXPECT_EQ(PriceMethodOfItem(c.stored, c.store), c.method);
+        EXPECT_EQ(ReadDayMenuPriceMethod(*db, menu), c.method);
+        // The entry the box shows for the stored value is the method's, and it stores its own item number.
+        const QList<ListItem> box = list(ListCode::ListPriceMethods).items;
+        const int item = PriceMethodItem(c.method, c.store);
+        ASSERT_LT(item, box.size());
+        EXPECT_EQ(box.at(item).data, item);
+        EXPECT_EQ(box.at(item).text, PriceMethodText(c.method));
+        EXPECT_EQ(PriceMethodOfItem(item, c.store), c.method);
+    }
+}

@@ -138,7 +138,8 @@ frmPFSch::frmPFSch(Session& session, DocumentOpening& opening, QWidget* parent)
         if (opening.kind == WindowState::DayMenus)
             m_composition = ReadMenuComposition(&db, m_menuType).value_or(MenuComposition::None);
     }
-    const PriceMethod method = ChosenPriceMethod(stored ? stored->priceMethod : -1, m_storeAccounting);
+    const PriceMethod method
+        = PriceMethodOfItem(stored ? QVariant(stored->priceMethod) : QVariant(), m_storeAccounting);
     m_layout
         = LayoutOf(opening.kind, m_currency, costTitle(method), m_composition == MenuComposition::ByDishCategories);
     m_id = m_copy ? 0 : opening.RecordId;
@@ -653,7 +654,7 @@ SaveRequest frmPFSch::saveRequest()
     r.copySource = m_copySource;
     r.menuType = m_menuType;
     r.values = typedValues();
-    r.priceMethod = static_cast<int>(pricing().method);
+    r.priceMethod = PriceMethodItem(pricing().method, m_storeAccounting);
     r.dayMenuTotal = m_total;
     if (isNorm()) {
         QComboBox* groups = combo(1);

@@ -1,11 +1,11 @@
 #include "menureq/ui/MenuReqPrintCommands.h"
+#include "menureq/MenuReqMoney.h"
 
 #include "common/Prompt.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
-#include "menureq/MenuReqSheet.h"
 #include "menureq/ui/FrmParamMT.h"
 #include "menureq/ui/MenuReqPrintForms.h"
 #include "menureq/ui/frmHPos.h"

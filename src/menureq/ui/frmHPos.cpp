@@ -2,11 +2,11 @@
 
 #include "common/Prompt.h"
 #include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/ui/Form1.h"
 #include "menureq/ui/MenuReqPrintForms.h"
 #include "money/Money.h"
-#include "money/NumberInput.h"
 #include "openings/CardRequest.h"
 #include "openings/DocumentOpening.h"
 #include "runstate/Session.h"
@@ -422,9 +422,13 @@ void frmHPos::ref()
     fillGrid(m_grid);
     m_refreshGuard = false;
     клик1();
-    const auto total = m_sheet.total(currentStore());
-    if (total)
-        m_summ->setText(MoneyText(*total));
+    // The money saved with the menu-requirement is the money computed here, not the box's text read back.
+    // A cost that cannot be read (logged) leaves the last one shown.
+    if (const auto cost
+        = MenuReqCopyCost(m_session, *m_session.db(), m_sheet.dayMenuId(), m_sheet.workId(), currentStore())) {
+        m_cost = *cost;
+        m_summ->setText(MoneyText(m_cost));
+    }
     m_session.prompt->status(u"Готово"_s);
 }
 
@@ -597,7 +601,7 @@ void frmHPos::replaceProduct()
 
 double frmHPos::cost() const
 {
-    return NumberInput::leadingNumber(m_summ->text().replace(u',', u'.'));
+    return m_cost;
 }
 
 void frmHPos::keepDisplayChoice()

@@ -154,6 +154,8 @@ private:
     QComboBox* m_cmdS = nullptr;
     QComboBox* m_cm2 = nullptr;
     QLineEdit* m_summ = nullptr;
+    // The money the box shows, as computed (MenuReqCopyCost).
+    double m_cost = 0;
     QPushButton* m_command1 = nullptr;
     QListWidget* m_list = nullptr;
     FrozenTableView* m_hf1 = nullptr;

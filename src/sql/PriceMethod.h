@@ -1,0 +1,30 @@
+// How a day menu prices a portion, and how day_menu.filtr keeps it: the item number (the position) of
+// the entry chosen in the price-method box, whose entries depend on store accounting. The same stored
+// number names another method once store accounting is switched, so it is only ever read together with
+// the switch, here.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+#include <optional>
+
+class Database;
+
+enum class PriceMethod { LastDelivery, PlannedProducts, PlannedCards };
+
+// The entries of the price-method box, in order: with store accounting all three, else the two planned.
+[[nodiscard]] QList<PriceMethod> OfferedPriceMethods(bool storeAccounting);
+// The entry's text ("По последней поставке", ...).
+[[nodiscard]] QString PriceMethodText(PriceMethod method);
+
+// The method a stored item number names, as the box shows it: a value that names no entry (null, not a
+// number, out of range) names the first entry.
+[[nodiscard]] PriceMethod PriceMethodOfItem(const QVariant& stored, bool storeAccounting);
+// The item number of `method` in the box; the first entry's (0) when the box does not offer it.
+[[nodiscard]] int PriceMethodItem(PriceMethod method, bool storeAccounting);
+
+// The price method of day menu `dayMenu` (its filtr read with store accounting); nullopt when either
+// cannot be read (logged). A missing day menu reads as its first entry.
+[[nodiscard]] std::optional<PriceMethod> ReadDayMenuPriceMethod(Database& db, qint64 dayMenu);
