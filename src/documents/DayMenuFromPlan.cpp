@@ -1,10 +1,10 @@
 #include "documents/DayMenuFromPlan.h"
 
-#include "documents/DocumentLines.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/MenuTypeComposition.h"
+#include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 

@@ -73,12 +73,14 @@ public:
         sheet.setValue(row, column, value);
         sheet.setHorizontalAlignment(Range::cell(row, column), sheets::HAlign::Center);
     }
-    // A price and a sum of money in columns 8 and 9, each to the kopeck.
-    void money(int row, double price, Kopecks sum)
+    // A price and a sum of money in columns 8 and 9: a product's own price as it is, with every decimal it
+    // has, so that the line multiplies on paper; a price worked out of a sum, to the kopeck.
+    void money(int row, double price, Kopecks sum, bool ownPrice = false)
     {
-        centred(row, 8, Kopecks::ofSum(price).value());
+        centred(row, 8, ownPrice ? price : Kopecks::ofSum(price).value());
         centred(row, 9, sum.value());
-        sheet.setNumberFormat({ row, 8, row, 9 }, MoneyFormat);
+        sheet.setNumberFormat(Range::cell(row, 8), ownPrice ? PriceFormat : MoneyFormat);
+        sheet.setNumberFormat(Range::cell(row, 9), MoneyFormat);
     }
     QString outputText(qint64 dish, qint64 type);
     QString cardNumber(qint64 dish);
@@ -182,10 +184,9 @@ Kopecks DishCompositionWriter::Impl::writeProducts(
         if (withCosts && productMoney) {
             moneyRows.push_back({ row, id, all });
         } else if (withCosts) {
-            // The price as shown, to the kopeck, times the quantity: the line multiplies on paper.
-            const double unitPrice = Kopecks::ofSum(priceOf(id)).value();
+            const double unitPrice = priceOf(id);
             const Kopecks sum = MoneyOf(all, unitPrice).value_or(Kopecks());
-            money(row, unitPrice, sum);
+            money(row, unitPrice, sum, true);
             total += sum;
         }
         ++row;

@@ -11,7 +11,6 @@
 #include "sql/InfSwitch.h"
 #include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
-#include "sql/SqlRows.h"
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
 #include "store/LotIssue.h"

@@ -431,8 +431,9 @@ bool IssueForm::requirement()
     for (const PrintedProduct& p : *products) {
         const double quantity = quantities.value(p.id);
         // At the lots the sum is the product's money and the price the one it comes to, to the kopeck (lots
-        // at several prices make an average); at a planned price the sum is the quantity at that price.
-        const double planned = Kopecks::ofSum(prices.unitPrice(p.id)).value();
+        // at several prices make an average); at its own planned price, shown with every decimal it has, the
+        // sum is the quantity at that price.
+        const double planned = prices.unitPrice(p.id);
         const Kopecks sum = *money ? (*money)->byProduct.value(p.id) : MoneyOf(quantity, planned).value_or(Kopecks());
         const double price = *money ? (quantity != 0 ? Kopecks::ofSum(sum.value() / quantity).value() : 0.0) : planned;
         m_sheet.setValue(row, 1, ++number);
@@ -442,7 +443,8 @@ bool IssueForm::requirement()
         m_sheet.setValue(row, 5, quantity);
         m_sheet.setValue(row, 6, price);
         m_sheet.setValue(row, 7, sum.value());
-        m_sheet.setNumberFormat({ row, 6, row, 7 }, MoneyFormat);
+        m_sheet.setNumberFormat(Range::cell(row, 6), *money ? MoneyFormat : PriceFormat);
+        m_sheet.setNumberFormat(Range::cell(row, 7), MoneyFormat);
         total += sum;
         ++row;
     }

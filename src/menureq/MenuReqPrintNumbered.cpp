@@ -14,7 +14,6 @@
 #include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
-#include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/PriceMethod.h"
 #include "sql/Sql.h"
@@ -465,9 +464,11 @@ bool NumberedForm::products(ProductPrices prices)
         m_sheet.setValue(r, 3, static_cast<double>(k + 1));
 
         // At the lots the price comes with the quantities it divides (lotPrices).
+        // A planned price is the product's own, shown with every decimal it has; one of the lots is set to
+        // the kopeck (lotPrices).
         if (prices == ProductPrices::Planned && f.planned)
-            m_sheet.setValue(r, price, Kopecks::ofSum(*f.planned).value());
-        m_sheet.setNumberFormat(Range::cell(r, price), MoneyFormat);
+            m_sheet.setValue(r, price, *f.planned);
+        m_sheet.setNumberFormat(Range::cell(r, price), prices == ProductPrices::Planned ? PriceFormat : MoneyFormat);
         general(r, price);
         general(r, sum);
         mergeCells(m_sheet, r, price, r + 1, price);
@@ -521,15 +522,12 @@ bool NumberedForm::lotPrices()
             [&](const QSqlQuery& q) { quantities.insert(q.value(0).toLongLong(), q.value(1).toDouble()); }))
         return false;
     const int price = m_L - 7;
-    const int sum = m_L - 6;
     for (const PrintedProduct& p : m_products) {
         const int r = m_productRow.value(p.id);
         const double quantity = quantities.value(p.id);
-        // The sum is the product's money, which its lots give; the price shown is that over the quantity,
-        // to the kopeck.
-        const Kopecks amount = money->byProduct.value(p.id);
-        m_sheet.setValue(r, price, quantity != 0 ? Kopecks::ofSum(amount.value() / quantity).value() : 0.0);
-        m_sheet.setValue(m_options.perPortion ? r + 1 : r, sum, amount.value());
+        // The price the product's money comes to, to the kopeck: a price, not a quotient.
+        const double amount = money->byProduct.value(p.id).value();
+        m_sheet.setValue(r, price, quantity != 0 ? Kopecks::ofSum(amount / quantity).value() : 0.0);
     }
     return true;
 }

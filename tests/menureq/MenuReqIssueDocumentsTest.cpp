@@ -51,8 +51,8 @@ TEST_F(IssueDocumentsTest, TheRequirementPricesTheGrossQuantities)
         EXPECT_EQ(s.value(row, 2), name);
         EXPECT_DOUBLE_EQ(number(s, row, 5), quantity) << row;
         EXPECT_DOUBLE_EQ(number(s, row, 7), sum) << row;
-        for (const int column : { 6, 7 })
-            EXPECT_EQ(s.format(row, column).numberFormat, MoneyFormat) << row << "," << column;
+        EXPECT_EQ(s.format(row, 6).numberFormat, PriceFormat) << row;
+        EXPECT_EQ(s.format(row, 7).numberFormat, MoneyFormat) << row;
     }
     EXPECT_DOUBLE_EQ(number(s, 9, 7), 291);
     EXPECT_EQ(s.format(9, 7).numberFormat, MoneyFormat);
@@ -149,8 +149,8 @@ TEST_F(IssueDocumentsTest, TheCompositionOfANestedDishFromTheRecipe)
 }
 
 // Half a kopeck goes up, as in every other form: 4.5 kg at 30.05 is 135.225, printed 135.23 (half to even
-// would give 135.22). A price is shown to the kopeck and the line multiplies it: 30.015 a kg is shown 30.02,
-// and 3 kg of it in a dish's composition 90.06.
+// would give 135.22); 3 kg at 30.015 in a dish's composition is 90.045, printed 90.05, its own price shown
+// whole.
 TEST_F(IssueDocumentsTest, HalfAKopeckRoundsUp)
 {
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 30.05 WHERE id = ?"_s, { potato }));
@@ -168,8 +168,8 @@ TEST_F(IssueDocumentsTest, HalfAKopeckRoundsUp)
     const auto written = writer.write(2, dish, breakfast, { { kids, 10 } }, false);
     ASSERT_TRUE(written);
     EXPECT_DOUBLE_EQ(number(composition.sheet(0), 2, 7), 3);
-    EXPECT_DOUBLE_EQ(number(composition.sheet(0), 2, 8), 30.02);
-    EXPECT_DOUBLE_EQ(number(composition.sheet(0), 2, 9), 90.06);
+    EXPECT_DOUBLE_EQ(number(composition.sheet(0), 2, 8), 30.015);
+    EXPECT_DOUBLE_EQ(number(composition.sheet(0), 2, 9), 90.05);
 }
 
 TEST_F(IssueDocumentsTest, AnIssueDocumentIsSavedUnderItsTitle)

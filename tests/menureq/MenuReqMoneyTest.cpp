@@ -11,6 +11,7 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
+#include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 #include "support/StoreFixture.h"
 
@@ -131,6 +132,8 @@ TEST(MenuReqMoneyTest, ManyReadTogetherCostWhatEachCostsAlone)
     const qint64 second = w.dayMenu(D.addDays(1), 7, 4, QStringLiteral("2"));
     ASSERT_TRUE(Sql::execute(*w.db, QStringLiteral("UPDATE day_menu SET filtr = 0 WHERE id = ?"), { second }));
     const qint64 unpriced = w.dayMenu(D.addDays(2), 7, 4, QStringLiteral("3"));
+    ASSERT_TRUE(Sql::execute(*w.db, QStringLiteral("UPDATE day_menu SET filtr = ? WHERE id = ?"),
+        { PriceMethodItem(PriceMethod::PlannedProducts, true), unpriced }));
     QHash<qint64, MenuReqMoneyRequest> of;
     for (const qint64 menu : { w.menu, second, unpriced }) {
         // The later days go on short of potato.

@@ -262,9 +262,8 @@ TEST_F(NumberedPrintTest, PricesByTheDayMenusMethodAndTheWindowsStore)
         EXPECT_DOUBLE_EQ(number(s, saltRow + 1, 9), 0.02);
         EXPECT_EQ(s.value(saltRow, Price), QVariant(planned ? 3.0 : 0.0));
         EXPECT_TRUE(s.formula(saltRow, Sum).isEmpty()); // grams per unit unknown
-        // At planned prices the sum multiplies the price; at the lots it is the product's money.
-        EXPECT_EQ(s.formula(saltRow + 1, Sum).isEmpty(), !planned);
-        EXPECT_EQ(s.format(Potato, Price).numberFormat, MoneyFormat);
+        EXPECT_FALSE(s.formula(saltRow + 1, Sum).isEmpty());
+        EXPECT_EQ(s.format(Potato, Price).numberFormat, planned ? PriceFormat : MoneyFormat);
     }
 }
 
@@ -370,7 +369,7 @@ TEST_F(NumberedPrintTest, ThePrintNoticesTheCardsMethodSavesAndOpensInLibreOffic
 
     const auto written = sheets::readXlsx(path);
     ASSERT_TRUE(written);
-    EXPECT_EQ(written->sheet(0).format(Potato, Sum).numberFormat, u"#0.000"_s);
+    EXPECT_EQ(written->sheet(0).format(Potato, Sum).numberFormat, MoneyFormat);
     EXPECT_EQ(written->sheet(0).value(Potato, 4), u"Картофель"_s);
 
     const auto shown = LibreOfficeCells(path);

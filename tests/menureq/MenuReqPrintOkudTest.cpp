@@ -206,7 +206,7 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     };
     for (const auto& [row, column, expected] : eaters)
         EXPECT_DOUBLE_EQ(number(s, row, column), expected) << row << "," << column;
-    EXPECT_EQ(s.value(21, 2), u"Всего"_s);
+    EXPECT_EQ(s.value(21, 2), u"Всего (стоимость на всех едоков)"_s);
 
     // The head: groups, types, dishes, numbers, portions.
     EXPECT_EQ(s.value(24, 8), u"Завтрак"_s);
