@@ -748,8 +748,10 @@ TEST_F(DocumentEditorWindowTest, TheDayMenuKeepsTheItemNumberOfItsPriceMethod)
         SCOPED_TRACE(std::to_string(c.stored) + (c.store ? " with the store" : " without the store"));
         ASSERT_TRUE(Sql::execute(db, u"UPDATE INF SET VestSkl = ?"_s, { c.store ? -1 : 0 }));
         ASSERT_TRUE(Sql::execute(db,
-            u"INSERT INTO day_menu (ddate, nom, id_type_menu, status, filtr) VALUES ('2026-03-10', '5', ?, 0, ?)"_s,
-            { data.menuType, c.stored }));
+            u"INSERT INTO day_menu (ddate, nom, id_type_menu, status, filtr, idd_tm) "
+            u"VALUES ('2026-03-10', ?, ?, 0, ?, ?)"_s,
+            { QString::number(c.stored + (c.store ? 50 : 60)), data.menuType, c.stored,
+                u"%1*1"_s.arg(data.menuType) }));
         const qint64 menu = Sql::lastInsertId(db);
         DocumentOpening opening;
         opening.kind = WindowState::DayMenus;
@@ -764,7 +766,8 @@ TEST_F(DocumentEditorWindowTest, TheDayMenuKeepsTheItemNumberOfItsPriceMethod)
         env.prompt().answer(Prompt::Answer::Cancel);
         window.OkClick();
         EXPECT_EQ(LookupValue(&db, u"SELECT filtr FROM day_menu WHERE id = ?"_s, u"filtr"_s, { menu }).number(-1),
-            c.cardsItem);
+            c.cardsItem)
+            << env.prompt().messageTexts().join(u" | "_s).toStdString();
         if (window.isVisible())
             window.done(QDialog::Rejected);
     }
