@@ -525,9 +525,10 @@ bool NumberedForm::lotPrices()
     for (const PrintedProduct& p : m_products) {
         const int r = m_productRow.value(p.id);
         const double quantity = quantities.value(p.id);
-        // The price the product's money comes to, to the kopeck: a price, not a quotient.
+        // The price the product's money comes to, shown to the kopeck; kept whole in its cell, so that the
+        // sums that multiply it by the quantities issued add up to the money.
         const double amount = money->byProduct.value(p.id).value();
-        m_sheet.setValue(r, price, quantity != 0 ? Kopecks::ofSum(amount / quantity).value() : 0.0);
+        m_sheet.setValue(r, price, quantity != 0 ? amount / quantity : 0.0);
     }
     return true;
 }
