@@ -3,15 +3,21 @@
 //  - BM_OpenRecalculateSaveCard: a card of 30 lines over three levels of nested dishes opened in the
 //    editor's model, its composition shown for 250 g, one value typed and the card saved. Goal: 20 ms.
 //  - BM_RecomputeAllCards: the composition of every card recomputed and stored. Goal: 1 s.
+//  - BM_ImportCardFileOfEmptyLines: a card file of 13 MB, a card of a million empty lines (refused by
+//    its name) and 30 cards of as many lines as a card may have, every line of them told as skipped.
+//    The import is linear in its file. Goal: 5 s.
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "cards/TechCardEditor.h"
 #include "common/Prompt.h"
+#include "exchange/CardFileImport.h"
+#include "nutrition/RecipeLineLimit.h"
 #include "reference/WholeListCommands.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -142,3 +148,39 @@ void BM_RecomputeAllCards(benchmark::State& state)
 BENCHMARK(BM_RecomputeAllCards)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+void BM_ImportCardFileOfEmptyLines(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QString path = f.dir.filePath(QStringLiteral("empty-lines.xml"));
+    {
+        const QByteArray head = "<recipe><name>Карта %1</name><number>%1</number><weight><type>В</type>"
+                                "<output1>200</output1></weight>\n";
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entities>\n<title>Карты</title>\n";
+        const auto card = [&](int number, int lines) {
+            xml += QByteArray(head).replace("%1", QByteArray::number(number));
+            for (int l = 0; l < lines; ++l)
+                xml += "<ingredient/>\n";
+            xml += "</recipe>\n";
+        };
+        card(0, 1000000);
+        for (int c = 1; c <= 30; ++c)
+            card(c, MaxRecipeLines);
+        xml += "</entities>\n";
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
+            std::abort();
+    }
+    BenchInsert(
+        *f.session.db(), QStringLiteral("INSERT INTO type_eating (ename, shname, status) VALUES ('В', 'В', -1)"), {});
+    BenchGoalTimer timer(5000);
+    for (auto _ : state) {
+        timer.start();
+        const CardFileImportResult result = ImportCardsFromFile(f.session, path, {});
+        timer.stop();
+        if (!result.imported || result.refused.size() != 1)
+            std::abort();
+    }
+    timer.report(state);
+}
+BENCHMARK(BM_ImportCardFileOfEmptyLines)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,6 +1,6 @@
 #include "autoorder/AutoOrderParameters.h"
 
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
@@ -127,10 +127,27 @@ bool SaveAutoOrderParameters(Database& db, const AutoOrderParameters& parameters
     return guard.commit();
 }
 
+namespace {
+
+constexpr TypedNumbers::Bounds EaterCount { 1, 32767, true };
+
+} // namespace
+
+QString EaterCountRefusal(const QString& text)
+{
+    if (ParseEaterCount(text))
+        return {};
+    // A whole count of none or fewer is told as such; any other text is told what is wrong with it.
+    const TypedNumbers::Fault fault = TypedNumbers::typedFault(text, EaterCount);
+    if (fault == TypedNumbers::Fault::BelowLeast)
+        return QStringLiteral("Количество должно быть больше нуля.");
+    return TypedNumbers::refusalText(text, QStringLiteral("Количество"), fault, EaterCount);
+}
+
 std::optional<int> ParseEaterCount(const QString& text)
 {
     // A number of eaters is a whole count above 0: a fraction is no count of people, never cut.
-    const std::optional<qint64> count = NumberInput::typedWhole(text, 32767);
+    const std::optional<qint64> count = TypedNumbers::typedWhole(text, 32767);
     if (!count || *count == 0)
         return std::nullopt;
     return static_cast<int>(*count);

@@ -47,3 +47,6 @@ struct AutoOrderParameters {
 // A number of eaters as typed: a whole number from 1 to 32767, read as every typed number is;
 // nullopt when it is refused (a fraction, a sign, an exponent, letters).
 [[nodiscard]] std::optional<int> ParseEaterCount(const QString& text);
+// Why ParseEaterCount refuses `text`: "Количество должно быть больше нуля." for a number below 1, else
+// what is wrong with the text; empty when it is taken.
+[[nodiscard]] QString EaterCountRefusal(const QString& text);

@@ -1,7 +1,8 @@
 #include "cards/CardFields.h"
 
 #include "common/Prompt.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
+#include "money/Money.h"
 #include "runstate/Session.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
@@ -9,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -42,17 +44,47 @@ QString quoted(const QString& text)
     return u"\""_s + text + u"\""_s;
 }
 
-// A typed number without a sign: amounts of a card are never negative.
-bool nonNegativeNumber(const QString& trimmed)
+// The range of a number field or box of the card editors: money within the money limit, a percentage
+// within 0-100, a whole count within what a double holds exactly, any other amount from 0 within what its
+// column, a single-precision number, holds.
+TypedNumbers::Bounds boundsOf(const FieldDescriptor& d)
 {
-    const auto n = NumberInput::typedNumber(trimmed);
-    return n && *n >= 0 && !trimmed.startsWith(u'-') && !trimmed.startsWith(u'+');
+    const auto named
+        = [&](const char16_t* column) { return d.name.compare(QStringView(column), Qt::CaseInsensitive) == 0; };
+    if (d.numberKind == N::Whole)
+        return { 0, static_cast<double>(TypedNumbers::GreatestExactWhole), true };
+    if (named(u"cost") || named(u"plpris"))
+        return { 0, MaxLineMoney, false };
+    if (named(u"P_NDS") || named(u"procNe"))
+        return { 0, 100, false };
+    return { 0, std::numeric_limits<float>::max(), false };
 }
 
-// What a number box of an editor takes: a whole count or an amount, neither below 0.
-bool takesNumber(N kind, const QString& trimmed)
+// What is wrong with a typed number of a field or box: amounts of a card are never negative, and a sign
+// is no part of one.
+TypedNumbers::Fault faultOf(const TypedNumbers::Bounds& bounds, const QString& trimmed)
 {
-    return kind == N::Whole ? NumberInput::typedWhole(trimmed).has_value() : nonNegativeNumber(trimmed);
+    const TypedNumbers::Fault fault = TypedNumbers::typedFault(trimmed, bounds);
+    if (fault == TypedNumbers::Fault::None && trimmed.startsWith(u'-'))
+        return TypedNumbers::Fault::BelowLeast;
+    if (fault == TypedNumbers::Fault::None && trimmed.startsWith(u'+'))
+        return TypedNumbers::Fault::NotNumber;
+    return fault;
+}
+
+std::optional<FieldProblem> numberProblem(
+    int index, const QString& trimmed, const TypedNumbers::Bounds& bounds, const QString& caption)
+{
+    const TypedNumbers::Fault fault = faultOf(bounds, trimmed);
+    if (fault == TypedNumbers::Fault::None)
+        return std::nullopt;
+    return FieldProblem { index, TypedNumbers::refusalText(trimmed, caption, fault, bounds) };
+}
+
+// The heat-loss box of a component names the loss, not the component's amount.
+QString lossCaption(const QString& component)
+{
+    return u"Потери при тепловой обработке, % ("_s + component.section(u',', 0, 0) + u")"_s;
 }
 
 } // namespace
@@ -139,7 +171,7 @@ QString StoredNumberText(const QVariant& value)
     if (!ok)
         return value.toString();
     // Stored as single precision: seven significant digits are all it holds.
-    return NumberInput::regionalText(QString::number(n, 'g', 7).toDouble());
+    return TypedNumbers::regionalText(QString::number(n, 'g', 7).toDouble());
 }
 
 namespace CardTexts {
@@ -201,24 +233,28 @@ bool WriteCardRow(Database& db, const QString& table, const QStringList& columns
         db, u"UPDATE \"%1\" SET %2 = ? WHERE id = ?"_s.arg(table, quoted.join(u" = ?, "_s)), values, &error);
 }
 
-std::optional<FieldProblem> CheckChemistryFields(const QList<FieldDescriptor>& rows, const QList<CompositionBox>& boxes)
+std::optional<FieldProblem> CheckChemistryFields(
+    const QList<FieldDescriptor>& rows, const QList<CompositionBox>& boxes, bool heatLosses)
 {
+    const auto bounds = [&](int i) { return heatLosses ? TypedNumbers::Bounds { 0, 100, false } : boundsOf(rows[i]); };
+    const auto caption = [&](int i) { return heatLosses ? lossCaption(rows[i].caption) : rows[i].caption; };
     for (int i = 0; i < rows.size() && i < boxes.size(); ++i) {
         if (!rows[i].isRequired() || rows[i].kind != K::Text)
             continue;
         const QString text = boxes[i].text.trimmed();
         if (text.isEmpty())
-            return FieldProblem { i, CardTexts::fillIn(rows[i].caption) };
-        if (rows[i].numberKind == N::Decimal && !nonNegativeNumber(text))
-            return FieldProblem { i, CardTexts::notValid(text, rows[i].caption) };
+            return FieldProblem { i, CardTexts::fillIn(caption(i)) };
+        if (rows[i].numberKind == N::Decimal)
+            if (auto problem = numberProblem(i, text, bounds(i), caption(i)))
+                return problem;
     }
     // A box that may stay empty holds a number when it holds anything: what is stored is what is shown.
     for (int i = 0; i < rows.size() && i < boxes.size(); ++i) {
         const QString text = boxes[i].text.trimmed();
         if (!rows[i].isRequired() && rows[i].kind == K::Text
-            && (rows[i].numberKind == N::Decimal || rows[i].numberKind == N::Whole) && !text.isEmpty()
-            && !takesNumber(rows[i].numberKind, text))
-            return FieldProblem { i, CardTexts::notValid(text, rows[i].caption) };
+            && (rows[i].numberKind == N::Decimal || rows[i].numberKind == N::Whole) && !text.isEmpty())
+            if (auto problem = numberProblem(i, text, bounds(i), caption(i)))
+                return problem;
     }
     return std::nullopt;
 }
@@ -305,7 +341,7 @@ QVariant EditorFields::storedValue(int index) const
     if (t.isEmpty())
         return QVariant(QMetaType(QMetaType::QString));
     if (f.d.numberKind == N::Decimal || f.d.numberKind == N::Whole) {
-        if (const auto n = NumberInput::typedNumber(t))
+        if (const auto n = TypedNumbers::typedNumber(t))
             return *n;
         // A text its number column does not take keeps the column's value (see the callers).
         return QVariant();
@@ -319,9 +355,8 @@ std::optional<FieldProblem> EditorFields::checkField(int index) const
     if (!f.d.isRequired()) {
         // An optional number is stored as the number it reads: a text that is none is refused.
         const QString t = f.value.toString().trimmed();
-        if (f.d.kind == K::Text && (f.d.numberKind == N::Decimal || f.d.numberKind == N::Whole) && !t.isEmpty()
-            && !takesNumber(f.d.numberKind, t))
-            return FieldProblem { index, CardTexts::notValid(t, f.d.caption) };
+        if (f.d.kind == K::Text && (f.d.numberKind == N::Decimal || f.d.numberKind == N::Whole) && !t.isEmpty())
+            return numberProblem(index, t, boundsOf(f.d), f.d.caption);
         return std::nullopt;
     }
     if (f.d.kind == K::List) {
@@ -337,11 +372,8 @@ std::optional<FieldProblem> EditorFields::checkField(int index) const
     bool valid = true;
     switch (f.d.numberKind) {
     case N::Whole:
-        valid = NumberInput::typedWhole(t).has_value();
-        break;
     case N::Decimal:
-        valid = nonNegativeNumber(t);
-        break;
+        return numberProblem(index, t, boundsOf(f.d), f.d.caption);
     case N::Time:
         valid = QTime::fromString(t, u"H:mm"_s).isValid() || QTime::fromString(t, u"HH:mm"_s).isValid();
         break;
@@ -359,14 +391,14 @@ const QString DecimalWarning = u"Введите целое или дробное
                                "дробной отделяется запятой!"_s;
 const QString NegativeNotice = u"Вы ввели отрицательное значение!"_s;
 
-LeaveOutcome decimalLeft(QString text, bool noticeNegative)
+LeaveOutcome decimalLeft(const QString& text, bool noticeNegative)
 {
     LeaveOutcome r;
-    text.replace(u'.', u',');
-    r.text = text;
+    // A point typed for the decimal comma is shown as the comma it reads as.
+    r.text = QString(text).replace(u'.', u',');
     if (text.trimmed().isEmpty())
         return r;
-    const auto n = NumberInput::regionalNumber(text);
+    const auto n = TypedNumbers::typedNumber(text);
     if (!n) {
         r.warning = DecimalWarning;
         return r;
@@ -407,12 +439,12 @@ LeaveOutcome CompositionBoxLeft(const QString& text)
 GramsOutcome GramsLeft(const QString& text)
 {
     GramsOutcome r;
-    if (NumberInput::typedNumber(text).value_or(NumberInput::leadingNumber(text)) < 0) {
+    if (TypedNumbers::shownNumber(text) < 0) {
         r.notice = NegativeNotice;
         return r;
     }
     // Grams of output are a whole number above 0; "1,5" or "1e3" is none.
-    const std::optional<qint64> n = NumberInput::typedWhole(text);
+    const std::optional<qint64> n = TypedNumbers::typedWhole(text);
     if (!n || *n == 0) {
         r.warning = u"Введите целое число. Здесь можно вводить только цифры!"_s;
         return r;

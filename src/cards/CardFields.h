@@ -90,9 +90,10 @@ QString closeQuestion();
     bool inserting, qint64& id, QString& error);
 
 // The required composition rows must hold a number not below 0 ("0" put in front, decimal comma); the
-// others a number when they hold anything.
+// others a number when they hold anything; each within its range, a heat loss (`heatLosses`) a
+// percentage. A refusal names the box (a heat loss as the loss of its component) and what is wrong.
 [[nodiscard]] std::optional<FieldProblem> CheckChemistryFields(
-    const QList<FieldDescriptor>& rows, const QList<CompositionBox>& boxes);
+    const QList<FieldDescriptor>& rows, const QList<CompositionBox>& boxes, bool heatLosses = false);
 
 // The card fields of one editor: the controls' values, lists and loaded values.
 class EditorFields {

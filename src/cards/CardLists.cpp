@@ -2,7 +2,7 @@
 
 #include "cards/CardFields.h"
 #include "common/Rounding.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "reference/DishDetail.h"
 #include "reference/ListedLines.h"
 #include "sql/InfSwitch.h"
@@ -50,7 +50,7 @@ bool recipeLineBefore(const RecipeLineOrder& a, const RecipeLineOrder& b)
 
 QString OutputText(double output1, double output2, double output3)
 {
-    const auto n = [](double v) { return NumberInput::regionalText(v); };
+    const auto n = [](double v) { return TypedNumbers::regionalText(v); };
     if (output3 > 0)
         return n(output1) + u"/"_s + n(output2) + u"/"_s + n(output3);
     if (output2 > 0)

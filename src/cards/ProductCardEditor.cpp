@@ -1,7 +1,7 @@
 #include "cards/ProductCardEditor.h"
 
 #include "common/Prompt.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "recordcard/FieldLayout.h"
 #include "runstate/Session.h"
 #include "sql/InfSwitch.h"
@@ -23,7 +23,7 @@ QVariant boxValue(const QString& text)
     if (t.isEmpty())
         return QVariant(QMetaType(QMetaType::Double));
     // The check lets only numbers through; the leading reading stays for a text it never sees.
-    return NumberInput::typedNumber(t).value_or(NumberInput::leadingNumberCommaAsPoint(t));
+    return TypedNumbers::shownNumber(t);
 }
 
 } // namespace
@@ -76,7 +76,7 @@ QString ProductCardEditor::vatEntered()
     if (!(current.trimmed().isEmpty() || current == u"0"_s) || !InfSwitch(m_db, u"NDS"_s).value_or(false))
         return current;
     const double rate = InfValue(m_db, u"NDS_PR"_s).number();
-    const QString text = rate == 0 ? u"0"_s : NumberInput::regionalText(rate);
+    const QString text = rate == 0 ? u"0"_s : TypedNumbers::regionalText(rate);
     setFieldText(VatField, text);
     return text;
 }

@@ -2,7 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "recordcard/FieldLayout.h"
 #include "runstate/Session.h"
 #include "sql/Sql.h"
@@ -27,17 +27,17 @@ QString withoutStars(QString text)
     return text.remove(QLatin1Char('*'));
 }
 
-// A box's number: its leading number, a comma read as a point; no number reads as 0.
+// A box's number, once its check has passed: as it is typed.
 double boxNumber(const QString& text)
 {
-    return NumberInput::leadingNumberCommaAsPoint(text.trimmed());
+    return TypedNumbers::typedNumber(text).value_or(0);
 }
 
 } // namespace
 
 int GramsOf(const QString& text)
 {
-    return static_cast<int>(NumberInput::typedWhole(text, std::numeric_limits<int>::max()).value_or(0));
+    return static_cast<int>(TypedNumbers::typedWhole(text, std::numeric_limits<int>::max()).value_or(0));
 }
 
 TechCardEditor::TechCardEditor(Session& session)
@@ -149,7 +149,7 @@ bool TechCardEditor::gramsLeft()
         const auto basis = perHundred(i, m_shownGrams);
         if (!basis)
             continue;
-        const QString text = NumberInput::regionalText(Rounding::roundEven(*basis * n / 100, 2));
+        const QString text = TypedNumbers::regionalText(Rounding::roundEven(*basis * n / 100, 2));
         m_basis[i] = basis;
         m_shown[i] = text;
         setChemistryText(i, text);
@@ -211,7 +211,7 @@ void TechCardEditor::FillChemistry()
                 text = StoredNumberText(v.kolVih);
             else if (m_basis[i])
                 // Stored per 100 g only: shown for the card's grams like everything else.
-                text = NumberInput::regionalText(Rounding::roundEven(*m_basis[i] * m_shownGrams / 100, 2));
+                text = TypedNumbers::regionalText(Rounding::roundEven(*m_basis[i] * m_shownGrams / 100, 2));
         }
         m_shown[i] = text;
         chemistry[i] = { text, text };
@@ -268,7 +268,7 @@ void TechCardEditor::Recalculate()
             = isNutrient(i) ? m_row.value(composition[i].name.toLower()) : m_vitamins.value(vitaminId(i)).kol;
         if (per100.isNull())
             continue;
-        const QString text = NumberInput::regionalText(Rounding::roundEven(per100.toDouble() * n / 100, 2));
+        const QString text = TypedNumbers::regionalText(Rounding::roundEven(per100.toDouble() * n / 100, 2));
         m_basis[i] = per100.toDouble();
         m_shown[i] = text;
         setChemistryText(i, text);
@@ -309,7 +309,7 @@ bool TechCardEditor::checkFields()
     m_dialogResult = false;
     if (const auto problem = CheckChemistryFields(composition, chemistry))
         return m_focus.refuse(problem->message, CardFocus::Chemistry, problem->index);
-    if (const auto problem = CheckChemistryFields(composition, losses))
+    if (const auto problem = CheckChemistryFields(composition, losses, true))
         return m_focus.refuse(problem->message, CardFocus::Loss, problem->index);
     // The same number and recipe number in the same collection is asked about.
     const qint64 exclude = m_copy ? m_sourceId : m_cardId;

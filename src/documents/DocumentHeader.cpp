@@ -2,7 +2,7 @@
 
 #include "common/DateLimits.h"
 #include "common/Prompt.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "posting/RepostCheck.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
@@ -143,7 +143,7 @@ std::optional<QString> afterLargest(Database& db, const Layout& layout, const QS
 // The norm as typed, read once for the group rules and the store alike; an empty field is 0.
 double typedNorm(const QVariant& field)
 {
-    return NumberInput::typedNumber(field.toString()).value_or(0);
+    return TypedNumbers::typedNumber(field.toString()).value_or(0);
 }
 
 // The group rules and the product check of a norm; false when they stop the save (`out` then
@@ -175,7 +175,7 @@ bool normRules(Session& session, const SaveRequest& request, HeaderValues& value
     std::optional<std::optional<QString>> other;
     if (ok && out.normGroup.status == NormGroupOutcome::Status::Go) {
         if (out.normGroup.norm)
-            values.fields[normAt] = NumberInput::regionalText(*out.normGroup.norm);
+            values.fields[normAt] = TypedNumbers::regionalText(*out.normGroup.norm);
         other = OtherNormGroup(db, values.fields.value(productAt).toLongLong(), in.eaterType, row);
         ok = other.has_value();
     }
@@ -454,7 +454,7 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
     // not read as one, as the norm's card refuses them.
     for (int i = 0; norm && i < layout.header.size(); ++i) {
         const QString text = values.fields.value(i).toString().trimmed();
-        if (layout.header[i].field != u"norm"_s || text.isEmpty() || NumberInput::typedNumber(text).value_or(-1) >= 0)
+        if (layout.header[i].field != u"norm"_s || text.isEmpty() || TypedNumbers::typedNumber(text).value_or(-1) >= 0)
             continue;
         promptOf(session).message(u"Значение \""_s + text + u"\" поля \""_s + layout.header[i].caption
                 + u"\" не корректно. Измените введенное значение."_s,

@@ -2,8 +2,8 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "common/TypedNumbers.h"
 #include "money/Money.h"
-#include "money/NumberInput.h"
 #include "nutrition/DishCost.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
@@ -29,7 +29,7 @@ namespace {
 // Fifteen significant digits, so that a sum of decimals reads 5701,165 and not 5701,164999999999.
 QString numberText(double v)
 {
-    return NumberInput::regionalText(QString::number(v, 'g', 15).toDouble());
+    return TypedNumbers::regionalText(QString::number(v, 'g', 15).toDouble());
 }
 
 // A cell's text: numbers in the regional form, dates as dd.MM.yyyy, line breaks as blanks.

@@ -1,9 +1,9 @@
 #include "documents/StoreDocumentPrint.h"
 
 #include "common/Prompt.h"
+#include "common/TypedNumbers.h"
 #include "money/AmountInWords.h"
 #include "money/Money.h"
-#include "money/NumberInput.h"
 #include "nutrition/QuantityRounding.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
@@ -101,7 +101,7 @@ QList<PrintedLine> listLines(const StoreDocumentPrint& document, Rules& rules)
         }
         PrintedLine& line = lines.last();
         line.quantity
-            += rules.round(NumberInput::leadingNumberCommaAsPoint(cells.value(2)), rules.digits(u"pname"_s, name));
+            += rules.round(TypedNumbers::leadingNumberCommaAsPoint(cells.value(2)), rules.digits(u"pname"_s, name));
         // The joined line adds the listed lines' money as they show it.
         if (at < static_cast<qsizetype>(document.amounts.size()))
             sums.back() += document.amounts[static_cast<std::size_t>(at)];
@@ -289,7 +289,7 @@ QString PrintStoreDocument(
             const QString typed = line.price.toString().remove(u' ').remove(QChar(0xA0));
             bool point = false;
             const double read = typed.toDouble(&point);
-            price = point ? std::optional<double>(read) : NumberInput::regionalNumber(typed);
+            price = point ? std::optional<double>(read) : TypedNumbers::regionalNumber(typed);
         }
         sheet.setValue(row, PriceColumn, price ? QVariant(*price) : line.price);
         sheet.setNumberFormat(sheets::Range::cell(row, PriceColumn), PriceFormat);

@@ -8,9 +8,7 @@
 #include "imports/CardImport.h"
 #include "imports/ImportContext.h"
 #include "imports/ImportFile.h"
-#include "imports/ImportValues.h"
 #include "imports/ImportXml.h"
-#include "nutrition/RecipeLineLimit.h"
 #include "runstate/Session.h"
 #include "sheets/XlsxReader.h"
 #include "sql/Database.h"
@@ -131,7 +129,8 @@ QString CardFieldRefusal(pugi::xml_node card, const std::function<bool(const QSt
         if (!why.isEmpty())
             return QString::fromUtf16(r.book) + why;
     }
-    // A line's weight past any kitchen's refuses the card rather than leave the line out unseen.
+    // A line's weight that is no number, below 0 or past any kitchen's refuses the card rather than leave
+    // the line out unseen or bring it in as no person could type it.
     for (pugi::xml_node e = card.first_child(); e; e = e.next_sibling()) {
         if (!ImportXml::named(e, "ingredient"))
             continue;
@@ -142,9 +141,9 @@ QString CardFieldRefusal(pugi::xml_node card, const std::function<bool(const QSt
         for (const Weight& w : { Weight { "brutto", u"Брутто" }, Weight { "netto", u"Нетто" },
                  Weight { "brutto2", u"Брутто" }, Weight { "netto2", u"Нетто" } }) {
             const QString text = ImportXml::childText(e, w.element);
-            if (const auto grams = ImportValues::decimal(text); grams && !RecipeLineWeightFits(*grams))
-                return u"строка «%1»: вес «%2» поля «%3» больше %4"_s.arg(ImportXml::childText(e, "name"),
-                    text.trimmed(), QString::fromUtf16(w.caption), MaxRecipeLineText());
+            if (const QString fault = ReadImportWeight(text).fault; !fault.isEmpty())
+                return u"строка «%1»: вес «%2» поля «%3» %4"_s.arg(
+                    ImportXml::childText(e, "name"), text.trimmed(), QString::fromUtf16(w.caption), fault);
         }
     }
     const int productName = fieldLimit(productFields, u"pname"_s);
@@ -201,9 +200,12 @@ std::optional<CardImportProposal> ProposeCardImport(Session& session, const Card
         if (ImportXml::named(e, "weight")) {
             CardImportProposal::XmlOutput o;
             o.shname = ImportXml::childText(e, "type");
-            o.output1 = ImportValues::decimalOrZero(ImportXml::childText(e, "output1"));
-            o.output2 = ImportValues::decimalOrZero(ImportXml::childText(e, "output2"));
-            o.output3 = ImportValues::decimalOrZero(ImportXml::childText(e, "output3"));
+            const auto grams = [&](const char* output) {
+                return static_cast<double>(ReadImportOutput(ImportXml::childText(e, output), OutputSource::File).grams);
+            };
+            o.output1 = grams("output1");
+            o.output2 = grams("output2");
+            o.output3 = grams("output3");
             p.xmlOutputs.append(o);
         } else if (ImportXml::named(e, "complect")) {
             for (pugi::xml_node d = e.first_child(); d; d = d.next_sibling())

@@ -2,6 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "imports/CardImportParameters.h"
 #include "imports/ImportContext.h"
 #include "imports/ImportValues.h"
 #include "imports/ImportXml.h"
@@ -81,15 +82,18 @@ bool readHeader(ImportContext& ctx, pugi::xml_node element)
                     output.typeEatingId
                         = ctx.store.idByName(QStringLiteral("type_eating"), QStringLiteral("shname"), text(w));
                 } else if (named(w, "output1") || named(w, "output2") || named(w, "output3")) {
-                    const auto d = ImportValues::decimal(text(w));
-                    if (!d && !text(w).trimmed().isEmpty()) {
-                        ctx.skip(element, QStringLiteral("выход «%1» не число").arg(text(w)));
+                    // Read as the parameters dialog reads a typed output, so that the file brings in
+                    // only an output a person could type; a decimal is rounded to whole grams.
+                    const ImportOutputReading read = ReadImportOutput(text(w), OutputSource::File);
+                    if (!read.fault.isEmpty()) {
+                        ctx.skip(element,
+                            QStringLiteral("выход «%1» поля %2: %3").arg(text(w).trimmed(), name(w), read.fault));
                         return false;
                     }
                     (named(w, "output1")          ? output.output1
                             : named(w, "output2") ? output.output2
                                                   : output.output3)
-                        = d.value_or(0);
+                        = static_cast<double>(read.grams);
                 }
             }
             c.ImportOutputs.append(output);
@@ -446,21 +450,16 @@ void ImpIngredients(ImportContext& ctx, pugi::xml_node card, qint64 cardId)
         bool valid = true;
         for (const char* weight : { "brutto", "netto", "brutto2", "netto2", "vih_kol" }) {
             const QString t = childText(i, weight);
-            const auto d = ImportValues::decimal(t);
-            if (!d && !t.trimmed().isEmpty()) {
-                ctx.skip(i, QStringLiteral("значение «%1» поля %2 не число").arg(t, QLatin1String(weight)));
-                valid = false;
-                break;
-            }
+            // The weight the line is written for is whole grams, as a dish's output is.
             const bool whole = qstrcmp(weight, "vih_kol") == 0;
-            if (!whole && d && !RecipeLineWeightFits(*d)) {
-                ctx.skip(i,
-                    QStringLiteral("значение «%1» поля %2 больше %3")
-                        .arg(t, QLatin1String(weight), MaxRecipeLineText()));
+            const ImportOutputReading dish = whole ? ReadImportOutput(t, OutputSource::File) : ImportOutputReading {};
+            const ImportWeightReading line = whole ? ImportWeightReading {} : ReadImportWeight(t);
+            if (const QString fault = whole ? dish.fault : line.fault; !fault.isEmpty()) {
+                ctx.skip(i, QStringLiteral("значение «%1» поля %2: %3").arg(t.trimmed(), QLatin1String(weight), fault));
                 valid = false;
                 break;
             }
-            row.append({ QString::fromLatin1(weight), whole ? Rounding::roundEven(d.value_or(0), 0) : d.value_or(0) });
+            row.append({ QString::fromLatin1(weight), whole ? QVariant(dish.grams) : QVariant(line.grams) });
         }
         if (!valid)
             continue;
@@ -487,6 +486,15 @@ qint64 ImpRecipe(ImportContext& ctx, pugi::xml_node card, int position)
             ctx.prompt.message(QStringLiteral("База данных будет создана без данных о технологических картах."),
                 Prompt::Icon::Warning);
         ctx.card.CardImportStopped = true;
+        return 0;
+    }
+    // Counted before any line is read: a damaged file of a million lines is refused at once.
+    int lines = 0;
+    for (pugi::xml_node e = card.first_child(); e; e = e.next_sibling())
+        if (named(e, "ingredient"))
+            ++lines;
+    if (lines > MaxRecipeLines) {
+        ctx.skip(card, QStringLiteral("строк рецептуры больше %1 (%2)").arg(MaxRecipeLines).arg(lines));
         return 0;
     }
     if (ctx.refuseUnreadable(card))

@@ -44,15 +44,34 @@ struct CardImportRefusal {
     QString message;
     CardImportField field;
     int tab = -1; // the tab to select for an output
+    int output = 0; // which of its three outputs, from 0
 };
 
 // The first check the answers fail, in the order name, number, collection, category, kind of
-// processing, then the first output 1 of every tab that is 0; nullopt when they pass.
+// processing, then, tab by tab, an output that is no whole number of grams in its column's range and
+// an output 1 of 0; nullopt when they pass.
 std::optional<CardImportRefusal> CheckCardImportAnswers(const CardImportAnswers& answers);
 
-// An output as typed: the typed number (a decimal comma or point, group spaces); 0 for a text that is
-// none, which the check refuses as an output of 0.
-double ImportOutputValue(const QString& text);
+// An output typed into the dialog or written in a card file: grams from 0 to MaxOutputGrams, read as a
+// typed number is (a decimal comma or point, group spaces); an empty text is 0. A typed output is a whole
+// number ("150,0" is 150, "150,5" is refused); a file's may be a decimal, rounded to whole grams half to
+// even, as the outputs' whole-number columns keep it.
+struct ImportOutputReading {
+    qint64 grams = 0;
+    // Empty when the text is an output; else what is wrong with it ("не целое число").
+    QString fault;
+};
+enum class OutputSource { Typed, File };
+[[nodiscard]] ImportOutputReading ReadImportOutput(const QString& text, OutputSource source = OutputSource::Typed);
+
+// A gross or net weight of a recipe line in a card file: grams from 0 to MaxRecipeLineGrams, read as a
+// typed number is; an empty text is 0.
+struct ImportWeightReading {
+    double grams = 0;
+    // Empty when the text is a weight; else what is wrong with it ("меньше 0", "больше 100 000 г (100 кг)").
+    QString fault;
+};
+[[nodiscard]] ImportWeightReading ReadImportWeight(const QString& text);
 
 // Writes accepted answers into the card import's state: header texts, for each of collection,
 // category and kind of processing either the new row's name (key 0, the key then -1) or the

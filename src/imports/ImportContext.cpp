@@ -33,7 +33,7 @@ void ImportContext::skip(pugi::xml_node element, const QString& reason)
 {
     ++m_skipped;
     log.write(QStringLiteral("Импорт данных: не импортировано: файл %1, элемент %2: %3")
-                  .arg(QFileInfo(currentFile).fileName(), ImportElementPath(element), reason));
+                  .arg(QFileInfo(currentFile).fileName(), elementPath(element), reason));
     if (onSkip)
         onSkip(element, reason);
 }
@@ -58,22 +58,30 @@ bool ImportContext::refuseUnreadable(pugi::xml_node row)
     return false;
 }
 
-QString ImportElementPath(pugi::xml_node node)
+QString ImportContext::elementPath(pugi::xml_node node)
 {
     QStringList parts;
     for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
-        int number = 0;
-        int count = 0;
-        for (pugi::xml_node s = n.parent().first_child(); s; s = s.next_sibling()) {
-            if (s.type() != pugi::node_element || qstrcmp(s.name(), n.name()) != 0)
-                continue;
-            ++count;
-            if (s == n)
-                number = count;
+        const pugi::xml_node parent = n.parent();
+        auto numbers = m_siblingNumbers.find(parent.internal_object());
+        if (numbers == m_siblingNumbers.end()) {
+            QHash<QByteArray, int> counts;
+            for (pugi::xml_node s = parent.first_child(); s; s = s.next_sibling())
+                if (s.type() == pugi::node_element)
+                    ++counts[QByteArray(s.name())];
+            QHash<const void*, SiblingNumber> numbered;
+            QHash<QByteArray, int> seen;
+            for (pugi::xml_node s = parent.first_child(); s; s = s.next_sibling())
+                if (s.type() == pugi::node_element) {
+                    const QByteArray name(s.name());
+                    numbered.insert(s.internal_object(), { ++seen[name], counts.value(name) });
+                }
+            numbers = m_siblingNumbers.insert(parent.internal_object(), numbered);
         }
+        const SiblingNumber place = numbers->value(n.internal_object());
         QString part = QString::fromUtf8(n.name());
-        if (count > 1)
-            part += QStringLiteral("[%1]").arg(number);
+        if (place.count > 1)
+            part += QStringLiteral("[%1]").arg(place.number);
         parts.prepend(part);
     }
     return parts.join(u'/');

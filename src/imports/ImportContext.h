@@ -116,10 +116,17 @@ public:
     // XML file they are written to unreadable.
     bool refuseUnreadable(pugi::xml_node row);
 
+    // The element's place in its file: names from the root, each with its number among the siblings
+    // of its name when there are several ("entities/recipe[3]/ingredient[2]"). The children of a
+    // parent are numbered once, so that telling every line of a long card costs no more than reading it.
+    QString elementPath(pugi::xml_node node);
+
 private:
     int m_skipped = 0;
+    // By parent: each child element's number among its siblings of its name, and how many there are.
+    struct SiblingNumber {
+        int number = 0;
+        int count = 0;
+    };
+    QHash<const void*, QHash<const void*, SiblingNumber>> m_siblingNumbers;
 };
-
-// The element's place in its file: names from the root, each with its number among the siblings
-// of its name when there are several ("entities/recipe[3]/ingredient[2]").
-QString ImportElementPath(pugi::xml_node node);

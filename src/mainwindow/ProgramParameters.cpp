@@ -1,7 +1,7 @@
 #include "mainwindow/ProgramParameters.h"
 
 #include "common/Prompt.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "planmenu/PlanMenuLock.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
@@ -11,6 +11,8 @@
 #include "sql/Sql.h"
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -46,7 +48,7 @@ namespace ProgramParameters {
 std::optional<int> ParseRoundingDigits(const QString& typed)
 {
     // Read as every typed whole number is.
-    const std::optional<qint64> digits = NumberInput::typedWhole(typed, 5);
+    const std::optional<qint64> digits = TypedNumbers::typedWhole(typed, 5);
     if (!digits || *digits < 1)
         return std::nullopt;
     return static_cast<int>(*digits);
@@ -131,26 +133,26 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             QStringLiteral("Точность округления должна быть целым числом от 1 до 5."), Prompt::Icon::Warning);
         return result;
     }
-    // A typed number is read as every typed number is; one that is none is refused before anything
-    // is written, never kept as 0.
+    // A typed number is read as every typed number is; one that is none, or is out of its field's range,
+    // is refused before anything is written, never kept as 0.
+    const auto refused = [&](const QString& text, const QString& caption, const TypedNumbers::Bounds& bounds) {
+        if (text.isEmpty())
+            return false;
+        const TypedNumbers::Fault fault = TypedNumbers::typedFault(text, bounds);
+        if (fault == TypedNumbers::Fault::None)
+            return false;
+        prompt.message(TypedNumbers::refusalText(text, caption, fault, bounds), Prompt::Icon::Warning);
+        return true;
+    };
     const QString percentText = v.ndsPercent.trimmed();
-    const std::optional<double> percent
-        = percentText.isEmpty() ? std::optional<double>(0) : NumberInput::typedNumber(percentText);
-    if (db && (!percent || *percent < 0)) {
-        prompt.message(QStringLiteral("Значение \"") + percentText
-                + QStringLiteral("\" поля \"НДС, %\" не корректно: введите число не меньше нуля."),
-            Prompt::Icon::Warning);
+    if (db && refused(percentText, u"НДС, %"_s, { 0, 100, false }))
         return result;
-    }
     const QString timeoutText = v.timeout.trimmed();
-    const std::optional<qint64> typedTimeout
-        = timeoutText.isEmpty() ? std::optional<qint64>(0) : NumberInput::typedWhole(timeoutText, 2147483647);
-    if (db && !typedTimeout) {
-        prompt.message(QStringLiteral("Значение \"") + timeoutText
-                + QStringLiteral("\" поля \"Таймаут\" не корректно: введите целое число от 0 до 2147483647."),
-            Prompt::Icon::Warning);
+    if (db && refused(timeoutText, u"Таймаут"_s, { 0, 2147483647, true }))
         return result;
-    }
+    const double percent = percentText.isEmpty() ? 0 : TypedNumbers::typedNumber(percentText).value_or(0);
+    const qint64 typedTimeout
+        = timeoutText.isEmpty() ? 0 : static_cast<qint64>(TypedNumbers::typedNumber(timeoutText).value_or(0));
     // The switches live in the organisation's row: without one nothing is written, so that the
     // dialog never closes as if they were kept.
     if (db) {
@@ -197,7 +199,7 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
     result.storeChanged = !storedStore || *storedStore != v.vestSkl;
     result.seasonChanged = !storedSeason || *storedSeason != v.sezonnost;
 
-    const qint64 timeout = *typedTimeout == 0 ? DefaultTimeout : *typedTimeout;
+    const qint64 timeout = typedTimeout == 0 ? DefaultTimeout : typedTimeout;
     const auto b = [](bool on) { return Sql::boolValue(on); };
     TransactionGuard guard(*db);
     const bool written = guard.active()
@@ -205,7 +207,7 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             QStringLiteral("UPDATE INF SET DopRekvizit = ?, NDS = ?, NDS_PR = ?, TKlist = ?, tipAndtip = ?, Galka = ?, "
                            "eatings = ?, norms = ?, \"5week\" = ?, schab = ifnull(?, schab), VestSkl = ?, AvtSpis = ?, "
                            "Sezonnost = ?, TaimOut = ? WHERE IDLU = (SELECT min(IDLU) FROM INF)"),
-            { b(v.dopRekvizit), b(v.nds), *percent, b(v.tkList), b(v.tipAndtip), b(v.galka), b(v.eatings), b(v.norms),
+            { b(v.dopRekvizit), b(v.nds), percent, b(v.tkList), b(v.tipAndtip), b(v.galka), b(v.eatings), b(v.norms),
                 v.week, v.schab ? QVariant(*v.schab) : QVariant(), b(v.vestSkl), b(v.avtSpis || !v.vestSkl),
                 b(v.sezonnost), timeout })
         && guard.commit();

@@ -1,7 +1,7 @@
 #include "menureq/MenuReqSheet.h"
 
 #include "common/Rounding.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "nutrition/QuantityRounding.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
@@ -219,7 +219,7 @@ int columnIndex(const QList<DishColumn>& columns, qint64 dish, qint64 group)
 QString MenuReqNumberText(double value)
 {
     // Fifteen significant digits, as a general number form shows a sum of decimals.
-    return NumberInput::regionalText(QString::number(value, 'g', 15).toDouble());
+    return TypedNumbers::regionalText(QString::number(value, 'g', 15).toDouble());
 }
 
 MenuReqSheet::MenuReqSheet(Session& session, qint64 dayMenuId, qint64 workId, qint64 expenseId)

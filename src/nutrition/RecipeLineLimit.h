@@ -1,5 +1,6 @@
-// The largest weight a recipe line may carry. A card is written for one portion or for a hundred, so a
-// line past 100 kg of one product is a typing slip or a damaged file, never a kitchen's quantity.
+// The limits of a card's recipe. The largest weight a recipe line may carry: a card is written for one
+// portion or for a hundred, so a line past 100 kg of one product is a typing slip or a damaged file,
+// never a kitchen's quantity.
 #pragma once
 
 #include <QString>
@@ -17,3 +18,10 @@ inline bool RecipeLineWeightFits(double grams)
 {
     return grams <= MaxRecipeLineGrams;
 }
+
+// The largest output of a dish, in whole grams: what the outputs' whole-number columns hold.
+inline constexpr qint64 MaxOutputGrams = 2147483647;
+
+// The most lines one card may have: a card is a recipe, and a thousand lines are past any; a file that
+// brings more is damaged, and its card is refused rather than read line by line.
+inline constexpr int MaxRecipeLines = 1000;

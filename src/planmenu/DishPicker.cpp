@@ -2,7 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "planmenu/DishRepetition.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
@@ -157,7 +157,7 @@ QString PickerEaterLabel(Database& db, qint64 eaterType)
 std::optional<qint64> TypedOutput(const QString& text)
 {
     // Read as every typed number is: group spaces of any kind pass, an exponent does not.
-    const std::optional<double> n = NumberInput::typedNumber(text);
+    const std::optional<double> n = TypedNumbers::typedNumber(text);
     // The picker shows and works out an output in whole grams of an int; a larger one is no output.
     if (!n || std::abs(*n) > std::numeric_limits<int>::max())
         return std::nullopt;

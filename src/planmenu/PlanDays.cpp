@@ -1,8 +1,8 @@
 #include "planmenu/PlanDays.h"
 
 #include "common/Prompt.h"
+#include "common/TypedNumbers.h"
 #include "common/Version.h"
-#include "money/NumberInput.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
@@ -53,7 +53,7 @@ PlanDaysResult CreatePlanDays(Session& session, qint64 idTypeMenu, int count)
         if (!answer || answer->trimmed().isEmpty())
             return result;
         // A number of days is a whole count: a fraction or a negative number is none, never rounded.
-        const std::optional<qint64> whole = NumberInput::typedWhole(*answer, MaxDays);
+        const std::optional<qint64> whole = TypedNumbers::typedWhole(*answer, MaxDays);
         if (!whole || *whole == 0) {
             prompt->message(NoDaysCount, Prompt::Icon::Warning);
             return result;

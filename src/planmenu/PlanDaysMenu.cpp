@@ -1,8 +1,8 @@
 #include "planmenu/PlanDaysMenu.h"
 
 #include "common/Prompt.h"
+#include "common/TypedNumbers.h"
 #include "common/Version.h"
-#include "money/NumberInput.h"
 #include "planmenu/PlanDays.h"
 #include "runstate/Session.h"
 #include "sql/Sql.h"
@@ -12,7 +12,7 @@
 std::optional<int> TypedDayCount(const QString& typed)
 {
     // A number of days is a whole count: a fraction or a negative number is none, never rounded.
-    const std::optional<qint64> whole = NumberInput::typedWhole(typed, std::numeric_limits<qint16>::max());
+    const std::optional<qint64> whole = TypedNumbers::typedWhole(typed, std::numeric_limits<qint16>::max());
     if (!whole)
         return std::nullopt;
     return static_cast<int>(*whole);

@@ -2,7 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "nutrition/PlanMenuCost.h"
 #include "nutrition/VitaminColumns.h"
 #include "planmenu/PlanMenuEdit.h"
@@ -37,7 +37,7 @@ const QStringList AverageKeys { u"ppp"_s, u"fff"_s, u"carr"_s, u"call"_s };
 
 QString num(double v)
 {
-    return NumberInput::regionalText(v);
+    return TypedNumbers::regionalText(v);
 }
 
 double roundTo(double v, int digits)
@@ -48,7 +48,7 @@ double roundTo(double v, int digits)
 // A cell read back as a number: a comma is a decimal point; no leading number reads as 0.
 double cellNumber(const QString& text)
 {
-    return NumberInput::leadingNumberCommaAsPoint(text);
+    return TypedNumbers::leadingNumberCommaAsPoint(text);
 }
 
 // " (norm)" behind a value, nothing for a missing norm.

@@ -2,7 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "planmenu/DishRepetition.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
@@ -18,7 +18,7 @@ namespace {
 
 QString num(double v)
 {
-    return NumberInput::regionalText(v);
+    return TypedNumbers::regionalText(v);
 }
 
 double round1(double v)

@@ -2,7 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
@@ -172,7 +172,8 @@ std::optional<QString> overdrawnText(
         return std::nullopt;
     QString text = lead
         + QStringLiteral(": остаток партии продукта \"%1\" (%2) стал бы меньше нуля (%3) на %4")
-              .arg(o.product, *lot, NumberInput::regionalText(o.balance), o.day.toString(QStringLiteral("dd.MM.yyyy")));
+              .arg(
+                  o.product, *lot, TypedNumbers::regionalText(o.balance), o.day.toString(QStringLiteral("dd.MM.yyyy")));
     if (!document->isEmpty())
         text += QStringLiteral(": партии не хватит на документ «%1»").arg(*document);
     return text + QStringLiteral(". Данные остались прежними.");

@@ -1,7 +1,7 @@
 #include "recordcard/CardModel.h"
 
 #include "common/Prompt.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 
 #include <cmath>
 
@@ -137,7 +137,7 @@ QString DisplayText(const QVariant& value)
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         // Fifteen digits hide a double's binary noise; the digits are written out in full, since a
         // field with an exponent ("1e-05") would be no number the card reads back.
-        return NumberInput::regionalText(QString::number(value.toDouble(), 'g', 15).toDouble());
+        return TypedNumbers::regionalText(QString::number(value.toDouble(), 'g', 15).toDouble());
     }
     return value.toString();
 }

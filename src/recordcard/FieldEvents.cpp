@@ -3,8 +3,8 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "common/TypedNumbers.h"
 #include "common/WindowState.h"
-#include "money/NumberInput.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/ExactOrInterval.h"
 #include "recordcard/FieldEventsDetail.h"
@@ -177,8 +177,8 @@ Reaction textLeft(Session& session, CardModel& card, int index)
     const CardField& f = card.fields[index];
     if (f.d.kind != FieldKind::Text && f.d.kind != FieldKind::Password)
         return r;
-    const NumberInput::LeaveCheck check
-        = NumberInput::checkOnLeave(f.value.toString(), f.d.numberKind, f.d.isRequired());
+    const TypedNumbers::LeaveCheck check
+        = TypedNumbers::checkOnLeave(f.value.toString(), f.d.numberKind, f.d.isRequired());
     if (!check.notice.isEmpty() && session.prompt)
         session.prompt->message(check.notice, Prompt::Icon::Information);
     Detail::put(card, index, check.text);
@@ -193,9 +193,9 @@ Reaction textLeft(Session& session, CardModel& card, int index)
         return r;
     }
     if (mode == WindowState::VitaminJournal && (index == 3 || index == 4) && card.fields.size() > 5) {
-        const double total = NumberInput::leadingNumberCommaAsPoint(textOf(card, 3))
-            * NumberInput::leadingNumberCommaAsPoint(textOf(card, 4));
-        Detail::put(card, 5, NumberInput::regionalText(Rounding::roundEven(total, 3)));
+        const double total = TypedNumbers::leadingNumberCommaAsPoint(textOf(card, 3))
+            * TypedNumbers::leadingNumberCommaAsPoint(textOf(card, 4));
+        Detail::put(card, 5, TypedNumbers::regionalText(Rounding::roundEven(total, 3)));
     }
     if (mode == WindowState::MenuReqLines && card.captionStar)
         r.questionAsked = Detail::recountCell(session, card, index);

@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "common/TypedNumbers.h"
 #include "common/WindowState.h"
-#include "money/NumberInput.h"
 #include "sql/ListCode.h"
 
 class Database;

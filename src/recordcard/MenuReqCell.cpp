@@ -2,7 +2,7 @@
 // offers to recount its partner from the portions of the cell's lines.
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "nutrition/QuantityRounding.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardModel.h"
@@ -93,7 +93,7 @@ bool recountCell(Session& session, CardModel& card, int index)
         return false;
     CardField& field = card.fields[index];
     const QString text = field.value.toString();
-    const double value = NumberInput::leadingNumberCommaAsPoint(text);
+    const double value = TypedNumbers::leadingNumberCommaAsPoint(text);
     const bool perPortion = index == 1 || index == 4;
     const int precision = decimals(session);
     bool asked = false;
@@ -114,7 +114,7 @@ bool recountCell(Session& session, CardModel& card, int index)
                     const double result = first.koef == 0 ? 0
                         : perPortion                      ? RoundQty(count * value / first.koef, digits, precision)
                                                           : RoundQty(value * first.koef / count, digits, precision);
-                    setWithBaseline(card, target, NumberInput::regionalText(result));
+                    setWithBaseline(card, target, TypedNumbers::regionalText(result));
                 }
             }
         }
@@ -139,7 +139,7 @@ bool recountCell(Session& session, CardModel& card, int index)
             const CellRow& row = rows->at(r);
             const qint64 n = portions(row);
             card.PortionCount = n;
-            const double share = NumberInput::leadingNumberCommaAsPoint(shares.value(r + 1)) * value / 100;
+            const double share = TypedNumbers::leadingNumberCommaAsPoint(shares.value(r + 1)) * value / 100;
             if (n == 0 || row.koef == 0)
                 continue;
             const int digits = rowDigits(row, precision);
@@ -147,7 +147,7 @@ bool recountCell(Session& session, CardModel& card, int index)
                               : RoundQty(row.koef * share / static_cast<double>(n), digits, precision);
         }
         // Only the binary noise of the addition is taken off; each line was rounded by its own rule.
-        setWithBaseline(card, target, NumberInput::regionalText(Rounding::roundEven(sum, 10)));
+        setWithBaseline(card, target, TypedNumbers::regionalText(Rounding::roundEven(sum, 10)));
     }
     card.fields[index].baseline = text;
     return asked;

@@ -4,9 +4,10 @@
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/SystemErrors.h"
+#include "common/TypedNumbers.h"
 #include "database/SchemaCatalog.h"
 #include "database/TableDeclaration.h"
-#include "money/NumberInput.h"
+#include "money/Money.h"
 #include "nutrition/RecipeLineLimit.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordRule.h"
@@ -87,7 +88,7 @@ bool allDigits(const QString& text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-using NumberInput::typedNumber;
+using TypedNumbers::typedNumber;
 
 // Another connection holds the file or the table (SQLITE_BUSY, SQLITE_LOCKED and their extended codes).
 bool lockConflict(int engineCode)
@@ -190,6 +191,7 @@ private:
     [[nodiscard]] bool validateField(int i);
     [[nodiscard]] bool numberTest(int i, const QString& text);
     [[nodiscard]] bool numberFits(int i) const;
+    [[nodiscard]] TypedNumbers::Bounds decimalBounds(int i) const;
     [[nodiscard]] int declaredType(int i, int otherwise) const;
     [[nodiscard]] qint64 greatestWhole(int i) const;
     [[nodiscard]] bool textColumn(int i) const;
@@ -287,6 +289,10 @@ bool SaveRun::numbersFit()
             return refuse(u"Значение "_s + quoted(text) + u" поля "_s + quoted(f.d.caption)
                     + u" не может быть отрицательным. Измените введенное значение."_s,
                 i);
+        // A number past its field's range is told so, with the range.
+        if (const TypedNumbers::Bounds bounds = decimalBounds(i); f.d.numberKind == NumberKind::Decimal
+            && !textColumn(i) && TypedNumbers::typedFault(text, bounds) == TypedNumbers::Fault::AboveGreatest)
+            return refuse(TypedNumbers::refusalText(text, f.d.caption, TypedNumbers::Fault::AboveGreatest, bounds), i);
         return refuseValue(i, text);
     }
     return true;
@@ -334,15 +340,31 @@ bool SaveRun::numberFits(int i) const
     const std::optional<double> v = typedNumber(text);
     if (!v)
         return false;
-    // A code kept in a text column (the tax number) is digits, however many a 32-bit number holds.
+    // A code kept in a text column (the tax number) is digits, however many a 32-bit number holds, but
+    // no more than its field takes: a longer one is warned of when it is typed and never saved.
     if (textColumn(i))
-        return f.d.numberKind != NumberKind::Whole || allDigits(text);
+        return f.d.numberKind != NumberKind::Whole || (allDigits(text) && (f.d.limit <= 0 || text.size() <= f.d.limit));
     if (f.d.numberKind == NumberKind::Whole)
-        return NumberInput::typedWhole(text, greatestWhole(i)).has_value();
-    if (*v < 0 && !sameName(f.d.name, u"temphr"))
-        return false;
-    const std::optional<FieldType::Range> range = FieldType::numberRange(declaredType(i, FieldType::Double));
-    return *v >= range->least && *v <= range->greatest;
+        return TypedNumbers::typedWhole(text, greatestWhole(i)).has_value();
+    const TypedNumbers::Bounds bounds = decimalBounds(i);
+    return *v >= bounds.least && *v <= bounds.greatest;
+}
+
+// The range of a decimal field: money within the money limit, a percentage within 0-100, a vitamin's
+// amount within the single-precision column it is kept in, any other amount within its column; none
+// below 0 but a temperature.
+TypedNumbers::Bounds SaveRun::decimalBounds(int i) const
+{
+    const QString& name = m.fields[i].d.name;
+    for (const char16_t* money : { u"cost", u"stoim", u"plpris", u"price", u"sum" })
+        if (sameName(name, money))
+            return { 0, MaxLineMoney, false };
+    for (const char16_t* percent : { u"P_NDS", u"procNe", u"NDS_PR" })
+        if (sameName(name, percent))
+            return { 0, 100, false };
+    const int type = name.startsWith(u'$') ? FieldType::Single : declaredType(i, FieldType::Double);
+    const std::optional<FieldType::Range> range = FieldType::numberRange(type);
+    return { sameName(name, u"temphr") ? range->least : 0, range->greatest, false };
 }
 
 int SaveRun::declaredType(int i, int otherwise) const
@@ -418,13 +440,13 @@ bool SaveRun::numberTest(int i, const QString& text)
     switch (f.d.numberKind) {
     case NumberKind::Whole:
         return textColumn(i) ? typedNumber(text).has_value()
-                             : NumberInput::typedWhole(text, greatestWhole(i)).has_value();
+                             : TypedNumbers::typedWhole(text, greatestWhole(i)).has_value();
     case NumberKind::Decimal: {
         if (ctx.mode == WindowState::Recipes && (i == 4 || i == 5) && commentTicked())
             return true;
         // A required amount takes no sign: a negative value is refused. The card has made every
         // decimal point a comma on leaving the field; a point left in is no decimal separator here.
-        const std::optional<double> v = NumberInput::regionalNumber(text);
+        const std::optional<double> v = TypedNumbers::regionalNumber(text);
         if (!v || text.startsWith(u'-') || text.startsWith(u'+'))
             return false;
         if (ctx.mode == WindowState::Dishes)

@@ -1,14 +1,14 @@
 #include "recordcard/StockLineSums.h"
 
 #include "common/Rounding.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 #include "store/LotMoney.h"
 
 using namespace Qt::StringLiterals;
-using NumberInput::leadingNumberCommaAsPoint;
-using NumberInput::regionalText;
+using TypedNumbers::leadingNumberCommaAsPoint;
+using TypedNumbers::regionalText;
 
 namespace StockLineSums {
 

@@ -2,8 +2,8 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "common/TypedNumbers.h"
 #include "money/Money.h"
-#include "money/NumberInput.h"
 #include "nutrition/CalculationPrices.h"
 #include "nutrition/DishCost.h"
 #include "nutrition/RecipeExpansion.h"
@@ -835,7 +835,7 @@ QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStrin
             const QStringList figures { cells.value(7), cells.value(10), cells.value(9), cells.value(11),
                 cells.value(12) };
             for (int i = withCost ? 0 : 1, column = values; i < figures.size(); ++i, ++column) {
-                const double v = NumberInput::leadingNumberCommaAsPoint(figures.at(i));
+                const double v = TypedNumbers::leadingNumberCommaAsPoint(figures.at(i));
                 WriteListText(sheet, row, column, figures.at(i), true);
                 totals[column - 1] += v;
             }

@@ -1,5 +1,7 @@
 #include "reference/RowImport.h"
 
+#include "common/TypedNumbers.h"
+
 #include "common/DateLimits.h"
 #include "reference/ImportHeader.h"
 #include "runstate/Session.h"
@@ -101,23 +103,6 @@ ImportColumn column(const char16_t* caption, const char16_t* field, double divis
 
 constexpr int L = 0, R = 1, C = 2;
 
-// The whole text as a number, or nothing when anything but the number stands in it.
-std::optional<double> wholeNumber(const QString& text)
-{
-    QString s = text;
-    s.remove(u' ').remove(QChar(0x00A0)).replace(u',', u'.');
-    bool ok = false;
-    const double v = s.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-QString numberText(double value)
-{
-    return QString::number(value, 'g', 15).replace(u'.', u',');
-}
-
 std::optional<QDate> dateOf(const QString& text)
 {
     for (const QString& format : { u"dd.MM.yyyy"_s, u"d.M.yyyy"_s, u"dd.MM.yy"_s, u"yyyy-MM-dd"_s }) {
@@ -193,7 +178,7 @@ public:
             case FieldKind::Number: {
                 // The rules of the record card: the whole text a number that the column holds, of the
                 // card's sign.
-                const auto number = wholeNumber(text);
+                const auto number = TypedNumbers::typedNumber(text);
                 if (!number)
                     fail(quoted(text) + u" не число"_s);
                 else if (kind.kind == FieldKind::Whole && *number != std::floor(*number))
@@ -517,15 +502,13 @@ ImportSheet ReadImportSheet(
                 text = value.toDate().toString(u"dd.MM.yyyy"_s);
             else if (kind.kind == FieldKind::Date && value.typeId() == QMetaType::QDateTime)
                 text = value.toDateTime().date().toString(u"dd.MM.yyyy"_s);
-            // Quantities and prices keep every digit the sheet holds; an empty cell is 0, and a text that
-            // is not wholly a number stays as it is, for the check to refuse.
+            // Quantities and prices keep every digit the sheet holds, written as a person types them; an
+            // empty cell is 0, and a text cell stays as it is, read by the check as typed text is read.
             if (c.numeric) {
                 if (value.typeId() == QMetaType::Double)
-                    text = numberText(value.toDouble());
+                    text = TypedNumbers::regionalText(value.toDouble());
                 else if (text.trimmed().isEmpty())
                     text = u"0"_s;
-                else if (const auto number = wholeNumber(text))
-                    text = numberText(*number);
             }
             row.texts << text;
         }

@@ -2,8 +2,8 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "common/TypedNumbers.h"
 #include "money/Money.h"
-#include "money/NumberInput.h"
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
@@ -14,6 +14,7 @@
 #include "statements/InventoryPrint.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -53,24 +54,31 @@ ComparisonLine CompareCount(const InventoryRow& row, double actual)
     return line;
 }
 
+namespace {
+
+// A count of a product: any amount from nothing up, the money check bounding it from above.
+constexpr TypedNumbers::Bounds Counted { 0, std::numeric_limits<double>::max(), false };
+
+} // namespace
+
 std::optional<double> ParseCountedQuantity(const QString& text)
 {
-    const auto value = NumberInput::regionalNumber(QString(text).replace(u'.', u','));
-    if (!value || *value < 0)
+    if (TypedNumbers::typedFault(text, Counted) != TypedNumbers::Fault::None)
         return std::nullopt;
-    return value;
+    return TypedNumbers::typedNumber(text);
 }
 
-QString CountRefusalText(const QString& product)
+QString CountRefusalText(const QString& product, const QString& text)
 {
-    return u"Фактическое количество продукта \""_s + product + u"\" должно быть числом не меньше нуля."_s;
+    return u"Фактическое количество продукта \""_s + product + u"\" не корректно: \""_s + text.trimmed() + u"\" "_s
+        + TypedNumbers::faultText(TypedNumbers::typedFault(text, Counted), Counted) + u"."_s;
 }
 
 CountCheck CheckCountedQuantity(const InventoryRow& row, const QString& text)
 {
     const auto count = ParseCountedQuantity(text);
     if (!count)
-        return { std::nullopt, CountRefusalText(row.name) };
+        return { std::nullopt, CountRefusalText(row.name, text) };
     if (!MoneyOf(*count, row.price))
         return { std::nullopt, MoneyTooLargeText() };
     return { count, QString() };

@@ -31,10 +31,10 @@ ComparisonLine CompareCount(const InventoryRow& row, double actual);
 // The actual quantities prefilled: the book quantities as printed.
 std::vector<double> BookCounts(const std::vector<InventoryRow>& rows);
 
-// A typed actual quantity: a number of at least 0 with a decimal comma or point; nullopt otherwise.
+// A typed actual quantity: a typed number of at least 0; nullopt otherwise.
 [[nodiscard]] std::optional<double> ParseCountedQuantity(const QString& text);
-// The warning for a count that is no such number.
-QString CountRefusalText(const QString& product);
+// The warning for a count `text` that is no such number, saying what is wrong with it.
+QString CountRefusalText(const QString& product, const QString& text);
 
 // A typed count of `row` checked: its quantity, or the warning to show when it is no number of at least 0
 // or when its money at the row's price does not fit (a surplus priced from it would otherwise be lost).

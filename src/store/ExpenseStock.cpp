@@ -1,7 +1,7 @@
 #include "store/ExpenseStock.h"
 
 #include "common/Rounding.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "sql/Sql.h"
 #include "store/LotBalances.h"
 
@@ -50,5 +50,5 @@ LotAvailability ExpenseLotAvailable(Database& db, qint64 lot, const QDate& day, 
 QString ShortageQuestion(double available)
 {
     return u"На складе не хватает продукта либо вы неправильно заполнили поле Количество! Доступно: "_s
-        + NumberInput::regionalText(available) + u" единиц продукта. Продолжить?"_s;
+        + TypedNumbers::regionalText(available) + u" единиц продукта. Продолжить?"_s;
 }

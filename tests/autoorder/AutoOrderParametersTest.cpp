@@ -133,4 +133,28 @@ TEST(AutoOrderEaterCount, ATypedNumberMustBeAWholeNumberOfEatersAboveZero)
         EXPECT_EQ(ParseEaterCount(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
+// A refusal says what is wrong with the text; only a whole count of none or fewer is told to be above 0.
+TEST(AutoOrderEaterCount, ARefusalSaysWhatIsWrongWithTheText)
+{
+    const auto wrong = [](const char* text, const char* fault) {
+        return QStringLiteral(
+            "Значение \"%1\" поля \"Количество\" не корректно: %2. Введите целое число от 1 до 32767.")
+            .arg(QString::fromUtf8(text), QString::fromUtf8(fault));
+    };
+    const struct {
+        const char* text;
+        QString refusal;
+    } cases[] = {
+        { "12", QString() },
+        { "1e3", wrong("1e3", "не число") },
+        { "12,6", wrong("12,6", "не целое число") },
+        { "abc", wrong("abc", "не число") },
+        { "32768", wrong("32768", "больше 32767") },
+        { "0", QStringLiteral("Количество должно быть больше нуля.") },
+        { "-5", QStringLiteral("Количество должно быть больше нуля.") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EaterCountRefusal(QString::fromUtf8(c.text)), c.refusal) << c.text;
+}
+
 } // namespace

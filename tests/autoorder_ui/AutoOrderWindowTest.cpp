@@ -112,7 +112,8 @@ TEST_F(AutoOrderWindowTest, TheNumberDialogRefusesWhatIsNoWholeNumberAboveZero)
     QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     ASSERT_EQ(env.prompt().messages.size(), 1);
-    EXPECT_EQ(env.prompt().messages.first().text, t("Количество должно быть больше нуля."));
+    EXPECT_EQ(env.prompt().messages.first().text,
+        t("Значение \"0,4\" поля \"Количество\" не корректно: не целое число. Введите целое число от 1 до 32767."));
     // A fraction of a person is no number of eaters: refused, never cut to a whole one.
     text->setText(t("12.6"));
     QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);

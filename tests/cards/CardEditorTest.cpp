@@ -16,6 +16,7 @@
 namespace {
 
 using S = QString;
+using namespace Qt::StringLiterals;
 
 class CardEditorTest : public ::testing::Test {
 protected:
@@ -144,13 +145,20 @@ TEST_F(CardEditorTest, ProductSaveRefusalsWriteNothing)
             "значение." },
         { "name emptied", 1, "  ", "Необходимо обязательно заполнить поле \"Наименование\"." },
         { "letters for the storage life", 4, "abc",
-            "Значение \"abc\" поля \"Срок хранения\" не корректно. Измените введенное значение." },
+            "Значение \"abc\" поля \"Срок хранения\" не корректно: не число. Введите целое число не меньше 0." },
         { "protein empty", -1, " ", "Необходимо обязательно заполнить поле \"Белки, г\"." },
         // An optional number stores what it reads, so a text that is no number is refused, not kept back.
         { "infinity for the waste", 7, "inf",
-            "Значение \"inf\" поля \"% несъедобной части\" не корректно. Измените введенное значение." },
+            "Значение \"inf\" поля \"% несъедобной части\" не корректно: не число. Введите число от 0 до 100." },
         { "waste beyond a double", 7, "1e400",
-            "Значение \"1e400\" поля \"% несъедобной части\" не корректно. Измените введенное значение." },
+            "Значение \"1e400\" поля \"% несъедобной части\" не корректно: не число. Введите число от 0 до 100." },
+        // Every decimal field keeps to its range: a percentage to 0-100, an amount of the composition to
+        // what its column holds (money to the money limit: the technological card's planned cost).
+        { "VAT of a thousand per cent", 9, "1000",
+            "Значение \"1000\" поля \"Процент НДС, %\" не корректно: больше 100. Введите число от 0 до 100." },
+        { "forty digits of protein", -1, "1111111111111111111111111111111111111111",
+            "Значение \"1111111111111111111111111111111111111111\" поля \"Белки, г\" не корректно: больше "
+            "340282346638528860000000000000000000000. Введите число не меньше 0." },
     };
     const QStringList before = dump(S("products"));
     for (const Case& c : cases) {
@@ -347,6 +355,33 @@ TEST_F(CardEditorTest, RefusedOrFailedSaveLeavesTheDatabaseAsItWas)
         EXPECT_EQ(focus.index, 1);
     }
     {
+        // The planned cost is money, a vitamin an amount its column holds: past them the card is refused
+        // naming the field and its range.
+        const QString forty(40, u'1');
+        for (const bool cost : { true, false }) {
+            SCOPED_TRACE(cost ? "cost" : "vitamin");
+            TechCardEditor e(env.session());
+            ASSERT_EQ(e.load(data.puree, 0, false), TechCardEditor::LoadStatus::Loaded);
+            const int vitamin = static_cast<int>(e.composition.size()) - 1;
+            ASSERT_TRUE(e.composition[vitamin].name.startsWith(u'$'));
+            if (cost)
+                e.setFieldText(8, forty);
+            else
+                e.setChemistryText(vitamin, forty);
+            env.prompt().messages.clear();
+            EXPECT_FALSE(e.save());
+            ASSERT_EQ(env.prompt().messages.size(), 1);
+            EXPECT_EQ(env.prompt().messages[0].text,
+                u"Значение \""_s + forty + u"\" поля \""_s
+                    + (cost ? e.fields.fields[8].d.caption
+                                + u"\" не корректно: больше 100000000000. Введите число от 0 до "
+                                  u"100000000000."_s
+                            : e.composition[vitamin].caption
+                                + u"\" не корректно: больше 340282346638528860000000000000000000000. Введите число не "
+                                  u"меньше 0."_s));
+        }
+    }
+    {
         // A new card whose vitamin rows cannot be written: nothing of it stays.
         ASSERT_TRUE(Sql::execute(*db, S("ALTER TABLE card_vitamin RENAME TO card_vitamin_away")));
         TechCardEditor e(env.session());
@@ -407,7 +442,15 @@ TEST_F(CardEditorTest, FieldAndBoxChecksWhenTheFocusLeaves)
     };
     EXPECT_FALSE(CheckChemistryFields(rows, boxes("0,5")));
     EXPECT_EQ(CheckChemistryFields(rows, boxes("+1"))->message,
-        S("Значение \"+1\" поля \"Белки, г\" не корректно. Измените введенное значение."));
+        S("Значение \"+1\" поля \"Белки, г\" не корректно: не число. Введите число не меньше 0."));
+    // A heat loss is a percentage, and its refusal names the loss, not the component's amount.
+    EXPECT_FALSE(CheckChemistryFields(rows, boxes("12,5"), true));
+    for (const auto& [loss, fault] :
+        { std::pair { "-5", "меньше 0" }, std::pair { "101", "больше 100" }, std::pair { "1e3", "не число" } })
+        EXPECT_EQ(CheckChemistryFields(rows, boxes(loss), true)->message,
+            S("Значение \"") + S(loss) + S("\" поля \"Потери при тепловой обработке, % (Белки)\" не корректно: ")
+                + S(fault) + S(". Введите число от 0 до 100."))
+            << loss;
     // A vitamin may stay empty; filled, it holds an amount as a person types one: no exponent, no sign.
     const QList<FieldDescriptor> withVitamin = CompositionFieldTable({ { 1, S("C") } });
     const auto vitamin = [](const char* text) {
@@ -415,9 +458,13 @@ TEST_F(CardEditorTest, FieldAndBoxChecksWhenTheFocusLeaves)
     };
     for (const char* fine : { "", "0,5", "1\u00A0000" })
         EXPECT_FALSE(CheckChemistryFields(withVitamin, vitamin(fine))) << fine;
-    for (const char* none : { "nan", "inf", "1e400", "1e2", "-5" })
+    for (const auto& [none, fault] : { std::pair { "nan", "не число" }, std::pair { "inf", "не число" },
+             std::pair { "1e400", "не число" }, std::pair { "1e2", "не число" }, std::pair { "-5", "меньше 0" },
+             std::pair {
+                 "1111111111111111111111111111111111111111", "больше 340282346638528860000000000000000000000" } })
         EXPECT_EQ(CheckChemistryFields(withVitamin, vitamin(none))->message,
-            S("Значение \"") + S(none) + S("\" поля \"C\" не корректно. Измените введенное значение."));
+            S("Значение \"") + S(none) + S("\" поля \"C\" не корректно: ") + S(fault)
+                + S(". Введите число не меньше 0."));
 }
 
 TEST_F(CardEditorTest, DeletedRowsLeaveNoSaveWaiting)

@@ -4,6 +4,7 @@
 #include "exchange/CardFileImport.h"
 
 #include "imports/ImportContext.h"
+#include "nutrition/RecipeLineLimit.h"
 #include "sheets/XlsxReader.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
@@ -282,6 +283,18 @@ QByteArray cardFile(const QByteArray& cards)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entities>\n<title>Карты</title>\n" + cards + "</entities>\n";
 }
 
+// `cards` written as a card file and imported into a new database of the common books.
+CardFileImportResult importIntoNew(TestEnvironment& target, const QByteArray& cards)
+{
+    const QString path = target.file(u"cards.xml"_s);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(cardFile(cards));
+    file.close();
+    commonBooks(target.createDatabase());
+    return ImportCardsFromFile(target.session(), path, {});
+}
+
 // A card the program would not keep (characters XML forbids, a text longer than its editor's field,
 // an output that is no number) is refused with its reason, told to the person, and the rest imported.
 TEST_F(CardExchangeTest, RefusedCardsAreToldWithTheirReasons)
@@ -300,7 +313,7 @@ TEST_F(CardExchangeTest, RefusedCardsAreToldWithTheirReasons)
     const QString controls
         = u"текст содержит управляющие символы, которые нельзя сохранить в документах (строка не импортирована)"_s;
     const QStringList refused { u"«Управляющий»: "_s + controls, u"«С продуктом»: "_s + controls,
-        u"«Выход»: выход «1e309» не число"_s,
+        u"«Выход»: выход «1e309» поля output1: не число"_s,
         u"«"_s + QString(100, u'N') + u"…»: поле «Наименование» длиннее 255 знаков (256)"_s,
         u"«Номер»: поле «Номер» длиннее 10 знаков (11)"_s,
         u"«Продукт»: продукт: поле «Наименование» длиннее 255 знаков (256)"_s };
@@ -324,7 +337,7 @@ TEST_F(CardExchangeTest, RefusedCardsAreToldWithTheirReasons)
     file.close();
     const QStringList lines = CardImportOutcomeText(ImportCardsFromFile(target.session(), path, {})).split(u'\n');
     ASSERT_EQ(lines.size(), 2 + 20 + 1);
-    EXPECT_EQ(lines.at(2), u"«Карта 1»: выход «x» не число"_s);
+    EXPECT_EQ(lines.at(2), u"«Карта 1»: выход «x» поля output1: не число"_s);
     EXPECT_EQ(lines.last(), u"… и ещё 5"_s);
 }
 
@@ -459,25 +472,74 @@ TEST_F(CardExchangeTest, AProductCodeAndALinesWeightAreHeldToTheirLimits)
                 + code + "</schif></product>");
         return xml;
     };
-    const QString path = target.file(u"cards.xml"_s);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        cardFile(card("Шифр", 1, "Капуста", QByteArray(10000, '7'), "10") + card("Тонна", 2, "Свёкла", "1", "1e308")
+    const CardFileImportResult imported = importIntoNew(target,
+        card("Шифр", 1, "Капуста", QByteArray(10000, '7'), "10") + card("Тонна", 2, "Свёкла", "1", "100001")
             + card("Нетто", 3, "Лук", "1", "10").replace("<netto>10</netto>", "<netto>100000,5</netto>")
-            + card("На пределе", 4, "Редис", QByteArray(100, '7'), "100000")));
-    file.close();
-    Database& db = target.createDatabase();
-    commonBooks(db);
-    const CardFileImportResult imported = ImportCardsFromFile(target.session(), path, {});
+            + card("На пределе", 4, "Редис", QByteArray(100, '7'), "100000"));
+    Database& db = *target.session().db();
     ASSERT_TRUE(imported.imported);
     EXPECT_EQ(imported.refused,
         (QStringList { u"«Шифр»: продукт: поле «Шифр продукта» длиннее 100 знаков (10000)"_s,
-            u"«Тонна»: строка «Свёкла»: вес «1e308» поля «Брутто» больше 100 000 г (100 кг)"_s,
+            u"«Тонна»: строка «Свёкла»: вес «100001» поля «Брутто» больше 100 000 г (100 кг)"_s,
             u"«Нетто»: строка «Лук»: вес «100000,5» поля «Нетто» больше 100 000 г (100 кг)"_s }));
     EXPECT_EQ(imported.cards, 1);
     EXPECT_EQ(LookupValue(&db, u"SELECT max(length(schif)) AS n FROM products"_s, u"n"_s).value().toInt(), 100);
     EXPECT_EQ(LookupValue(&db, u"SELECT max(brutto) AS n FROM recipes"_s, u"n"_s).value().toDouble(), 100000);
+}
+
+// Outputs and line weights come in from a file only as a person could type them into the card: an
+// output within its whole-gram column, a weight from 0 to a kitchen's; anything else refuses the card
+// naming it, the field and what is wrong, and nothing of it is written.
+TEST_F(CardExchangeTest, OutputsAndWeightsOfAFileAreHeldToTheirRanges)
+{
+    const auto weighed = [](const QByteArray& name, const QByteArray& element, const QByteArray& grams) {
+        return cardXml(name, "7").replace(
+            "<" + element + ">10</" + element + ">", "<" + element + ">" + grams + "</" + element + ">");
+    };
+    const CardFileImportResult imported = importIntoNew(target,
+        cardXml("Минус", "1", "-5") + cardXml("Тонны", "2", "1e15") + cardXml("Шестнадцать", "3", "0x10")
+            + cardXml("Дробь", "4", "12,5") + cardXml("Много", "5", "2147483648")
+            + weighed("Брутто минус", "brutto", "-5") + weighed("Нетто nan", "netto", "nan")
+            + weighed("Нетто abc", "netto", "abc") + weighed("Брутто exp", "brutto", "1e3")
+            + cardXml("Годная", "6", "2 147 483 647") + weighed("Годная дробь", "netto", "12,5"));
+    Database& db = *target.session().db();
+    ASSERT_TRUE(imported.imported);
+    EXPECT_EQ(imported.refused,
+        (QStringList { u"«Минус»: выход «-5» поля output1: меньше 0"_s,
+            u"«Тонны»: выход «1e15» поля output1: не число"_s, u"«Шестнадцать»: выход «0x10» поля output1: не число"_s,
+            u"«Много»: выход «2147483648» поля output1: больше 2147483647"_s,
+            u"«Брутто минус»: строка «Картофель»: вес «-5» поля «Брутто» меньше 0"_s,
+            u"«Нетто nan»: строка «Картофель»: вес «nan» поля «Нетто» не число"_s,
+            u"«Нетто abc»: строка «Картофель»: вес «abc» поля «Нетто» не число"_s,
+            u"«Брутто exp»: строка «Картофель»: вес «1e3» поля «Брутто» не число"_s }))
+        << imported.refused.join(u'\n').toStdString();
+    EXPECT_EQ(imported.cards, 3);
+    // A file's decimal output is rounded to whole grams, half to even.
+    EXPECT_EQ(LookupValue(&db, u"SELECT group_concat(output1) AS v FROM output"_s, u"v"_s).value().toString(),
+        u"12,2147483647,200"_s);
+    EXPECT_EQ(LookupValue(&db, u"SELECT max(netto) AS v FROM recipes"_s, u"v"_s).value().toDouble(), 12.5);
+}
+
+// A card is read in time with its file: one with more lines than a card may have is refused by its
+// name before a line is read, and the cards beside it are imported.
+TEST_F(CardExchangeTest, ACardWithMoreLinesThanACardMayHaveIsRefusedByName)
+{
+    // The header's own line and as many more as a card may have.
+    QByteArray lines;
+    for (int i = 0; i < MaxRecipeLines; ++i)
+        lines += "<ingredient/>\n";
+    QByteArray big = cardXml("Бесконечная", "2");
+    big.replace("</recipe>", lines + "</recipe>");
+    QByteArray full = cardXml("Полная", "3");
+    QByteArray most;
+    for (int i = 1; i < MaxRecipeLines; ++i)
+        most += "<ingredient/>\n";
+    full.replace("</recipe>", most + "</recipe>");
+    const CardFileImportResult imported = importIntoNew(target, cardXml("Годная") + big + full);
+    ASSERT_TRUE(imported.imported);
+    EXPECT_EQ(imported.refused, QStringList { u"«Бесконечная»: строк рецептуры больше 1000 (1001)"_s })
+        << imported.refused.join(u'\n').toStdString();
+    EXPECT_EQ(imported.cards, 2);
 }
 
 // A file larger than a workbook may be is refused before it is read; one that does not parse is

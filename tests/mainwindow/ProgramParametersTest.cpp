@@ -166,12 +166,20 @@ TEST_F(Parameters, RoundingTextMustBeAWholeNumberFromOneToFive)
 }
 
 // The VAT rate and the timeout are read as every typed number: group spaces are read, and a text
-// that is no number of its kind (an exponent, a fraction of seconds, a negative rate) is refused
-// naming its box, nothing written, rather than stored as 0 or as a power of ten.
+// that is no number of its kind (an exponent, a fraction of seconds, a negative rate) or past its range
+// (a rate above 100 %) is refused naming its box and what is wrong, nothing written, rather than stored
+// as 0 or as a power of ten.
 TEST_F(Parameters, TypedRateAndTimeoutAreStoredAsReadOrRefused)
 {
-    const QString rate = QStringLiteral("\" поля \"НДС, %\" не корректно: введите число не меньше нуля.");
-    const QString timeout = QStringLiteral("\" поля \"Таймаут\" не корректно: введите целое число от 0 до 2147483647.");
+    const auto rate = [](const char* typed, const char* fault) {
+        return QStringLiteral("Значение \"%1\" поля \"НДС, %\" не корректно: %2. Введите число от 0 до 100.")
+            .arg(QString::fromUtf8(typed), QString::fromUtf8(fault));
+    };
+    const auto timeout = [](const char* typed, const char* fault) {
+        return QStringLiteral(
+            "Значение \"%1\" поля \"Таймаут\" не корректно: %2. Введите целое число от 0 до 2147483647.")
+            .arg(QString::fromUtf8(typed), QString::fromUtf8(fault));
+    };
     const struct {
         const char* percent;
         const char* timeout;
@@ -181,12 +189,16 @@ TEST_F(Parameters, TypedRateAndTimeoutAreStoredAsReadOrRefused)
     } cases[] = {
         { "18,5", "1\u00A0000", 18.5, 1000, {} },
         { "10", "", 10, 150, {} },
-        { "1e1", "90", 0, 0, QStringLiteral("Значение \"1e1") + rate },
-        { "-5", "90", 0, 0, QStringLiteral("Значение \"-5") + rate },
-        { "двадцать", "90", 0, 0, QStringLiteral("Значение \"двадцать") + rate },
-        { "20", "1e3", 0, 0, QStringLiteral("Значение \"1e3") + timeout },
-        { "20", "1,5", 0, 0, QStringLiteral("Значение \"1,5") + timeout },
-        { "20", "-90", 0, 0, QStringLiteral("Значение \"-90") + timeout },
+        { "100", "90", 100, 90, {} },
+        { "1e1", "90", 0, 0, rate("1e1", "не число") },
+        { "-5", "90", 0, 0, rate("-5", "меньше 0") },
+        { "двадцать", "90", 0, 0, rate("двадцать", "не число") },
+        { "1\u00A0000", "90", 0, 0, rate("1\u00A0000", "больше 100") },
+        { "1111111111111111111111111111111111111111", "90", 0, 0,
+            rate("1111111111111111111111111111111111111111", "больше 100") },
+        { "20", "1e3", 0, 0, timeout("1e3", "не число") },
+        { "20", "1,5", 0, 0, timeout("1,5", "не целое число") },
+        { "20", "-90", 0, 0, timeout("-90", "меньше 0") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.percent) + " / " + c.timeout);

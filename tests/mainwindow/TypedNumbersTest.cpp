@@ -1,19 +1,20 @@
 // Every place where the core reads a number a person typed, each given the same texts: all read them
 // through the one reader of typed numbers, so a sign, group spaces (a no-break one too), a decimal
 // comma, a letter and an exponent mean the same thing wherever they are typed.
+#include "common/TypedNumbers.h"
 #include "autoorder/AutoOrderParameters.h"
 #include "cards/CardFields.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentLayout.h"
 #include "imports/CardImportParameters.h"
 #include "mainwindow/ProgramParameters.h"
-#include "money/NumberInput.h"
 #include "planmenu/DishPicker.h"
 #include "planmenu/PlanDays.h"
 #include "planmenu/PlanDaysMenu.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "statements/ComparisonStatement.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 
@@ -47,7 +48,7 @@ struct EntryPoint {
 
 Reading orRefused(bool refused, const QString& text)
 {
-    return refused ? Refused : NumberInput::typedNumber(text);
+    return refused ? Refused : TypedNumbers::typedNumber(text);
 }
 
 FieldDescriptor decimalField()
@@ -58,7 +59,7 @@ FieldDescriptor decimalField()
     return f;
 }
 
-class TypedNumbers : public ::testing::Test {
+class TypedNumberEntries : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -115,110 +116,130 @@ protected:
     TestEnvironment env;
     Database* db = nullptr;
     ReferenceData d;
-};
 
-TEST_F(TypedNumbers, EveryEntryPointReadsATypedNumberTheSameWay)
-{
-    const QList<FieldDescriptor> composition { [] {
+    // Every place the core reads a typed number, with what it makes of each typed text.
+    std::vector<EntryPoint> entries()
+    {
+        return {
+            { "record card: whole field left", "recordcard/FieldEvents.cpp",
+                [](const QString& t) {
+                    return TypedNumbers::checkOnLeave(t, NumberKind::Whole, true).refused()
+                        ? Refused
+                        : Reading(static_cast<double>(*TypedNumbers::typedWhole(t)));
+                },
+                { Refused, 1000, Refused, Refused, Refused } },
+            // A negative decimal is told and kept here; the save refuses it where an amount cannot be one.
+            { "record card: decimal field left", "recordcard/FieldEvents.cpp",
+                [](const QString& t) {
+                    return orRefused(TypedNumbers::checkOnLeave(t, NumberKind::Decimal, true).refused(), t);
+                },
+                { -5, 1000, 1000.5, Refused, Refused } },
+            // A negative output reads, for the picker to refuse it with its own message.
+            { "plan-menu dish picker: output", "planmenu/DishPicker.cpp",
+                [](const QString& t) {
+                    const auto grams = TypedOutput(t);
+                    return grams ? Reading(static_cast<double>(*grams)) : Refused;
+                },
+                { -5, 1000, 1000, Refused, Refused } },
+            { "automatic order: eaters", "autoorder/AutoOrderParameters.cpp",
+                [](const QString& t) {
+                    const auto count = ParseEaterCount(t);
+                    return count ? Reading(*count) : Refused;
+                },
+                { Refused, 1000, Refused, Refused, Refused } },
+            { "technological card: grams", "cards/CardFields.cpp",
+                [](const QString& t) {
+                    const GramsOutcome g = GramsLeft(t);
+                    return g.warning.isEmpty() && g.notice.isEmpty() ? Reading(g.grams) : Refused;
+                },
+                { Refused, 1000, Refused, Refused, Refused } },
+            { "technological card: decimal field left", "cards/CardFields.cpp",
+                [](const QString& t) {
+                    return orRefused(!TechFieldLeft(decimalField(), t, false).warning.isEmpty(), t);
+                },
+                { -5, 1000, 1000.5, Refused, Refused } },
+            { "product card: decimal field left", "cards/CardFields.cpp",
+                [](const QString& t) { return orRefused(!ProductFieldLeft(decimalField(), t).warning.isEmpty(), t); },
+                { -5, 1000, 1000.5, Refused, Refused } },
+            { "card editors: composition box left", "cards/CardFields.cpp",
+                [](const QString& t) { return orRefused(!CompositionBoxLeft(t).warning.isEmpty(), t); },
+                { -5, 1000, 1000.5, Refused, Refused } },
+            { "card editors: composition saved", "cards/CardFields.cpp",
+                [this](const QString& t) {
+                    return orRefused(CheckChemistryFields(composition, { CompositionBox { t, {} } }).has_value(), t);
+                },
+                { Refused, 1000, 1000.5, Refused, Refused } },
+            { "program parameters: rounding", "mainwindow/ProgramParameters.cpp",
+                [](const QString& t) {
+                    const auto digits = ProgramParameters::ParseRoundingDigits(t);
+                    return digits ? Reading(*digits) : Refused;
+                },
+                { Refused, Refused, Refused, Refused, Refused } },
+            // A percentage: 0 to 100, so that a thousand is refused however it is typed.
+            { "program parameters: VAT", "mainwindow/ProgramParameters.cpp",
+                [this](
+                    const QString& t) { return parameter(u"NDS_PR"_s, [&](ParameterValues& v) { v.ndsPercent = t; }); },
+                { Refused, Refused, Refused, Refused, Refused } },
+            { "program parameters: timeout", "mainwindow/ProgramParameters.cpp",
+                [this](
+                    const QString& t) { return parameter(u"TaimOut"_s, [&](ParameterValues& v) { v.timeout = t; }); },
+                { Refused, 1000, Refused, Refused, Refused } },
+            { "planned days: the menu's question", "planmenu/PlanDaysMenu.cpp",
+                [](const QString& t) {
+                    const auto count = TypedDayCount(t);
+                    return count ? Reading(*count) : Refused;
+                },
+                { Refused, 1000, Refused, Refused, Refused } },
+            { "planned days: a menu type's question", "planmenu/PlanDays.cpp",
+                [this](const QString& t) { return planDays(t); }, { Refused, 1000, Refused, Refused, Refused } },
+            // An output is whole grams, from a typed box and from a file alike.
+            { "card import: output", "imports/CardImportParameters.cpp",
+                [](const QString& t) {
+                    const ImportOutputReading output = ReadImportOutput(t);
+                    return output.fault.isEmpty() ? Reading(static_cast<double>(output.grams)) : Refused;
+                },
+                { Refused, 1000, Refused, Refused, Refused } },
+            { "comparison statement: actual quantity", "statements/ComparisonStatement.cpp",
+                [](const QString& t) { return ParseCountedQuantity(t); }, { Refused, 1000, 1000.5, Refused, Refused } },
+            { "document editor: norm of nutrition", "documents/DocumentHeader.cpp",
+                [this](const QString& t) { return norm(t); }, { Refused, 1000, 1000.5, Refused, Refused } },
+        };
+    }
+
+    QList<FieldDescriptor> composition { [] {
         FieldDescriptor f = decimalField();
         f.caption = u"Белки, г"_s;
         f.required = FieldRequirement::Required;
         return f;
     }() };
-    const EntryPoint entries[] = {
-        { "record card: whole field left", "recordcard/FieldEvents.cpp",
-            [](const QString& t) {
-                return NumberInput::checkOnLeave(t, NumberKind::Whole, true).refused()
-                    ? Refused
-                    : Reading(static_cast<double>(*NumberInput::typedWhole(t)));
-            },
-            { Refused, 1000, Refused, Refused, Refused } },
-        // A negative decimal is told and kept here; the save refuses it where an amount cannot be one.
-        { "record card: decimal field left", "recordcard/FieldEvents.cpp",
-            [](const QString& t) {
-                return orRefused(NumberInput::checkOnLeave(t, NumberKind::Decimal, true).refused(), t);
-            },
-            { -5, 1000, 1000.5, Refused, Refused } },
-        // A negative output reads, for the picker to refuse it with its own message.
-        { "plan-menu dish picker: output", "planmenu/DishPicker.cpp",
-            [](const QString& t) {
-                const auto grams = TypedOutput(t);
-                return grams ? Reading(static_cast<double>(*grams)) : Refused;
-            },
-            { -5, 1000, 1000, Refused, Refused } },
-        { "automatic order: eaters", "autoorder/AutoOrderParameters.cpp",
-            [](const QString& t) {
-                const auto count = ParseEaterCount(t);
-                return count ? Reading(*count) : Refused;
-            },
-            { Refused, 1000, Refused, Refused, Refused } },
-        { "technological card: grams", "cards/CardFields.cpp",
-            [](const QString& t) {
-                const GramsOutcome g = GramsLeft(t);
-                return g.warning.isEmpty() && g.notice.isEmpty() ? Reading(g.grams) : Refused;
-            },
-            { Refused, 1000, Refused, Refused, Refused } },
-        { "technological card: decimal field left", "cards/CardFields.cpp",
-            [](const QString& t) { return orRefused(!TechFieldLeft(decimalField(), t, false).warning.isEmpty(), t); },
-            { -5, 1000, 1000.5, Refused, Refused } },
-        { "product card: decimal field left", "cards/CardFields.cpp",
-            [](const QString& t) { return orRefused(!ProductFieldLeft(decimalField(), t).warning.isEmpty(), t); },
-            { -5, 1000, 1000.5, Refused, Refused } },
-        { "card editors: composition box left", "cards/CardFields.cpp",
-            [](const QString& t) { return orRefused(!CompositionBoxLeft(t).warning.isEmpty(), t); },
-            { -5, 1000, 1000.5, Refused, Refused } },
-        { "card editors: composition saved", "cards/CardFields.cpp",
-            [&](const QString& t) {
-                return orRefused(CheckChemistryFields(composition, { CompositionBox { t, {} } }).has_value(), t);
-            },
-            { Refused, 1000, 1000.5, Refused, Refused } },
-        { "program parameters: rounding", "mainwindow/ProgramParameters.cpp",
-            [](const QString& t) {
-                const auto digits = ProgramParameters::ParseRoundingDigits(t);
-                return digits ? Reading(*digits) : Refused;
-            },
-            { Refused, Refused, Refused, Refused, Refused } },
-        { "program parameters: VAT", "mainwindow/ProgramParameters.cpp",
-            [&](const QString& t) { return parameter(u"NDS_PR"_s, [&](ParameterValues& v) { v.ndsPercent = t; }); },
-            { Refused, 1000, 1000.5, Refused, Refused } },
-        { "program parameters: timeout", "mainwindow/ProgramParameters.cpp",
-            [&](const QString& t) { return parameter(u"TaimOut"_s, [&](ParameterValues& v) { v.timeout = t; }); },
-            { Refused, 1000, Refused, Refused, Refused } },
-        { "planned days: the menu's question", "planmenu/PlanDaysMenu.cpp",
-            [](const QString& t) {
-                const auto count = TypedDayCount(t);
-                return count ? Reading(*count) : Refused;
-            },
-            { Refused, 1000, Refused, Refused, Refused } },
-        { "planned days: a menu type's question", "planmenu/PlanDays.cpp",
-            [&](const QString& t) { return planDays(t); }, { Refused, 1000, Refused, Refused, Refused } },
-        // The import reads the number its text begins with, as a stored text is read: a negative output passes
-        // its check, an exponent continues the number; no number is an output of 0, which it refuses.
-        { "card import: output", "imports/CardImportParameters.cpp",
-            [](const QString& t) {
-                const double output = ImportOutputValue(t);
-                return output == 0 ? Refused : Reading(output);
-            },
-            { -5, 1000, 1000.5, Refused, 1000 } },
-        { "document editor: norm of nutrition", "documents/DocumentHeader.cpp",
-            [&](const QString& t) { return norm(t); }, { Refused, 1000, 1000.5, Refused, Refused } },
-    };
-    for (const EntryPoint& e : entries)
+};
+
+TEST_F(TypedNumberEntries, EveryEntryPointReadsATypedNumberTheSameWay)
+{
+    for (const EntryPoint& e : entries())
         for (std::size_t i = 0; i < TypedCount; ++i)
             EXPECT_EQ(e.read(Typed[i]), e.expected[i]) << e.name << ", typed \"" << Typed[i].toStdString() << '"';
 }
 
-// The core asks a person for a number only through an input box; every file that asks one is in the
-// table above (the new card's output, asked by the dish rules, has its own test of the same texts).
-TEST(TypedNumbersSources, EveryInputBoxOfTheCoreIsInTheTable)
+// The core asks a person for a number only through an input box; every file that asks one is the file of
+// a row of the table above (the new card's output, asked by the dish rules, has its own test of the
+// same texts), and every row's file is a file of the core.
+TEST_F(TypedNumberEntries, EveryInputBoxOfTheCoreIsInTheTable)
 {
-    const QSet<QString> tabled { u"planmenu/PlanDays.cpp"_s, u"planmenu/PlanDaysMenu.cpp"_s,
-        u"recordcard/rules/DishOutputRules.cpp"_s };
+    const QDir root(QStringLiteral(EDOKRON_SOURCE_ROOT "/src"));
+    QSet<QString> tabled { u"recordcard/rules/DishOutputRules.cpp"_s };
+    QStringList missing;
+    for (const EntryPoint& e : entries()) {
+        const QString file = QString::fromLatin1(e.file);
+        tabled.insert(file);
+        if (!QFile::exists(root.filePath(file)))
+            missing << file;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "rows naming no file of the core: " << missing.join(u", "_s).toStdString();
     // A forwarding prompt only hands the question on.
     const QSet<QString> forwarding { u"seed/NewDatabase.cpp"_s };
     static const QRegularExpression input(u"(\\.|->)input\\("_s);
-    const QDir root(QStringLiteral(EDOKRON_SOURCE_ROOT "/src"));
-    QSet<QString> asking;
+    QStringList untabled;
     QDirIterator it(root.path(), { u"*.cpp"_s }, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -227,10 +248,13 @@ TEST(TypedNumbersSources, EveryInputBoxOfTheCoreIsInTheTable)
             continue;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
-        if (QString::fromUtf8(file.readAll()).contains(input) && !forwarding.contains(relative))
-            asking.insert(relative);
+        if (QString::fromUtf8(file.readAll()).contains(input) && !forwarding.contains(relative)
+            && !tabled.contains(relative))
+            untabled << relative;
     }
-    EXPECT_EQ(asking, tabled);
+    untabled.sort();
+    EXPECT_TRUE(untabled.isEmpty()) << "asking for typed numbers, in no row of the table: "
+                                    << untabled.join(u", "_s).toStdString();
 }
 
 } // namespace

@@ -1,16 +1,16 @@
 // Every box of a window a person types a number into, each given the same texts as it is left or
 // confirmed: a sign, group spaces (a no-break one too), a decimal comma, a letter and an exponent mean
 // the same wherever they are typed, since every window reads them through the one reader of typed
-// numbers. The sources are read for every box and input dialog a window makes, so that a new one
-// cannot escape the table.
+// numbers. The sources are read for every place a window makes one, box by box, so that a new one cannot
+// escape the table.
 #include "autoorder/ui/frmAvtPrich.h"
 #include "cards/ui/FrmSprav2.h"
+#include "common/TypedNumbers.h"
 #include "documents/ui/FrmDayMenu.h"
 #include "exchange/ui/ImpCar.h"
 #include "mainwindow/ProgramParameters.h"
 #include "mainwindow/ui/frmParameters.h"
 #include "menureq/ui/Form1.h"
-#include "money/NumberInput.h"
 #include "openings/CardEditorOpening.h"
 #include "openings/DocumentOpening.h"
 #include "planmenu/DishPicker.h"
@@ -19,6 +19,7 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "statements/ui/ComparisonDialog.h"
 #include "support/StoreFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -86,7 +88,7 @@ Reading recordCardQuantity(const QString& text)
     quantity->setText(text);
     Q_EMIT quantity->textEdited(text);
     leave(quantity);
-    return warned(env) ? Refused : NumberInput::typedNumber(quantity->text());
+    return warned(env) ? Refused : TypedNumbers::typedNumber(quantity->text());
 }
 
 Reading techCardGrams(const QString& text)
@@ -99,7 +101,7 @@ Reading techCardGrams(const QString& text)
     grams->setText(text);
     Q_EMIT grams->textEdited(text);
     leave(grams);
-    return env.prompt().messages.isEmpty() ? NumberInput::typedNumber(grams->text()) : Refused;
+    return env.prompt().messages.isEmpty() ? TypedNumbers::typedNumber(grams->text()) : Refused;
 }
 
 Reading pickerOutput(const QString& text)
@@ -170,6 +172,24 @@ Reading importOutput(const QString& text)
     return state.ImportOutputs.first().output1;
 }
 
+Reading countedQuantity(const QString& text)
+{
+    TestEnvironment env;
+    env.createDatabase();
+    InventoryRow row;
+    row.name = u"Морковь"_s;
+    row.unit = u"кг"_s;
+    row.quantity = 2;
+    row.price = 40;
+    row.sum = 80;
+    ComparisonDialog dialog(env.session(), { row }, u"Сличительная ведомость"_s);
+    dialog.grid()->item(0, 5)->setText(text);
+    static_cast<QDialog&>(dialog).accept();
+    if (dialog.result() != QDialog::Accepted || dialog.counts().size() != 1)
+        return Refused;
+    return dialog.counts().front();
+}
+
 Reading replacementTotal(const QString& text)
 {
     TestEnvironment env;
@@ -178,7 +198,7 @@ Reading replacementTotal(const QString& text)
     QLineEdit* total = dialog.box(u"Text3"_s);
     total->setText(text);
     dialog.leaveBox(total);
-    return env.prompt().messages.isEmpty() ? NumberInput::regionalNumber(total->text()) : Refused;
+    return env.prompt().messages.isEmpty() ? TypedNumbers::regionalNumber(total->text()) : Refused;
 }
 
 // The parameters dialog confirmed with one box typed; what the organisation's row or the settings hold.
@@ -216,14 +236,16 @@ const std::vector<Box>& Boxes()
             { Refused, 1000, Refused, Refused, Refused } },
         { "menu-requirement replacement: substitute's total", "menureq/ui/Form1.cpp", replacementTotal,
             { -5, 1000, 1000.5, Refused, Refused } },
-        // The output is the number its text begins with: a negative one passes the import's check, as the
-        // file's own outputs may, and an exponent continues it.
-        { "card import: output", "exchange/ui/ImpCar.cpp", importOutput, { -5, 1000, 1000.5, Refused, 1000 } },
+        // An output is whole grams.
+        { "card import: output", "exchange/ui/ImpCar.cpp", importOutput, { Refused, 1000, Refused, Refused, Refused } },
+        { "comparison statement: actual quantity", "statements/ui/ComparisonDialog.cpp", countedQuantity,
+            { Refused, 1000, 1000.5, Refused, Refused } },
+        // A percentage: 0 to 100, so that a thousand is refused however it is typed.
         { "program parameters: VAT", "mainwindow/ui/frmParameters.cpp",
             [](const QString& t) {
                 return parameters("Text1", t, [](TestEnvironment& e) { return inf(e, u"NDS_PR"_s); });
             },
-            { Refused, 1000, 1000.5, Refused, Refused } },
+            { Refused, Refused, Refused, Refused, Refused } },
         { "program parameters: timeout", "mainwindow/ui/frmParameters.cpp",
             [](const QString& t) {
                 return parameters("Text3", t, [](TestEnvironment& e) { return inf(e, u"TaimOut"_s); });
@@ -246,58 +268,147 @@ TEST(TypedNumbersWindows, EveryNumberBoxReadsATypedNumberTheSameWay)
             EXPECT_EQ(b.type(Typed[i]), b.expected[i]) << b.name << ", typed \"" << Typed[i].toStdString() << '"';
 }
 
-// Every window source that makes a box, a spinner or an input dialog, and what its boxes take. A
-// window whose numbers are in the table above names its file there; the others say why they need none.
-const QMap<QString, const char*>& NoNumberTyped()
+// What a window source makes that a person can type into, one entry per place its source makes one (a
+// box, a spinner, an editable list, an input dialog, an item view that could edit its cells): either the
+// row of the table above that reads its numbers, or what it takes and why it needs none.
+struct Made {
+    std::vector<const char*> tabled; // the names of the Boxes it makes
+    const char* why = nullptr;
+};
+Made number(std::initializer_list<const char*> boxes)
 {
-    static const QMap<QString, const char*> files {
-        { u"analysis/ui/FrmParAnaliz.cpp"_s, "its count changes by the spinner's arrows only" },
+    return { boxes, nullptr };
+}
+Made number(const char* box)
+{
+    return number({ box });
+}
+Made none(const char* why)
+{
+    return { {}, why };
+}
+
+const QMap<QString, std::vector<Made>>& WhatWindowsMake()
+{
+    static const QMap<QString, std::vector<Made>> files {
+        { u"analysis/ui/FrmParAnaliz.cpp"_s, { none("its count changes by the spinner's arrows only") } },
+        { u"analysis/ui/frmRashod.cpp"_s,
+            { none("the analysis list, its edit triggers off"), none("the second analysis list, the same") } },
         { u"autoorder/ui/frmAvtPrich.cpp"_s,
-            "the days change by the spinner's arrows only; the eaters are in the table" },
+            { none("the days change by the spinner's arrows only"), none("the list of eaters, its items not editable"),
+                number("automatic order: eaters") } },
         { u"cards/ui/CardPanels.cpp"_s,
-            "the card fields and composition boxes go to the card editors' checks, whose every number the "
-            "core's table reads" },
-        { u"cards/ui/frmEditTech.cpp"_s, "the technology text" },
+            { none("a list field's typed beginning of an item"), none("a memo field's text"),
+                none("the card fields, whose every number the core's table reads through the card editors' checks"),
+                none("the composition and heat-loss boxes, read by the card editors' checks in the core's table") } },
+        { u"cards/ui/FrmSprav2.cpp"_s,
+            { none("the recipe lines, their items not editable"), number("technological card: grams") } },
+        { u"cards/ui/frmEditTech.cpp"_s, { none("the technology text") } },
+        { u"documents/ui/FrmDayMenu.cpp"_s, { number("day-menu creation: eaters") } },
         { u"documents/ui/frmPFSch.cpp"_s,
-            "header texts, dates and the comment; its one number, a norm, is saved by the header's save, "
-            "which the core's table reads" },
-        { u"exchange/ui/ImpCar.cpp"_s, "the card's name and numbers are texts; the outputs are in the table" },
-        { u"mainwindow/ui/PasswordDialog.cpp"_s, "a password" },
-        { u"mainwindow/ui/frmTPmail.cpp"_s, "the letter's texts and attached files" },
-        { u"menureq/ui/FrmParamMT.cpp"_s, "font sizes stepped by their arrows, the boxes read-only" },
-        { u"menureq/ui/frmHPos.cpp"_s, "the total cost, shown only" },
-        { u"widgets/ui/ComboTypeAhead.cpp"_s, "the typed beginning of a list item" },
-        { u"widgets/ui/DateField.cpp"_s, "a date" },
+            { none("the document's lines, their edit triggers off"), none("the comment"),
+                none("a header list's typed beginning of an item"), none("a header memo"),
+                none("header texts; its one number, a norm, is saved by the header's save, which the core's table "
+                     "reads") } },
+        { u"exchange/ui/ImpCar.cpp"_s,
+            { none("the typed name of a new collection, category or kind of processing"),
+                number("card import: output") } },
+        { u"mainwindow/ui/PasswordDialog.cpp"_s, { none("a password") } },
+        { u"mainwindow/ui/frmParameters.cpp"_s,
+            { number({ "program parameters: VAT", "program parameters: timeout", "program parameters: rounding" }),
+                none("the rounding's spinner, kept within 1-5") } },
+        { u"mainwindow/ui/frmTPmail.cpp"_s,
+            { none("the letter's subject"), none("the sender's name"), none("the sender's contact"),
+                none("the sender's login"), none("the letter's text"), none("an attached file's path") } },
+        { u"menureq/ui/Form1.cpp"_s, { number("menu-requirement replacement: substitute's total") } },
+        { u"menureq/ui/FrmParamMT.cpp"_s, { none("font sizes stepped by their arrows, the boxes read-only") } },
+        { u"menureq/ui/frmHPos.cpp"_s,
+            { none("the total cost, shown only"), none("the list of dishes, its items not editable"),
+                none("the cells of the menu-requirement, their edit triggers off") } },
+        { u"planmenu/ui/frmPM.cpp"_s, { none("the plan-menu's lists, their edit triggers off") } },
+        { u"planmenu/ui/frmPMTablet.cpp"_s,
+            { none("the tablet's grid, its edit triggers off"), none("the details, their edit triggers off") } },
+        { u"planmenu/ui/frmSD1Map.cpp"_s,
+            { none("the lists of dishes, their edit triggers off"), number("plan-menu dish picker: output"),
+                none("the typed beginning of a dish's name") } },
+        { u"recordcard/ui/frmSD1.cpp"_s,
+            { none("a date or time of day typed as text, held to its pattern"),
+                number("record card: receipt line's quantity"), none("a list field's typed beginning of an item"),
+                none("a memo field's text") } },
+        { u"reference/ui/frmImport.cpp"_s, { none("the workbook's columns, their items not editable") } },
+        { u"reference/ui/frmSprav.cpp"_s, { none("the reference lists, their model read-only") } },
+        { u"statements/ui/ComparisonDialog.cpp"_s, { number("comparison statement: actual quantity") } },
+        { u"statements/ui/TransferWaybillDialog.cpp"_s, { none("the stores to choose, their items not editable") } },
+        { u"widgets/ui/ComboTypeAhead.cpp"_s, { none("the typed beginning of a list item") } },
+        { u"widgets/ui/DateField.cpp"_s, { none("a date") } },
+        { u"widgets/ui/FrozenTableView.cpp"_s, { none("the frozen columns' view, its edit triggers off") } },
         { u"widgets/ui/QtPrompt.cpp"_s,
-            "the input box of the core, whose every question for a number the core's table reads" },
-        { u"widgets/ui/frmInput.cpp"_s, "a year handed back as typed and stepped by a spinner kept within 1900-2100" },
+            { none("the input box of the core, whose every question for a number the core's table reads"),
+                none("the same input box with a list of answers") } },
+        { u"widgets/ui/frmInput.cpp"_s,
+            { none("a year handed back as typed"), none("the year's spinner, kept within 1900-2100") } },
     };
     return files;
 }
 
-TEST(TypedNumbersWindows, EveryWindowThatTakesTypingIsInTheTable)
+// Where a window source makes something a person can type into: a box, a spinner, an item view (editable
+// unless its source turns editing off), an editable list or an input dialog.
+const QRegularExpression& TypingPlace()
 {
-    QSet<QString> tabled;
-    for (const Box& b : Boxes())
-        tabled.insert(QString::fromLatin1(b.file));
-    for (auto it = NoNumberTyped().cbegin(); it != NoNumberTyped().cend(); ++it)
-        tabled.insert(it.key());
-    static const QRegularExpression typing(
-        u"new Q(LineEdit|SpinBox|DoubleSpinBox|TextEdit|PlainTextEdit)\\b|QInputDialog|setEditable\\(true\\)"_s);
+    static const QRegularExpression place(
+        u"new \\w*(LineEdit|SpinBox|DoubleSpinBox|TextEdit|PlainTextEdit|TableWidget|TableView|TreeWidget|TreeView|"
+        u"ListWidget|ListView)\\b|QInputDialog::get\\w+|QInputDialog \\w+\\(|setEditable\\(true\\)"_s);
+    return place;
+}
+
+QString fileList(const QStringList& files)
+{
+    return files.isEmpty() ? u"none"_s : files.join(u", "_s);
+}
+
+TEST(TypedNumbersWindows, EveryPlaceAWindowTakesTypingIsInTheTable)
+{
+    QMap<QString, int> tabledBoxes;
+    for (const Box& b : Boxes()) {
+        bool listed = false;
+        for (const Made& m : WhatWindowsMake().value(QString::fromLatin1(b.file)))
+            for (const char* name : m.tabled)
+                listed = listed || qstrcmp(name, b.name) == 0;
+        EXPECT_TRUE(listed) << b.name << " is not listed among what " << b.file << " makes";
+    }
     const QDir root(QStringLiteral(EDOKRON_SOURCE_ROOT "/src"));
-    QSet<QString> typed;
+    QStringList typed;
     QDirIterator it(root.path(), { u"*.cpp"_s }, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        const QString relative = root.relativeFilePath(path);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        if (QString::fromUtf8(file.readAll()).contains(typing))
-            typed.insert(root.relativeFilePath(path));
+        const QString source = QString::fromUtf8(file.readAll());
+        qsizetype places = 0;
+        for (auto m = TypingPlace().globalMatch(source); m.hasNext(); m.next())
+            ++places;
+        if (places == 0)
+            continue;
+        typed << relative;
+        const auto listed = WhatWindowsMake().value(relative);
+        EXPECT_EQ(places, static_cast<qsizetype>(listed.size()))
+            << relative.toStdString() << " makes " << places << " places to type into, the table lists "
+            << listed.size() << ": a new one goes in the table, with its row of typed numbers or why it takes none";
+        for (const Made& m : listed)
+            for (const char* name : m.tabled) {
+                bool found = false;
+                for (const Box& b : Boxes())
+                    found = found || (qstrcmp(b.name, name) == 0 && QString::fromLatin1(b.file) == relative);
+                EXPECT_TRUE(found) << relative.toStdString() << ": no row \"" << name << "\" of this file";
+            }
     }
-    for (const QString& file : typed)
-        EXPECT_TRUE(tabled.contains(file)) << file.toStdString() << " takes typing but is in no table";
-    for (const QString& file : tabled)
-        EXPECT_TRUE(typed.contains(file)) << file.toStdString() << " is tabled but takes no typing";
+    const QStringList listed = WhatWindowsMake().keys();
+    QStringList stale;
+    for (const QString& file : listed)
+        if (!typed.contains(file))
+            stale << file;
+    EXPECT_TRUE(stale.isEmpty()) << "listed but taking no typing: " << fileList(stale).toStdString();
 }
 
 } // namespace

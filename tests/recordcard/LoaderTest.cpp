@@ -1,6 +1,6 @@
 // Loading the record card on a small database: defaults and presets of a new row, the values
 // and baselines of an existing row, the dependent lists and the values kept for the save.
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardTestDatabase.h"
 #include "sql/Database.h"
@@ -196,7 +196,7 @@ TEST_F(LoaderTest, StoredAmountsAreShownAsNumbersTheCardReads)
     EXPECT_EQ(shown(u"$B12"_s), u"0,00001"_s);
     EXPECT_EQ(shown(u"$Ca"_s), u"0,3"_s);
     EXPECT_EQ(shown(u"nprotein"_s), u"1000000000000000"_s);
-    EXPECT_EQ(NumberInput::typedNumber(shown(u"$B12"_s)), 0.00001);
+    EXPECT_EQ(TypedNumbers::typedNumber(shown(u"$B12"_s)), 0.00001);
 }
 
 TEST(DayMenuTypes, ParsesWholeNumberKeysOnly)

@@ -213,6 +213,12 @@ TEST_F(RuleTest, APhysiologicalNormsVitaminIsStoredAsItsCheckReadIt)
         { u"-5"_s, std::nullopt,
             u"Значение \"-5\" поля \"Ca\" не может быть отрицательным. Измените введенное значение."_s },
         { u"1e3"_s, std::nullopt, u"Значение \"1e3\" поля \"Ca\" не корректно. Измените введенное значение."_s },
+        // A vitamin is kept in a single-precision column: what it cannot hold is refused, not stored as
+        // whatever the column makes of it.
+        { QString(40, u'1'), std::nullopt,
+            u"Значение \""_s + QString(40, u'1')
+                + u"\" поля \"Ca\" не корректно: больше 340282346638528860000000000000000000000. Введите число "
+                  u"не меньше 0."_s },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

@@ -254,12 +254,16 @@ TEST_F(SaveServiceTest, HostileNumbersAreRefusedWithTheFieldsMessage)
         QString message; // empty: the value is stored
     } cases[] = {
         // Beyond what the column's single precision holds.
-        { WindowState::StockLots, 2, u"1"_s + QString(308, u'0'), quantity },
+        { WindowState::StockLots, 2, u"1"_s + QString(308, u'0'),
+            u"\" поля \"Количество\" не корректно: больше 340282346638528860000000000000000000000. Введите число "
+            u"не меньше 0."_s },
         { WindowState::StockLots, 6, u"inf"_s, temperature },
         { WindowState::StockLots, 6, u"NaN"_s, temperature },
         { WindowState::StockLots, 6, u"-nan"_s, temperature },
         { WindowState::StockLots, 6, u"1e39"_s, temperature },
-        { WindowState::StockLots, 6, u"1"_s + QString(39, u'0'), temperature },
+        { WindowState::StockLots, 6, u"1"_s + QString(39, u'0'),
+            u"\" поля \"Температура хранения, °C\" не корректно: больше 340282346638528860000000000000000000000. "
+            u"Введите число."_s },
         { WindowState::StockLots, 6, u"тепло"_s, temperature },
         // A temperature is the one amount with a sign.
         { WindowState::StockLots, 6, u"-18"_s, QString() },
@@ -777,6 +781,8 @@ TEST_F(SaveServiceTest, TheTaxNumberKeepsItsTenDigits)
         { "leading zero", u"0105012345"_s, u"0105012345"_s },
         { "a letter", u"77012345a0"_s, {} },
         { "a sign", u"-701234560"_s, {} },
+        // Warned of when the box is left, and so never saved.
+        { "forty digits", QString(40, u'1'), {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -790,6 +796,38 @@ TEST_F(SaveServiceTest, TheTaxNumberKeepsItsTenDigits)
             EXPECT_EQ(lastMessage(),
                 u"Значение \""_s + c.typed + u"\" поля \"ИНН\" не корректно. Измените введенное значение."_s);
         }
+    }
+}
+
+// Money keeps to the money limit: a fixed planned cost past it, or a number its column cannot hold, is
+// refused with the range, and nothing is written.
+TEST_F(SaveServiceTest, AFixedPlannedCostKeepsToTheMoneyLimit)
+{
+    exec(u"INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Взрослые', 'В', -1)"_s);
+    const QString limit = u" не корректно: больше 100000000000. Введите число от 0 до 100000000000."_s;
+    const struct {
+        QString typed;
+        QString refusal; // empty: stored
+    } cases[] = {
+        { u"150,5"_s, QString() },
+        { u"100000000000"_s, QString() },
+        { u"100000000001"_s, u"Значение \"100000000001\" поля \"Плановая стоимость, \""_s + limit },
+        { QString(40, u'1'), u"Значение \""_s + QString(40, u'1') + u"\" поля \"Плановая стоимость, \""_s + limit },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec(u"DELETE FROM PLSTOIM"_s);
+        env.prompt().messages.clear();
+        CardModel m = load(WindowState::FixedPlannedCosts);
+        choose(m, 0, 1);
+        m.setValue(1, QDate(2026, 12, 1));
+        m.setValue(2, c.typed);
+        const SaveOutcome out = save(m);
+        EXPECT_EQ(out.saved, c.refusal.isEmpty()) << lastMessage().toStdString();
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(lastMessage(), c.refusal);
+        }
+        EXPECT_EQ(count(u"PLSTOIM"_s), c.refusal.isEmpty() ? 1 : 0);
     }
 }
 

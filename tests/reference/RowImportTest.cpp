@@ -63,7 +63,8 @@ TEST_F(RowImportTest, StockLotsKeepFullPrecisionAndEveryRefusalSaysWhy)
     ASSERT_TRUE(sheet.refusal.isEmpty());
     ASSERT_EQ(sheet.rows.size(), 5);
     EXPECT_EQ(sheet.rows.at(0).texts.at(2), u"0,125"_s);
-    EXPECT_EQ(sheet.rows.at(1).texts.at(2), u"1234,5"_s);
+    // A text cell stays as it is typed, for the check to read and to quote.
+    EXPECT_EQ(sheet.rows.at(1).texts.at(2), u"1 234,5"_s);
 
     const qint64 before = count(u"SELECT * FROM storage"_s);
     const ImportOutcome outcome = ImportRows(env.session(), W::StockLots, set, sheet.rows, d.otherStore);
@@ -137,11 +138,19 @@ TEST_F(RowImportTest, ImportedNumbersFollowTheLotCardsRules)
     // Quantity, price, and the refusal (empty when the row passes).
     const std::tuple<QVariant, QVariant, QString> cases[] = {
         { u"2"_s, u"0"_s, QString() },
-        { u"1e3"_s, 7.5, QString() },
+        { u"1\u202F000"_s, 7.5, QString() },
+        // A text cell (the apostrophe keeps it one) reads as typed text is read: no exponent, and is
+        // refused quoting the cell as it is.
+        { u"'1e3"_s, u"1"_s, u"«1e3» не число (графа «Количество»)"_s },
+        { u"'1,5e2"_s, u"1"_s, u"«1,5e2» не число (графа «Количество»)"_s },
+        { u"'"_s + QString(40, u'1'), u"1"_s,
+            u"«"_s + QString(40, u'1') + u"»: число вне допустимых пределов (графа «Количество»)"_s },
         { u"-5"_s, u"1"_s, u"«-5»: нужно число больше нуля (графа «Количество»)"_s },
         { u"0"_s, u"1"_s, u"«0»: нужно число больше нуля (графа «Количество»)"_s },
         { QVariant(), u"1"_s, u"«0»: нужно число больше нуля (графа «Количество»)"_s },
-        { u"1e308"_s, u"1"_s, u"«1e+308»: число вне допустимых пределов (графа «Количество»)"_s },
+        { u"'1e308"_s, u"1"_s, u"«1e308» не число (графа «Количество»)"_s },
+        // A number cell is the number it holds.
+        { u"1e3"_s, 7.5, QString() },
         { u"inf"_s, u"1"_s, u"«inf» не число (графа «Количество»)"_s },
         { u"nan"_s, u"1"_s, u"«nan» не число (графа «Количество»)"_s },
         { u"1e308x"_s, u"1"_s, u"«1e308x» не число (графа «Количество»)"_s },
@@ -164,8 +173,8 @@ TEST_F(RowImportTest, ImportedNumbersFollowTheLotCardsRules)
     const ImportOutcome outcome = ImportRows(env.session(), W::StockLots, set, sheet.rows, d.store);
     EXPECT_TRUE(outcome.written) << outcome.failure.toStdString();
     EXPECT_EQ(reasons(outcome), expected);
-    EXPECT_EQ(count(u"SELECT * FROM storage"_s), before + 2);
-    EXPECT_EQ(count(u"SELECT * FROM storage WHERE IDSS = ? AND quantity = 1000 AND cost = 7.5"_s, { d.store }), 1);
+    EXPECT_EQ(count(u"SELECT * FROM storage"_s), before + 3);
+    EXPECT_EQ(count(u"SELECT * FROM storage WHERE IDSS = ? AND quantity = 1000 AND cost = 7.5"_s, { d.store }), 2);
     EXPECT_EQ(count(u"SELECT * FROM storage WHERE IDSS = ? AND quantity = 2 AND cost = 0"_s, { d.store }), 1);
 
     // A unit's coefficient is above zero, as on the card.

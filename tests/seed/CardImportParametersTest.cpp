@@ -6,6 +6,8 @@
 #include "imports/StandardDataImport.h"
 #include "sql/Sql.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 CardImportAnswers validAnswers()
@@ -16,7 +18,7 @@ CardImportAnswers validAnswers()
     a.collection = { QStringLiteral("Сборник"), 1 };
     a.category = { QStringLiteral("Первые блюда"), 0 };
     a.culinary = { QStringLiteral("Варка"), 3 };
-    a.outputs = { { 1, QStringLiteral("250"), {}, {} }, { 2, QStringLiteral("12,5"), QStringLiteral("x"), {} } };
+    a.outputs = { { 1, QStringLiteral("250"), {}, {} }, { 2, QStringLiteral("125"), {}, {} } };
     a.diets = { { 5, true }, { 6, false }, { 7, true } };
     return a;
 }
@@ -60,37 +62,59 @@ TEST(CardImportParameters, RefusalsComeInTheirOrder)
         EXPECT_EQ(refusal->field, c.field) << c.name;
         EXPECT_EQ(refusal->tab, c.tab) << c.name;
     }
-    CardImportAnswers negative = validAnswers();
-    negative.outputs[0].output1 = QStringLiteral("-5");
-    EXPECT_FALSE(CheckCardImportAnswers(negative));
 }
 
-// An output is the number its text begins with: group spaces of any kind are skipped (a no-break space
-// cut "1 000" to 1); a text that begins with no number is an output of 0, refused.
-TEST(CardImportParameters, OutputsAreTheNumbersTheirTextsBeginWith)
+// An output is whole grams in its column's range, read as a typed number is, in any of the three boxes
+// of any tab: a negative output, a fraction, an exponent, a letter or a number past the column is
+// refused naming the card, the box and what is wrong, on the tab and box at fault.
+TEST(CardImportParameters, OutputsAreWholeGramsInTheirColumnsRange)
 {
     const struct {
         const char* typed;
-        double output;
+        std::optional<qint64> grams; // nullopt: refused
+        const char* fault;
     } cases[] = {
-        { "12,5", 12.5 },
-        { "12.5", 12.5 },
-        { "1\u00A0000", 1000 },
-        { "1\u00A0000,5", 1000.5 },
-        { "1 000", 1000 },
-        { "-5", -5 },
-        { "abc", 0 },
-        { "1e3", 1000 },
-        { "12 г", 12 },
-        { "200/150", 200 },
-        { "", 0 },
+        { "150", 150, "" },
+        { "150,0", 150, "" },
+        { "1\u00A0000", 1000, "" },
+        { "1 000", 1000, "" },
+        { "2147483647", 2147483647, "" },
+        { "", 0, "" },
+        { "-5", std::nullopt, "меньше 0" },
+        { "1,5", std::nullopt, "не целое число" },
+        { "1e3", std::nullopt, "не число" },
+        { "0x10", std::nullopt, "не число" },
+        { "abc", std::nullopt, "не число" },
+        { "12 г", std::nullopt, "не число" },
+        { "2147483648", std::nullopt, "больше 2147483647" },
+        { "1111111111111111111111111111111111111111", std::nullopt, "больше 2147483647" },
     };
+    EXPECT_EQ(ReadImportOutput(u"12,5"_s, OutputSource::File).grams, 12);
+    EXPECT_EQ(ReadImportOutput(u"1,5"_s, OutputSource::File).grams, 2);
     for (const auto& c : cases) {
         const QString typed = QString::fromUtf8(c.typed);
-        EXPECT_DOUBLE_EQ(ImportOutputValue(typed), c.output) << c.typed;
+        const ImportOutputReading read = ReadImportOutput(typed);
+        EXPECT_EQ(read.fault, QString::fromUtf8(c.fault)) << c.typed;
+        // A file's output may be a decimal, rounded to whole grams; nothing else is read otherwise.
+        const ImportOutputReading file = ReadImportOutput(typed, OutputSource::File);
+        EXPECT_EQ(file.fault, c.grams || qstrcmp(c.fault, "не целое число") == 0 ? QString() : read.fault) << c.typed;
+        if (c.grams) {
+            EXPECT_EQ(read.grams, *c.grams) << c.typed;
+        }
+        // The second box of the second tab: output 1 stays 125.
         CardImportAnswers a = validAnswers();
-        a.outputs[0].output1 = typed;
-        EXPECT_EQ(CheckCardImportAnswers(a).has_value(), c.output == 0) << c.typed;
+        a.outputs[1].output2 = typed;
+        const auto refusal = CheckCardImportAnswers(a);
+        ASSERT_EQ(refusal.has_value(), !c.grams) << c.typed;
+        if (!refusal)
+            continue;
+        EXPECT_EQ(refusal->message,
+            u"Технологическая карта «Суп»: значение \"%1\" поля \"Выход2 блюда из XML\" не корректно: %2. Введите "
+            u"целое число граммов от 0 до 2147483647."_s.arg(typed.trimmed(), QString::fromUtf8(c.fault)))
+            << c.typed;
+        EXPECT_EQ(refusal->field, CardImportField::Output);
+        EXPECT_EQ(refusal->tab, 1);
+        EXPECT_EQ(refusal->output, 1);
     }
 }
 
@@ -108,7 +132,7 @@ TEST(CardImportParameters, AnswersBecomeTheImportState)
     EXPECT_EQ(state.ImportCategoryId, -1);
     EXPECT_EQ(state.ImportCulinaryId, 3);
     ASSERT_EQ(state.ImportOutputs.size(), 2);
-    EXPECT_DOUBLE_EQ(state.ImportOutputs[1].output1, 12.5);
+    EXPECT_DOUBLE_EQ(state.ImportOutputs[1].output1, 125);
     EXPECT_DOUBLE_EQ(state.ImportOutputs[1].output2, 0);
     EXPECT_EQ(state.ImportOutputs[1].typeEatingId, 2);
     ASSERT_EQ(state.ImportDietLinks.size(), 2);

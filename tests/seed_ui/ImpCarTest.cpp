@@ -50,7 +50,7 @@ TEST(ImpCar, OkStoresTheAnswersAndLogsTheImport)
     xml->setCurrentIndex(1);
     Q_EMIT xml->activated(1);
     EXPECT_EQ(child<QLineEdit>(dialog, QStringLiteral("Text1_0"))->text(), QStringLiteral("150"));
-    child<QLineEdit>(dialog, QStringLiteral("Text4_1"))->setText(QStringLiteral("12,5"));
+    child<QLineEdit>(dialog, QStringLiteral("Text4_1"))->setText(QStringLiteral("125"));
     click(dialog, "Ok");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(state.ImportCollectionName, QStringLiteral("Новый из файла"));
@@ -58,7 +58,7 @@ TEST(ImpCar, OkStoresTheAnswersAndLogsTheImport)
     ASSERT_EQ(state.ImportOutputs.size(), 2);
     EXPECT_EQ(state.ImportOutputs[0].typeEatingId, 10);
     EXPECT_DOUBLE_EQ(state.ImportOutputs[0].output1, 150);
-    EXPECT_DOUBLE_EQ(state.ImportOutputs[1].output2, 12.5);
+    EXPECT_DOUBLE_EQ(state.ImportOutputs[1].output2, 125);
     ASSERT_EQ(state.ImportDietLinks.size(), 1);
     EXPECT_EQ(state.ImportDietLinks[0].typeMenuId, 101);
     EXPECT_EQ(ActionLogLines(env.session()), QStringList { QStringLiteral("Импорт карты XML") });

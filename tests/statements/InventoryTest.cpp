@@ -110,7 +110,7 @@ TEST_F(InventoryTest, SurplusAndShortageAreTheDifferenceAtTheRowsPrice)
         const char* text;
         std::optional<double> count;
     } typed[] = { { "12,5", 12.5 }, { " 7.25 ", 7.25 }, { "0", 0.0 }, { "-1", std::nullopt }, { "", std::nullopt },
-        { "два", std::nullopt } };
+        { "два", std::nullopt }, { "1e3", std::nullopt }, { "1\u00A0000", 1000.0 } };
     for (const auto& t : typed)
         EXPECT_EQ(ParseCountedQuantity(t.text), t.count) << t.text;
     // A count whose money at the row's price does not fit is refused, not priced as no surplus at all.
@@ -120,9 +120,21 @@ TEST_F(InventoryTest, SurplusAndShortageAreTheDifferenceAtTheRowsPrice)
     const CountCheck huge = CheckCountedQuantity(thirds, u"1000000000000000"_s);
     EXPECT_FALSE(huge.count);
     EXPECT_EQ(huge.refusal, MoneyTooLargeText());
-    const CountCheck word = CheckCountedQuantity(thirds, u"два"_s);
-    EXPECT_FALSE(word.count);
-    EXPECT_EQ(word.refusal, CountRefusalText(thirds.name));
+    // A refusal says what is wrong with the text, not only that it should be a number of at least 0.
+    const struct {
+        QString text;
+        QString refusal;
+    } refused[] = {
+        { u"два"_s, u"\"два\" не число"_s },
+        { u"1e3"_s, u"\"1e3\" не число"_s },
+        { u"-5"_s, u"\"-5\" меньше 0"_s },
+    };
+    for (const auto& r : refused) {
+        const CountCheck check = CheckCountedQuantity(thirds, r.text);
+        EXPECT_FALSE(check.count) << r.text.toStdString();
+        EXPECT_EQ(check.refusal,
+            u"Фактическое количество продукта \""_s + thirds.name + u"\" не корректно: "_s + r.refusal + u"."_s);
+    }
 }
 
 TEST_F(InventoryTest, PrintedListsCarryTheBookAndTheCountedFigures)

@@ -323,7 +323,7 @@ void FrmA::accept()
 {
     const auto count = ParseEaterCount(Text1->text());
     if (!count) {
-        m_session.prompt->message(QStringLiteral("Количество должно быть больше нуля."), Prompt::Icon::Warning);
+        m_session.prompt->message(EaterCountRefusal(Text1->text()), Prompt::Icon::Warning);
         Text1->setFocus();
         return;
     }

@@ -1,7 +1,7 @@
 #include "documents/ui/FrmDayMenu.h"
 
 #include "common/Prompt.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "openings/DocumentOpening.h"
 #include "runstate/Session.h"
 #include "sql/Sql.h"
@@ -37,7 +37,7 @@ Prompt& promptOf(Session& session)
 // The number of eaters typed into a box, as its check read it; an empty box counts none.
 qint64 eaterCount(const QString& text)
 {
-    return NumberInput::typedWhole(text).value_or(0);
+    return TypedNumbers::typedWhole(text).value_or(0);
 }
 
 } // namespace
@@ -207,7 +207,7 @@ void FrmDayMenu::showPage()
 bool FrmDayMenu::checkNumber(QLineEdit* box)
 {
     QString text = box->text().trimmed();
-    if (NumberInput::leadingNumberCommaAsPoint(text) < 0) {
+    if (TypedNumbers::leadingNumberCommaAsPoint(text) < 0) {
         promptOf(m_session).message(
             u"Вы ввели отрицательное значение! Измените значение."_s, Prompt::Icon::Information);
         box->setFocus();
@@ -218,7 +218,7 @@ bool FrmDayMenu::checkNumber(QLineEdit* box)
         box->setText(text);
     }
     // A number of eaters is a whole number: "1,5" or "1e3" is no count of people.
-    if (NumberInput::typedWhole(text))
+    if (TypedNumbers::typedWhole(text))
         return true;
     promptOf(m_session).message(u"Введите целое число. Здесь можно вводить только цифры!"_s, Prompt::Icon::Warning);
     box->setFocus();

@@ -2,12 +2,12 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "common/TypedNumbers.h"
 #include "documents/DocumentCopy.h"
 #include "documents/PostedCorrection.h"
 #include "documents/SaleByDates.h"
 #include "documents/StoreDocumentPrint.h"
 #include "menureq/MenuReqFromDayMenu.h"
-#include "money/NumberInput.h"
 #include "nutrition/NormGroups.h"
 #include "openings/CardRequest.h"
 #include "openings/DocumentOpening.h"
@@ -699,7 +699,7 @@ void frmPFSch::ShowGroupNorm()
     if (!chosen)
         return;
     if (const std::optional<double> first = FirstGroupNorm(*m_session.db(), group, types->currentData().toLongLong()))
-        norm->setText(NumberInput::regionalText(static_cast<float>(*first)));
+        norm->setText(TypedNumbers::regionalText(static_cast<float>(*first)));
 }
 
 void frmPFSch::showGroupOutcome(const NormGroupOutcome& outcome, const QString& group)
@@ -718,7 +718,7 @@ void frmPFSch::showGroupOutcome(const NormGroupOutcome& outcome, const QString& 
         groups->setCurrentIndex(m_storedGroupIndex);
     }
     if (outcome.norm)
-        qobject_cast<QLineEdit*>(m_controls.value(2))->setText(NumberInput::regionalText(*outcome.norm));
+        qobject_cast<QLineEdit*>(m_controls.value(2))->setText(TypedNumbers::regionalText(*outcome.norm));
 }
 
 void frmPFSch::showMealSum(bool rounded)
@@ -729,7 +729,7 @@ void frmPFSch::showMealSum(bool rounded)
         return;
     const double d = *sum;
     qobject_cast<QLineEdit*>(m_controls.value(2))
-        ->setText(NumberInput::regionalText(rounded ? Rounding::roundEven(d, 2) : d));
+        ->setText(TypedNumbers::regionalText(rounded ? Rounding::roundEven(d, 2) : d));
     fieldChanged(2);
 }
 

@@ -262,7 +262,7 @@ void ImpCar::confirm()
             break;
         case CardImportField::Output:
             m_tabs->setCurrentIndex(refusal->tab);
-            m_output1[refusal->tab]->setFocus();
+            (refusal->output == 2 ? m_output3 : refusal->output == 1 ? m_output2 : m_output1)[refusal->tab]->setFocus();
             break;
         }
         return;

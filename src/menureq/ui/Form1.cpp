@@ -1,7 +1,7 @@
 #include "menureq/ui/Form1.h"
 
 #include "common/Prompt.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "runstate/Session.h"
 #include "sql/InfSwitch.h"
 #include "widgets/ui/DesktopFiles.h"
@@ -274,11 +274,12 @@ void Form1::setPartial(bool on)
 
 std::optional<double> Form1::readBox(QLineEdit* edit)
 {
+    const QString text = edit->text().trimmed();
+    const std::optional<double> value = text.isEmpty() ? 0.0 : TypedNumbers::typedNumber(text);
+    // A point typed for the decimal comma is shown as the comma it reads as.
     edit->setText(edit->text().replace(u'.', u','));
     if (edit->text() != edit->property(TagProperty).toString())
         MarkChanged();
-    const QString text = edit->text().trimmed();
-    const std::optional<double> value = text.isEmpty() ? 0.0 : NumberInput::regionalNumber(text);
     if (!value) {
         m_session.prompt->message(u"Здесь можно вводить только цифры!"_s, Prompt::Icon::Warning);
         edit->setFocus();
@@ -334,9 +335,9 @@ void Form1::Ok_Click()
     ReplacementApply request;
     request.substitute = substitute();
     const auto number
-        = [this](const QString& name) { return NumberInput::regionalNumber(box(name)->text().trimmed()).value_or(0); };
+        = [this](const QString& name) { return TypedNumbers::typedNumber(box(name)->text()).value_or(0); };
     request.quantities = { number(u"Text1"_s), number(u"Text4"_s), number(u"Text3"_s), number(u"Text5"_s) };
-    request.substituteStock = NumberInput::regionalNumber(label(u"Label18"_s)->text()).value_or(0);
+    request.substituteStock = TypedNumbers::typedNumber(label(u"Label18"_s)->text()).value_or(0);
     request.partial = m_check1->isChecked();
     request.keptGross = number(u"Text2"_s);
     request.keptNet = number(u"Text6"_s);

@@ -5,7 +5,8 @@
 #include "recordcard/rules/RuleSupport.h"
 
 #include "common/Prompt.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
+#include "nutrition/RecipeLineLimit.h"
 #include "openings/ListLanding.h"
 #include "runstate/Session.h"
 #include "sql/Sql.h"
@@ -17,8 +18,7 @@ using namespace DishRules;
 
 namespace {
 
-// What a whole-number column of outputs holds.
-constexpr qint64 GreatestOutput = 2147483647;
+constexpr qint64 GreatestOutput = MaxOutputGrams;
 
 QString outputRefusal(const QString& typed, const QString& caption)
 {
@@ -68,7 +68,7 @@ public:
         // The output is whole grams, as the output card takes it; an answer that is none is asked again.
         std::optional<QString> answer = prompt.input(u"Введите выход блюда"_s, u"Выход блюда"_s, u"0"_s);
         std::optional<qint64> typed;
-        while (answer && !(typed = NumberInput::typedWhole(*answer, GreatestOutput))) {
+        while (answer && !(typed = TypedNumbers::typedWhole(*answer, GreatestOutput))) {
             prompt.message(outputRefusal(*answer, u"Выход блюда"_s), Prompt::Icon::Warning);
             answer = prompt.input(u"Введите выход блюда"_s, u"Выход блюда"_s, *answer);
         }
@@ -154,7 +154,7 @@ public:
         for (const int field : { Output1, Output2, Output3 }) {
             const QString typed = textAt(ctx, field).trimmed();
             const std::optional<qint64> grams
-                = typed.isEmpty() ? std::optional<qint64>(0) : NumberInput::typedWhole(typed, GreatestOutput);
+                = typed.isEmpty() ? std::optional<qint64>(0) : TypedNumbers::typedWhole(typed, GreatestOutput);
             if (!grams)
                 return refuse(ctx, outputRefusal(typed, ctx.model.fields.value(field).d.caption), field);
             outputs << *grams;

@@ -2,8 +2,8 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "common/TypedNumbers.h"
 #include "common/WindowState.h"
-#include "money/NumberInput.h"
 #include "nutrition/QuantityRounding.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
@@ -24,7 +24,7 @@ int productDigits(const QVariant& rule, int precision, bool emptyTakesPrecision)
 {
     if (rule.isNull() || rule.toString().trimmed().isEmpty())
         return emptyTakesPrecision ? precision : 0;
-    const int digits = static_cast<int>(NumberInput::leadingNumber(u"0"_s + rule.toString())) - 1;
+    const int digits = static_cast<int>(TypedNumbers::leadingNumber(u"0"_s + rule.toString())) - 1;
     return digits == -1 ? precision : digits;
 }
 
@@ -168,9 +168,9 @@ bool saveProductCell(SaveContext& ctx)
         }
         const int d = productDigits(line.rule, precision, false);
         const double g
-            = RoundQty(gross * NumberInput::leadingNumberCommaAsPoint(m.CellShareKolv[i]) / 100, d, precision);
+            = RoundQty(gross * TypedNumbers::leadingNumberCommaAsPoint(m.CellShareKolv[i]) / 100, d, precision);
         const double h
-            = RoundQty(net * NumberInput::leadingNumberCommaAsPoint(m.CellShareKolNv[i]) / 100, d, precision);
+            = RoundQty(net * TypedNumbers::leadingNumberCommaAsPoint(m.CellShareKolNv[i]) / 100, d, precision);
         if (!writeAmounts(ctx.db, line.id, RoundQty(line.koef * g / portions, d, precision), g,
                 RoundQty(line.koef * h / portions, d, precision), h))
             return checkFailed(ctx);

@@ -4,7 +4,7 @@
 #include "recordcard/rules/RuleSupport.h"
 
 #include "common/Prompt.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "planmenu/PlanDays.h"
 #include "planmenu/PlanMenuFill.h"
 #include "runstate/Session.h"
@@ -31,7 +31,7 @@ public:
         m_oldStatus.reset();
         if (ctx.inserting) {
             const int days = indexNamed(ctx, DaysCaption);
-            const auto typed = NumberInput::typedWhole(textAt(ctx, days));
+            const auto typed = TypedNumbers::typedWhole(textAt(ctx, days));
             // A negative count would give the menu type no days without a word: refused with the rest.
             if (!typed || *typed <= 0)
                 return refuse(ctx, u"Введите количество дней план-меню."_s, days);
@@ -109,7 +109,7 @@ private:
         const int days = indexNamed(ctx, DaysCaption);
         if (days < 0)
             return 0;
-        return static_cast<int>(NumberInput::typedWhole(textAt(ctx, days), 2147483647).value_or(0));
+        return static_cast<int>(TypedNumbers::typedWhole(textAt(ctx, days), 2147483647).value_or(0));
     }
 
     [[nodiscard]] static bool planDays(SaveContext& ctx, qint64 id, int count)

@@ -1,8 +1,8 @@
 #include "recordcard/rules/NormRules.h"
 
 #include "common/Prompt.h"
+#include "common/TypedNumbers.h"
 #include "common/WindowState.h"
-#include "money/NumberInput.h"
 #include "nutrition/NormGroups.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
@@ -54,7 +54,7 @@ bool NormGroupRule::checkBeforeWrite(SaveContext& ctx)
     Documents::NormGroupInput in;
     in.group = m.fields[g].text();
     in.eaterType = key(m, u"id_type_eating"_s).value_or(0);
-    in.typedNorm = NumberInput::leadingNumberCommaAsPoint(u"0"_s + text(m, u"norm"_s));
+    in.typedNorm = TypedNumbers::leadingNumberCommaAsPoint(u"0"_s + text(m, u"norm"_s));
     in.chosen = m.fields[g].key().has_value();
     in.adding = m.request.RecordId == 0;
     if (m.hasRow)
@@ -83,7 +83,7 @@ bool NormGroupRule::checkBeforeWrite(SaveContext& ctx)
         break;
     }
     if (out.norm)
-        setText(ctx, u"norm"_s, NumberInput::regionalText(*out.norm));
+        setText(ctx, u"norm"_s, TypedNumbers::regionalText(*out.norm));
     if (out.entry != E::Keep)
         chooseEntry(ctx, g, out.entry == E::AddFirst ? 0 : loaded, in.group, out.entry == E::AddFirst);
     return true;
@@ -151,7 +151,7 @@ bool VitaminRowsRule::afterStore(SaveContext& ctx)
         if (!id.hasValue())
             continue;
         // The amount the save's checks read; a text that is no number stores none, as an empty field.
-        const std::optional<double> value = NumberInput::typedNumber(f.value.toString());
+        const std::optional<double> value = TypedNumbers::typedNumber(f.value.toString());
         rows << Row { id.id(), value ? QVariant(*value) : QVariant() };
     }
 

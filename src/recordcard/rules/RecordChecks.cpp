@@ -2,9 +2,9 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
+#include "common/TypedNumbers.h"
 #include "common/WindowState.h"
 #include "formats/XmlText.h"
-#include "money/NumberInput.h"
 #include "nutrition/NormGroups.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
@@ -188,7 +188,7 @@ bool checkProductNorm(SaveContext& ctx)
 bool fillVitaminTotal(SaveContext& ctx)
 {
     const double total = number(ctx.model, u"quantity_eatings"_s) * number(ctx.model, u"quantity_vita"_s);
-    setText(ctx, u"qv"_s, NumberInput::regionalText(Rounding::roundEven(total, 3)));
+    setText(ctx, u"qv"_s, TypedNumbers::regionalText(Rounding::roundEven(total, 3)));
     return true;
 }
 
@@ -321,7 +321,7 @@ bool checkRecipeWeight(SaveContext& ctx)
     const QString weight = text(ctx.model, u"vih_kol"_s);
     if (weight.trimmed().isEmpty())
         return refuse(ctx, u"Обязательно введите вес блюда для песчета весов продуктов!"_s, u"vih_kol"_s);
-    const auto value = NumberInput::regionalNumber(weight);
+    const auto value = TypedNumbers::regionalNumber(weight);
     if (!value || *value <= 0)
         return refuse(ctx, u"Вес блюда для песчета весов продуктов должен быть больше нуля!"_s, u"vih_kol"_s);
     return true;
@@ -416,7 +416,7 @@ bool CheckWriteOffBalance(SaveContext& ctx)
     if (number(ctx.model, u"quantity"_s) > available)
         return refuse(ctx,
             u"На складе не хватает продукта либо вы неправильно заполнили поле Количество! Доступно: "_s
-                + NumberInput::regionalText(available) + u" единиц продукта."_s,
+                + TypedNumbers::regionalText(available) + u" единиц продукта."_s,
             u"quantity"_s);
     return true;
 }

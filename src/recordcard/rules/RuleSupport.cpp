@@ -3,7 +3,7 @@
 #include "money/Money.h"
 
 #include "common/Prompt.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordSaver.h"
 #include "runstate/Session.h"
@@ -53,7 +53,7 @@ double number(const CardModel& model, const QString& column, int nth)
     // A number field reaches the rules only as a number the save stores just so; a text field read as a
     // number counts by the number it begins with.
     const QString typed = text(model, column, nth);
-    return NumberInput::typedNumber(typed).value_or(NumberInput::leadingNumberCommaAsPoint(typed));
+    return TypedNumbers::shownNumber(typed);
 }
 
 QDate date(const CardModel& model, const QString& column)

@@ -1,7 +1,7 @@
 // Rules of the small reference books (units, currencies) and of the dialog cards without a row of
 // their own (the print options of technological cards, the find card).
 #include "common/Prompt.h"
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordRule.h"
 #include "recordcard/RecordSaveService.h"
@@ -31,7 +31,7 @@ class UnitsRule : public RecordRule {
 public:
     bool checkBeforeWrite(SaveContext& ctx) override
     {
-        const std::optional<double> koef = NumberInput::regionalNumber(ctx.model.fields.value(1).value.toString());
+        const std::optional<double> koef = TypedNumbers::regionalNumber(ctx.model.fields.value(1).value.toString());
         if (!koef || *koef == 0)
             return refuse(ctx, u"Внимание! Введите ненулевой коэффициент пересчета!"_s, 1);
         return true;

@@ -1,8 +1,8 @@
 #include "recordcard/rules/StoreLineRules.h"
 
 #include "common/Prompt.h"
+#include "common/TypedNumbers.h"
 #include "common/WindowState.h"
-#include "money/NumberInput.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "runstate/Session.h"
@@ -216,7 +216,7 @@ bool DayMenuLineRule::afterStore(SaveContext& ctx)
     if (!type || !department)
         return true;
     // The count the save's checks read, a whole number of eaters; none when no count was typed.
-    const std::optional<qint64> typed = NumberInput::typedWhole(text(m, u"quantity"_s));
+    const std::optional<qint64> typed = TypedNumbers::typedWhole(text(m, u"quantity"_s));
     const bool isNumber = typed.has_value();
     const QVariant quantity = isNumber ? QVariant(*typed) : QVariant();
 

@@ -1,5 +1,7 @@
-// How the record card reads and checks the numbers people type. The card shows decimals with a
-// comma whatever the machine's locale, so every reading here uses the Russian number format.
+// The program's one reader of the numbers people type, in every window and of every file that holds
+// what a person could type: the reading, the range checks and what a refusal says, and the check of a
+// number field the focus leaves. The windows show decimals with a comma whatever the machine's
+// locale, so every reading here uses the Russian number format.
 #pragma once
 
 #include <QString>
@@ -9,7 +11,7 @@
 // comma), a time of day ("H:mm").
 enum class NumberKind : int { Text = 0, Whole = 1, Decimal = 2, Time = 3 };
 
-namespace NumberInput {
+namespace TypedNumbers {
 
 // The number the text begins with, a point being the decimal separator: blanks anywhere are
 // skipped and reading stops at the first character that cannot continue the number (a comma
@@ -34,6 +36,25 @@ inline constexpr qint64 GreatestExactWhole = 9007199254740992;
 // whole number from 0 to `greatest` ("1,0" is 1); nullopt for a fraction, a negative number or any
 // text that is no number.
 [[nodiscard]] std::optional<qint64> typedWhole(const QString& text, qint64 greatest = GreatestExactWhole);
+// What is wrong with a text for a field of counts or amounts from `least` to `greatest` (whole ones
+// only when `whole`), the text read as typedNumber reads it.
+struct Bounds {
+    double least = 0;
+    double greatest = 0;
+    bool whole = false;
+};
+enum class Fault { None, NotNumber, NotWhole, BelowLeast, AboveGreatest };
+[[nodiscard]] Fault typedFault(const QString& text, const Bounds& bounds);
+// What a refusal says of the fault: "не число", "не целое число", "меньше 0", "больше 100" (the
+// bound written as regionalText writes it); empty for Fault::None.
+[[nodiscard]] QString faultText(Fault fault, const Bounds& bounds);
+// The refusal of `text` typed into the field `caption`, saying what is wrong with it and what the field
+// takes: "Значение "1e3" поля "НДС, %" не корректно: не число. Введите число от 0 до 100." (a bound past
+// 10^15, what a column holds, is not written: "Введите число не меньше 0.")
+[[nodiscard]] QString refusalText(const QString& text, const QString& caption, Fault fault, const Bounds& bounds);
+// The number a field's text shows, for a text no check has refused yet: its typed reading, or the
+// number the text begins with (commas read as points) when it is none.
+[[nodiscard]] double shownNumber(const QString& text);
 // A number as the card writes it back into a field: decimal comma, no group separators, no
 // trailing zeros ("37,5", "120").
 [[nodiscard]] QString regionalText(double value);
@@ -56,4 +77,4 @@ struct LeaveCheck {
 // Whoever shows a refused decimal of a stock line also sets its sum field to "0".
 [[nodiscard]] LeaveCheck checkOnLeave(const QString& text, NumberKind kind, bool required);
 
-} // namespace NumberInput
+} // namespace TypedNumbers

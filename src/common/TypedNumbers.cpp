@@ -1,4 +1,4 @@
-#include "money/NumberInput.h"
+#include "common/TypedNumbers.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace NumberInput {
+namespace TypedNumbers {
 
 namespace {
 
@@ -115,6 +115,54 @@ std::optional<qint64> typedWhole(const QString& text, qint64 greatest)
     return static_cast<qint64>(*v);
 }
 
+Fault typedFault(const QString& text, const Bounds& bounds)
+{
+    const std::optional<double> v = typedNumber(text);
+    if (!v)
+        return Fault::NotNumber;
+    if (bounds.whole && std::trunc(*v) != *v)
+        return Fault::NotWhole;
+    if (*v < bounds.least)
+        return Fault::BelowLeast;
+    if (*v > bounds.greatest)
+        return Fault::AboveGreatest;
+    return Fault::None;
+}
+
+QString faultText(Fault fault, const Bounds& bounds)
+{
+    switch (fault) {
+    case Fault::None:
+        return {};
+    case Fault::NotNumber:
+        return u"не число"_s;
+    case Fault::NotWhole:
+        return u"не целое число"_s;
+    case Fault::BelowLeast:
+        return u"меньше "_s + regionalText(bounds.least);
+    case Fault::AboveGreatest:
+        return u"больше "_s + regionalText(bounds.greatest);
+    }
+    return {};
+}
+
+QString refusalText(const QString& text, const QString& caption, Fault fault, const Bounds& bounds)
+{
+    // A bound past what anyone reads (what a column holds) is not spelled out.
+    const QString range = bounds.greatest <= 1e15
+        ? u" от "_s + regionalText(bounds.least) + u" до "_s + regionalText(bounds.greatest)
+        : bounds.least >= -1e15 ? u" не меньше "_s + regionalText(bounds.least)
+                                : QString();
+    return u"Значение \""_s + text.trimmed() + u"\" поля \""_s + caption + u"\" не корректно: "_s
+        + faultText(fault, bounds) + (bounds.whole ? u". Введите целое число"_s : u". Введите число"_s) + range
+        + u"."_s;
+}
+
+double shownNumber(const QString& text)
+{
+    return typedNumber(text).value_or(leadingNumberCommaAsPoint(text));
+}
+
 QString regionalText(double value)
 {
     if (value == 0.0)
@@ -129,7 +177,8 @@ LeaveCheck checkOnLeave(const QString& text, NumberKind kind, bool required)
     if (kind != NumberKind::Whole && kind != NumberKind::Decimal)
         return r;
     if (kind == NumberKind::Decimal) {
-        if (leadingNumber(r.text) < 0)
+        // Told only of a number: a text that is none is refused below, whatever it begins with.
+        if (typedNumber(r.text).value_or(0) < 0)
             r.notice = u"Вы ввели отрицательное значение!"_s;
         r.text.replace(u'.', u',');
     }
@@ -150,4 +199,4 @@ LeaveCheck checkOnLeave(const QString& text, NumberKind kind, bool required)
     return r;
 }
 
-} // namespace NumberInput
+} // namespace TypedNumbers

@@ -1,10 +1,10 @@
-// Reading and checking the numbers typed into the record card.
-#include "money/NumberInput.h"
+// Reading and checking the numbers people type, and what a refusal of one says.
+#include "common/TypedNumbers.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using namespace NumberInput;
+using namespace TypedNumbers;
 
 namespace {
 
@@ -13,7 +13,7 @@ const QString DecimalWarning = u"Введите целое или дробное
                                u"дробной отделяется запятой!"_s;
 const QString Negative = u"Вы ввели отрицательное значение!"_s;
 
-TEST(NumberInputTest, LeadingNumberStopsAtTheFirstCharacterThatCannotGoOn)
+TEST(TypedNumbersReaderTest, LeadingNumberStopsAtTheFirstCharacterThatCannotGoOn)
 {
     const struct {
         QString text;
@@ -38,7 +38,7 @@ TEST(NumberInputTest, LeadingNumberStopsAtTheFirstCharacterThatCannotGoOn)
     }
 }
 
-TEST(NumberInputTest, RegionalReadingTakesTheWholeTextWithADecimalComma)
+TEST(TypedNumbersReaderTest, RegionalReadingTakesTheWholeTextWithADecimalComma)
 {
     const struct {
         QString text;
@@ -62,7 +62,7 @@ TEST(NumberInputTest, RegionalReadingTakesTheWholeTextWithADecimalComma)
 
 // What a field stores and what its checks read are one number: a text the whole reading takes has
 // that same leading number, and a text that is no number as a person writes one has no value.
-TEST(NumberInputTest, ATypedNumberIsReadOnceForTheChecksAndTheStore)
+TEST(TypedNumbersReaderTest, ATypedNumberIsReadOnceForTheChecksAndTheStore)
 {
     const struct {
         QString text;
@@ -130,7 +130,7 @@ TEST(NumberInputTest, ATypedNumberIsReadOnceForTheChecksAndTheStore)
 }
 
 // A whole field counts people, portions, grams or days: whole numbers from 0 to its greatest value.
-TEST(NumberInputTest, AWholeFieldTakesOnlyAWholeCountInItsRange)
+TEST(TypedNumbersReaderTest, AWholeFieldTakesOnlyAWholeCountInItsRange)
 {
     const struct {
         QString text;
@@ -159,7 +159,48 @@ TEST(NumberInputTest, AWholeFieldTakesOnlyAWholeCountInItsRange)
     }
 }
 
-TEST(NumberInputTest, NumbersAreWrittenBackWithACommaAndNoNoise)
+// A refusal says what is wrong with the text: no number, no whole one, or past either end of the field's
+// range, which it names unless it is past what anyone reads.
+TEST(TypedNumbersReaderTest, ARefusalSaysWhatIsWrongWithTheText)
+{
+    const Bounds percent { 0, 100, false };
+    const Bounds count { 1, 32767, true };
+    const struct {
+        QString text;
+        Bounds bounds;
+        Fault fault;
+        QString said;
+    } cases[] = {
+        { u"12,5"_s, percent, Fault::None, QString() },
+        { u"1.5"_s, percent, Fault::None, QString() },
+        { u"1e3"_s, percent, Fault::NotNumber, u"не число"_s },
+        { u"abc"_s, percent, Fault::NotNumber, u"не число"_s },
+        { u"-5"_s, percent, Fault::BelowLeast, u"меньше 0"_s },
+        { u"1\u00A0000"_s, percent, Fault::AboveGreatest, u"больше 100"_s },
+        { u"12,6"_s, count, Fault::NotWhole, u"не целое число"_s },
+        { u"0"_s, count, Fault::BelowLeast, u"меньше 1"_s },
+        { u"32\u202F767"_s, count, Fault::None, QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(typedFault(c.text, c.bounds), c.fault);
+        EXPECT_EQ(faultText(c.fault, c.bounds), c.said);
+    }
+    EXPECT_EQ(refusalText(u" 1e3 "_s, u"НДС, %"_s, Fault::NotNumber, percent),
+        u"Значение \"1e3\" поля \"НДС, %\" не корректно: не число. Введите число от 0 до 100."_s);
+    EXPECT_EQ(refusalText(u"2,5"_s, u"Количество"_s, Fault::NotWhole, count),
+        u"Значение \"2,5\" поля \"Количество\" не корректно: не целое число. Введите целое число от 1 до 32767."_s);
+    EXPECT_EQ(refusalText(u"x"_s, u"Белки, г"_s, Fault::NotNumber, { 0, 1e38, false }),
+        u"Значение \"x\" поля \"Белки, г\" не корректно: не число. Введите число не меньше 0."_s);
+    EXPECT_EQ(refusalText(u"x"_s, u"Температура"_s, Fault::NotNumber, { -1e38, 1e38, false }),
+        u"Значение \"x\" поля \"Температура\" не корректно: не число. Введите число."_s);
+    // What a field shows, for a text no check has refused yet: its typed reading, else what it begins with.
+    EXPECT_DOUBLE_EQ(shownNumber(u"1\u00A0000,5"_s), 1000.5);
+    EXPECT_DOUBLE_EQ(shownNumber(u"12 г"_s), 12);
+    EXPECT_DOUBLE_EQ(shownNumber(u"abc"_s), 0);
+}
+
+TEST(TypedNumbersReaderTest, NumbersAreWrittenBackWithACommaAndNoNoise)
 {
     EXPECT_EQ(regionalText(37.5), u"37,5"_s);
     EXPECT_EQ(regionalText(120), u"120"_s);
@@ -169,7 +210,7 @@ TEST(NumberInputTest, NumbersAreWrittenBackWithACommaAndNoNoise)
     EXPECT_EQ(regionalText(-0.0), u"0"_s);
 }
 
-TEST(NumberInputTest, LeaveChecksByNumberKind)
+TEST(TypedNumbersReaderTest, LeaveChecksByNumberKind)
 {
     const struct {
         QString text;
@@ -213,6 +254,9 @@ TEST(NumberInputTest, LeaveChecksByNumberKind)
         { u"nan"_s, NumberKind::Decimal, true, u"nan"_s, DecimalWarning, {} },
         { u"-inf"_s, NumberKind::Decimal, true, u"-inf"_s, DecimalWarning, {} },
         { u"1e400"_s, NumberKind::Decimal, true, u"1e400"_s, DecimalWarning, {} },
+        // A text that is no number is refused as such, never told to be negative first.
+        { u"-1e3"_s, NumberKind::Decimal, true, u"-1e3"_s, DecimalWarning, {} },
+        { u"-5x"_s, NumberKind::Decimal, true, u"-5x"_s, DecimalWarning, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " kind " + std::to_string(static_cast<int>(c.kind)));
