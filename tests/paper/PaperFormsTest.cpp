@@ -34,6 +34,9 @@
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sheets/PageLayout.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
 #include "sql/Database.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
@@ -57,10 +60,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -310,7 +315,27 @@ struct PaperForm {
     std::function<QString(PaperDay&)> print;
     // Printed on every day; else on the first only (what does not depend on the day).
     bool daily = true;
+    // What every page names besides the form: the day's menu-requirement by its number and date, the day,
+    // or the period's first day.
+    enum Marks { Name, NumberAndDate, Date, Period } marks = Name;
 };
+
+// The texts every page of `form` printed on `day` shows, as patterns.
+QStringList MarksOf(const PaperForm& form, const PaperDay& day)
+{
+    const QString date = QRegularExpression::escape(day.date.toString(u"dd.MM.yyyy"_s));
+    switch (form.marks) {
+    case PaperForm::Name:
+        return {};
+    case PaperForm::NumberAndDate:
+        return { u"№\\s*12\\b"_s, date };
+    case PaperForm::Date:
+        return { date };
+    case PaperForm::Period:
+        return { QRegularExpression::escape(day.from.toString(u"dd.MM.yyyy"_s)) };
+    }
+    return {};
+}
 
 QList<PaperForm> Forms()
 {
@@ -341,15 +366,20 @@ QList<PaperForm> Forms()
         return [=](PaperDay& d) { return print(d.session(), TurnoverRequest { { d.from, d.to, d.store, {} } }); };
     };
     return {
-        { "PrintMenuReq0504202", u"0504202"_s, menuReq(PrintMenuReq0504202, false) },
-        { "PrintMenuReqByProducts", u"Меню-требование"_s, menuReq(PrintMenuReqByProducts, false) },
-        { "PrintMenuReqForCook", u"Меню-требование"_s, menuReq(PrintMenuReqForCook, false) },
-        { "PrintMenuReqNumbered", u"Меню-требование"_s, menuReq(PrintMenuReqNumbered, false) },
-        { "PrintIssueDocument", u"Меню"_s, issue(IssueDocument::DayMenu, true) },
-        { "PrintIssueDocument", u"Раздаточная ведомость"_s, issue(IssueDocument::Distribution, true) },
-        { "PrintIssueDocument", u"Меню-раскладка"_s, issue(IssueDocument::MenuLayout, true) },
-        { "PrintIssueDocument", u"Требование на выдачу продуктов"_s, issue(IssueDocument::Requirement, true) },
-        { "PrintIssueDocument", u"Сводные сведения"_s, issue(IssueDocument::Summary, true) },
+        { "PrintMenuReq0504202", u"0504202"_s, menuReq(PrintMenuReq0504202, false), true, PaperForm::NumberAndDate },
+        { "PrintMenuReqByProducts", u"Меню-требование"_s, menuReq(PrintMenuReqByProducts, false), true,
+            PaperForm::NumberAndDate },
+        { "PrintMenuReqForCook", u"Меню-требование"_s, menuReq(PrintMenuReqForCook, false), true,
+            PaperForm::NumberAndDate },
+        { "PrintMenuReqNumbered", u"Меню-требование"_s, menuReq(PrintMenuReqNumbered, false), true,
+            PaperForm::NumberAndDate },
+        { "PrintIssueDocument", u"Меню"_s, issue(IssueDocument::DayMenu, true), true, PaperForm::Date },
+        { "PrintIssueDocument", u"Раздаточная ведомость"_s, issue(IssueDocument::Distribution, true), true,
+            PaperForm::Date },
+        { "PrintIssueDocument", u"Меню-раскладка"_s, issue(IssueDocument::MenuLayout, true), true, PaperForm::Date },
+        { "PrintIssueDocument", u"Требование на выдачу продуктов"_s, issue(IssueDocument::Requirement, true), true,
+            PaperForm::Date },
+        { "PrintIssueDocument", u"Сводные сведения"_s, issue(IssueDocument::Summary, true), true, PaperForm::Date },
         { "PrintParentsMenu", u"Меню на"_s,
             [](PaperDay& d) {
                 const auto lines = Documents::ReadLines(d.session(),
@@ -357,11 +387,14 @@ QList<PaperForm> Forms()
                     d.request.dayMenuId);
                 EXPECT_TRUE(lines);
                 return lines ? PrintParentsMenu(d.session(), d.date, lines->rows, true) : QString();
-            } },
+            },
+            true, PaperForm::Date },
         { "PrintRationControl", u"Ведомость контроля"_s,
-            [](PaperDay& d) { return reports::PrintRationControl(d.session(), d.date, d.date, false); } },
+            [](PaperDay& d) { return reports::PrintRationControl(d.session(), d.date, d.date, false); }, true,
+            PaperForm::Date },
         { "PrintChemicalComposition", u"химическом составе"_s,
-            [](PaperDay& d) { return reports::PrintChemicalComposition(d.session(), d.date, d.date, true); } },
+            [](PaperDay& d) { return reports::PrintChemicalComposition(d.session(), d.date, d.date, true); }, true,
+            PaperForm::Date },
         { "PrintTechnologicalCards", u"Технологическая карта"_s,
             [](PaperDay& d) { return PrintTechnologicalCards(d.session(), d.dishes()); } },
         { "PrintChemicalComposition", u"Химический состав"_s,
@@ -385,11 +418,12 @@ QList<PaperForm> Forms()
         { "PrintStoreDocument", u"Документ Списание"_s,
             [](PaperDay& d) { return PrintSampleDocument(d, WindowState::WriteOffs, u"spisanie"_s, u"wdate"_s); },
             false },
-        { "PrintTurnoverStatement", u"Оборотно-сальдовая ведомость"_s, turnover(PrintTurnoverStatement), false },
-        { "PrintTurnoverOkud", u"0504035"_s, turnover(PrintTurnoverOkud), false },
-        { "PrintBalanceStatement", u"0330516"_s, storeProduct(PrintBalanceStatement), false },
-        { "PrintMaterialBook", u"0504042"_s, storeProduct(PrintMaterialBook), false },
-        { "PrintStockJournal", u"Журнал"_s, storeProduct(PrintStockJournal), false },
+        { "PrintTurnoverStatement", u"Оборотно-сальдовая ведомость"_s, turnover(PrintTurnoverStatement), false,
+            PaperForm::Period },
+        { "PrintTurnoverOkud", u"0504035"_s, turnover(PrintTurnoverOkud), false, PaperForm::Period },
+        { "PrintBalanceStatement", u"0330516"_s, storeProduct(PrintBalanceStatement), false, PaperForm::Period },
+        { "PrintMaterialBook", u"0504042"_s, storeProduct(PrintMaterialBook), false, PaperForm::Period },
+        { "PrintStockJournal", u"Журнал"_s, storeProduct(PrintStockJournal), false, PaperForm::Period },
         { "PrintSupplierTurnover", u"по поставщикам"_s,
             [](PaperDay& d) { return PrintSupplierTurnover(d.session(), d.from, d.to); }, false },
         { "PrintSupplierCard", u"Карточка поставщика"_s,
@@ -498,13 +532,16 @@ QList<PaperForm> Forms()
             },
             false },
         { "PrintEaterDays", u"койко-д"_s,
-            [](PaperDay& d) { return reports::PrintEaterDays(d.session(), d.from, d.to); } },
+            [](PaperDay& d) { return reports::PrintEaterDays(d.session(), d.from, d.to); }, true, PaperForm::Period },
         { "PrintCostDeviation", u"отклонения"_s,
-            [](PaperDay& d) { return reports::PrintCostDeviation(d.session(), d.from, d.to); } },
+            [](PaperDay& d) { return reports::PrintCostDeviation(d.session(), d.from, d.to); }, true,
+            PaperForm::Period },
         { "PrintFinishedDishJournal", u"Журнал"_s,
-            [](PaperDay& d) { return reports::PrintFinishedDishJournal(d.session(), d.from, d.to); } },
+            [](PaperDay& d) { return reports::PrintFinishedDishJournal(d.session(), d.from, d.to); }, true,
+            PaperForm::Period },
         { "PrintPerishableJournal", u"Журнал"_s,
-            [](PaperDay& d) { return reports::PrintPerishableJournal(d.session(), d.from, d.to); } },
+            [](PaperDay& d) { return reports::PrintPerishableJournal(d.session(), d.from, d.to); }, true,
+            PaperForm::Period },
         // The reference windows' lists: the catalogue of every product and of the largest group, the widest
         // list the column chooser offers with its widest and its narrowest choice, and the journal of day
         // menus.
@@ -570,7 +607,7 @@ QList<PaperForm> Forms()
 }
 
 // What a page is checked for.
-enum class Rule { Readable, Named, NotAlone, NotCut, NoTails, SignaturesWhole };
+enum class Rule { Readable, Named, NotAlone, NotCut, NoTails, SignaturesWhole, Whole, NotOverprinted, Figured };
 
 const char* RuleName(Rule rule)
 {
@@ -587,6 +624,12 @@ const char* RuleName(Rule rule)
         return "no tails";
     case Rule::SignaturesWhole:
         return "signature blocks whole";
+    case Rule::Whole:
+        return "every word of the cells inked whole";
+    case Rule::NotOverprinted:
+        return "nothing over anything";
+    case Rule::Figured:
+        return "a figure of the table on every page";
     }
     return "";
 }
@@ -646,6 +689,90 @@ bool SignaturesWhole(const QString& page)
     return page.count(u"(расшифровка подписи)"_s) == signatures && page.count(u"(должность)"_s) <= signatures;
 }
 
+// The words of a text: its runs of letters and digits.
+QStringList WordsOf(const QString& text)
+{
+    static const QRegularExpression word(u"\\w+"_s, QRegularExpression::UseUnicodePropertiesOption);
+    QStringList words;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        words << it.next().captured();
+    return words;
+}
+
+// How many times each word is written in the texts of the cells of the workbook at `path` that print
+// (a merge prints its first cell only), and a cell of each, "sheet!R1C1: text"; empty when it cannot be read.
+struct CellWords {
+    QMap<QString, int> counts;
+    QMap<QString, QString> where;
+};
+CellWords WordsOfCells(const QString& path)
+{
+    CellWords found;
+    const auto book = sheets::readXlsx(path);
+    EXPECT_TRUE(book) << path.toStdString();
+    if (!book)
+        return found;
+    for (int i = 0; i < book->sheetCount(); ++i) {
+        const sheets::Worksheet& sheet = book->sheet(i);
+        sheet.forEachCell([&](int row, int column, const sheets::Cell& cell) {
+            // Figures print as their number format shows them, which the check of "###" sees.
+            if (cell.formula || cell.value.typeId() != QMetaType::QString)
+                return;
+            if (const auto merge = sheet.mergeAt(row, column); merge && (merge->top != row || merge->left != column))
+                return;
+            for (const QString& w : WordsOf(cell.value.toString())) {
+                ++found.counts[w];
+                if (!found.where.contains(w))
+                    found.where[w]
+                        = u"%1!R%2C%3: %4"_s.arg(sheet.name()).arg(row).arg(column).arg(cell.value.toString().left(80));
+            }
+        });
+    }
+    return found;
+}
+
+// The first word of the cells that the paper does not hold as often as the cells write it (a word
+// clipped by a border, the next cell or a row too low is not drawn, or drawn only in part); empty when
+// every one is there.
+QString MissingWord(const CellWords& cells, const QList<PrintedPage>& paper)
+{
+    QMap<QString, int> printed;
+    for (const PrintedPage& page : paper)
+        for (const PrintedWord& w : page.words)
+            for (const QString& part : WordsOf(w.text))
+                ++printed[part];
+    for (auto it = cells.counts.cbegin(); it != cells.counts.cend(); ++it)
+        if (printed.value(it.key()) < it.value())
+            return u"\"%1\" printed %2 times of %3 (%4)"_s.arg(it.key())
+                .arg(printed.value(it.key()))
+                .arg(it.value())
+                .arg(cells.where.value(it.key()));
+    return {};
+}
+
+// The first two words of a page drawn over each other, their boxes overlapping by more than the
+// slack of a line's box; empty when none are.
+QString Overprinted(const PrintedPage& page)
+{
+    QList<PrintedWord> words = page.words;
+    std::sort(words.begin(), words.end(),
+        [](const PrintedWord& a, const PrintedWord& b) { return a.box.left() < b.box.left(); });
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QRectF& a = words.at(i).box;
+        for (qsizetype j = i + 1; j < words.size() && words.at(j).box.left() < a.right(); ++j) {
+            const QRectF& b = words.at(j).box;
+            const double across = std::min(a.right(), b.right()) - std::max(a.left(), b.left());
+            const double down = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+            const double thin = std::min({ a.height(), b.height(), a.width(), b.width() });
+            if (across > 0.3 * thin && down > 0.3 * thin)
+                return u"\"%1\" over \"%2\" at %3,%4"_s.arg(words.at(i).text, words.at(j).text)
+                    .arg(a.left(), 0, 'f', 0)
+                    .arg(a.top(), 0, 'f', 0);
+        }
+    }
+    return {};
+}
+
 // Prints every form of the day, then checks each page of each; `once`: the forms that do not depend on
 // the day are printed too. The pages of each form printed, by its entry and name; nullopt when LibreOffice
 // is not installed.
@@ -695,12 +822,23 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, bool once)
         };
         if (paper.scale < sheets::ReadableScale)
             fail(Rule::Readable, u"scale %1"_s.arg(paper.scale, 0, 'f', 2));
+        const bool wordDocument = printed[i].path.endsWith(u".docx"_s);
+        const QStringList marks = MarksOf(form, day);
+        if (!wordDocument)
+            if (const QString missing = MissingWord(WordsOfCells(printed[i].path), paper.words); !missing.isEmpty())
+                fail(Rule::Whole, missing);
+        for (qsizetype p = 0; p < paper.words.size(); ++p)
+            if (const QString over = Overprinted(paper.words.at(p)); !over.isEmpty())
+                fail(Rule::NotOverprinted, u"page %1 of %2: "_s.arg(p + 1).arg(paper.words.size()) + over);
         for (qsizetype p = 0; p < formPages.size(); ++p) {
             const QString& page = formPages.at(p);
             const QString where = u"page %1 of %2: "_s.arg(p + 1).arg(formPages.size());
             const QString flat = QString(page).replace(u'\n', u' ').simplified();
             if (!flat.contains(form.name, Qt::CaseInsensitive))
                 fail(Rule::Named, where + u"names nothing: "_s + flat.left(160));
+            for (const QString& mark : marks)
+                if (!flat.contains(QRegularExpression(mark)))
+                    fail(Rule::Named, where + u"shows no "_s + mark + u": "_s + flat.left(160));
             if (flat.contains(u"###"_s))
                 fail(Rule::NotCut, where + u"\"###\""_s);
             // A text printed over a page's edge, or past the columns each page across repeats, shows cut.
@@ -719,11 +857,15 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, bool once)
                     rows += SigningLine(line) ? 0 : 1;
                 if (rows <= 1)
                     fail(Rule::NotAlone, where + own.join(u" / "_s).left(200));
+                // A page of a table shows a figure of it: not only its repeated heads and empty rows.
+                static const QRegularExpression figure(u"\\d"_s);
+                if (!wordDocument && !own.join(u' ').contains(figure))
+                    fail(Rule::Figured, where + own.join(u" / "_s).left(200));
             }
         }
         // A word-processor document breaks its lines itself: a word of its text that the paper does not
         // hold whole was broken across the lines of a column too narrow for it.
-        if (printed[i].path.endsWith(u".docx"_s)) {
+        if (wordDocument) {
             QString why;
             const auto document = WordDocument::Read(printed[i].path, &why);
             EXPECT_TRUE(document) << why.toStdString();
@@ -749,12 +891,14 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, bool once)
     return counted;
 }
 
+// The test is the forms on paper: without the programs that print them it fails rather than passes unseen.
+constexpr const char* NoOffice = "LibreOffice (soffice) or pdftotext is not installed: scripts/setup installs them";
+
 TEST(PaperFormsTest, EveryFormOfTheTwoDietDay)
 {
     PaperDay day;
     ASSERT_TRUE(TwoDietDay(day));
-    if (!ExpectEveryFormOnPaper(day, true))
-        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_TRUE(ExpectEveryFormOnPaper(day, true)) << NoOffice;
 }
 
 TEST(PaperFormsTest, EveryFormOfTheBigDay)
@@ -763,13 +907,153 @@ TEST(PaperFormsTest, EveryFormOfTheBigDay)
     ASSERT_TRUE(BigDay(day));
     EXPECT_GE(day.dishes().size(), 40);
     const auto pages = ExpectEveryFormOnPaper(day, false);
-    if (!pages)
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_TRUE(pages) << NoOffice;
     // At full size the cook's form took 168 pages of this day. At a readable scale of 0.8 or less a page
     // holds a quarter more of its columns and of its rows, so the form takes no more than 0.8 x 0.8 of them.
     const auto cook = pages->find({ "PrintMenuReqForCook", u"Меню-требование"_s });
     ASSERT_NE(cook, pages->end());
     EXPECT_LE(cook->second, 168 * 0.8 * 0.8);
+}
+
+// The text of every file of `root` whose name ends in `suffix`, by its path.
+std::map<QString, QString> SourceFiles(const QDir& root, const QString& suffix)
+{
+    std::map<QString, QString> files;
+    QDirIterator it(root.path(), { u"*"_s + suffix }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        files[path] = QString::fromUtf8(file.readAll());
+    }
+    return files;
+}
+
+// The calls a piece of code makes: the names it calls or hands on ("&name", an argument) as free
+// functions unqualified, those it writes with a qualifier ("Namespace::name"), those it calls as members
+// (through an object or a class), every name it writes, and the namespace it is written in with those it
+// uses.
+struct CallsMade {
+    QSet<QString> free;
+    QSet<QString> qualified;
+    QSet<QString> members;
+    QSet<QString> names;
+    QSet<QString> spaces;
+    QString file;
+};
+
+CallsMade CallsIn(const QString& code, const QSet<QString>& spaces, const QString& file)
+{
+    static const QRegularExpression call(u"(\\.|->|(\\w+)::)?(~?\\w+)\\s*\\("_s);
+    static const QRegularExpression handed(u"(\\w+)::(\\w+)|(?<![\\w.>:])&?(\\w+)\\s*[,)]"_s);
+    static const QRegularExpression name(u"\\b[A-Za-z_]\\w*\\b"_s);
+    CallsMade made;
+    made.spaces = spaces;
+    made.file = file;
+    for (auto it = call.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1).isEmpty())
+            made.free.insert(m.captured(3));
+        else if (!m.captured(2).isEmpty())
+            made.qualified.insert(m.captured(2) + u"::"_s + m.captured(3));
+        if (!m.captured(1).isEmpty())
+            made.members.insert(m.captured(3));
+    }
+    for (auto it = handed.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1).isEmpty())
+            made.free.insert(m.captured(3));
+        else
+            made.qualified.insert(m.captured(1) + u"::"_s + m.captured(2));
+    }
+    for (auto it = name.globalMatch(code); it.hasNext();)
+        made.names.insert(it.next().captured());
+    return made;
+}
+
+// A function defined in a source file: its name, its class (a member's) or its namespace (a free one's,
+// empty at the top level), the file when only that file sees it, and the calls of its body.
+struct DefinedFunction {
+    QString name;
+    QString owner;
+    QString space;
+    QString local;
+    CallsMade body;
+};
+
+// Whether `code` calls `f`: a member through an object of its class (which the code then names) or
+// through the class, a free function by its namespace or, written in that namespace or using it, by its
+// name alone.
+bool Calls(const CallsMade& code, const DefinedFunction& f)
+{
+    if (!f.local.isEmpty() && f.local != code.file)
+        return false;
+    if (!f.owner.isEmpty())
+        return code.members.contains(f.name) && code.names.contains(f.owner);
+    if (f.space.isEmpty())
+        return code.free.contains(f.name);
+    return code.qualified.contains(f.space + u"::"_s + f.name)
+        || (code.free.contains(f.name) && code.spaces.contains(f.space));
+}
+
+// The namespaces a source file uses ("using namespace").
+QSet<QString> UsedSpaces(const QString& source)
+{
+    static const QRegularExpression used(u"using namespace (\\w+);"_s);
+    QSet<QString> spaces;
+    for (auto it = used.globalMatch(source); it.hasNext();)
+        spaces.insert(it.next().captured(1));
+    return spaces;
+}
+
+// The functions a source file defines at its top level, as the code is formatted: the signature's
+// lines, the opening brace alone on its line, the body to the closing brace alone on its line.
+QList<DefinedFunction> DefinedFunctions(const QString& source, const QString& file)
+{
+    static const QRegularExpression named(u"(?:^|[\\s*&>])((?:\\w+::)*)(~?\\w+)\\s*\\($"_s);
+    static const QRegularExpression opened(u"^namespace (\\w*) ?\\{"_s);
+    const QStringList lines = source.split(u'\n');
+    const QSet<QString> used = UsedSpaces(source);
+    QList<DefinedFunction> functions;
+    // The namespaces open at a line, the anonymous one empty.
+    QStringList spaces;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (const auto m = opened.match(lines.at(i)); m.hasMatch())
+            spaces << m.captured(1);
+        else if (lines.at(i).startsWith(u"} // namespace"_s) && !spaces.isEmpty())
+            spaces.removeLast();
+        if (lines.at(i) != u"{"_s)
+            continue;
+        // The signature: the lines above back to a blank one, a comment or the end of a statement.
+        QString signature;
+        for (qsizetype j = i - 1; j >= 0; --j) {
+            const QString& line = lines.at(j);
+            if (line.trimmed().isEmpty() || line.startsWith(u"//"_s) || line.startsWith(u'#') || line.endsWith(u';')
+                || line.startsWith(u'}'))
+                break;
+            signature.prepend(line + u' ');
+        }
+        qsizetype end = i + 1;
+        while (end < lines.size() && !lines.at(end).startsWith(u'}'))
+            ++end;
+        const qsizetype paren = signature.indexOf(u'(');
+        const auto m = paren < 0 ? QRegularExpressionMatch() : named.match(signature.left(paren + 1));
+        if (m.hasMatch()) {
+            // "Class::name" is a member (a namespace's functions are defined inside it).
+            const QString qualifier = m.captured(1).section(u"::"_s, -2, -2);
+            QString space;
+            for (const QString& open : spaces)
+                if (!open.isEmpty())
+                    space = open;
+            QSet<QString> within = used;
+            within.insert(space);
+            const bool hidden = spaces.contains(QString()) || signature.startsWith(u"static "_s);
+            functions << DefinedFunction { m.captured(2), qualifier, space, hidden ? file : QString(),
+                CallsIn(lines.mid(i + 1, end - i - 1).join(u'\n'), within, file) };
+        }
+        i = end;
+    }
+    return functions;
 }
 
 // The print functions of the core that a window calls: every one is in the table above or named here
@@ -780,47 +1064,64 @@ const QMap<QString, const char*>& NotPrintedHere()
     return list;
 }
 
+// The print functions of the core are found by what they do: a function saves a form to print when it
+// saves a workbook as a report or writes a word-processor document, or calls a function that does; those
+// a window calls are the entry points, whatever their names and what they return.
 TEST(PaperFormsTest, EveryPrintAWindowCallsIsInTheTable)
 {
     const QDir root(QStringLiteral(EDOKRON_SOURCE_ROOT "/src"));
-    // The print functions the core declares: a name beginning "Print" taking the session first.
-    static const QRegularExpression declared(
-        u"^\\s*(?:\\[\\[nodiscard\\]\\]\\s*)?(?:QString|bool|QStringList)\\s+(Print\\w+|MakeDocuments)\\(\\s*Session&"_s,
-        QRegularExpression::MultilineOption);
-    QSet<QString> core;
-    QDirIterator headers(root.path(), { u"*.h"_s }, QDir::Files, QDirIterator::Subdirectories);
-    while (headers.hasNext()) {
-        const QString path = headers.next();
-        if (path.contains(u"/ui/"_s))
-            continue;
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        auto it = declared.globalMatch(QString::fromUtf8(file.readAll()));
-        while (it.hasNext())
-            core.insert(it.next().captured(1));
+    const std::map<QString, QString> sources = SourceFiles(root, u".cpp"_s);
+    QList<DefinedFunction> core;
+    for (const auto& [path, text] : sources)
+        if (!path.contains(u"/ui/"_s))
+            core << DefinedFunctions(text, path);
+    ASSERT_GT(core.size(), 1000);
+    // The savers, grown until no function calling one is left out.
+    QList<DefinedFunction> savers { { u"SaveReport"_s, {}, {}, {}, {} },
+        { u"Write"_s, {}, u"WordDocument"_s, {}, {} } };
+    const auto known = [&](const DefinedFunction& f) {
+        return std::any_of(savers.cbegin(), savers.cend(), [&](const DefinedFunction& s) {
+            return s.name == f.name && s.owner == f.owner && s.space == f.space && s.local == f.local;
+        });
+    };
+    // Which saver each calls, for the message.
+    QMap<QString, QString> through;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const DefinedFunction& f : core) {
+            if (known(f))
+                continue;
+            const auto saver = std::find_if(
+                savers.cbegin(), savers.cend(), [&](const DefinedFunction& s) { return Calls(f.body, s); });
+            if (saver == savers.cend())
+                continue;
+            through.insert(f.name, (saver->owner.isEmpty() ? saver->space : saver->owner) + u"::"_s + saver->name);
+            savers << f;
+            grown = true;
+        }
     }
-    ASSERT_GT(core.size(), 20);
-    // Those a window calls.
-    static const QRegularExpression call(u"\\b(Print\\w+|MakeDocuments)\\("_s);
+    // Those the core declares in its headers and a window calls.
+    QString declared;
+    for (const auto& [path, text] : SourceFiles(root, u".h"_s))
+        if (!path.contains(u"/ui/"_s))
+            declared += text;
     QSet<QString> called;
-    QDirIterator windows(root.path(), { u"*.cpp"_s }, QDir::Files, QDirIterator::Subdirectories);
-    while (windows.hasNext()) {
-        const QString path = windows.next();
+    for (const auto& [path, text] : sources) {
         if (!path.contains(u"/ui/"_s))
             continue;
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        auto it = call.globalMatch(QString::fromUtf8(file.readAll()));
-        while (it.hasNext())
-            if (const QString name = it.next().captured(1); core.contains(name))
-                called.insert(name);
+        const CallsMade made = CallsIn(text, UsedSpaces(text), path);
+        for (const DefinedFunction& f : savers)
+            if (Calls(made, f) && declared.contains(QRegularExpression(u"\\b%1\\("_s.arg(f.name))))
+                called.insert(f.name);
     }
+    ASSERT_GT(called.size(), 20);
     QSet<QString> tabled;
     for (const PaperForm& form : Forms())
         tabled.insert(QString::fromUtf8(form.entry));
     for (const QString& name : called)
         EXPECT_TRUE(tabled.contains(name) || NotPrintedHere().contains(name))
-            << name.toStdString() << " is called by a window but printed by no test of the paper";
+            << name.toStdString() << " saves a form to print (it calls " << through.value(name).toStdString()
+            << "), a window calls it, and no test of the paper prints it";
     for (auto it = NotPrintedHere().cbegin(); it != NotPrintedHere().cend(); ++it)
         std::cout << "[ not here ] " << it.key().toStdString() << ": " << it.value() << '\n';
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPointF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -20,25 +21,47 @@
 #include <gtest/gtest.h>
 #include <iostream>
 
-namespace {
-
-// The height of the words of a PDF most of them share, points, to a twentieth of a point; 0 when it has
-// no words.
-double BodyTextHeight(const QString& pdftotext, const QString& pdf)
+QList<PrintedPage> PdfWords(const QString& pdftotext, const QString& pdf)
 {
     QProcess process;
     process.start(pdftotext, { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
-    if (!process.waitForFinished(120000))
-        return 0;
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"[-0-9.]+\" yMin=\"([-0-9.]+)\" xMax=\"[-0-9.]+\" yMax=\"([-0-9.]+)\">"));
-    QMap<int, int> counts;
-    auto it = word.globalMatch(QString::fromUtf8(process.readAllStandardOutput()));
-    while (it.hasNext()) {
-        const auto m = it.next();
-        const double height = m.captured(2).toDouble() - m.captured(1).toDouble();
-        ++counts[static_cast<int>(std::lround(height * 20))];
+    EXPECT_TRUE(process.waitForFinished(300000)) << pdf.toStdString();
+    static const QRegularExpression pageSize(QStringLiteral("^width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    const QStringList parts = QString::fromUtf8(process.readAllStandardOutput()).split(QStringLiteral("<page "));
+    QList<PrintedPage> pages;
+    for (qsizetype p = 1; p < parts.size(); ++p) {
+        PrintedPage page;
+        const auto size = pageSize.match(parts.at(p));
+        page.size = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+        auto it = word.globalMatch(parts.at(p));
+        while (it.hasNext()) {
+            const auto m = it.next();
+            QString text = m.captured(5);
+            text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            page.words << PrintedWord { text,
+                QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                    QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())) };
+        }
+        pages << page;
     }
+    return pages;
+}
+
+namespace {
+
+// The height of the words most of them share, points, to a twentieth of a point; 0 when there are none.
+double BodyTextHeight(const QList<PrintedPage>& pages)
+{
+    QMap<int, int> counts;
+    for (const PrintedPage& page : pages)
+        for (const PrintedWord& w : page.words)
+            ++counts[static_cast<int>(std::lround(w.box.height() * 20))];
     int best = 0, most = 0;
     for (auto c = counts.cbegin(); c != counts.cend(); ++c)
         if (c.value() > most) {
@@ -46,6 +69,11 @@ double BodyTextHeight(const QString& pdftotext, const QString& pdf)
             best = c.key();
         }
     return best / 20.0;
+}
+
+double BodyTextHeight(const QString& pdftotext, const QString& pdf)
+{
+    return BodyTextHeight(PdfWords(pdftotext, pdf));
 }
 
 // A page drawn in grey: its width, height and one byte a pixel, 0 black.
@@ -100,11 +128,10 @@ GreyPage ReadGreyPage(const QString& path)
 
 } // namespace
 
-QList<QStringList> CutWords(const QString& pdf)
+QList<QStringList> CutWords(const QString& pdf, const QList<PrintedPage>& pages)
 {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftotext.isEmpty() || pdftoppm.isEmpty())
+    if (pdftoppm.isEmpty())
         return {};
     QTemporaryDir dir;
     QProcess draw;
@@ -116,33 +143,23 @@ QList<QStringList> CutWords(const QString& pdf)
     QStringList drawn = QDir(dir.path()).entryList({ QStringLiteral("page-*.pgm") }, QDir::Files);
     std::sort(drawn.begin(), drawn.end(),
         [](const QString& a, const QString& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; });
-    QProcess words;
-    words.start(pdftotext, { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
-    EXPECT_TRUE(words.waitForFinished(120000)) << pdf.toStdString();
-    static const QRegularExpression pageWidth(QStringLiteral("<page width=\"([0-9.]+)\""));
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
-    const QStringList pages = QString::fromUtf8(words.readAllStandardOutput()).split(QStringLiteral("<page "));
     QList<QStringList> cut;
-    for (qsizetype p = 1; p < pages.size(); ++p) {
+    for (qsizetype p = 0; p < pages.size(); ++p) {
         QStringList onPage;
-        const GreyPage grey = p - 1 < drawn.size() ? ReadGreyPage(dir.filePath(drawn.at(p - 1))) : GreyPage {};
-        const double width = pageWidth.match(QStringLiteral("<page ") + pages.at(p)).captured(1).toDouble();
+        const GreyPage grey = p < drawn.size() ? ReadGreyPage(dir.filePath(drawn.at(p))) : GreyPage {};
+        const double width = pages.at(p).size.width();
         if (grey.width > 0 && width > 0) {
             const double perPoint = grey.width / width;
-            auto it = word.globalMatch(pages.at(p));
-            while (it.hasNext()) {
-                const auto m = it.next();
-                const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
-                const double x1 = m.captured(3).toDouble(), y1 = m.captured(4).toDouble();
-                const qsizetype letters = std::max<qsizetype>(1, m.captured(5).size());
+            for (const PrintedWord& w : pages.at(p).words) {
+                const double x0 = w.box.left(), y0 = w.box.top(), x1 = w.box.right(), y1 = w.box.bottom();
+                const qsizetype letters = std::max<qsizetype>(1, w.text.size());
                 // A word set upright reads along its height.
                 if (letters > 1 && y1 - y0 > (x1 - x0) * 1.2)
                     continue;
                 const double letter = (x1 - x0) / static_cast<double>(letters) * 0.9;
                 const double top = y0 + (y1 - y0) * 0.2;
                 if (grey.inked(x0, top, x0 + letter, y1, perPoint) && !grey.inked(x1 - letter, top, x1, y1, perPoint))
-                    onPage << m.captured(5);
+                    onPage << w.text;
             }
         }
         cut << onPage;
@@ -320,12 +337,13 @@ std::optional<QList<PrintedForm>> LibreOfficePrintedForms(const QStringList& pat
         QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
         if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
             pages.removeLast();
+        const QList<PrintedPage> words = PdfWords(pdftotext, pdf);
         if (isDocument(paths.at(i))) {
-            forms << PrintedForm { 1, pages, CutWords(pdf) };
+            forms << PrintedForm { 1, pages, CutWords(pdf, words), words };
             continue;
         }
         const double height = full.value(static_cast<int>(distinct.indexOf(fonts.at(book++))));
-        forms << PrintedForm { height > 0 ? BodyTextHeight(pdftotext, pdf) / height : 0, pages, CutWords(pdf) };
+        forms << PrintedForm { height > 0 ? BodyTextHeight(words) / height : 0, pages, CutWords(pdf, words), words };
     }
     return forms;
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -46,6 +48,21 @@ void ExpectFormsReadableOnA4(
 // The font name that measures each form against its own body font.
 inline const QString OwnBodyFont;
 
+// A word of a printed page and the box it is drawn in, points from the page's top left corner.
+struct PrintedWord {
+    QString text;
+    QRectF box;
+};
+
+// A printed page: its size, points, and its words in the order they were drawn.
+struct PrintedPage {
+    QSizeF size;
+    QList<PrintedWord> words;
+};
+
+// The words of every page of the PDF at `pdf` as `pdftotext` reads them.
+QList<PrintedPage> PdfWords(const QString& pdftotext, const QString& pdf);
+
 // A form as LibreOffice prints it: the scale of its body text, every page counted (one scale prints all
 // the pages of a sheet, and a page of small captions alone would seem smaller), and the text of each page
 // as laid out on paper.
@@ -55,11 +72,14 @@ struct PrintedForm {
     // Per page, the words it shows cut: begun on paper and clipped before their end, at the page's edge or
     // at the edge of the columns every page across repeats (empty when pdftoppm is not installed).
     QList<QStringList> cut;
+    // Per page, its words and their boxes.
+    QList<PrintedPage> words;
 };
 
 // The words of each page of the PDF at `pdf` that print cut: their first letter shows on the page as
 // pdftoppm draws it, their last does not. Upright words only; empty when pdftoppm is not installed.
-QList<QStringList> CutWords(const QString& pdf);
+// `pages`: the PDF's words.
+QList<QStringList> CutWords(const QString& pdf, const QList<PrintedPage>& pages);
 
 // Every workbook of `paths` printed by LibreOffice in one run, its scale measured against the workbook's
 // body font, and every word-processor document (".docx"), which prints at full size; nullopt when
