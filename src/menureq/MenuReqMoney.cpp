@@ -541,3 +541,17 @@ std::optional<double> MenuReqPrintCost(
     }
     return sum;
 }
+
+MenuReqPrintRequest MenuReqWindowPrintRequest(Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store)
+{
+    MenuReqPrintRequest request;
+    request.dayMenuId = dayMenu;
+    request.menuReqId = menuReqId;
+    // A failed read (logged) prints by meals, as a day menu without a menu type does.
+    request.composition = ReadDayMenuComposition(session.db(), dayMenu).value_or(MenuComposition::None);
+    request.store = store;
+    request.costPerEater = [&session, dayMenu, menuReqId, store](qint64 type) {
+        return MenuReqPrintCost(session, dayMenu, type, menuReqId, store).value_or(0);
+    };
+    return request;
+}

@@ -8,6 +8,7 @@
 // menu's date (PlanIssue) and priced as that expense's new lines are.
 #pragma once
 
+#include "menureq/MenuReqPrint.h"
 #include "money/Money.h"
 
 #include <QHash>
@@ -103,3 +104,8 @@ struct MenuReqMoney {
 // nullopt on a failed read.
 [[nodiscard]] std::optional<double> MenuReqPrintCost(
     Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store);
+
+// The request a menu-requirement's window prints saved menu-requirement `menuReqId` of `dayMenu` with:
+// the day menu's composition (by meals when it cannot be read), the window's store (0: all stores), and
+// each type's cost per eater as MenuReqPrintCost gives it (0 when it cannot be read).
+MenuReqPrintRequest MenuReqWindowPrintRequest(Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store);

@@ -717,8 +717,28 @@ QString PrintChemicalComposition(Session& session, const QList<qint64>& dishes)
     sheet.setColumnWidth(2, 40);
     for (int c = 3; c <= width; ++c)
         sheet.setColumnWidth(c, 11);
+    sheets::FitCaptions(sheet, { top, 1, top, width });
     signatures(sheet, row + 2, width, { { u"Ответственный"_s, QString() } });
     return save(session, *book, u"Химический состав блюд"_s);
+}
+
+ShownList ShownListOf(const QAbstractItemModel& model, const QList<ColumnSpec>& columns, const QString& heading)
+{
+    ShownList shown;
+    shown.heading = heading;
+    QList<int> kept;
+    for (int column = 0; column + 1 < model.columnCount(); ++column)
+        if (column >= columns.size() || !columns.at(column).hidden())
+            kept << column;
+    for (const int column : kept)
+        shown.captions << model.headerData(column, Qt::Horizontal).toString();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (const int column : kept)
+            cells << model.index(row, column).data().toString();
+        shown.rows << cells;
+    }
+    return shown;
 }
 
 QString PrintShownLists(Session& session, const QString& title, const QList<ShownList>& lists)
@@ -770,17 +790,19 @@ QString PrintShownLists(Session& session, const QString& title, const QList<Show
         for (int c = 0; c < list.captions.size(); ++c)
             for (const QString& word : list.captions.at(c).split(u' ', Qt::SkipEmptyParts))
                 narrowest[c + 1] = std::max(narrowest.value(c + 1), 1.15 * word.size() + 1);
+    const auto floor = [&](int column) { return std::max(8.0, narrowest.value(column)); };
     for (double points = total(); points > room;) {
-        int widest = 1;
-        for (int c = 2; c <= width; ++c)
-            if (sheet.columnWidth(c) > sheet.columnWidth(widest))
+        // The widest of the columns that may still narrow.
+        int widest = 0;
+        for (int c = 1; c <= width; ++c)
+            if (sheet.columnWidth(c) > floor(c) && (widest == 0 || sheet.columnWidth(c) > sheet.columnWidth(widest)))
                 widest = c;
-        if (sheet.columnWidth(widest) <= std::max(8.0, narrowest.value(widest)))
+        if (widest == 0)
             break;
-        sheet.setColumnWidth(widest, sheet.columnWidth(widest) - 1);
+        sheet.setColumnWidth(widest, std::max(floor(widest), sheet.columnWidth(widest) - 1));
         points = total();
     }
-    sheet.setWrap({ 5, 1, row, width }, true);
+    sheets::WrapToHold(sheet, { 5, 1, row, width });
     return save(session, *book, u"Справочник "_s + title);
 }
 

@@ -9,8 +9,10 @@
 //   - a window's lists as shown (the dishes and recipes books, the vitaminisation journal).
 #pragma once
 
+#include "reference/ReferenceLayout.h"
 #include "widgets/ChoiceDialog.h"
 
+#include <QAbstractItemModel>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -52,6 +54,10 @@ struct ShownList {
     QStringList captions;
     QList<QStringList> rows;
 };
+
+// A list as its window shows it from `model`, whose columns `columns` lays out: the captions and the
+// rows' texts of the columns shown, the hidden ones and the last (the key) left out.
+ShownList ShownListOf(const QAbstractItemModel& model, const QList<ColumnSpec>& columns, const QString& heading);
 
 // The lists one below the other under `title`, each framed; empty lists are left out. The saved
 // file's path, or empty.

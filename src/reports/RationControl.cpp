@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -171,7 +172,12 @@ QString PrintRationControl(Session& session, const QDate& from, const QDate& to,
         sheets::FitCaptions(sheet, { top, 1, top + 1, width });
         // Many days do not fit a page at a readable size: they run over pages across, the groups and their
         // norms repeated on each, and with them the heading, which then stands within their columns.
-        const int headWidth = sheets::LayOutPagesAcross(sheet, 1, width, 1, 3) > 1 ? 3 : width;
+        // The pages end between columns the program chooses, so that the caption over the days is split
+        // at their edges with its text on each part, never cut by an edge the printing program picks.
+        std::vector<int> ends;
+        for (int c = 3; c <= width; ++c)
+            ends.push_back(c);
+        const int headWidth = sheets::BreakPagesAcross(sheet, 1, ends, 1, 3) > 1 ? 3 : width;
         int row = PlainForm::heading(sheet, *db, headWidth, title + u" "_s + PeriodText(from, to));
         PlainForm::line(sheet, row++, headWidth, u"Режим питания: "_s + part.name.menuName);
         PlainForm::line(sheet, row++, headWidth, u"Возрастная категория: "_s + part.name.name);

@@ -238,7 +238,9 @@ QString PrintPerishableJournal(Session& session, const QDate& from, const QDate&
     statement.title = u"Журнал бракеража скоропортящихся пищевых продуктов"_s;
     statement.from = from;
     statement.to = to;
-    statement.widths = { 11, 17, 7, 9, 11, 11, 10, 8, 14, 16, 11, 13, 12, 10 };
+    // Each column as wide as its caption's longest word, the names wrapping in theirs, so that the
+    // fourteen of them keep to one page across at a readable size.
+    statement.widths = { 11, 13, 7, 9, 11.6, 10, 11.6, 9, 14.2, 16.9, 11, 14.2, 13.4, 12 };
     statement.heads = [](sheets::Worksheet& sheet, int top) {
         const int last = numberedHeads(sheet, top,
             { u"Дата и час поступления пищевой продукции"_s, u"Наименование"_s, u"Фасовка"_s, u"Дата выработки"_s,

@@ -5,6 +5,7 @@
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
@@ -63,6 +64,9 @@ QString PrintPlainStatement(Session& session, const PlainStatement& statement)
         sheet.setWrap({ top, 1, last, width }, true);
     for (int c = 0; c < width; ++c)
         sheet.setColumnWidth(c + 1, statement.widths[static_cast<size_t>(c)]);
+    // Every text of the table, the heads' and the rows', prints whole: wrapped between words within its
+    // column, its row as tall as its lines.
+    sheets::FitCaptions(sheet, { top, 1, last, width });
     if (!statement.footnote.isEmpty())
         PlainForm::line(sheet, last + 1, width, statement.footnote);
     if (!statement.signers.isEmpty())

@@ -79,6 +79,10 @@ void KeepTextsWithinPages(Worksheet& sheet);
 // texts are left alone.
 void FitCaptions(Worksheet& sheet, const Range& area);
 
+// Wraps every text in `area` (a cell, or the merge it begins) between words within its columns as
+// they stand, each row raised until the lines of its texts fit. Turned texts are left alone.
+void WrapToHold(Worksheet& sheet, const Range& area);
+
 // The scale the page setup prints at for a width of `width` points: the fit to its pages across, or its
 // own scale.
 [[nodiscard]] double PrintScale(const PageSetup& page, double width);

@@ -307,6 +307,11 @@ std::optional<QList<PrintedForm>> LibreOfficePrintedForms(const QStringList& pat
     if (office.isEmpty() || pdftotext.isEmpty())
         return std::nullopt;
     QTemporaryDir dir;
+    // EDOKRON_KEEP_PAPER=1 keeps the forms and their PDFs to look at.
+    if (qEnvironmentVariableIntValue("EDOKRON_KEEP_PAPER") == 1) {
+        dir.setAutoRemove(false);
+        std::cout << "[ paper    ] " << dir.path().toStdString() << '\n';
+    }
     // A word-processor document prints its text at the size it is set in, with no scale to fit a page:
     // only the workbooks are measured.
     const auto isDocument

@@ -12,8 +12,6 @@
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
 #include "sql/InfSwitch.h"
-#include "sql/MenuTypeComposition.h"
-#include "sql/Sql.h"
 #include "widgets/ui/PrintCommands.h"
 
 #include <QApplication>
@@ -72,17 +70,7 @@ std::optional<MenuReqPrintRequest> savedRequest(const MenuReqPrintContext& conte
             Prompt::Icon::Warning);
         return std::nullopt;
     }
-    MenuReqPrintRequest request;
-    request.dayMenuId = context.dayMenu;
-    request.menuReqId = saved;
-    // A failed read (logged) prints by meals, as a day menu without a menu type does.
-    request.composition = ReadDayMenuComposition(session.db(), context.dayMenu).value_or(MenuComposition::None);
-    const qint64 store = context.store;
-    request.store = store;
-    request.costPerEater = [&session, dayMenu = context.dayMenu, saved, store](qint64 type) {
-        return MenuReqPrintCost(session, dayMenu, type, saved, store).value_or(0);
-    };
-    return request;
+    return MenuReqWindowPrintRequest(session, context.dayMenu, saved, context.store);
 }
 
 // Opens a saved form, and gives its path back; empty when none was made (refused, failed or cancelled:

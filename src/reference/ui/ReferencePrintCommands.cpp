@@ -5,6 +5,7 @@
 #include "reference/BookPrintouts.h"
 #include "reference/DishPrintouts.h"
 #include "reference/ListPrint.h"
+#include "reference/ReferenceList.h"
 #include "reference/StockPrintouts.h"
 #include "reference/ui/CalculationCardPrint.h"
 #include "reference/ui/frmSprav.h"
@@ -135,8 +136,8 @@ private:
             }
         } else if (code == W::Dishes || code == W::Recipes) {
             path = PrintShownLists(session, code == W::Dishes ? u"Блюда"_s : u"Рецептуры"_s,
-                { shownList(w.mainList(), {}),
-                    shownList(w.detailList(),
+                { shownList(w.mainList(), w.lists().layout().main.columns, {}),
+                    shownList(w.detailList(), w.lists().layout().detail.columns,
                         hasSelectedRow(w.mainList())
                             ? w.mainList()->model()->index(w.mainList()->currentIndex().row(), 1).data().toString()
                             : QString()) });
@@ -147,7 +148,8 @@ private:
                     Prompt::Icon::Question, {}, Prompt::Answer::Yes)
                 != Prompt::Answer::Yes)
                 return;
-            path = PrintShownLists(session, u"Журнал витаминизации"_s, { shownList(w.mainList(), {}) });
+            path = PrintShownLists(
+                session, u"Журнал витаминизации"_s, { shownList(w.mainList(), w.lists().layout().main.columns, {}) });
         } else if (code == W::SeasonalLosses) {
             path = PrintSeasonalLosses(session, mainRows, filterKey(w), filter->currentText());
         } else if (code == W::Norms) {
@@ -179,15 +181,10 @@ private:
 
     std::function<bool(const QString&)> openSaved() const { return SavedFormOpener(session); }
 
-    // A list as shown: its captions and rows without the key column.
-    static ShownList shownList(QTreeView* view, const QString& heading)
+    // A list as shown: the captions and rows of its shown columns, in the view's order.
+    static ShownList shownList(QTreeView* view, const QList<ColumnSpec>& columns, const QString& heading)
     {
-        const PrintedList list = printedList(view);
-        ShownList shown;
-        shown.heading = heading;
-        shown.captions = list.captions.mid(0, std::max<qsizetype>(0, list.captions.size() - 1));
-        shown.rows = list.rows;
-        return shown;
+        return ShownListOf(*view->model(), columns, heading);
     }
 
     // The printouts of the dishes book: the technological cards and the chemical composition of the
