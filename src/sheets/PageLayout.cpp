@@ -65,8 +65,9 @@ double ColumnPoints(double characters)
 namespace {
 
 // Raises the last row of `area` (a cell or a merge) until the text of its first cell, wrapped between words
-// over the area's width, fits; a turned text is left alone.
-void RaiseToHold(Worksheet& sheet, const Range& area)
+// over the area's width, fits; a turned text is left alone. `byWords`: the lines are also counted word by
+// word, as a long word leaves the rest of a line empty and a text may need more lines than its letters fill.
+void RaiseToHold(Worksheet& sheet, const Range& area, bool byWords = false)
 {
     const QString text = sheet.text(area.top, area.left);
     const CellFormat& format = sheet.format(area.top, area.left);
@@ -84,6 +85,21 @@ void RaiseToHold(Worksheet& sheet, const Range& area)
     int lines = 0;
     for (const QString& line : text.split(u'\n'))
         lines += std::max(1, static_cast<int>(std::ceil(line.size() * scale / (std::max(room, 1.0) * 0.85))));
+    if (byWords) {
+        // What a line holds, in characters of the text, with the cell's margins left.
+        const double holds = std::max(1.0, (room - 1) / std::max(scale, 0.01));
+        int wordLines = 0;
+        for (const QString& paragraph : text.split(u'\n')) {
+            ++wordLines;
+            double used = 0;
+            for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+                const double needed = used > 0 ? used + 1 + word.size() : word.size();
+                wordLines += used > 0 && needed > holds ? 1 : 0;
+                used = used > 0 && needed > holds ? word.size() : needed;
+            }
+        }
+        lines = std::max(lines, wordLines);
+    }
     const double size = format.fontSize > 0 ? format.fontSize : sheet.workbook().defaultFontSize();
     const double needed = lines * size * 1.3 + 2;
     double height = 0;
@@ -147,45 +163,8 @@ void WrapToHold(Worksheet& sheet, const Range& area)
     for (int row = area.top; row <= area.bottom; ++row)
         for (int column = area.left; column <= area.right; ++column) {
             const Range r = sheet.mergeAt(row, column).value_or(Range::cell(row, column));
-            if (r.top != row || r.left != column)
-                continue;
-            RaiseToHold(sheet, r);
-            // A line breaks only between words: a long word leaves the rest of a line empty, and the
-            // text may need more lines than its letters fill.
-            const QString text = sheet.text(row, column);
-            const CellFormat& format = sheet.format(row, column);
-            if (text.trimmed().isEmpty() || format.orientation != 0)
-                continue;
-            qsizetype longestLine = 0;
-            for (const QString& line : text.split(u'\n'))
-                longestLine = std::max(longestLine, line.size());
-            const double scale = sheet.shownWidth(row, column) / std::max<qsizetype>(longestLine, 1);
-            double room = 0;
-            for (int c = r.left; c <= r.right; ++c)
-                room += sheet.columnWidth(c);
-            // What a line holds, in characters of the text, with the cell's margins left.
-            const double holds = std::max(1.0, (room - 1) / std::max(scale, 0.01));
-            int lines = 0;
-            for (const QString& paragraph : text.split(u'\n')) {
-                ++lines;
-                double used = 0;
-                for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
-                    const double needed = used > 0 ? used + 1 + word.size() : word.size();
-                    if (used > 0 && needed > holds) {
-                        ++lines;
-                        used = word.size();
-                    } else {
-                        used = needed;
-                    }
-                }
-            }
-            const double size = format.fontSize > 0 ? format.fontSize : sheet.workbook().defaultFontSize();
-            double height = 0;
-            for (int h = r.top; h <= r.bottom; ++h)
-                height += sheet.rowHeight(h);
-            const double wanted = lines * size * 1.3 + 2;
-            if (wanted > height)
-                sheet.setRowHeight(r.bottom, sheet.rowHeight(r.bottom) + wanted - height);
+            if (r.top == row && r.left == column)
+                RaiseToHold(sheet, r, true);
         }
 }
 
