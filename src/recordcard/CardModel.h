@@ -31,6 +31,9 @@ struct CardField {
     bool enabled = true;
     // The caption label's text when a field event relabelled it; the descriptor's caption otherwise.
     std::optional<QString> label;
+    // The person changed the text since the focus last left the field: only such a change counts
+    // from it (a stock line's sum passed over by Tab leaves the typed price alone).
+    bool typed = false;
 
     [[nodiscard]] std::optional<qint64> key() const;
     [[nodiscard]] QString labelText() const { return label.value_or(d.caption); }

@@ -16,6 +16,8 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace FieldEvents {
@@ -155,8 +157,11 @@ void MarkChanged(CardModel& card)
 
 void textChanged(CardModel& card, int index, const QString& text)
 {
-    if (Detail::holdsText(card, index))
-        Detail::put(card, index, text);
+    if (!Detail::holdsText(card, index))
+        return;
+    if (card.fields[index].text() != text)
+        card.fields[index].typed = true;
+    Detail::put(card, index, text);
 }
 
 void textEntered(Session& session, CardModel& card, int index)
@@ -192,6 +197,8 @@ Reaction textLeft(Session& session, CardModel& card, int index)
         r.selectWhole = check.selectWhole;
         return r;
     }
+    // A refused text stays typed until a leave takes it.
+    const bool typed = std::exchange(card.fields[index].typed, false);
     if (mode == WindowState::VitaminJournal && (index == 3 || index == 4) && card.fields.size() > 5) {
         const double total = TypedNumbers::leadingNumberCommaAsPoint(textOf(card, 3))
             * TypedNumbers::leadingNumberCommaAsPoint(textOf(card, 4));
@@ -202,7 +209,7 @@ Reaction textLeft(Session& session, CardModel& card, int index)
     if (isStockLine(mode)) {
         if (index == 2 || index == 3)
             Detail::stockLineFromPrice(session, card);
-        else if (index == 4)
+        else if (index == 4 && typed)
             Detail::stockLineFromSum(session, card);
     }
     return r;

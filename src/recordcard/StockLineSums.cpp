@@ -2,9 +2,9 @@
 
 #include "common/Rounding.h"
 #include "common/TypedNumbers.h"
+#include "money/Money.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
-#include "store/LotMoney.h"
 
 using namespace Qt::StringLiterals;
 using TypedNumbers::leadingNumberCommaAsPoint;
@@ -45,9 +45,12 @@ StockLineTexts fromPrice(StockLineTexts line, const VatRates& vat, int decimals)
     }
     const double sum = leadingNumberCommaAsPoint(line.sum);
     const bool sumGivesPrice = quantity != 0 && Rounding::roundEven(sum / quantity, decimals) == price;
-    // The sum is the line's money as the document's list and total take it (to the kopeck).
-    if (!sumGivesPrice)
-        line.sum = regionalText(LotMoney::money(LotMoney::kopecks(quantity, price)));
+    // The sum is the line's money as the document's list and total take it (to the kopeck). Money past
+    // the cap is shown as it is, for the OK to refuse it, never as 0.
+    if (!sumGivesPrice) {
+        const std::optional<Kopecks> money = MoneyOf(quantity, price);
+        line.sum = regionalText(money ? money->value() : quantity * price);
+    }
     line.sumWithVat = sumWithVat(line.sum, vat, decimals);
     return line;
 }

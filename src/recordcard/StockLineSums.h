@@ -35,7 +35,8 @@ namespace StockLineSums {
 [[nodiscard]] QString sumWithVat(const QString& sumText, const VatRates& vat, int decimals);
 
 // Entry by price: the sum becomes quantity x price to the kopeck (the money rule of the lots, as the
-// document's lines show it), then the sum with tax follows. A price of 0
+// document's lines show it; past the money cap the plain product, for the OK to refuse), then the sum
+// with tax follows. A price of 0
 // only zeroes the sum with tax. A sum that already gives back the shown price (the price was
 // worked out from a typed sum) is kept: 100 for 3 units stays 100 and does not turn into 99,999.
 [[nodiscard]] StockLineTexts fromPrice(StockLineTexts line, const VatRates& vat, int decimals);

@@ -98,6 +98,43 @@ TEST_F(FieldEventsTest, EnteringTheTaxFieldKeepsATypedSum)
     EXPECT_EQ(text(m, 4), u"200"_s); // 6 x 33,333 to the kopeck
 }
 
+// The price follows the sum only when the person changed the sum: a sum passed over keeps the typed price
+// (1,255 kg at 43,80 is 54,97, which gives back 43,801), and money past the cap is shown, not zeroed.
+TEST_F(FieldEventsTest, APriceFollowsOnlyASumThePersonChanged)
+{
+    stockWorld();
+    const struct {
+        const char* name;
+        QString quantity, price;
+        QString typedSum; // empty: the sum is passed over
+        QString expectedPrice, expectedSum;
+    } cases[] = {
+        { "passed over", u"1,255"_s, u"43,80"_s, QString(), u"43,80"_s, u"54,97"_s },
+        { "passed over, another quantity", u"1,2345"_s, u"43,80"_s, QString(), u"43,80"_s, u"54,07"_s },
+        { "past the money cap", u"99999999999"_s, u"44"_s, QString(), u"44"_s, u"4399999999956"_s },
+        { "typed as it was", u"1,255"_s, u"43,80"_s, u"54,97"_s, u"43,80"_s, u"54,97"_s },
+        { "typed anew", u"2"_s, u"43,80"_s, u"100"_s, u"50"_s, u"100"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardModel m = load(request(WindowState::Receipts));
+        choose(m, 0, 9002);
+        type(m, 2, c.quantity);
+        type(m, 3, c.price);
+        textEntered(env.session(), m, 4);
+        if (c.typedSum.isEmpty())
+            static_cast<void>(textLeft(env.session(), m, 4)); // nothing refused
+        else
+            type(m, 4, c.typedSum);
+        EXPECT_EQ(text(m, 3), c.expectedPrice);
+        EXPECT_EQ(text(m, 4), c.expectedSum);
+        // Passing over the sum once more changes nothing either.
+        textEntered(env.session(), m, 4);
+        static_cast<void>(textLeft(env.session(), m, 4));
+        EXPECT_EQ(text(m, 3), c.expectedPrice);
+    }
+}
+
 // Another product typed over a priced line brings its planned price, and the sum follows it: the card
 // shows the sum its OK stores (quantity x price), not the old product's.
 TEST_F(FieldEventsTest, AnotherProductRecountsTheSumFromItsPrice)

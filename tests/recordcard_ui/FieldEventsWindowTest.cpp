@@ -1,4 +1,5 @@
 // The record card window forwards its fields' events: a change shows up in the dependent fields.
+#include "money/Money.h"
 #include "recordcard/CardTestDatabase.h"
 #include "recordcard/ui/frmSD1.h"
 #include "runstate/Session.h"
@@ -74,6 +75,68 @@ TEST_F(FieldEventsWindowTest, TypingQuantityAndPriceFillsTheSum)
         QTest::qWait(10);
     EXPECT_TRUE(price->hasFocus());
     card.model().CardChanged = false;
+}
+
+// Tab passes over the sum, as it always does: the typed price stays as typed and is stored so; money past
+// the cap keeps the typed price, and the OK refuses it.
+TEST_F(FieldEventsWindowTest, TabPastTheSumKeepsTheTypedPrice)
+{
+    exec(u"INSERT INTO valuta (namev, shnamev, status) VALUES ('Рубль', 'руб.', -1)"_s);
+    exec(u"INSERT INTO inf (idlu, NDS, NDS_PR) VALUES (1, 0, 20)"_s);
+    exec(u"INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)"_s);
+    exec(u"INSERT INTO storages (IDSS, name) VALUES (1, 'Основной')"_s);
+    exec(u"INSERT INTO products (id, pname, id_ed_izmer, plpris) VALUES (9001, 'Морковь', 1, 40)"_s);
+    exec(u"INSERT INTO receipt (id, rdate, status) VALUES (1, '2026-12-13', 0)"_s);
+    const struct {
+        const char* quantity;
+        const char* price;
+        bool stored;
+    } cases[] = { { "1,255", "43,80", true }, { "1,2345", "43,80", true }, { "99999999999", "44", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        exec(u"DELETE FROM storage"_s);
+        env.prompt().messages.clear();
+        CardRequest r;
+        r.CurrentWindowState = WindowState::Receipts;
+        r.DocumentId = 1;
+        frmSD1 card(env.session(), r);
+        ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded);
+        card.show();
+        card.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+        auto* product = qobject_cast<QComboBox*>(card.FieldControl(0));
+        auto* quantity = qobject_cast<QLineEdit*>(card.FieldControl(2));
+        auto* price = qobject_cast<QLineEdit*>(card.FieldControl(3));
+        auto* sum = qobject_cast<QLineEdit*>(card.FieldControl(4));
+        ASSERT_TRUE(product && quantity && price && sum);
+        product->setFocus();
+        product->setCurrentIndex(product->findData(QVariant::fromValue<qint64>(9001)));
+        env.prompt().answer(Prompt::Answer::No, u"Пересчитать дату реализации"_s);
+        quantity->setFocus();
+        QTest::keyClicks(quantity, QString::fromUtf8(c.quantity));
+        QTest::keyClick(quantity, Qt::Key_Tab);
+        ASSERT_TRUE(price->hasFocus());
+        QTest::keyClicks(price, QString::fromUtf8(c.price));
+        QTest::keyClick(price, Qt::Key_Tab);
+        ASSERT_TRUE(sum->hasFocus());
+        QTest::keyClick(sum, Qt::Key_Tab);
+        EXPECT_FALSE(sum->hasFocus());
+        EXPECT_EQ(price->text(), QString::fromUtf8(c.price));
+        auto* store = qobject_cast<QComboBox*>(card.FieldControl(11));
+        ASSERT_TRUE(store);
+        store->setCurrentIndex(store->findData(QVariant::fromValue<qint64>(1)));
+        card.Ok_Click();
+        const std::string told = env.prompt().messageTexts().join(u'\n').toStdString();
+        SCOPED_TRACE(told);
+        if (c.stored) {
+            EXPECT_EQ(value(u"SELECT cost FROM storage"_s).toDouble(), 43.8);
+        } else {
+            EXPECT_FALSE(value(u"SELECT count(*) FROM storage"_s).toInt() > 0);
+            EXPECT_TRUE(env.prompt().messageTexts().contains(MoneyTooLargeText()));
+            EXPECT_EQ(price->text(), u"44"_s);
+            card.model().CardChanged = false;
+        }
+    }
 }
 
 // A receipt line's dates are typed as a document's header takes them: day and month of one or two
