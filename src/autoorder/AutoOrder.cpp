@@ -8,6 +8,7 @@
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
@@ -339,9 +340,10 @@ std::optional<qint64> AutoOrderRun::writeOrder(const QList<std::pair<qint64, qin
 AutoOrderResult AutoOrderRun::run(const StartDayChooser& chooseStartDay)
 {
     Prompt& prompt = *m_session.prompt;
-    const auto failed = [&prompt]() {
-        prompt.message(
-            QStringLiteral("Автозаказ не выполнен: не удалось прочитать или записать данные."), Prompt::Icon::Warning);
+    const Sql::FailureWatch watch(m_db);
+    const auto failed = [&prompt, &watch]() {
+        prompt.message(watch.told(QStringLiteral("Автозаказ не выполнен: не удалось прочитать или записать данные.")),
+            Prompt::Icon::Warning);
         return AutoOrderResult { AutoOrderResult::Outcome::Failed, 0 };
     };
     auto products = readProducts(m_db);

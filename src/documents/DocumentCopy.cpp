@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 #include "store/DocumentSum.h"
 #include "store/ExpenseStock.h"
@@ -70,6 +71,7 @@ CopyOutcome CopyDocument(Session& session, const Layout& layout, const SaveReque
 {
     CopyOutcome out;
     Database& db = *session.db();
+    const Sql::FailureWatch watch(db);
     const QStringList columns = copiedColumns(layout.kind);
 
     // The source's lines are read before anything is written.
@@ -131,7 +133,7 @@ CopyOutcome CopyDocument(Session& session, const Layout& layout, const SaveReque
         ok = SaveDocumentSum(db, layout.kind, copy, session.startup.RoundingDigits);
     if (!ok || !guard.commit()) {
         if (session.prompt)
-            session.prompt->message(u"Не удалось скопировать документ."_s, Prompt::Icon::Warning);
+            session.prompt->message(watch.told(u"Не удалось скопировать документ."_s), Prompt::Icon::Warning);
         out.header.status = SaveOutcome::Status::Failed;
         out.header.id = 0;
         out.linesCopied = 0;

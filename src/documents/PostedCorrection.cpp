@@ -7,6 +7,7 @@
 #include "posting/RepostCheck.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 #include "store/RepostPending.h"
 
@@ -28,12 +29,13 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
         return change();
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
+    const Sql::FailureWatch watch(db);
     const Documents::Layout layout = Documents::LayoutOf(request.kind, QString());
     auto header = Sql::select(db,
         QStringLiteral("SELECT status, %1 FROM %2 WHERE id = ?").arg(layout.dateField, layout.headerTable),
         { request.documentId });
     if (!header) {
-        prompt.message(QStringLiteral("Не удалось прочитать состояние документа."), Prompt::Icon::Warning);
+        prompt.message(watch.told(QStringLiteral("Не удалось прочитать состояние документа.")), Prompt::Icon::Warning);
         return false;
     }
     if (!header->next() || !Sql::toBool(header->value(0)))
@@ -52,7 +54,7 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
                            "ORDER BY m.IDTM"),
             QStringLiteral("ID_day_menu"), { request.documentId });
     if (!day.isValid() || !pending || ownDayMenu.failed()) {
-        prompt.message(QStringLiteral("Не удалось прочитать состояние документа."), Prompt::Icon::Warning);
+        prompt.message(watch.told(QStringLiteral("Не удалось прочитать состояние документа.")), Prompt::Icon::Warning);
         return false;
     }
 
@@ -66,7 +68,7 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
         return false;
     const auto refilled = RepostCheck::RefilledDocuments(db, *asked);
     if (!refilled) {
-        prompt.message(kFailed, Prompt::Icon::Warning);
+        prompt.message(watch.told(kFailed), Prompt::Icon::Warning);
         return false;
     }
     // Deleted lots: a line the re-posting does not fill anew is refused before anything is asked;
@@ -75,7 +77,7 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
     if (request.deletesEveryLot) {
         const auto every = RepostCheck::DocumentLots(db, request.kind, request.documentId);
         if (!every) {
-            prompt.message(kFailed, Prompt::Icon::Warning);
+            prompt.message(watch.told(kFailed), Prompt::Icon::Warning);
             return false;
         }
         deleted = *every;
@@ -93,7 +95,7 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
                     .arg(lots, documents),
                 params);
             if (!drawn) {
-                prompt.message(kFailed, Prompt::Icon::Warning);
+                prompt.message(watch.told(kFailed), Prompt::Icon::Warning);
                 return false;
             }
             deletedDrawnOn = *drawn > 0;
@@ -114,7 +116,7 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
     TransactionGuard guard(db);
     RepostLotCheck check(request.kind, request.documentId);
     if (!guard.active() || !check.before(db, *asked)) {
-        prompt.message(kFailed, Prompt::Icon::Warning);
+        prompt.message(watch.told(kFailed), Prompt::Icon::Warning);
         return false;
     }
     // A corrected receipt line may give its lot another product, unit or store: the days that lose
@@ -123,7 +125,7 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
         const auto lots = RepostCheck::DocumentLots(db, request.kind, request.documentId);
         if (!lots || !KeepLotsBefore(db, *asked, *lots)) {
             guard.rollback();
-            prompt.message(kFailed, Prompt::Icon::Warning);
+            prompt.message(watch.told(kFailed), Prompt::Icon::Warning);
             return false;
         }
     }
@@ -131,7 +133,7 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
         // The days the deletion leaves short are told against what they issued before it.
         if (!KeepIssuedBefore(db, *asked)) {
             guard.rollback();
-            prompt.message(kFailed, Prompt::Icon::Warning);
+            prompt.message(watch.told(kFailed), Prompt::Icon::Warning);
             return false;
         }
         QVariantList params;
@@ -142,7 +144,7 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
                     .arg(lotMarks, documents),
                 params)) {
             guard.rollback();
-            prompt.message(kFailed, Prompt::Icon::Warning);
+            prompt.message(watch.told(kFailed), Prompt::Icon::Warning);
             return false;
         }
     }
@@ -154,7 +156,7 @@ bool ChangeDocumentLines(Session& session, const LineChangeRequest& request, con
         return false;
     }
     if (!guard.commit()) {
-        prompt.message(kFailed, Prompt::Icon::Warning);
+        prompt.message(watch.told(kFailed), Prompt::Icon::Warning);
         return false;
     }
     TellRepost(session, *asked, *reposted, true);

@@ -4,6 +4,7 @@
 #include "posting/RepostAfterChange.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 #include "store/ExpiryDate.h"
 #include "store/RepostPending.h"
@@ -16,20 +17,21 @@ namespace Documents {
 
 namespace {
 
-void tellFailure(Session& session)
+void tellFailure(Session& session, const Sql::FailureWatch& watch)
 {
-    session.prompt->message(
-        u"Не удалось пересчитать даты реализации продуктов. Даты остались прежними."_s, Prompt::Icon::Warning);
+    session.prompt->message(watch.told(u"Не удалось пересчитать даты реализации продуктов. Даты остались прежними."_s),
+        Prompt::Icon::Warning);
 }
 
 } // namespace
 
 SaleByAnswer AskRecalcSaleByDates(Session& session, qint64 receiptId)
 {
+    const Sql::FailureWatch watch(*session.db());
     const std::optional<qint64> lots
         = CountRows(session.db(), u"SELECT id FROM storage WHERE id_receipt = ?"_s, { receiptId });
     if (!lots) {
-        tellFailure(session);
+        tellFailure(session, watch);
         return SaleByAnswer::Failed;
     }
     if (*lots == 0)
@@ -42,10 +44,11 @@ SaleByAnswer AskRecalcSaleByDates(Session& session, qint64 receiptId)
 std::optional<QDate> StoreSaleByDates(Session& session, qint64 receiptId)
 {
     Database& db = *session.db();
+    const Sql::FailureWatch watch(db);
     const Sql::RowRead receipt = Sql::firstRow(db, u"SELECT rdate, status FROM receipt WHERE id = ?"_s, { receiptId });
     const QDate day = receipt.row ? Sql::toDate(receipt.row->value(0)) : QDate();
     if (!day.isValid()) {
-        tellFailure(session);
+        tellFailure(session, watch);
         return std::nullopt;
     }
     TransactionGuard guard(db);
@@ -53,7 +56,7 @@ std::optional<QDate> StoreSaleByDates(Session& session, qint64 receiptId)
     if (!guard.active() || !RecalcReceiptSaleByDates(db, receiptId, day) || (posted && !RepostPending::record(db, day))
         || !guard.commit()) {
         guard.rollback();
-        tellFailure(session);
+        tellFailure(session, watch);
         return std::nullopt;
     }
     return day;

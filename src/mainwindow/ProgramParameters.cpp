@@ -6,6 +6,7 @@
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "secrets/Secrets.h"
+#include "sql/FailureReason.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
@@ -201,6 +202,7 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
 
     const qint64 timeout = typedTimeout == 0 ? DefaultTimeout : typedTimeout;
     const auto b = [](bool on) { return Sql::boolValue(on); };
+    const Sql::FailureWatch watch(*db);
     TransactionGuard guard(*db);
     const bool written = guard.active()
         && Sql::execute(*db,
@@ -212,7 +214,7 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
                 b(v.sezonnost), timeout })
         && guard.commit();
     if (!written) {
-        prompt.message(QStringLiteral("Не удалось сохранить параметры базы данных: изменения не внесены."),
+        prompt.message(watch.told(QStringLiteral("Не удалось сохранить параметры базы данных: изменения не внесены.")),
             Prompt::Icon::Critical);
         return result;
     }

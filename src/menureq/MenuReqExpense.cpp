@@ -8,6 +8,7 @@
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/InfSwitch.h"
 #include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
@@ -112,10 +113,11 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     Session& session, Database& db, const MenuReqExpenseRequest& r)
 {
     Prompt* prompt = r.silent ? nullptr : session.prompt;
+    const Sql::FailureWatch watch(db);
     auto fail = [&]() -> std::optional<MenuReqExpenseResult> {
         if (prompt)
-            prompt->message(
-                QStringLiteral("Расход не выполнен: не удалось записать документ расхода."), Prompt::Icon::Warning);
+            prompt->message(watch.told(QStringLiteral("Расход не выполнен: не удалось записать документ расхода.")),
+                Prompt::Icon::Warning);
         return std::nullopt;
     };
     MenuReqExpenseResult result;

@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
@@ -29,6 +30,7 @@ std::optional<MenuReqCopy> EnterSavedMenuRequirement(
     Session& session, qint64 menuReqId, const std::function<void(qint64 writeOff)>& showWriteOff)
 {
     const QString failed = QStringLiteral("Не удалось подготовить меню-требование.");
+    const Sql::FailureWatch watch(*session.db());
     const LookupResult dayMenu
         = LookupValue(session.db(), QStringLiteral("SELECT ID_day_menu FROM menutm WHERE IDM = ? ORDER BY IDTM"),
             QStringLiteral("ID_day_menu"), { menuReqId });
@@ -36,7 +38,7 @@ std::optional<MenuReqCopy> EnterSavedMenuRequirement(
     if (!dayMenu.failed() && OfferExpiredWriteOff(session, showWriteOff))
         copy = LoadMenuRequirement(session, static_cast<qint64>(dayMenu.number(0)), menuReqId);
     if (!copy)
-        session.prompt->message(failed, Prompt::Icon::Warning);
+        session.prompt->message(watch.told(failed), Prompt::Icon::Warning);
     return copy;
 }
 
@@ -46,14 +48,15 @@ std::optional<MenuReqCopy> EnterMenuRequirement(
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
     const QString failed = QStringLiteral("Не удалось подготовить меню-требование.");
+    const Sql::FailureWatch watch(db);
     if (status == DayMenuStatus::ToDraft) {
         if (!OfferExpiredWriteOff(session, showWriteOff)) {
-            prompt.message(failed, Prompt::Icon::Warning);
+            prompt.message(watch.told(failed), Prompt::Icon::Warning);
             return std::nullopt;
         }
         const std::optional<bool> eaters = DayMenuHasEaters(db, dayMenu);
         if (!eaters) {
-            prompt.message(failed, Prompt::Icon::Warning);
+            prompt.message(watch.told(failed), Prompt::Icon::Warning);
             return std::nullopt;
         }
         if (!*eaters) {
@@ -66,7 +69,7 @@ std::optional<MenuReqCopy> EnterMenuRequirement(
             && !Sql::execute(db, QStringLiteral("UPDATE day_menu SET status = 0 WHERE id = ?"), { dayMenu }))
         || !Sql::forEachRow(db, QStringLiteral("SELECT IDM FROM menutm WHERE ID_day_menu = ? ORDER BY IDTM"),
             { dayMenu }, [&](const QSqlQuery& q) { saved << q.value(0).toLongLong(); })) {
-        prompt.message(failed, Prompt::Icon::Warning);
+        prompt.message(watch.told(failed), Prompt::Icon::Warning);
         return std::nullopt;
     }
     std::optional<MenuReqCopy> copy;
@@ -98,7 +101,7 @@ std::optional<MenuReqCopy> EnterMenuRequirement(
         copy = LoadMenuRequirement(session, dayMenu, chosen);
     }
     if (!copy)
-        prompt.message(failed, Prompt::Icon::Warning);
+        prompt.message(watch.told(failed), Prompt::Icon::Warning);
     return copy;
 }
 
@@ -117,6 +120,7 @@ bool AgreeDayMenuDate(Session& session, qint64 dayMenu)
 {
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
+    const Sql::FailureWatch watch(db);
     auto q = Sql::select(db,
         QStringLiteral("SELECT d.ddate, e.ddate, r.id_ex FROM day_menu d JOIN menutm t ON t.ID_day_menu = d.id "
                        "JOIN menutr r ON r.IDM = t.IDM LEFT JOIN expence_docum e ON e.id = r.id_ex WHERE d.id = ? "
@@ -155,7 +159,7 @@ bool AgreeDayMenuDate(Session& session, qint64 dayMenu)
             db, QStringLiteral("UPDATE day_menu SET ddate = ? WHERE id = ?"), { Sql::dateValue(expenseDate), dayMenu });
     }
     if (!ok || !guard.commit()) {
-        prompt.message(QStringLiteral("Не удалось изменить дату документов."), Prompt::Icon::Warning);
+        prompt.message(watch.told(QStringLiteral("Не удалось изменить дату документов.")), Prompt::Icon::Warning);
         return false;
     }
     return true;
@@ -164,6 +168,7 @@ bool AgreeDayMenuDate(Session& session, qint64 dayMenu)
 bool KeepDayMenuAsDraft(Session& session, qint64 dayMenu)
 {
     Database& db = *session.db();
+    const Sql::FailureWatch watch(db);
     TransactionGuard guard(db);
     // An executed expense turned into a draft gives its lots back: the approved menu-requirements
     // from its day on are issued from stale balances until the store is re-posted from that day.
@@ -188,6 +193,6 @@ bool KeepDayMenuAsDraft(Session& session, qint64 dayMenu)
         && guard.commit();
     if (!ok)
         session.prompt->message(
-            QStringLiteral("Не удалось сохранить меню на день как черновик."), Prompt::Icon::Warning);
+            watch.told(QStringLiteral("Не удалось сохранить меню на день как черновик.")), Prompt::Icon::Warning);
     return ok;
 }

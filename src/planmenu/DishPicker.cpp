@@ -6,6 +6,7 @@
 #include "planmenu/DishRepetition.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
@@ -227,15 +228,16 @@ PickerOkOutcome DishPickerOk(Session& session, const DishPickerRequest& request,
             return outcome;
     }
 
+    const Sql::FailureWatch watch(*db);
     const QString failed = u"Не удалось сохранить блюдо в план-меню. План-меню не изменено."_s;
     TransactionGuard transaction(*db);
     if (!transaction.active())
-        return refuse(failed, PickerFocus::None);
+        return refuse(watch.told(failed), PickerFocus::None);
     qint64 row = 0;
     if (request.PlanCellRowId != 0 && !request.CopyMode) {
         const auto present = CountRows(db, u"SELECT id FROM plan_menu WHERE id = ?"_s, { request.PlanCellRowId });
         if (!present)
-            return refuse(failed, PickerFocus::None);
+            return refuse(watch.told(failed), PickerFocus::None);
         if (*present == 0) {
             // The cell's row was deleted meanwhile: nothing is written and the picker closes without a result.
             outcome.close = true;
@@ -244,11 +246,11 @@ PickerOkOutcome DishPickerOk(Session& session, const DishPickerRequest& request,
         row = request.PlanCellRowId;
         if (!Sql::execute(*db, u"UPDATE plan_menu SET id_day = ?, id_eating = ?, id_card_recipes = ? WHERE id = ?"_s,
                 { day, meal, dish, row }))
-            return refuse(failed, PickerFocus::None);
+            return refuse(watch.told(failed), PickerFocus::None);
     } else {
         if (!Sql::execute(*db, u"INSERT INTO plan_menu (id_day, id_eating, id_card_recipes) VALUES (?, ?, ?)"_s,
                 { day, meal, dish }))
-            return refuse(failed, PickerFocus::None);
+            return refuse(watch.told(failed), PickerFocus::None);
         row = Sql::lastInsertId(*db);
     }
     if (request.PlanCellEaterType != 0 && output) {
@@ -262,10 +264,10 @@ PickerOkOutcome DishPickerOk(Session& session, const DishPickerRequest& request,
                                  u"INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, ?)"_s,
                                  { dish, request.PlanCellEaterType, *output }));
         if (!written)
-            return refuse(failed, PickerFocus::None);
+            return refuse(watch.told(failed), PickerFocus::None);
     }
     if (!transaction.commit())
-        return refuse(failed, PickerFocus::None);
+        return refuse(watch.told(failed), PickerFocus::None);
     outcome.close = true;
     outcome.result = { true, row, dish, meal, day };
     return outcome;

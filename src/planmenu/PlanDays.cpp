@@ -5,6 +5,7 @@
 #include "common/Version.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 
 using namespace Qt::StringLiterals;
@@ -63,16 +64,18 @@ PlanDaysResult CreatePlanDays(Session& session, qint64 idTypeMenu, int count)
     if (count <= 0)
         return result;
 
+    const Sql::FailureWatch watch(*db);
+    const QString failed = u"Не удалось добавить плановые дни."_s;
     TransactionGuard transaction(*db);
     if (!transaction.active())
-        return fail(u"Не удалось добавить плановые дни."_s);
+        return fail(watch.told(failed));
     for (int i = 1; i <= count; ++i) {
         if (!Sql::execute(*db, u"INSERT INTO days (dname, id_type_menu) VALUES (?, ?)"_s,
                 { u"День "_s + QString::number(i), idTypeMenu }))
-            return fail(u"Не удалось добавить плановые дни."_s);
+            return fail(watch.told(failed));
     }
     if (!transaction.commit())
-        return fail(u"Не удалось добавить плановые дни."_s);
+        return fail(watch.told(failed));
     result.PlanDaysCreated = true;
     return result;
 }

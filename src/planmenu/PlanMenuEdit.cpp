@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
 #include "sql/MenuTypeComposition.h"
@@ -55,10 +56,10 @@ std::optional<int> changedRows(Database& db, const QString& sql, const QVariantL
     return q->numRowsAffected();
 }
 
-void reportFailure(Session& session, const QString& what)
+void reportFailure(Session& session, const Sql::FailureWatch& watch, const QString& what)
 {
     if (session.prompt)
-        session.prompt->message(what, Prompt::Icon::Warning);
+        session.prompt->message(watch.told(what), Prompt::Icon::Warning);
 }
 
 const QString DeleteFailed = u"Произошла непредвиденная ошибка: не удалось удалить строки. Строка не удалена."_s;
@@ -241,10 +242,11 @@ DeleteOutcome deleteAfterQuestion(
         return outcome;
     outcome.asked = true;
     prompt->status(u"Идет удаление строк..."_s);
+    const Sql::FailureWatch watch(*session.db());
     const auto deleted = remove();
     if (!deleted) {
         prompt->status(u"Строка не удалена."_s);
-        reportFailure(session, DeleteFailed);
+        reportFailure(session, watch, DeleteFailed);
         outcome.failed = true;
         return outcome;
     }
@@ -272,9 +274,10 @@ bool MovePlanMenuDish(Session& session, qint64 selectedRow, qint64 neighbourRow)
 {
     if (!session.db())
         return false;
+    const Sql::FailureWatch watch(*session.db());
     if (ExchangePlanMenuRows(*session.db(), selectedRow, neighbourRow))
         return true;
-    reportFailure(session, u"Не удалось переместить блюдо. План-меню не изменено."_s);
+    reportFailure(session, watch, u"Не удалось переместить блюдо. План-меню не изменено."_s);
     return false;
 }
 
@@ -326,8 +329,9 @@ CopyDayOutcome PMCopyDay(Session& session, qint64 menuType, qint64 sourceDay)
     if (*day == -1)
         return warn(u"Не был выбран плановый день. Копирование невозможно."_s);
 
+    const Sql::FailureWatch watch(*db);
     if (!CopyPlanDay(*db, sourceDay, *day, *status))
-        return warn(u"Не удалось скопировать день. План-меню не изменено."_s);
+        return warn(watch.told(u"Не удалось скопировать день. План-меню не изменено."_s));
     outcome.copied = true;
     outcome.targetMenuType = *target;
     outcome.targetDay = *day;
@@ -340,10 +344,11 @@ bool PMDeleteAll(Session& session, qint64 menuType, const QString& menuTypeText)
     Prompt* prompt = session.prompt;
     if (!db || !prompt)
         return false;
+    const Sql::FailureWatch watch(*db);
     const auto rows = CountRows(db,
         u"SELECT p.id FROM plan_menu AS p JOIN days AS d ON d.id = p.id_day WHERE d.id_type_menu = ?"_s, { menuType });
     if (!rows) {
-        reportFailure(session, u"Не удалось прочитать план-меню. План-меню не удалено."_s);
+        reportFailure(session, watch, u"Не удалось прочитать план-меню. План-меню не удалено."_s);
         return false;
     }
     if (*rows <= 0) {
@@ -359,7 +364,7 @@ bool PMDeleteAll(Session& session, qint64 menuType, const QString& menuTypeText)
     prompt->status(u"Идет удаление плана-меню..."_s);
     if (!DeletePlanMenu(*db, menuType)) {
         prompt->status(u"План-меню не удалено."_s);
-        reportFailure(session, u"Не удалось удалить план-меню. План-меню не изменено."_s);
+        reportFailure(session, watch, u"Не удалось удалить план-меню. План-меню не изменено."_s);
         return false;
     }
     prompt->status(u"Удаление выполнено"_s);

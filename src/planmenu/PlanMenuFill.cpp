@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/ListCodes.h"
 #include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
@@ -60,9 +61,9 @@ void offerEaterTypes(Session& session, const QString& done)
         session.OpenTableWindow(WindowState::EaterTypes);
 }
 
-PlanMenuFillResult failure(Session& session)
+PlanMenuFillResult failure(Session& session, const Sql::FailureWatch& watch)
 {
-    session.prompt->message(CopyFailed, Prompt::Icon::Warning);
+    session.prompt->message(watch.told(CopyFailed), Prompt::Icon::Warning);
     return { false, true };
 }
 
@@ -72,30 +73,31 @@ PlanMenuFillResult failure(Session& session)
 PlanMenuFillResult copyDays(Session& session, qint64 source, qint64 target, bool skipTakenNames, const QString& done)
 {
     Database& db = *session.db();
+    const Sql::FailureWatch watch(db);
     const auto days = daysOf(db, source);
     if (!days)
-        return failure(session);
+        return failure(session, watch);
     if (days->isEmpty()) {
         session.prompt->message(NoSourceDays, Prompt::Icon::Warning);
         return {};
     }
     TransactionGuard transaction(db);
     if (!transaction.active())
-        return failure(session);
+        return failure(session, watch);
     for (const Day& day : *days) {
         if (skipTakenNames) {
             const auto present = CountRows(
                 &db, u"SELECT id FROM days WHERE id_type_menu = ? AND upper(dname) = upper(?)"_s, { target, day.name });
             if (!present)
-                return failure(session);
+                return failure(session, watch);
             if (*present > 0)
                 continue;
         }
         if (!copyDay(db, day, target))
-            return failure(session);
+            return failure(session, watch);
     }
     if (!transaction.commit())
-        return failure(session);
+        return failure(session, watch);
     offerEaterTypes(session, done);
     return { true, false };
 }
@@ -114,15 +116,16 @@ PlanMenuFillResult FillPlanMenuFromOther(Session& session, qint64 target)
     Database* db = session.db();
     if (!db || !session.prompt)
         return { false, true };
+    const Sql::FailureWatch watch(*db);
     const std::optional<MenuComposition> status = ReadMenuComposition(db, target);
     if (!status)
-        return failure(session);
+        return failure(session, watch);
     ListFilters filters;
     filters.CopyMenuTypeStatus = static_cast<qint64>(*status);
     filters.LastMenuTypeId = target;
     const ListResult list = ListItems(db, ListCode::ListOtherMenuTypesOfStatus, filters);
     if (list.failed)
-        return failure(session);
+        return failure(session, watch);
     const auto chosen = session.prompt->chooseItem(u"Выбор плана-меню"_s, QString(), list.items);
     if (!chosen)
         return {};

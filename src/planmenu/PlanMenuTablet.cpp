@@ -6,6 +6,7 @@
 #include "planmenu/DishRepetition.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 
 #include <QMap>
@@ -442,9 +443,9 @@ bool insertRow(Database& db, qint64 day, qint64 meal, qint64 dish, qint64* id = 
     return true;
 }
 
-void reportWriteFailure(Session& session)
+void reportWriteFailure(Session& session, const Sql::FailureWatch& watch)
 {
-    warn(session, u"Не удалось записать изменение плана-меню. Ничего не изменено."_s);
+    warn(session, watch.told(u"Не удалось записать изменение плана-меню. Ничего не изменено."_s));
 }
 
 } // namespace
@@ -456,6 +457,7 @@ TabletChange PasteCopiedCell(
     Database* db = session.db();
     if (!db)
         return change;
+    const Sql::FailureWatch watch(*db);
     // A cell without a planned day (the separator column) has nowhere to put the rows.
     if (target.day == 0) {
         warn(session, u"Невозможно выполнить операцию. Выберите ячейку с блюдом, приемом пищи или плановым днем."_s,
@@ -480,7 +482,7 @@ TabletChange PasteCopiedCell(
         qint64 id = 0;
         TransactionGuard transaction(*db);
         if (!transaction.active() || !insertRow(*db, target.day, meal, source.dish, &id) || !transaction.commit()) {
-            reportWriteFailure(session);
+            reportWriteFailure(session, watch);
             return change;
         }
         change.written = true;
@@ -501,7 +503,7 @@ TabletChange PasteCopiedCell(
                 rows.append({ q.value(0).toLongLong(), q.value(1).toLongLong() });
             });
     if (!read) {
-        reportWriteFailure(session);
+        reportWriteFailure(session, watch);
         return change;
     }
     TransactionGuard transaction(*db);
@@ -509,7 +511,7 @@ TabletChange PasteCopiedCell(
     for (const auto& [rowMeal, dish] : rows)
         ok = ok && insertRow(*db, target.day, rowMeal, dish);
     if (!ok || !transaction.commit()) {
-        reportWriteFailure(session);
+        reportWriteFailure(session, watch);
         return change;
     }
     change.written = !rows.isEmpty();
@@ -539,6 +541,7 @@ TabletChange MoveTabletDish(Session& session, qint64 menuType, const TabletCellI
         return change;
     if (repeatCheck && !repetitionAccepted(session, menuType, source.dish, target.day, cut, source.planRow))
         return change;
+    const Sql::FailureWatch watch(*db);
     TransactionGuard transaction(*db);
     bool ok = transaction.active();
     if (target.dish != 0 && target.planRow != 0 && target.planRow < source.planRow) {
@@ -563,7 +566,7 @@ TabletChange MoveTabletDish(Session& session, qint64 menuType, const TabletCellI
         change.planRow = source.planRow;
     }
     if (!ok || !transaction.commit()) {
-        reportWriteFailure(session);
+        reportWriteFailure(session, watch);
         change.planRow = 0;
         return change;
     }
@@ -606,9 +609,11 @@ bool PMDeleteCell(Session& session, const TabletCellIds& cell, const QString& ce
         prompt->status(u"Отменено пользователем"_s);
         return false;
     }
+    const Sql::FailureWatch watch(*db);
     TransactionGuard transaction(*db);
     if (!transaction.active() || !Sql::execute(*db, sql, params) || !transaction.commit()) {
-        prompt->message(u"Не удалось удалить блюда из плана-меню. Ничего не удалено."_s, Prompt::Icon::Warning);
+        prompt->message(
+            watch.told(u"Не удалось удалить блюда из плана-меню. Ничего не удалено."_s), Prompt::Icon::Warning);
         return false;
     }
     prompt->status(u"Удаление выполнено"_s);

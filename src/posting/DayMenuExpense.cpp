@@ -6,6 +6,7 @@
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
@@ -17,9 +18,10 @@
 std::optional<DayMenuExpenseResult> DayMenuExpense(Session& session, qint64 dayMenu, qint64 menuType, const QDate& date)
 {
     Database& db = *session.db();
+    const Sql::FailureWatch watch(db);
     auto fail = [&]() -> std::optional<DayMenuExpenseResult> {
-        session.prompt->message(
-            QStringLiteral("Расход не выполнен: не удалось записать документ расхода."), Prompt::Icon::Warning);
+        session.prompt->message(watch.told(QStringLiteral("Расход не выполнен: не удалось записать документ расхода.")),
+            Prompt::Icon::Warning);
         return std::nullopt;
     };
     TransactionGuard guard(db);

@@ -2,12 +2,12 @@
 #include "store/DocumentSum.h"
 
 #include "common/Prompt.h"
-#include "common/SystemErrors.h"
 #include "menureq/MenuReqMoney.h"
 #include "posting/Repost.h"
 #include "posting/RepostCheck.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 #include "sql/SqlCache.h"
 #include "store/ExpiryDate.h"
@@ -22,19 +22,27 @@ namespace {
 struct Header {
     QString table;
     QString dateField;
+    // The table of its lines, which name the header by id_<table>.
+    QString lines;
+    // "<Kind> не выполнен(о)" / "не утвержден", as its refusals begin.
+    QString notDone;
 };
 
 std::optional<Header> headerOf(WindowState kind)
 {
     switch (kind) {
     case WindowState::Expenses:
-        return Header { QStringLiteral("expence_docum"), QStringLiteral("ddate") };
+        return Header { QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("expense"),
+            QStringLiteral("Расход не выполнен") };
     case WindowState::Receipts:
-        return Header { QStringLiteral("receipt"), QStringLiteral("rdate") };
+        return Header { QStringLiteral("receipt"), QStringLiteral("rdate"), QStringLiteral("storage"),
+            QStringLiteral("Приход не выполнен") };
     case WindowState::WriteOffs:
-        return Header { QStringLiteral("spisanie"), QStringLiteral("wdate") };
+        return Header { QStringLiteral("spisanie"), QStringLiteral("wdate"), QStringLiteral("spisanie_point"),
+            QStringLiteral("Списание не выполнено") };
     case WindowState::Orders:
-        return Header { QStringLiteral("orders"), QStringLiteral("odate") };
+        return Header { QStringLiteral("orders"), QStringLiteral("odate"), QStringLiteral("order_point"),
+            QStringLiteral("Заказ не утвержден") };
     default:
         return std::nullopt;
     }
@@ -53,15 +61,6 @@ LookupResult expenseDayMenu(Database& db, qint64 expense)
 QString savingFailedText(const QString& reason)
 {
     return QStringLiteral("Возникла ошибка при сохранении данных: %1. Данные остались прежними.").arg(reason);
-}
-
-// Why a store failed, in Russian: the engine's failure recorded since `failuresBefore` (a full disk is
-// named as such, the engine's English never shown), else `error`'s words, else `otherwise`.
-QString failureReason(const Database& db, quint64 failuresBefore, const QString& error, const QString& otherwise)
-{
-    if (const auto failure = Sql::statementFailureSince(db, failuresBefore))
-        return SystemErrors::engineReason(failure->code, failure->text);
-    return error.isEmpty() ? otherwise : SystemErrors::reasonIn(error, otherwise);
 }
 
 } // namespace
@@ -84,6 +83,14 @@ QString ExecuteQuestion(WindowState kind)
     default:
         return {};
     }
+}
+
+QString EmptyDocumentRefusal(WindowState kind)
+{
+    const auto header = headerOf(kind);
+    return header ? header->notDone
+            + QStringLiteral(": в документе нет ни одной строки. Добавьте строки или сохраните документ как черновик.")
+                  : QString();
 }
 
 std::optional<StatusChange> SetDocumentStatus(
@@ -172,12 +179,25 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
     Prompt& prompt = *session.prompt;
     const quint64 failuresBefore = Sql::statementFailures(db);
     const auto failed = [&](const QString& error, const QString& otherwise) {
-        prompt.message(savingFailedText(failureReason(db, failuresBefore, error, otherwise)), Prompt::Icon::Warning);
+        prompt.message(
+            savingFailedText(Sql::failureReason(db, failuresBefore, error, otherwise)), Prompt::Icon::Warning);
         return false;
     };
     const QString unread = QStringLiteral("не удалось прочитать документ");
     const QString unwritten = QStringLiteral("ошибка записи в базу данных");
     const auto header = headerOf(request.kind);
+    // A document without lines is never executed (or approved): it would stand in the journal for nothing.
+    if (header && request.execute) {
+        const LookupResult line = LookupValue(&db,
+            QStringLiteral("SELECT id FROM %1 WHERE id_%2 = ? LIMIT 1").arg(header->lines, header->table),
+            QStringLiteral("id"), { request.documentId });
+        if (line.failed())
+            return failed({}, unread);
+        if (!line.hasValue()) {
+            prompt.message(EmptyDocumentRefusal(request.kind), Prompt::Icon::Warning);
+            return false;
+        }
+    }
     // An order moves no stock; neither does a document without a date, which no re-posting reaches.
     const LookupResult dated = header
         ? LookupValue(&db, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(header->dateField, header->table),

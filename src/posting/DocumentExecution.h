@@ -15,6 +15,9 @@ class Session;
 // The question of the document editor's OK for an expense, a receipt, a write-off or an order.
 QString ExecuteQuestion(WindowState kind);
 
+// Why a document without lines is not executed (an order: not approved).
+QString EmptyDocumentRefusal(WindowState kind);
+
 struct ExecuteRequest {
     // Expenses, Receipts, WriteOffs or Orders.
     WindowState kind = WindowState::Expenses;
@@ -59,7 +62,8 @@ struct StatusChange {
 // as a correction of lines is (RepostLotCheck: the document's lots and the re-posted expenses' followed day by day): a
 // lot that would go below zero on some day, lower than it was, refuses the whole OK, naming the product, the lot, the
 // day and the document, with the moved date put back and the pending day kept. A status that cannot be written or a
-// refusal is told and nothing else happens: false, the window stays open. After the commit the documents left short are
+// refusal is told and nothing else happens: false, the window stays open. A document without lines is refused before
+// anything is asked, whatever its kind, unless it is made a draft. After the commit the documents left short are
 // told. The open windows are refreshed at the end.
 [[nodiscard]] bool ExecuteDocument(Session& session, const ExecuteRequest& request);
 

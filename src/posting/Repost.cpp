@@ -1,13 +1,13 @@
 #include "posting/Repost.h"
 
 #include "common/Prompt.h"
-#include "common/SystemErrors.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqNeeds.h"
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 #include "sql/SqlCache.h"
 #include "sql/SqlRows.h"
@@ -187,8 +187,8 @@ QString RepostDeclinedText()
 
 QString StatementFailureNote(const Database& db, quint64 since)
 {
-    const std::optional<Sql::StatementFailure> failure = Sql::statementFailureSince(db, since);
-    return failure ? QStringLiteral(" (%1)").arg(SystemErrors::engineReason(failure->code, failure->text)) : QString();
+    const QString reason = Sql::failureReason(db, since);
+    return reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
 }
 
 QString RepostFailedText(const Database& db, quint64 since)

@@ -7,6 +7,7 @@
 #include "posting/RepostCheck.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 #include "sql/SqlCache.h"
 #include "store/DocumentSum.h"
@@ -141,9 +142,10 @@ bool keepDescription(Session& session, const StockLotChangeRequest& request, con
     bool moved, const QDate& day, const QDate& pending)
 {
     Database& db = *session.db();
+    const Sql::FailureWatch watch(db);
     TransactionGuard guard(db);
     if (!guard.active() || !writeLot(session, request.lot, before, after, moved) || !guard.commit()) {
-        session.prompt->message(kUnwritten, Prompt::Icon::Warning);
+        session.prompt->message(watch.told(kUnwritten), Prompt::Icon::Warning);
         return false;
     }
     if (pending.isValid()) {
@@ -170,6 +172,7 @@ bool ChangeStockLot(Session& session, const StockLotChangeRequest& request, cons
     });
     Database& db = *session.db();
     Prompt& prompt = *session.prompt;
+    const Sql::FailureWatch watch(db);
     if (request.lot <= 0) {
         if (!save())
             return false;
@@ -180,7 +183,7 @@ bool ChangeStockLot(Session& session, const StockLotChangeRequest& request, cons
     const auto pending = RepostPending::earliest(db);
     const auto before = lotRow(db, request.lot);
     if (day.failed() || !pending || !before) {
-        prompt.message(kUnread, Prompt::Icon::Warning);
+        prompt.message(watch.told(kUnread), Prompt::Icon::Warning);
         return false;
     }
     // A lot gone meanwhile: the card tells it.
@@ -195,7 +198,7 @@ bool ChangeStockLot(Session& session, const StockLotChangeRequest& request, cons
     {
         TransactionGuard probe(db);
         if (!probe.active()) {
-            prompt.message(kUnread, Prompt::Icon::Warning);
+            prompt.message(watch.told(kUnread), Prompt::Icon::Warning);
             return false;
         }
         if (!save())
@@ -205,7 +208,7 @@ bool ChangeStockLot(Session& session, const StockLotChangeRequest& request, cons
         probe.rollback();
     }
     if (!after || after->isEmpty() || newDay.failed()) {
-        prompt.message(kUnwritten, Prompt::Icon::Warning);
+        prompt.message(watch.told(kUnwritten), Prompt::Icon::Warning);
         return false;
     }
     const QDate oldDay = Sql::toDate(day.value());
@@ -232,12 +235,12 @@ bool ChangeStockLot(Session& session, const StockLotChangeRequest& request, cons
     if (pending->isValid())
         check.keepTouchedAtZero();
     if (!guard.active() || !check.before(db, *asked) || !KeepLotsBefore(db, *asked, { request.lot })) {
-        prompt.message(kUnread, Prompt::Icon::Warning);
+        prompt.message(watch.told(kUnread), Prompt::Icon::Warning);
         return false;
     }
     if (!writeLot(session, request.lot, *before, *after, true)) {
         guard.rollback();
-        prompt.message(kUnwritten, Prompt::Icon::Warning);
+        prompt.message(watch.told(kUnwritten), Prompt::Icon::Warning);
         return false;
     }
     const auto reposted = RepostChecked(session, *asked, check, QStringLiteral("Партия не сохранена"));

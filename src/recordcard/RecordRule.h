@@ -37,6 +37,9 @@ struct SaveContext {
     int focusField = -1;
     // What goes back to the window that opened the card.
     CardResult result {};
+    // The engine's failures on `db` when the OK began (Sql::statementFailures): a refusal for a failed
+    // read or write names the one met since.
+    quint64 failuresBefore = 0;
 };
 
 class RecordRule {

@@ -14,7 +14,9 @@
 #include "runstate/Session.h"
 #include "secrets/ProgramPassword.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
+#include "sql/SqlCache.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -173,7 +175,7 @@ public:
         : s(session)
         , m(model)
         , db(database)
-        , ctx { .session = session, .db = database, .model = model }
+        , ctx { .session = session, .db = database, .model = model, .failuresBefore = Sql::statementFailures(database) }
     {
     }
     SaveOutcome run();
@@ -485,7 +487,10 @@ bool SaveRun::uniqueTest(int i, const QString& text)
     }
     auto q = Sql::select(db, sql, params);
     if (!q || !q->next()) {
-        tell(s, SaveErrorText(QString(), u"не удалось проверить повторение значения."_s));
+        tell(s,
+            SaveErrorText(QString(),
+                Sql::withReason(
+                    u"не удалось проверить повторение значения."_s, Sql::failureReason(db, ctx.failuresBefore))));
         ctx.focusField = i;
         return false;
     }
@@ -746,7 +751,9 @@ SaveOutcome SaveRun::run()
 
     TransactionGuard guard(db);
     if (!guard.active()) {
-        tell(s, SaveErrorText(QString(), u"не удалось начать сохранение."_s));
+        tell(s,
+            SaveErrorText(QString(),
+                Sql::withReason(u"не удалось начать сохранение."_s, Sql::failureReason(db, ctx.failuresBefore))));
         return outcome;
     }
     const auto failed = [&] {

@@ -8,6 +8,7 @@
 #include "reference/ReferenceRowModel.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 
 #include <QSqlRecord>
@@ -283,6 +284,7 @@ BulkCopyResult RunBulkCopy(Session& session, BulkCopyKind kind, qint64 source, q
     Database* db = session.db();
     if (!db)
         return result;
+    const Sql::FailureWatch watch(*db);
     const auto ask = [&session](const QString& text) {
         return session.prompt
             ? session.prompt->ask(text, Prompt::Buttons::YesNo, Prompt::Icon::Question, {}, Prompt::Answer::Yes)
@@ -296,7 +298,7 @@ BulkCopyResult RunBulkCopy(Session& session, BulkCopyKind kind, qint64 source, q
                     : QStringLiteral("SELECT count(*) AS n FROM norms WHERE id_type_eating = ?"),
             { target });
         if (!there) {
-            tell(session, CopyFailed, Prompt::Icon::Warning);
+            tell(session, watch.told(CopyFailed), Prompt::Icon::Warning);
             return result;
         }
         if (*there > 0) {
@@ -329,7 +331,7 @@ BulkCopyResult RunBulkCopy(Session& session, BulkCopyKind kind, qint64 source, q
         return false;
     });
     if (!ok) {
-        tell(session, CopyFailed, Prompt::Icon::Warning);
+        tell(session, watch.told(CopyFailed), Prompt::Icon::Warning);
         return result;
     }
     for (const QString& text : skipped)
@@ -392,8 +394,9 @@ RecipeCopyStatus CopyRecipe(Session& session, qint64 source, qint64 target)
         return RecipeCopyStatus::Failed;
     if (source == target)
         return RecipeCopyStatus::SameDish;
-    const auto failed = [&session] {
-        tell(session, CopyFailed, Prompt::Icon::Warning);
+    const Sql::FailureWatch watch(*db);
+    const auto failed = [&session, &watch] {
+        tell(session, watch.told(CopyFailed), Prompt::Icon::Warning);
         return RecipeCopyStatus::Failed;
     };
     // Every column of a line is copied but its key, its dish and its link to a main line.

@@ -5,6 +5,7 @@
 #include "reference/ReferenceLayout.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 
 #include <QLoggingCategory>
@@ -375,6 +376,7 @@ QList<Step> DeletePass::byId(std::initializer_list<const char16_t*> statements, 
 
 Outcome DeletePass::deleteStep(const QList<Step>& steps)
 {
+    const Sql::FailureWatch watch(m_db);
     bool ok = false;
     {
         TransactionGuard guard(m_db);
@@ -395,7 +397,7 @@ Outcome DeletePass::deleteStep(const QList<Step>& steps)
     QString text = QStringLiteral("Не удалось удалить строку");
     if (!m_rowName.isEmpty())
         text += QLatin1Char(' ') + quoted(m_rowName);
-    return refuse(text + QStringLiteral(". Данные не изменены."));
+    return refuse(watch.told(text + QStringLiteral(". Данные не изменены.")));
 }
 
 bool DeletePass::confirm()

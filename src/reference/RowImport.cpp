@@ -9,6 +9,7 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsReader.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 #include "sql/TableRegistry.h"
 
@@ -283,11 +284,12 @@ ImportOutcome run(Session& session, WindowState code, const ImportColumnSet& set
         return out;
     }
     Database& db = *session.db();
+    const Sql::FailureWatch watch(db);
     std::optional<TransactionGuard> guard;
     if (store) {
         guard.emplace(db);
         if (!guard->active()) {
-            out.failure = u"Не удалось начать запись в базу данных."_s;
+            out.failure = watch.told(u"Не удалось начать запись в базу данных."_s);
             return out;
         }
     }
@@ -317,14 +319,14 @@ ImportOutcome run(Session& session, WindowState code, const ImportColumnSet& set
                     + marks.join(u", "_s) + u")"_s,
                 params, &error)) {
             out.failure = u"Строка "_s + QString::number(rows.at(i).sheetRow) + u": база данных не приняла строку ("_s
-                + error + u"). Ничего не записано."_s;
+                + watch.reason(error, u"ошибка базы данных"_s) + u"). Ничего не записано."_s;
             out.passed.clear();
             return out; // the guard rolls every row back
         }
     }
     if (store) {
         if (!guard->commit()) {
-            out.failure = u"Не удалось сохранить строки в базе данных. Ничего не записано."_s;
+            out.failure = watch.told(u"Не удалось сохранить строки в базе данных. Ничего не записано."_s);
             out.passed.clear();
             return out;
         }

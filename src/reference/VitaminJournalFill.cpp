@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 
 #include <QList>
@@ -68,6 +69,7 @@ bool FillVitaminJournal(Session& session, const QDate& from, const QDate& to)
         return false;
     }
 
+    const Sql::FailureWatch watch(db);
     TransactionGuard guard(db);
     bool ok = guard.active();
     for (const Requirement& m : requirements) {
@@ -128,7 +130,7 @@ bool FillVitaminJournal(Session& session, const QDate& from, const QDate& to)
         }
     }
     if (!ok || !guard.commit()) {
-        prompt.message(u"Не удалось заполнить журнал витаминизации."_s, Prompt::Icon::Warning);
+        prompt.message(watch.told(u"Не удалось заполнить журнал витаминизации."_s), Prompt::Icon::Warning);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "nutrition/CardNutrients.h"
 #include "runstate/Session.h"
+#include "sql/FailureReason.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 
@@ -100,8 +101,12 @@ bool IncludeAllVitamins(Session& session)
 {
     if (ask(session, u"Включить в расчет все витамины?"_s, Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
         return false;
-    if (session.db() && !Sql::execute(*session.db(), u"UPDATE vitamin SET ispCard = -1"_s) && session.prompt)
-        session.prompt->message(u"Не удалось включить витамины в расчет."_s, Prompt::Icon::Warning);
+    Database* db = session.db();
+    if (!db)
+        return true;
+    const Sql::FailureWatch watch(*db);
+    if (!Sql::execute(*db, u"UPDATE vitamin SET ispCard = -1"_s) && session.prompt)
+        session.prompt->message(watch.told(u"Не удалось включить витамины в расчет."_s), Prompt::Icon::Warning);
     return true;
 }
 
@@ -117,6 +122,7 @@ bool DeleteAllNorms(Session& session, qint64 typeEating, const QString& typeText
     Database* db = session.db();
     if (!db)
         return true;
+    const Sql::FailureWatch watch(*db);
     bool ok = false;
     {
         TransactionGuard tx(*db);
@@ -127,7 +133,8 @@ bool DeleteAllNorms(Session& session, qint64 typeEating, const QString& typeText
             && Sql::execute(*db, u"DELETE FROM norms WHERE id_type_eating = ?"_s, { typeEating }) && tx.commit();
     }
     if (!ok && session.prompt)
-        session.prompt->message(u"Не удалось удалить нормы питания. Данные не изменены."_s, Prompt::Icon::Warning);
+        session.prompt->message(
+            watch.told(u"Не удалось удалить нормы питания. Данные не изменены."_s), Prompt::Icon::Warning);
     return true;
 }
 

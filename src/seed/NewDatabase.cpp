@@ -1,6 +1,7 @@
 #include "seed/NewDatabase.h"
 
 #include "common/Prompt.h"
+#include "common/SystemErrors.h"
 #include "database/CheckDatabase.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "formats/Packages.h"
@@ -34,10 +35,13 @@ struct Failure {
 
 void reportFailure(Prompt& prompt, const Failure& failure)
 {
-    // A refusal of the program's own has no number, and no blank for one.
+    // A refusal of the program's own has no number, and no blank for one; the engine's failure is said
+    // in Russian (a full disk named as such), never in its English.
     const QString number = failure.number.isEmpty() ? QString() : failure.number + u' ';
-    prompt.message(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") + number
-            + failure.description + u'.',
+    const QString why = failure.number.isEmpty()
+        ? failure.description
+        : SystemErrors::engineReason(failure.number.toInt(), failure.description);
+    prompt.message(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") + number + why + u'.',
         Prompt::Icon::Warning);
 }
 
@@ -179,7 +183,7 @@ bool fill(Session& session, Database& db, NewDatabaseHost& host, const NewDataba
 
     TransactionGuard tx(db);
     if (!tx.active()) {
-        reportFailure(prompt, { QString(), QStringLiteral("Не удалось начать транзакцию") });
+        reportFailure(prompt, { QString::number(tx.failureCode()), tx.failure() });
         return false;
     }
     std::optional<Failure> failure = seedInf(db, answers.WorkWeek);

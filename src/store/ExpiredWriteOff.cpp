@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
@@ -96,9 +97,10 @@ ExpiredWriteOffResult WriteOffExpiredBatches(Session& session)
     Prompt& prompt = *session.prompt;
     const QDate today = session.today();
     const QString failed = QStringLiteral("Списание не выполнено: не удалось записать документ списания.");
+    const Sql::FailureWatch watch(db);
     const auto present = ExpiredStockPresent(db, today);
     if (!present) {
-        prompt.message(failed, Prompt::Icon::Warning);
+        prompt.message(watch.told(failed), Prompt::Icon::Warning);
         return { true, 0 };
     }
     if (!*present)
@@ -120,7 +122,7 @@ ExpiredWriteOffResult WriteOffExpiredBatches(Session& session)
         && SaveDocumentSum(db, WindowState::WriteOffs, document, session.startup.RoundingDigits)
         && RepostPending::record(db, today) && guard.commit();
     if (!ok) {
-        prompt.message(failed, Prompt::Icon::Warning);
+        prompt.message(watch.told(failed), Prompt::Icon::Warning);
         return { true, 0 };
     }
     return { false, document };

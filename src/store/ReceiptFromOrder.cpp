@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
@@ -88,9 +89,11 @@ std::optional<qint64> EnterReceiptFromOrder(Session& session, qint64 orderId)
             QStringLiteral("По выбранному заказу уже был введен документ прихода."), Prompt::Icon::Information);
         return std::nullopt;
     }
+    const Sql::FailureWatch watch(db);
     const auto receipt = CreateReceiptFromOrder(session, orderId, false);
     if (!receipt)
-        prompt.message(QStringLiteral("Не удалось записать документ прихода по заказу."), Prompt::Icon::Warning);
+        prompt.message(
+            watch.told(QStringLiteral("Не удалось записать документ прихода по заказу.")), Prompt::Icon::Warning);
     return receipt;
 }
 

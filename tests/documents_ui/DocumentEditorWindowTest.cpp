@@ -151,6 +151,10 @@ TEST_F(DocumentEditorWindowTest, AReceiptIsEnteredFromAnApprovedOrder)
     Database& db = *env.session().db();
     const qint64 order = LookupValue(&db, u"SELECT id FROM orders WHERE status <> 0 AND status1 = 0"_s, u"id"_s).id();
     ASSERT_GT(order, 0);
+    // A receipt without lines is never executed: the order brings one.
+    ASSERT_TRUE(Sql::execute(db,
+        u"INSERT INTO order_point (id_orders, id_product, id_ed_izmer, IDSS, quantity, cost) VALUES (?, ?, ?, ?, 4, 25)"_s,
+        { order, data.potato, data.kg, data.store }));
     frmSprav* journal = open(WindowState::Orders);
     ASSERT_TRUE(journal);
     ASSERT_TRUE(selectRow(journal->mainList(), order));

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QLabel>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -79,7 +80,8 @@ TEST_F(ExpiredWriteOffWindowTest, NothingIsStoredWithoutConsentExpiredStockOrAWr
                     u"CREATE TRIGGER fail_line BEFORE INSERT ON spisanie_point "
                     "WHEN NEW.quantity < 2 BEGIN SELECT RAISE(ABORT, 'injected'); END"_s));
             },
-            u"Автоматическое списание не выполнено: не удалось записать документ списания."_s },
+            u"Автоматическое списание не выполнено: не удалось записать документ списания (данные нарушают "
+            "ограничение базы данных)."_s },
         // A lot that expires today does not start the write-off on its own.
         { "nothing expired before today", Prompt::Answer::Yes,
             [](ExpiredWriteOffWindowTest& t) {
@@ -97,7 +99,7 @@ TEST_F(ExpiredWriteOffWindowTest, NothingIsStoredWithoutConsentExpiredStockOrAWr
         frmPFSch window(env.session(), opening);
         ASSERT_TRUE(window.loaded());
         EXPECT_EQ(window.documentId(), 0);
-        EXPECT_TRUE(window.modified());
+        EXPECT_FALSE(window.modified());
         EXPECT_FALSE(opening.DialogResult);
         EXPECT_EQ(window.windowTitle(), u"Списание: Новое"_s);
         EXPECT_EQ(window.lineList()->model()->rowCount(), 0);
@@ -105,6 +107,42 @@ TEST_F(ExpiredWriteOffWindowTest, NothingIsStoredWithoutConsentExpiredStockOrAWr
         EXPECT_EQ(count(u"spisanie_point"_s), 0);
         EXPECT_EQ(env.prompt().messageTexts(), c.message.isEmpty() ? QStringList() : QStringList { c.message });
     }
+}
+
+// A new write-off left as it opened asks nothing when it is closed and stores nothing; one stored without
+// lines is never executed: OK's "Да" is refused, naming why, and it stays a draft in the open window.
+TEST_F(ExpiredWriteOffWindowTest, AnUntouchedWriteOffAsksNothingAndAnEmptyOneIsNeverExecuted)
+{
+    env.prompt().answer(Prompt::Answer::No, u"Выполнить автоматическое списание?"_s);
+    DocumentOpening opening;
+    opening.kind = WindowState::WriteOffs;
+    {
+        frmPFSch window(env.session(), opening);
+        ASSERT_TRUE(window.loaded());
+        window.show();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible());
+        // A question with no answer queued would fail the test.
+        EXPECT_EQ(env.prompt().questions.size(), 1);
+    }
+    EXPECT_EQ(count(u"spisanie"_s), 0);
+
+    env.prompt().answer(Prompt::Answer::No, u"Выполнить автоматическое списание?"_s);
+    frmPFSch window(env.session(), opening);
+    ASSERT_TRUE(window.loaded());
+    window.show();
+    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить списание?"_s);
+    window.OkClick();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(env.prompt().messageTexts().last(),
+        u"Списание не выполнено: в документе нет ни одной строки. Добавьте строки или сохраните документ как "
+        "черновик."_s);
+    EXPECT_EQ(count(u"spisanie"_s), 1);
+    EXPECT_EQ(value(u"SELECT count(*) FROM spisanie WHERE status <> 0"_s).toInt(), 0);
+    // Stored and unchanged since, it closes without a question.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(env.prompt().pendingAnswers());
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "recordcard/RuleTestCard.h"
 #include "recordcard/rules/MenuReqCellRule.h"
 #include "recordcard/rules/SeasonAndVolumeRules.h"
+#include "runstate/Session.h"
 #include "runstate/Settings.h"
+#include "support/FaultyFiles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -367,6 +369,24 @@ TEST_F(MenuReqCellSaveTest, AllTypesSpreadTheTotalsInTheirShares)
     EXPECT_EQ(amounts(a), (QVariantList { 250.0, 80.0, 4.0, 40.0, 2.0 }));
     EXPECT_EQ(amounts(b), (QVariantList { 250.0, 80.0, 2.8, 40.0, 1.4 }));
     EXPECT_EQ(amounts(c), (QVariantList { 250.0, 80.0, 2.0, 40.0, 1.0 }));
+}
+
+// A product's vitamins the disk cannot take: the refusal names the full disk.
+TEST_F(RuleTest, AProductsVitaminsThatCannotBeWrittenSayWhy)
+{
+    exec(u"INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (1, 'Витамин C', 'C', -1)"_s);
+    Session& session = env.session();
+    FaultyFiles faults;
+    db = faults.reopen(session);
+    ASSERT_TRUE(db);
+    CardModel product = card(WindowState::Products, 7);
+    put(product, u"$C"_s, u"5"_s);
+    SaveContext ctx = context(product);
+    faults.bytesUntilFull = 0;
+    EXPECT_FALSE(VitaminRowsRule().afterStore(ctx));
+    faults.bytesUntilFull = -1;
+    EXPECT_EQ(lastMessage(), u"Не удалось сохранить витамины и минералы записи (на диске нет свободного места)."_s);
+    CloseDatabase(session);
 }
 
 } // namespace

@@ -243,7 +243,9 @@ TEST_F(RecordChecksTest, AFailedCheckQueryRefusesTheRow)
     put(m, u"pldate"_s, QDate(2026, 5, 1));
     SaveContext ctx = context(m);
     EXPECT_FALSE(RecordCheck().checkRecord(ctx));
-    EXPECT_EQ(lastMessage(), u"Не удалось проверить запись в базе данных. Запись не сохранена."_s);
+    // The reason is the engine's, said in Russian.
+    EXPECT_EQ(lastMessage(),
+        u"Не удалось проверить запись в базе данных (ошибка базы данных (код 1)). Запись не сохранена."_s);
 }
 
 } // namespace

@@ -198,7 +198,7 @@ TEST_F(NewDatabaseTest, AFailureWhileFillingLeavesNoFile)
     ASSERT_FALSE(env.prompt().messages.isEmpty());
     // The engine's number and reason, never an empty one.
     EXPECT_EQ(env.prompt().messages.last().text,
-        QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: 13 database or disk is full."))
+        QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: 13 на диске нет свободного места."))
         << env.prompt().messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(env.session().db(), &db);
 }

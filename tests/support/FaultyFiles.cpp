@@ -1,5 +1,8 @@
 #include "support/FaultyFiles.h"
 
+#include "runstate/Session.h"
+#include "sql/Database.h"
+
 #include <cstdlib>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -253,4 +256,12 @@ FaultyFiles::~FaultyFiles()
     g_faults = nullptr;
     // Connections still open keep working through the layer, without faults.
     sqlite3_vfs_register(g_real, 1);
+}
+
+Database* FaultyFiles::reopen(Session& session)
+{
+    const QString path = session.db()->path();
+    CloseDatabase(session);
+    session.CurrentDatabase = Database::open(path, Database::Options {});
+    return session.db();
 }

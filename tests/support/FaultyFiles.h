@@ -3,6 +3,9 @@
 // the database read-only, run out of space or end the process at a chosen write (a kill).
 #pragma once
 
+class Database;
+class Session;
+
 class FaultyFiles {
 public:
     FaultyFiles();
@@ -24,4 +27,8 @@ public:
 
     // Write calls seen so far.
     int writes = 0;
+
+    // Closes the session's database and opens it again, its connection going through this layer;
+    // null when it does not open.
+    Database* reopen(Session& session);
 };

@@ -2,6 +2,7 @@
 
 #include "common/Prompt.h"
 #include "runstate/Session.h"
+#include "sql/FailureReason.h"
 #include "sql/ListCode.h"
 #include "sql/ListCodes.h"
 #include "widgets/ui/FixedDialog.h"
@@ -260,9 +261,10 @@ void frmAvtPrich::editCount(QTreeWidgetItem* row)
 
 void frmAvtPrich::accept()
 {
+    const Sql::FailureWatch watch(*m_session.db());
     if (!SaveAutoOrderParameters(*m_session.db(), m_parameters)) {
-        m_session.prompt->message(
-            QStringLiteral("Не удалось сохранить параметры автоматического заказа."), Prompt::Icon::Warning);
+        m_session.prompt->message(watch.told(QStringLiteral("Не удалось сохранить параметры автоматического заказа.")),
+            Prompt::Icon::Warning);
         return;
     }
     m_saved = true;

@@ -16,6 +16,7 @@
 #include "reference/DishPrintouts.h"
 #include "runstate/ActionLog.h"
 #include "runstate/Session.h"
+#include "sql/FailureReason.h"
 #include "sql/InfSwitch.h"
 #include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
@@ -171,7 +172,8 @@ frmPFSch::frmPFSch(Session& session, DocumentOpening& opening, QWidget* parent)
         QScopedValueRollback<bool> loading(m_loading, true);
         ShowGroupNorm();
     }
-    m_modified = m_id == 0;
+    // A new document counts as changed only once something is typed into it; a copy is one already.
+    m_modified = m_copy;
     m_baseCaption = m_layout.caption;
     if (isNorm())
         setWindowTitle(m_baseCaption + u": "_s + (m_id == 0 ? u"Новое"_s : combo(0)->currentText()));
@@ -738,8 +740,9 @@ void frmPFSch::dropUnconfirmedCopy()
     if (!isNorm() || !m_unconfirmedCopy)
         return;
     m_unconfirmedCopy = false;
+    const Sql::FailureWatch watch(*m_session.db());
     if (!DeleteNorm(*m_session.db(), m_id)) {
-        promptOf(m_session).message(u"Не удалось удалить копию нормы."_s, Prompt::Icon::Warning);
+        promptOf(m_session).message(watch.told(u"Не удалось удалить копию нормы."_s), Prompt::Icon::Warning);
         return;
     }
     m_id = 0;
@@ -846,9 +849,10 @@ void frmPFSch::fillExpiredWriteOff()
     Database& db = *m_session.db();
     const QDate today = m_session.today();
     const QString failed = u"Автоматическое списание не выполнено: не удалось записать документ списания."_s;
+    const Sql::FailureWatch watch(db);
     const std::optional<bool> present = ExpiredStockPresent(db, today);
     if (!present) {
-        prompt.message(failed, Prompt::Icon::Warning);
+        prompt.message(watch.told(failed), Prompt::Icon::Warning);
         return;
     }
     if (!*present) {
@@ -860,7 +864,7 @@ void frmPFSch::fillExpiredWriteOff()
     TransactionGuard guard(db);
     const QString typedNumber = controlValue(FieldIndex(m_layout, u"Номер"_s)).toString();
     if (!guard.active()) {
-        prompt.message(failed, Prompt::Icon::Warning);
+        prompt.message(watch.told(failed), Prompt::Icon::Warning);
         return;
     }
     // A refused or failed header has told why; the write-off stays new and empty.
@@ -876,11 +880,11 @@ void frmPFSch::fillExpiredWriteOff()
     if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(FieldIndex(m_layout, u"Номер"_s))))
         edit->setText(typedNumber);
     m_id = 0;
-    m_modified = true;
+    m_modified = false;
     m_savedInWindow = false;
     m_opening.DialogResult = false;
     m_opening.DocumentId = 0;
-    prompt.message(failed, Prompt::Icon::Warning);
+    prompt.message(watch.told(failed), Prompt::Icon::Warning);
 }
 
 LineChangeRequest frmPFSch::lineChange()
@@ -1084,8 +1088,9 @@ void frmPFSch::MoveLine(bool down)
     }
     if (position <= 0 || neighbour <= 0)
         return;
+    const Sql::FailureWatch watch(*m_session.db());
     if (!SwapDayMenuPositions(*m_session.db(), m_id, position, neighbour)) {
-        promptOf(m_session).message(u"Не удалось переместить строку."_s, Prompt::Icon::Warning);
+        promptOf(m_session).message(watch.told(u"Не удалось переместить строку."_s), Prompt::Icon::Warning);
         return;
     }
     ref();
@@ -1096,6 +1101,9 @@ void frmPFSch::MoveLine(bool down)
 
 void frmPFSch::OkClick()
 {
+    // OK stores a new document even when nothing was typed into it.
+    if (m_id == 0)
+        m_modified = true;
     if (isNorm()) {
         // A copy stored at the opening passes the checks again before it counts as saved.
         if (m_copy || m_unconfirmedCopy)
@@ -1254,6 +1262,7 @@ void frmPFSch::dayMenuOk(bool storing)
     // While the day menu is still open, the expired lots are offered for write-off first and a
     // write-off made is shown for execution over it; then the eaters are checked.
     const QString failed = u"Не удалось подготовить меню-требование."_s;
+    const Sql::FailureWatch watch(*m_session.db());
     const bool offered = OfferExpiredWriteOff(m_session, [this](qint64 writeOff) {
         DocumentOpening opening;
         opening.kind = WindowState::WriteOffs;
@@ -1264,7 +1273,7 @@ void frmPFSch::dayMenuOk(bool storing)
     });
     const std::optional<bool> eaters = offered ? DayMenuHasEaters(*m_session.db(), dayMenu) : std::nullopt;
     if (!eaters) {
-        prompt.message(failed, Prompt::Icon::Warning);
+        prompt.message(watch.told(failed), Prompt::Icon::Warning);
         return;
     }
     if (!*eaters) {

@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "common/TypedNumbers.h"
 #include "runstate/Session.h"
+#include "sql/FailureReason.h"
 #include "sql/InfSwitch.h"
 #include "widgets/ui/DesktopFiles.h"
 
@@ -341,6 +342,7 @@ void Form1::Ok_Click()
     request.partial = m_check1->isChecked();
     request.keptGross = number(u"Text2"_s);
     request.keptNet = number(u"Text6"_s);
+    const Sql::FailureWatch watch(*m_session.db());
     switch (m_replacement.apply(request)) {
     case ReplacementOutcome::Applied:
         m_applied = true;
@@ -355,7 +357,7 @@ void Form1::Ok_Click()
             u"Для блюда не введено количество довольствующихся: частичная замена невозможна."_s, Prompt::Icon::Warning);
         return;
     case ReplacementOutcome::Failed:
-        m_session.prompt->message(u"Не удалось заменить продукт."_s, Prompt::Icon::Warning);
+        m_session.prompt->message(watch.told(u"Не удалось заменить продукт."_s), Prompt::Icon::Warning);
         return;
     }
 }

@@ -12,6 +12,7 @@
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 #include "widgets/ui/CutTextTips.h"
@@ -625,9 +626,10 @@ MenuReqSaveRequest frmHPos::saveRequest(bool approved) const
 
 bool frmHPos::save(bool approved)
 {
+    const Sql::FailureWatch watch(*m_session.db());
     const std::optional<qint64> saved = SaveMenuRequirement(*m_session.db(), saveRequest(approved));
     if (!saved) {
-        m_session.prompt->message(u"Не удалось сохранить меню-требование."_s, Prompt::Icon::Warning);
+        m_session.prompt->message(watch.told(u"Не удалось сохранить меню-требование."_s), Prompt::Icon::Warning);
         return false;
     }
     m_savedId = *saved;
@@ -659,9 +661,10 @@ bool frmHPos::expense()
 
 bool frmHPos::saveWithExpense()
 {
+    const Sql::FailureWatch watch(*m_session.db());
     const auto done = SaveMenuReqWithExpense(m_session, saveRequest(false), expenseRequest());
     if (!done) {
-        m_session.prompt->message(u"Не удалось сохранить меню-требование."_s, Prompt::Icon::Warning);
+        m_session.prompt->message(watch.told(u"Не удалось сохранить меню-требование."_s), Prompt::Icon::Warning);
         return false;
     }
     m_savedId = done->menuReqId;
@@ -782,9 +785,10 @@ void frmHPos::rebuildCommand()
         return;
     // The new copy first: when it cannot be built the old one stays.
     // The new copy replaces the saved menu-requirement, whose expense document it keeps.
+    const Sql::FailureWatch watch(*m_session.db());
     const auto copy = RemakeMenuRequirement(m_session, m_sheet.dayMenuId(), m_savedId);
     if (!copy) {
-        m_session.prompt->message(u"Не удалось составить меню-требование заново."_s, Prompt::Icon::Warning);
+        m_session.prompt->message(watch.told(u"Не удалось составить меню-требование заново."_s), Prompt::Icon::Warning);
         return;
     }
     static_cast<void>(ClearMenuReqWorkingCopy(*m_session.db(), m_sheet.workId())); // logged; emptied at exit

@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "openings/CardEditorOpening.h"
 #include "runstate/Session.h"
+#include "sql/FailureReason.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
 #include "widgets/Prerequisites.h"
@@ -377,8 +378,10 @@ void frmSD1Map::addCard()
     if (!db)
         return;
     const qint64 card = opening.DialogResult ? opening.RecordId : 0;
+    const Sql::FailureWatch watch(*db);
     if (!JoinNewCardToMenuType(*db, m_request.AnalysisMenuType, card) && m_session.prompt)
-        m_session.prompt->message(u"Не удалось добавить новое блюдо в список блюд диеты."_s, Prompt::Icon::Warning);
+        m_session.prompt->message(
+            watch.told(u"Не удалось добавить новое блюдо в список блюд диеты."_s), Prompt::Icon::Warning);
     m_byName->setChecked(true);
     m_search->setText(card > 0
             ? LookupValue(db, u"SELECT cname FROM card_recipes WHERE id = ?"_s, u"cname"_s, { card }).text()

@@ -56,7 +56,7 @@ bool refuse(SaveContext& ctx, const QString& text, int focus)
 
 bool failed(SaveContext& ctx)
 {
-    return refuse(ctx, u"Не удалось прочитать или записать данные. Изменения не сохранены."_s);
+    return RuleSupport::refuseFailed(ctx, u"Не удалось прочитать или записать данные. Изменения не сохранены."_s);
 }
 
 bool askYes(SaveContext& ctx, const QString& text, bool questionIcon)

@@ -173,6 +173,6 @@ bool VitaminRowsRule::afterStore(SaveContext& ctx)
             { ctx.recordId, r.vitamin, r.amount });
     }
     if (!ok)
-        return refuse(ctx, u"Не удалось сохранить витамины и минералы записи."_s);
+        return refuseFailed(ctx, u"Не удалось сохранить витамины и минералы записи."_s);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordSaver.h"
 #include "runstate/Session.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 
 #include <QLocale>
@@ -112,7 +113,12 @@ bool checkLineMoney(SaveContext& ctx, std::optional<double> price)
 
 bool checkFailed(SaveContext& ctx)
 {
-    return refuse(ctx, u"Не удалось проверить запись в базе данных. Запись не сохранена."_s);
+    return refuseFailed(ctx, u"Не удалось проверить запись в базе данных. Запись не сохранена."_s);
+}
+
+bool refuseFailed(SaveContext& ctx, const QString& message)
+{
+    return refuse(ctx, Sql::withReason(message, Sql::failureReason(ctx.db, ctx.failuresBefore)));
 }
 
 bool refuseWhenFound(SaveContext& ctx, const QString& sql, const QVariantList& params, const QString& message,

@@ -43,6 +43,8 @@ void setColumn(SaveContext& ctx, const QString& column, const QVariant& value);
     const QString& message, const QString& focusColumn = {}, int nth = 0);
 // A check whose query failed refuses the row: it cannot tell the row is sound.
 [[nodiscard]] bool checkFailed(SaveContext& ctx);
+// A read or write of the save that failed refuses the row with `message` and the engine's reason.
+[[nodiscard]] bool refuseFailed(SaveContext& ctx, const QString& message);
 
 // The card's "quantity" at `price` (the card's own "cost" when none is given) makes money that fits
 // (MoneyOf); otherwise refused, the quantity in focus.

@@ -65,6 +65,6 @@ bool ExactOrIntervalRule::afterWrite(SaveContext& ctx)
     sql += u" WHERE %1 = ?"_s.arg(volumes ? u"idSO"_s : u"IDRC"_s);
     params << ctx.recordId;
     if (!Sql::execute(ctx.db, sql, params))
-        return refuse(ctx, u"Не удалось сохранить значение или интервал записи."_s);
+        return refuseFailed(ctx, u"Не удалось сохранить значение или интервал записи."_s);
     return true;
 }

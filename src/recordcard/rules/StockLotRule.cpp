@@ -1,9 +1,9 @@
 #include "recordcard/rules/StockLotRule.h"
 
-#include "common/SystemErrors.h"
 #include "common/WindowState.h"
 #include "recordcard/rules/RuleSupport.h"
 #include "runstate/Session.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 #include "sql/SqlCache.h"
 #include "store/DocumentSum.h"
@@ -21,8 +21,8 @@ namespace {
 // (the engine's failure since `failuresBefore`: a full disk is named as such). The save is undone whole.
 bool refuseUnsaved(SaveContext& ctx, const QString& what, quint64 failuresBefore)
 {
-    const auto failure = Sql::statementFailureSince(ctx.db, failuresBefore);
-    const QString why = failure ? u": "_s + SystemErrors::engineReason(failure->code, failure->text) : QString();
+    const QString reason = Sql::failureReason(ctx.db, failuresBefore);
+    const QString why = reason.isEmpty() ? QString() : u": "_s + reason;
     return refuse(ctx, u"Партия не сохранена: "_s + what + why + u". Данные остались прежними."_s);
 }
 

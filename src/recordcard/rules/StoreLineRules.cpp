@@ -141,7 +141,7 @@ bool StoreLineRule::afterStore(SaveContext& ctx)
     if (document == 0)
         return true;
     if (!SaveDocumentSum(ctx.db, ctx.mode, document, ctx.session.startup.RoundingDigits))
-        return refuse(ctx, u"Не удалось пересчитать сумму документа."_s);
+        return refuseFailed(ctx, u"Не удалось пересчитать сумму документа."_s);
     return true;
 }
 
@@ -256,6 +256,6 @@ bool DayMenuLineRule::afterStore(SaveContext& ctx)
             { ctx.recordId, quantity, *type, *department });
     }
     if (!ok)
-        return refuse(ctx, u"Не удалось сохранить количество довольствующихся."_s);
+        return refuseFailed(ctx, u"Не удалось сохранить количество довольствующихся."_s);
     return true;
 }

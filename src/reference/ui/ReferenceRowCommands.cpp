@@ -16,6 +16,7 @@
 #include "reference/WholeListCommands.h"
 #include "reference/ui/frmSprav.h"
 #include "runstate/Session.h"
+#include "sql/FailureReason.h"
 #include "sql/Sql.h"
 #include "store/ReceiptFromOrder.h"
 #include "widgets/Prerequisites.h"
@@ -238,10 +239,12 @@ public:
             if (choice.kind == OrderChoice::Kind::Stop)
                 return;
             if (choice.kind == OrderChoice::Kind::Order) {
+                const Sql::FailureWatch watch(*session.db());
                 const auto receipt = CreateReceiptFromOrder(session, choice.orderId, false);
                 if (!receipt) {
                     session.prompt->message(
-                        QStringLiteral("Не удалось записать документ прихода по заказу."), Prompt::Icon::Warning);
+                        watch.told(QStringLiteral("Не удалось записать документ прихода по заказу.")),
+                        Prompt::Icon::Warning);
                     return;
                 }
                 order = choice.orderId;
@@ -451,8 +454,13 @@ private:
         const int neighbour = down ? row + 1 : row - 1;
         if (neighbour < 0 || neighbour >= list->model()->rowCount())
             return;
-        if (!session.db() || !MoveReferenceRow(*session.db(), code, rowKey(list, row), rowKey(list, neighbour))) {
+        if (!session.db()) {
             warn(QStringLiteral("Не удалось переместить строку. Справочник не изменен."));
+            return;
+        }
+        const Sql::FailureWatch watch(*session.db());
+        if (!MoveReferenceRow(*session.db(), code, rowKey(list, row), rowKey(list, neighbour))) {
+            warn(watch.told(QStringLiteral("Не удалось переместить строку. Справочник не изменен.")));
             return;
         }
         w.refresh();
