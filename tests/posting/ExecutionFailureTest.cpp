@@ -17,6 +17,19 @@ namespace {
 
 const QDate D(2026, 3, 10);
 
+// Runs `step` with the program's connection going through a disk that takes no more bytes; the messages
+// shown before it are cleared.
+void onFullDisk(StoreFixture& f, const std::function<void()>& step)
+{
+    FaultyFiles faults;
+    f.db = faults.reopen(f.env.session());
+    ASSERT_TRUE(f.db);
+    f.env.prompt().messages.clear();
+    faults.bytesUntilFull = 0;
+    step();
+    faults.bytesUntilFull = -1;
+}
+
 TEST(ExecutionFailure, AFullDiskIsToldInRussianAndTheDocumentStaysAsItWas)
 {
     const struct {
@@ -43,16 +56,11 @@ TEST(ExecutionFailure, AFullDiskIsToldInRussianAndTheDocumentStaysAsItWas)
                 { document, f.potato }));
         }
         Session& session = f.env.session();
-        FaultyFiles faults;
-        // The program's connection goes through the faulty disk.
-        f.db = faults.reopen(session);
-        ASSERT_TRUE(f.db);
-        f.env.prompt().messages.clear();
-        faults.bytesUntilFull = 0;
-        for (int i = 0; i < 3; ++i)
-            f.env.prompt().answer(Prompt::Answer::Yes);
-        EXPECT_FALSE(ExecuteDocument(session, { c.kind, document, true, false, {} }));
-        faults.bytesUntilFull = -1;
+        onFullDisk(f, [&] {
+            for (int i = 0; i < 3; ++i)
+                f.env.prompt().answer(Prompt::Answer::Yes);
+            EXPECT_FALSE(ExecuteDocument(session, { c.kind, document, true, false, {} }));
+        });
         EXPECT_EQ(f.env.prompt().messageTexts(),
             QStringList { QStringLiteral(
                 "Возникла ошибка при сохранении данных: на диске нет свободного места. Данные остались прежними.") });
@@ -139,17 +147,9 @@ TEST(ExecutionFailure, EveryWriteFailureNamesItsReason)
         SCOPED_TRACE(c.name);
         StoreFixture f;
         const qint64 made = c.prepare(f);
-        Session& session = f.env.session();
-        FaultyFiles faults;
-        // The program's connection goes through the faulty disk.
-        f.db = faults.reopen(session);
-        ASSERT_TRUE(f.db);
-        f.env.prompt().messages.clear();
-        faults.bytesUntilFull = 0;
-        c.run(f, made);
-        faults.bytesUntilFull = -1;
+        onFullDisk(f, [&] { c.run(f, made); });
         EXPECT_EQ(f.env.prompt().messageTexts(), QStringList { c.message });
-        CloseDatabase(session);
+        CloseDatabase(f.env.session());
     }
 }
 
