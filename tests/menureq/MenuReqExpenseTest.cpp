@@ -165,6 +165,7 @@ TEST_F(MenuReqExpenseTest, ExecutingADocumentRepostsFromAnEarlierDayStillPending
     // A lot saved in the stock list marked its day; a later receipt is executed.
     ASSERT_TRUE(RepostPending::record(*db, D.addDays(-3)));
     const qint64 later = receipt(D.addDays(1), false);
+    lot(milk, 2, {}, later); // a receipt without lines is never executed
     env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("начиная с даты 07.03.2026"));
     env.prompt().answer(Prompt::Answer::Yes);
     ASSERT_TRUE(ExecuteDocument(env.session(), { WindowState::Receipts, later, true, false, {} }));

@@ -165,7 +165,9 @@ TEST_F(RowDeleteTest, FailedDeleteIsRolledBackReportedAndNotCounted)
     const DeleteResult r = remove(W::Dishes, { row(d.puree, { u""_s, u""_s, u"Пюре"_s }) });
     EXPECT_TRUE(r.passRan);
     EXPECT_EQ(r.deleted, 0);
-    EXPECT_EQ(lastMessage(), u"Не удалось удалить строку \"Пюре\". Данные не изменены."_s);
+    // The engine's reason, said in Russian.
+    EXPECT_EQ(lastMessage(),
+        u"Не удалось удалить строку \"Пюре\" (данные нарушают ограничение базы данных). Данные не изменены."_s);
     EXPECT_EQ(lastStatus(), u"Удалено строк: 0"_s);
     // The outputs deleted before the failing statement are back.
     EXPECT_EQ(count(u"SELECT * FROM output WHERE id_card_recipe = ?"_s, { d.puree }), 1);
