@@ -124,8 +124,8 @@ TEST_F(AccumulativeCommandsTest, TheComparisonTakesTheTypedCountsAndRefusesANega
     host.commands.value(u"mnuSlVed"_s)();
     EXPECT_TRUE(countsShown) << env.prompt().messageTexts().join(u'|').toStdString();
     EXPECT_TRUE(
-        env.prompt().messageTexts().contains(u"Фактическое количество продукта \"Картофель\" должно быть числом "
-                                             u"не меньше нуля."_s));
+        env.prompt().messageTexts().contains(u"Фактическое количество продукта \"Картофель\" не корректно: \"-1\" "
+                                             u"меньше 0."_s));
     const QStringList files = saved();
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].startsWith(u"Сличительная ведомость Основной на 31.12.2026"_s));
