@@ -387,36 +387,13 @@ QHash<int, Kopecks> DishCompositionWriter::shareMoney()
     for (const Impl::MoneyRow& row : d->moneyRows)
         byProduct[row.product].push_back(&row);
     for (const auto& [product, rows] : byProduct) {
-        const qint64 money = d->productMoney->value(product).count();
-        // Whole numbers throughout, so that the shares add up exactly: the quantities to a millionth of
-        // their unit, far below any product's digits.
-        std::vector<qint64> weights;
-        qint64 weighed = 0;
-        for (const Impl::MoneyRow* row : rows) {
-            weights.push_back(std::llround(std::max(row->quantity, 0.0) * 1e6));
-            weighed += weights.back();
-        }
-        // Rows without a quantity to weigh share alike.
-        if (weighed == 0) {
-            std::fill(weights.begin(), weights.end(), 1);
-            weighed = static_cast<qint64>(weights.size());
-        }
-        const __int128 whole = money < 0 ? -static_cast<__int128>(money) : money;
-        std::vector<qint64> kopecks(rows.size());
-        std::vector<std::pair<__int128, size_t>> remainders;
-        qint64 placed = 0;
+        // In proportion to the quantities for all portions.
+        std::vector<double> weights;
+        for (const Impl::MoneyRow* row : rows)
+            weights.push_back(row->quantity);
+        const std::vector<Kopecks> sums = ShareKopecks(d->productMoney->value(product), weights);
         for (size_t i = 0; i < rows.size(); ++i) {
-            const __int128 part = whole * weights[i];
-            kopecks[i] = static_cast<qint64>(part / weighed);
-            placed += kopecks[i];
-            remainders.push_back({ part % weighed, i });
-        }
-        std::stable_sort(
-            remainders.begin(), remainders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (size_t k = 0; placed < whole && k < remainders.size(); ++k, ++placed)
-            ++kopecks[remainders[k].second];
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Kopecks sum = Kopecks::whole(money < 0 ? -kopecks[i] : kopecks[i]);
+            const Kopecks sum = sums[i];
             const double quantity = rows[i]->quantity;
             d->money(rows[i]->row, quantity != 0 ? sum.value() / quantity : 0.0, sum);
             shared.insert(rows[i]->row, sum);

@@ -46,6 +46,7 @@ void addIssued(MenuReqMoney& money, Issued& issued, const std::vector<MenuReqPri
         money.issued += amount;
         money.byProduct[line.product] += amount;
         money.byEaterType[line.typeEating] += amount;
+        money.byTypeAndProduct[{ line.typeEating, line.product }] += amount;
         issued[{ line.typeEating, line.product }] += line.quantity * line.unitGrams;
     }
 }
@@ -193,6 +194,7 @@ bool addShortage(Database& db, const QDate& day, qint64 store, QList<Short> shor
         money.shortage += amount;
         money.byProduct[s.product] += amount;
         money.byEaterType[s.type] += amount;
+        money.byTypeAndProduct[{ s.type, s.product }] += amount;
     }
     return true;
 }
@@ -489,57 +491,170 @@ bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigit
     return true;
 }
 
-std::optional<double> MenuReqPrintCost(
-    Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store)
+namespace {
+
+// The cost of one eater of a type, unrounded, and what each of its dishes adds to it.
+struct TypeCost {
+    double perEater = 0;
+    std::vector<std::pair<MenuReqDish, double>> dishes;
+};
+
+// The planned cost of one eater of `eaterType` in saved menu-requirement `menuReqId` of `dayMenu`, dish by
+// dish: a dish served to the type at two meals is eaten at both; one another type eats at a meal the type
+// is not served it at is not the type's.
+std::optional<TypeCost> plannedTypeCost(
+    Session& session, DishCosts& costs, PriceMethod method, qint64 eaterType, qint64 dayMenu, qint64 menuReqId)
+{
+    Database& db = *session.db();
+    const auto pairs = mealDishes(db, menuReqId, true);
+    if (!pairs)
+        return std::nullopt;
+    TypeCost cost;
+    for (const MealDish& pair : *pairs) {
+        const auto served = mealEaters(db, dayMenu, pair.meal, pair.dish, eaterType);
+        if (!served)
+            return std::nullopt;
+        if (*served <= 0)
+            continue;
+        QList<QPair<double, double>> portions;
+        if (!Sql::forEachRow(db,
+                u"SELECT DISTINCT m.output, c.cost FROM menutr_point m JOIN card_recipes c ON c.id = m.id_card "
+                "WHERE m.IDM = ? AND m.id_type_eating = ? AND m.id_card = ?"_s,
+                { menuReqId, eaterType, pair.dish }, [&](const QSqlQuery& q) {
+                    portions.append({ q.value(0).toDouble(), q.value(1).toDouble() });
+                }))
+            return std::nullopt;
+        if (portions.isEmpty())
+            continue;
+        double dish = 0;
+        for (const auto& [output, cardCost] : portions) {
+            if (method == PriceMethod::PlannedCards) {
+                dish += output * cardCost / 100;
+                continue;
+            }
+            if (const auto c = costs.CardCostPlanned(
+                    pair.dish, output, true, session.today(), MenuRequirementLines { menuReqId, eaterType, false }))
+                dish += *c;
+        }
+        cost.perEater += dish;
+        cost.dishes.push_back({ { eaterType, pair.meal, pair.dish }, dish });
+    }
+    return cost;
+}
+
+// What the lines of saved menu-requirement `menuReqId` take of each product for each type of eaters,
+// dish by dish at each meal, in the product's unit.
+using DishQuantities = std::map<std::pair<qint64, qint64>, std::vector<std::pair<MenuReqDish, double>>>;
+std::optional<DishQuantities> dishQuantities(Database& db, qint64 menuReqId)
+{
+    DishQuantities quantities;
+    if (!Sql::forEachRow(db,
+            u"SELECT id_type_eating, id_product, id_eating, id_card, total(kolv) FROM menutr_point "
+            u"WHERE IDM = ? AND id_product IS NOT NULL AND id_type_eating IS NOT NULL "
+            u"GROUP BY id_type_eating, id_product, id_eating, id_card ORDER BY id_eating, id_card"_s,
+            { menuReqId }, [&](const QSqlQuery& q) {
+                const qint64 type = q.value(0).toLongLong();
+                quantities[{ type, q.value(1).toLongLong() }].push_back(
+                    { { type, q.value(2).toLongLong(), q.value(3).toLongLong() }, q.value(4).toDouble() });
+            }))
+        return std::nullopt;
+    return quantities;
+}
+
+// The cost of one eater of each type of `types` (all of the day menu's when empty) as the printed forms
+// take it; with `byDish` what each dish adds to it.
+std::optional<std::map<qint64, TypeCost>> typeCosts(
+    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, QList<qint64> types, bool byDish)
 {
     Database& db = *session.db();
     const auto method = ReadDayMenuPriceMethod(db, dayMenu);
-    if (!method)
+    const auto eaters = menureqprint::EaterTypes(db, dayMenu);
+    if (!method || !eaters)
         return std::nullopt;
-    double sum = 0;
-    switch (*method) {
-    case PriceMethod::LastDelivery: {
-        // The type's share of the menu-requirement's money over the eaters the forms count, so that
-        // their eaters x this cost add up to that money; not rounded, so that the product keeps it.
-        const auto money = ReadMenuReqMoney(db, { dayMenu, menuReqId, false, store, MenuReqIssueDigits(session) });
-        const auto types = menureqprint::EaterTypes(db, dayMenu);
-        if (!money || !types)
-            return std::nullopt;
-        for (const menureqprint::EaterType& type : *types)
-            if (type.id == eaterType && type.eaters > 0)
-                return money->byEaterType.value(eaterType).value() / type.eaters;
-        return 0.0;
-    }
-    case PriceMethod::PlannedProducts:
-    case PriceMethod::PlannedCards: {
-        const auto pairs = mealDishes(db, menuReqId, true);
-        if (!pairs)
-            return std::nullopt;
-        DishCosts costs(session);
-        // Per eater: a dish served at two meals is eaten at both.
-        for (const MealDish& pair : *pairs) {
-            QList<QPair<double, double>> portions;
-            if (!Sql::forEachRow(db,
-                    u"SELECT DISTINCT m.output, c.cost FROM menutr_point m JOIN card_recipes c ON c.id = m.id_card "
-                    "WHERE m.IDM = ? AND m.id_type_eating = ? AND m.id_card = ?"_s,
-                    { menuReqId, eaterType, pair.dish }, [&](const QSqlQuery& q) {
-                        portions.append({ q.value(0).toDouble(), q.value(1).toDouble() });
-                    }))
+    if (types.isEmpty())
+        for (const menureqprint::EaterType& type : *eaters)
+            types << type.id;
+    std::map<qint64, TypeCost> costs;
+    if (*method != PriceMethod::LastDelivery) {
+        DishCosts planned(session);
+        for (const qint64 type : std::as_const(types)) {
+            auto cost = plannedTypeCost(session, planned, *method, type, dayMenu, menuReqId);
+            if (!cost)
                 return std::nullopt;
-            for (const auto& [output, cardCost] : portions) {
-                if (*method == PriceMethod::PlannedCards) {
-                    sum += output * cardCost / 100;
-                    continue;
-                }
-                if (const auto cost = costs.CardCostPlanned(
-                        pair.dish, output, true, session.today(), MenuRequirementLines { menuReqId, eaterType, false }))
-                    sum += *cost;
-            }
+            costs[type] = std::move(*cost);
         }
-        return sum;
+        return costs;
     }
+    // The type's share of the menu-requirement's money over the eaters the forms count, so that their
+    // eaters x this cost add up to that money; not rounded, so that the product keeps it.
+    const auto money = ReadMenuReqMoney(db, { dayMenu, menuReqId, false, store, MenuReqIssueDigits(session) });
+    if (!money)
+        return std::nullopt;
+    QHash<qint64, double> counted;
+    for (const menureqprint::EaterType& type : *eaters)
+        counted.insert(type.id, type.eaters);
+    for (const qint64 type : std::as_const(types)) {
+        const double n = counted.value(type);
+        costs[type].perEater = n > 0 ? money->byEaterType.value(type).value() / n : 0.0;
     }
-    return sum;
+    if (!byDish)
+        return costs;
+    const auto quantities = dishQuantities(db, menuReqId);
+    if (!quantities)
+        return std::nullopt;
+    for (const auto& [typeAndProduct, dishes] : *quantities) {
+        const auto cost = costs.find(typeAndProduct.first);
+        const double n = counted.value(typeAndProduct.first);
+        if (cost == costs.end() || n <= 0)
+            continue;
+        const double productMoney = money->byTypeAndProduct.value(typeAndProduct).value() / n;
+        double all = 0;
+        for (const auto& [dish, quantity] : dishes)
+            all += std::max(quantity, 0.0);
+        for (const auto& [dish, quantity] : dishes) {
+            // Dishes without a quantity to weigh share alike.
+            const double share = all > 0 ? std::max(quantity, 0.0) / all : 1.0 / static_cast<double>(dishes.size());
+            const auto known = std::find_if(
+                cost->second.dishes.begin(), cost->second.dishes.end(), [&](const auto& d) { return d.first == dish; });
+            if (known == cost->second.dishes.end())
+                cost->second.dishes.push_back({ dish, productMoney * share });
+            else
+                known->second += productMoney * share;
+        }
+    }
+    return costs;
+}
+
+} // namespace
+
+std::optional<double> MenuReqPrintCost(
+    Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store)
+{
+    const auto costs = typeCosts(session, dayMenu, menuReqId, store, { eaterType }, false);
+    if (!costs)
+        return std::nullopt;
+    const auto it = costs->find(eaterType);
+    return it == costs->end() ? 0.0 : it->second.perEater;
+}
+
+std::optional<std::map<MenuReqDish, Kopecks>> MenuReqDishCosts(
+    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store)
+{
+    const auto costs = typeCosts(session, dayMenu, menuReqId, store, {}, true);
+    if (!costs)
+        return std::nullopt;
+    std::map<MenuReqDish, Kopecks> shared;
+    for (const auto& [type, cost] : *costs) {
+        std::vector<double> weights;
+        for (const auto& dish : cost.dishes)
+            weights.push_back(dish.second);
+        // The cost of one eater as the forms print it (EaterTypeMoneyOf), whatever their eaters.
+        const std::vector<Kopecks> sums
+            = ShareKopecks(menureqprint::EaterTypeMoneyOf(cost.perEater, 1).perEater, weights);
+        for (std::size_t i = 0; i < sums.size(); ++i)
+            shared[cost.dishes[i].first] = sums[i];
+    }
+    return shared;
 }
 
 MenuReqPrintRequest MenuReqWindowPrintRequest(Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store)

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QtGlobal>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct MenuReqMoney {
     // The same money by product and by type of eaters; each adds up to the total.
     QHash<qint64, Kopecks> byProduct;
     QHash<qint64, Kopecks> byEaterType;
+    // And by type of eaters and product together.
+    QHash<std::pair<qint64, qint64>, Kopecks> byTypeAndProduct;
     Kopecks total() const { return issued + shortage; }
 };
 
@@ -104,6 +107,22 @@ struct MenuReqMoney {
 // nullopt on a failed read.
 [[nodiscard]] std::optional<double> MenuReqPrintCost(
     Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store);
+
+// One dish of one meal (the day menu's point's meal) for one type of eaters.
+struct MenuReqDish {
+    qint64 eaterType = 0;
+    qint64 meal = 0;
+    qint64 dish = 0;
+    auto operator<=>(const MenuReqDish&) const = default;
+};
+
+// The cost of one eater of each type for each of its dishes in the saved menu-requirement `menuReqId` of
+// `dayMenu`, the type's cost of one eater as the printed forms show it (MenuReqPrintCost, to the kopeck)
+// shared among its dishes to the kopeck, so that a type's dishes add up to it exactly: priced at the lots,
+// each product's money for the type shared over its dishes by their quantities; at planned prices, in
+// proportion to each dish's planned cost. A dish without lines is left out. nullopt on a failed read.
+[[nodiscard]] std::optional<std::map<MenuReqDish, Kopecks>> MenuReqDishCosts(
+    Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store);
 
 // The request a menu-requirement's window prints saved menu-requirement `menuReqId` of `dayMenu` with:
 // the day menu's composition (by meals when it cannot be read), the window's store (0: all stores), and

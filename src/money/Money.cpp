@@ -1,6 +1,7 @@
 #include "money/Money.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 KopeckAmount KopecksOf(double amount)
@@ -63,4 +64,42 @@ std::optional<Kopecks> MoneyOf(double quantity, double price)
 QString MoneyTooLargeText()
 {
     return QStringLiteral("Сумма (количество × цена) не должна превышать 100 000 000 000.");
+}
+
+std::vector<Kopecks> ShareKopecks(Kopecks total, const std::vector<double>& weights)
+{
+    // Whole numbers throughout, so that the shares add up exactly.
+    std::vector<qint64> scaled;
+    scaled.reserve(weights.size());
+    __int128 weighed = 0;
+    for (const double w : weights) {
+        scaled.push_back(std::isfinite(w) && w > 0 ? std::llround(std::min(w, 1e12) * 1e6) : 0);
+        weighed += scaled.back();
+    }
+    if (weighed == 0) {
+        std::fill(scaled.begin(), scaled.end(), 1);
+        weighed = static_cast<__int128>(scaled.size());
+    }
+    std::vector<Kopecks> shares(weights.size());
+    if (weights.empty())
+        return shares;
+    const qint64 money = total.count();
+    const __int128 whole = money < 0 ? -static_cast<__int128>(money) : money;
+    std::vector<qint64> kopecks(weights.size());
+    std::vector<std::pair<__int128, std::size_t>> remainders;
+    remainders.reserve(weights.size());
+    __int128 placed = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        const __int128 part = whole * scaled[i];
+        kopecks[i] = static_cast<qint64>(part / weighed);
+        placed += kopecks[i];
+        remainders.push_back({ part % weighed, i });
+    }
+    std::stable_sort(
+        remainders.begin(), remainders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t k = 0; placed < whole && k < remainders.size(); ++k, ++placed)
+        ++kopecks[remainders[k].second];
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        shares[i] = Kopecks::whole(money < 0 ? -kopecks[i] : kopecks[i]);
+    return shares;
 }

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <compare>
 #include <optional>
+#include <vector>
 
 [[nodiscard]] double RoundToKopeck(double amount);
 
@@ -86,6 +87,12 @@ inline constexpr double MaxLineMoney = 1e11;
 // The money of `quantity` at `price`: their product to the kopeck, a half kopeck away from zero; nullopt
 // when either is no finite number or the product is above MaxLineMoney either way.
 [[nodiscard]] std::optional<Kopecks> MoneyOf(double quantity, double price);
+
+// `total` shared in proportion to `weights` (a negative or non-finite weight counts as none; with no
+// weight at all, alike), to the kopeck by the largest remainders (ties to the earlier share), so that the
+// shares add up to it exactly. The weights count to a millionth: quantities and costs far below that
+// share as nothing. Empty for no weights.
+[[nodiscard]] std::vector<Kopecks> ShareKopecks(Kopecks total, const std::vector<double>& weights);
 
 // The refusal of a typed or imported quantity or price whose money (MoneyOf) does not fit.
 QString MoneyTooLargeText();

@@ -11,6 +11,7 @@
 #include "documents/DayMenuFromPlan.h"
 #include "documents/DocumentLayout.h"
 #include "documents/DocumentLines.h"
+#include "documents/ParentsMenu.h"
 #include "documents/StoreDocumentPrint.h"
 #include "formats/WordDocument.h"
 #include "haccp/HaccpDocuments.h"
@@ -387,13 +388,14 @@ QList<PaperForm> Forms()
         { "PrintIssueDocument", u"Требование на выдачу продуктов"_s, issue(IssueDocument::Requirement, true), true,
             PaperForm::Date },
         { "PrintIssueDocument", u"Сводные сведения"_s, issue(IssueDocument::Summary, true), true, PaperForm::Date },
-        { "PrintParentsMenu", u"Меню на"_s,
+        { "PrintDayMenuForParents", u"Меню на"_s,
             [](PaperDay& d) {
                 const auto lines = Documents::ReadLines(d.session(),
                     Documents::LayoutOf(WindowState::DayMenus, Documents::CurrencyShortName(*d.db)),
                     d.request.dayMenuId);
                 EXPECT_TRUE(lines);
-                return lines ? PrintParentsMenu(d.session(), d.date, lines->rows, true) : QString();
+                return lines ? PrintDayMenuForParents(d.session(), d.request.dayMenuId, d.date, lines->rows, true)
+                             : QString();
             },
             true, PaperForm::Date },
         { "PrintRationControl", u"Ведомость контроля"_s,

@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "common/TypedNumbers.h"
 #include "documents/DocumentCopy.h"
+#include "documents/ParentsMenu.h"
 #include "documents/PostedCorrection.h"
 #include "documents/SaleByDates.h"
 #include "documents/StoreDocumentPrint.h"
@@ -13,7 +14,6 @@
 #include "openings/DocumentOpening.h"
 #include "posting/DocumentExecution.h"
 #include "posting/Repost.h"
-#include "reference/DishPrintouts.h"
 #include "runstate/ActionLog.h"
 #include "runstate/Session.h"
 #include "sql/FailureReason.h"
@@ -1222,7 +1222,7 @@ void frmPFSch::PrintDocument()
         if (answer != Prompt::Answer::Yes && answer != Prompt::Answer::No)
             return;
         const QString path
-            = PrintParentsMenu(m_session, controlValue(1).toDate(), lines, answer == Prompt::Answer::Yes);
+            = PrintDayMenuForParents(m_session, m_id, controlValue(1).toDate(), lines, answer == Prompt::Answer::Yes);
         OpenSavedForm(m_session, path);
         return;
     }

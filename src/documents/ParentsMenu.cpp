@@ -1,0 +1,83 @@
+#include "documents/ParentsMenu.h"
+
+#include "common/Prompt.h"
+#include "documents/DocumentLayout.h"
+#include "menureq/MenuReqMoney.h"
+#include "reference/DishPrintouts.h"
+#include "runstate/Session.h"
+#include "sql/Database.h"
+#include "sql/Sql.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int columnOf(const Documents::Layout& layout, const QString& field)
+{
+    for (qsizetype i = 0; i < layout.columns.size(); ++i)
+        if (layout.columns.at(i).field == field)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Replaces each dish's price of the lines by its cost in the day menu's saved menu-requirement, when there
+// is one; false when something cannot be read (logged).
+bool priceAsTheForms(Session& session, qint64 dayMenu, QList<QStringList>& lines)
+{
+    Database& db = *session.db();
+    const auto saved = Sql::firstRow(
+        db, u"SELECT IDM, ifnull(IDSkl, 0) FROM menutm WHERE ID_day_menu = ? ORDER BY IDTM"_s, { dayMenu });
+    if (saved.failed)
+        return false;
+    if (!saved.row)
+        return true;
+    const Documents::Layout layout = Documents::LayoutOf(WindowState::DayMenus, QString());
+    const int price = columnOf(layout, u"sum"_s);
+    const int type = columnOf(layout, u"te_id"_s);
+    const int point = columnOf(layout, u"dmp_id"_s);
+    struct Served {
+        qint64 meal = 0;
+        qint64 dish = 0;
+    };
+    QHash<qint64, Served> points;
+    if (price < 0 || type < 0 || point < 0
+        || !Sql::forEachRow(db,
+            u"SELECT id, ifnull(id_eating, 0), id_card_recipe FROM day_menu_point "
+            u"WHERE id_day_menu = ?"_s,
+            { dayMenu }, [&](const QSqlQuery& q) {
+                points.insert(q.value(0).toLongLong(), { q.value(1).toLongLong(), q.value(2).toLongLong() });
+            }))
+        return false;
+    const auto costs
+        = MenuReqDishCosts(session, dayMenu, saved.row->value(0).toLongLong(), saved.row->value(1).toLongLong());
+    if (!costs)
+        return false;
+    for (QStringList& cells : lines) {
+        const Served served = points.value(cells.value(point).toLongLong());
+        const qint64 eaters = cells.value(type).toLongLong();
+        // A menu-requirement of a day menu by dish categories keeps no meal.
+        auto cost = costs->find({ eaters, served.meal, served.dish });
+        if (cost == costs->end())
+            cost = costs->find({ eaters, 0, served.dish });
+        if (price < cells.size())
+            cells[price] = (cost == costs->end() ? Kopecks() : cost->second).text();
+    }
+    return true;
+}
+
+} // namespace
+
+QString PrintDayMenuForParents(
+    Session& session, qint64 dayMenu, const QDate& date, QList<QStringList> lines, bool withCost)
+{
+    if (withCost && session.db() && !priceAsTheForms(session, dayMenu, lines)) {
+        session.prompt->message(u"Меню для родителей не напечатано: не удалось прочитать стоимость блюд по "
+                                u"меню-требованию дня."_s,
+            Prompt::Icon::Warning);
+        return {};
+    }
+    return PrintParentsMenu(session, date, lines, withCost);
+}

@@ -1,0 +1,160 @@
+// The day menu for parents with its calculation: a person of one type costs what the day's menu-requirement
+// forms say one eater of that type costs, dish by dish adding up to it.
+#include "documents/ParentsMenu.h"
+
+#include "documents/DocumentLayout.h"
+#include "documents/DocumentLines.h"
+#include "menureq/MenuReqMoney.h"
+#include "menureq/MenuReqPrintData.h"
+#include "money/Money.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "sql/Database.h"
+#include "sql/PriceMethod.h"
+#include "sql/Sql.h"
+#include "support/ReferenceData.h"
+#include "support/StandardDatabase.h"
+#include "support/StandardDay.h"
+#include "support/TestEnvironment.h"
+
+#include <QMap>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate Day(2026, 12, 2);
+
+// What the parents' menu of `dayMenu` prints under each type of eaters (by the text after "Тип
+// довольствующихся: "): the prices of its dishes and its "Итого за день", in kopecks.
+struct PrintedType {
+    qint64 dishes = 0;
+    qint64 total = -1;
+};
+QMap<QString, PrintedType> PrintedParentsMenu(TestEnvironment& env, qint64 dayMenu, PriceMethod method)
+{
+    Database& db = *env.session().db();
+    const auto lines = Documents::ReadLines(env.session(),
+        Documents::LayoutOf(WindowState::DayMenus, Documents::CurrencyShortName(db)), dayMenu, { method, Day });
+    EXPECT_TRUE(lines);
+    const QString path
+        = PrintDayMenuForParents(env.session(), dayMenu, Day, lines ? lines->rows : QList<QStringList>(), true);
+    const auto book = sheets::readXlsx(path);
+    EXPECT_TRUE(book) << path.toStdString();
+    QMap<QString, PrintedType> printed;
+    if (!book)
+        return printed;
+    const sheets::Worksheet& sheet = book->sheet(0);
+    const QString typeCaption = u"Тип довольствующихся: "_s;
+    QString type;
+    bool inTable = false;
+    for (int row = 1; row <= sheet.lastRow(); ++row) {
+        const QString first = sheet.text(row, 1);
+        if (first.startsWith(typeCaption)) {
+            type = first.mid(typeCaption.size());
+            inTable = false;
+        } else if (first == u"Прием пищи"_s) {
+            inTable = true;
+        } else if (first == u"Итого за день"_s) {
+            printed[type].total = Kopecks::ofSum(sheet.value(row, 4).toDouble()).count();
+            inTable = false;
+        } else if (inTable) {
+            printed[type].dishes += Kopecks::ofSum(sheet.value(row, 4).toDouble()).count();
+        }
+    }
+    return printed;
+}
+
+// The cost of one eater of each type of the day's forms (0504202 and the others), by short name.
+QMap<QString, qint64> FormsCosts(TestEnvironment& env, const MenuReqPrintRequest& day)
+{
+    Database& db = *env.session().db();
+    QMap<QString, qint64> costs;
+    const auto types = menureqprint::EaterTypes(db, day.dayMenuId);
+    EXPECT_TRUE(types);
+    for (const menureqprint::EaterType& type : types.value_or(std::vector<menureqprint::EaterType>())) {
+        const auto cost = MenuReqPrintCost(env.session(), day.dayMenuId, type.id, day.menuReqId, 0);
+        EXPECT_TRUE(cost);
+        const auto name = Sql::firstRow(db, u"SELECT shname FROM type_eating WHERE id = ?"_s, { type.id });
+        costs[name.row ? name.row->value(0).toString() : QString()]
+            = menureqprint::EaterTypeMoneyOf(cost.value_or(0), type.eaters).perEater.count();
+    }
+    return costs;
+}
+
+void ExpectTheFormsCosts(TestEnvironment& env, const MenuReqPrintRequest& day, PriceMethod method)
+{
+    const QMap<QString, qint64> forms = FormsCosts(env, day);
+    const QMap<QString, PrintedType> printed = PrintedParentsMenu(env, day.dayMenuId, method);
+    ASSERT_EQ(forms.size(), 2);
+    ASSERT_EQ(printed.size(), 2);
+    for (auto it = printed.cbegin(); it != printed.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        qint64 expected = -1;
+        for (auto f = forms.cbegin(); f != forms.cend(); ++f)
+            if (it.key().startsWith(f.key()))
+                expected = f.value();
+        EXPECT_GT(expected, 100 * 100);
+        EXPECT_EQ(it.value().total, expected);
+        EXPECT_EQ(it.value().dishes, expected);
+    }
+}
+
+class ParentsMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override { db = &OpenStandardDatabase(env); }
+    TestEnvironment env;
+    Database* db = nullptr;
+};
+
+// Priced at the lots: each product of the day comes in two lots, the earlier at 0.9 of its planned price
+// and half of what the day needs, the later at 1.1 and all of it, so that the issue (earliest first) costs
+// less than the latest delivery price says; six products never come, priced by no form.
+TEST_F(ParentsMenuTest, AtTheLotsAPersonCostsWhatTheMenuRequirementSays)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
+    const auto day = MakeStandardDay(env, TwoDietDay(), Day);
+    ASSERT_TRUE(day);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
+        { PriceMethodItem(PriceMethod::LastDelivery, true), day->dayMenuId }));
+    ASSERT_EQ(ReadDayMenuPriceMethod(*db, day->dayMenuId), PriceMethod::LastDelivery);
+    const qint64 early
+        = InsertRow(*db, u"receipt"_s, { { u"rdate"_s, Sql::dateValue(Day.addDays(-3)) }, { u"status"_s, -1 } });
+    const qint64 late
+        = InsertRow(*db, u"receipt"_s, { { u"rdate"_s, Sql::dateValue(Day.addDays(-2)) }, { u"status"_s, -1 } });
+    const qint64 store = Sql::firstRow(*db, u"SELECT IDSS FROM STORAGES ORDER BY IDSS"_s).row->value(0).toLongLong();
+    int skipped = 0;
+    ASSERT_TRUE(Sql::forEachRow(*db,
+        u"SELECT m.id_product, total(m.kolv), p.id_ed_izmer, ifnull(p.plpris, 0) FROM menutr_point m "
+        u"JOIN products p ON p.id = m.id_product WHERE m.IDM = ? GROUP BY m.id_product ORDER BY m.id_product"_s,
+        { day->menuReqId }, [&](const QSqlQuery& q) {
+            if (skipped < 6 && q.value(3).toDouble() > 0) {
+                ++skipped;
+                return;
+            }
+            for (const auto& [receipt, share, price, saleBy] :
+                { std::tuple { early, 0.5, 0.9, Day.addDays(5) }, std::tuple { late, 1.0, 1.1, Day.addDays(9) } })
+                InsertRow(*db, u"storage"_s,
+                    { { u"id_product"_s, q.value(0) }, { u"id_ed_izmer"_s, q.value(2) },
+                        { u"quantity"_s, q.value(1).toDouble() * share }, { u"cost"_s, q.value(3).toDouble() * price },
+                        { u"date_realization"_s, Sql::dateValue(saleBy) }, { u"id_receipt"_s, receipt },
+                        { u"status"_s, 0 }, { u"IDSS"_s, store } });
+        }));
+    ASSERT_EQ(skipped, 6);
+    ExpectTheFormsCosts(env, *day, PriceMethod::LastDelivery);
+}
+
+// Without store accounting, at the products' planned prices.
+TEST_F(ParentsMenuTest, AtPlannedPricesAPersonCostsWhatTheMenuRequirementSays)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = 0"_s));
+    const auto day = MakeStandardDay(env, TwoDietDay(), Day);
+    ASSERT_TRUE(day);
+    ASSERT_EQ(ReadDayMenuPriceMethod(*db, day->dayMenuId), PriceMethod::PlannedProducts);
+    ExpectTheFormsCosts(env, *day, PriceMethod::PlannedProducts);
+}
+
+} // namespace
