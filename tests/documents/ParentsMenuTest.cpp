@@ -19,7 +19,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QMap>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -110,9 +109,8 @@ protected:
     Database* db = nullptr;
 };
 
-// Priced at the lots: each product of the day comes in two lots, the earlier at 0.9 of its planned price
-// and half of what the day needs, the later at 1.1 and all of it, so that the issue (earliest first) costs
-// less than the latest delivery price says; six products never come, priced by no form.
+// Priced at the lots, which cost less than the latest delivery price says; six products never come, priced
+// by no form.
 TEST_F(ParentsMenuTest, AtTheLotsAPersonCostsWhatTheMenuRequirementSays)
 {
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
@@ -121,29 +119,7 @@ TEST_F(ParentsMenuTest, AtTheLotsAPersonCostsWhatTheMenuRequirementSays)
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
         { PriceMethodItem(PriceMethod::LastDelivery, true), day->dayMenuId }));
     ASSERT_EQ(ReadDayMenuPriceMethod(*db, day->dayMenuId), PriceMethod::LastDelivery);
-    const qint64 early
-        = InsertRow(*db, u"receipt"_s, { { u"rdate"_s, Sql::dateValue(Day.addDays(-3)) }, { u"status"_s, -1 } });
-    const qint64 late
-        = InsertRow(*db, u"receipt"_s, { { u"rdate"_s, Sql::dateValue(Day.addDays(-2)) }, { u"status"_s, -1 } });
-    const qint64 store = Sql::firstRow(*db, u"SELECT IDSS FROM STORAGES ORDER BY IDSS"_s).row->value(0).toLongLong();
-    int skipped = 0;
-    ASSERT_TRUE(Sql::forEachRow(*db,
-        u"SELECT m.id_product, total(m.kolv), p.id_ed_izmer, ifnull(p.plpris, 0) FROM menutr_point m "
-        u"JOIN products p ON p.id = m.id_product WHERE m.IDM = ? GROUP BY m.id_product ORDER BY m.id_product"_s,
-        { day->menuReqId }, [&](const QSqlQuery& q) {
-            if (skipped < 6 && q.value(3).toDouble() > 0) {
-                ++skipped;
-                return;
-            }
-            for (const auto& [receipt, share, price, saleBy] :
-                { std::tuple { early, 0.5, 0.9, Day.addDays(5) }, std::tuple { late, 1.0, 1.1, Day.addDays(9) } })
-                InsertRow(*db, u"storage"_s,
-                    { { u"id_product"_s, q.value(0) }, { u"id_ed_izmer"_s, q.value(2) },
-                        { u"quantity"_s, q.value(1).toDouble() * share }, { u"cost"_s, q.value(3).toDouble() * price },
-                        { u"date_realization"_s, Sql::dateValue(saleBy) }, { u"id_receipt"_s, receipt },
-                        { u"status"_s, 0 }, { u"IDSS"_s, store } });
-        }));
-    ASSERT_EQ(skipped, 6);
+    DeliverStandardDay(env, *day, Day, 6);
     ExpectTheFormsCosts(env, *day, PriceMethod::LastDelivery);
 }
 

@@ -12,6 +12,55 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Each type's cost of one eater (`costs`, in the order of `types`) and the cost of all eaters, on the
+// numbered form, 0504202 and the form by products of the day's menu-requirement.
+void ExpectEveryFormPricesATypeAlike(TestEnvironment& env, const MenuReqPrintRequest& day,
+    const std::vector<menureqprint::EaterType>& types, const std::vector<double>& costs)
+{
+    MenuReqPrintRequest request = day;
+    request.costPerEater = [&](qint64 type) {
+        for (size_t i = 0; i < types.size(); ++i)
+            if (types.at(i).id == type)
+                return costs.at(i);
+        return 0.0;
+    };
+    auto numbered = sheets::readXlsx(ReportTemplatePath(env.session().folder, u"Меню-требование№299"_s));
+    ASSERT_TRUE(numbered);
+    ASSERT_TRUE(FillMenuReqNumbered(env.session(), *numbered, request, {}));
+    sheets::Workbook okud;
+    ASSERT_TRUE(FillMenuReq0504202(env.session(), okud, request, {}));
+    sheets::Workbook byProducts;
+    ASSERT_TRUE(FillMenuReqByProducts(env.session(), byProducts, request, {}));
+
+    const struct {
+        const char* name;
+        const sheets::Worksheet& sheet;
+        int firstRow, rowStep, firstColumn, columnStep;
+        int totalRow, totalColumn;
+    } forms[] = {
+        { "numbered", numbered->sheet(0), 7, 1, 17, 0, 9, 17 },
+        { "0504202", okud.sheet(0), 9, 1, 14, 0, 11, 14 },
+        { "by products", byProducts.sheet(0), 11, 0, 6, 2, 14, 10 },
+    };
+    Kopecks all;
+    for (size_t i = 0; i < types.size(); ++i)
+        all += menureqprint::EaterTypeMoneyOf(costs.at(i), types.at(i).eaters).all;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        for (size_t i = 0; i < types.size(); ++i) {
+            const int k = static_cast<int>(i);
+            const int row = form.firstRow + k * form.rowStep, column = form.firstColumn + k * form.columnStep;
+            EXPECT_DOUBLE_EQ(form.sheet.value(row, column).toDouble(), Kopecks::ofSum(costs.at(i)).value());
+            EXPECT_EQ(form.sheet.format(row, column).numberFormat, MoneyFormat);
+        }
+        EXPECT_DOUBLE_EQ(form.sheet.value(form.totalRow, form.totalColumn).toDouble(), all.value());
+    }
+}
+
+} // namespace
+
 // The two-diet day of a new user who keeps no store: the day menu made from the plan-menus is priced at the
 // products' planned prices, as its editor shows it, and every form prices a person of a type alike, its
 // "Всего" the cost of all eaters.
@@ -41,38 +90,31 @@ TEST_F(MenuReqStandardDays, WithoutTheStoreTheTwoDietDayIsPricedAtTheProductsPla
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
         { PriceMethodItem(PriceMethod::PlannedProducts, false), day->dayMenuId }));
 
-    MenuReqPrintRequest request = *day;
-    request.costPerEater = costOf;
-    auto numbered = sheets::readXlsx(ReportTemplatePath(env.session().folder, u"Меню-требование№299"_s));
-    ASSERT_TRUE(numbered);
-    ASSERT_TRUE(FillMenuReqNumbered(env.session(), *numbered, request, {}));
-    sheets::Workbook okud;
-    ASSERT_TRUE(FillMenuReq0504202(env.session(), okud, request, {}));
-    sheets::Workbook byProducts;
-    ASSERT_TRUE(FillMenuReqByProducts(env.session(), byProducts, request, {}));
+    ExpectEveryFormPricesATypeAlike(env, *day, *types, planned);
+}
 
-    // Each type's cost of one eater, and the cost of all eaters, on each form.
-    const struct {
-        const char* name;
-        const sheets::Worksheet& sheet;
-        int firstRow, rowStep, firstColumn, columnStep;
-        int totalRow, totalColumn;
-    } forms[] = {
-        { "numbered", numbered->sheet(0), 7, 1, 17, 0, 9, 17 },
-        { "0504202", okud.sheet(0), 9, 1, 14, 0, 11, 14 },
-        { "by products", byProducts.sheet(0), 11, 0, 6, 2, 14, 10 },
-    };
+// The two-diet day priced at the store's lots, six of its products never delivered: every form prices a
+// person of a type at the type's share of the menu-requirement's money, and the eaters of all types add up
+// to that money.
+TEST_F(MenuReqStandardDays, AtTheLotsEveryFormPricesAPersonOfATypeAlike)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
+    const auto day = twoDietDay();
+    ASSERT_TRUE(day);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
+        { PriceMethodItem(PriceMethod::LastDelivery, true), day->dayMenuId }));
+    DeliverStandardDay(env, *day, Day, 6);
+    const auto types = menureqprint::EaterTypes(*db, day->dayMenuId);
+    const auto money
+        = ReadMenuReqMoney(*db, { day->dayMenuId, day->menuReqId, false, 0, MenuReqIssueDigits(env.session()) });
+    ASSERT_TRUE(types && money);
+    std::vector<double> costs;
     Kopecks all;
-    for (size_t i = 0; i < types->size(); ++i)
-        all += menureqprint::EaterTypeMoneyOf(planned.at(i), types->at(i).eaters).all;
-    for (const auto& form : forms) {
-        SCOPED_TRACE(form.name);
-        for (size_t i = 0; i < types->size(); ++i) {
-            const int k = static_cast<int>(i);
-            const int row = form.firstRow + k * form.rowStep, column = form.firstColumn + k * form.columnStep;
-            EXPECT_DOUBLE_EQ(form.sheet.value(row, column).toDouble(), Kopecks::ofSum(planned.at(i)).value());
-            EXPECT_EQ(form.sheet.format(row, column).numberFormat, MoneyFormat);
-        }
-        EXPECT_DOUBLE_EQ(form.sheet.value(form.totalRow, form.totalColumn).toDouble(), all.value());
+    for (const menureqprint::EaterType& type : *types) {
+        costs.push_back(MenuReqPrintCost(env.session(), day->dayMenuId, type.id, day->menuReqId, 0).value_or(-1));
+        EXPECT_GT(costs.back(), 100) << type.id;
+        all += menureqprint::EaterTypeMoneyOf(costs.back(), type.eaters).all;
     }
+    EXPECT_EQ(all, money->total());
+    ExpectEveryFormPricesATypeAlike(env, *day, *types, costs);
 }

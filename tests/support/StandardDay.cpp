@@ -7,7 +7,9 @@
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -109,4 +111,33 @@ void NumberStandardDay(TestEnvironment& env, const MenuReqPrintRequest& day)
     Database& db = *env.session().db();
     EXPECT_TRUE(Sql::execute(db, u"UPDATE day_menu SET nom = '12' WHERE id = ?"_s, { day.dayMenuId }));
     EXPECT_TRUE(Sql::execute(db, u"UPDATE menutr SET nom_m = '12-М' WHERE IDM = ?"_s, { day.menuReqId }));
+}
+
+void DeliverStandardDay(TestEnvironment& env, const MenuReqPrintRequest& day, const QDate& date, int never)
+{
+    Database& db = *env.session().db();
+    const qint64 early
+        = InsertRow(db, u"receipt"_s, { { u"rdate"_s, Sql::dateValue(date.addDays(-3)) }, { u"status"_s, -1 } });
+    const qint64 late
+        = InsertRow(db, u"receipt"_s, { { u"rdate"_s, Sql::dateValue(date.addDays(-2)) }, { u"status"_s, -1 } });
+    const auto store = Sql::firstRow(db, u"SELECT IDSS FROM STORAGES ORDER BY IDSS"_s);
+    ASSERT_TRUE(store.row);
+    int skipped = 0;
+    ASSERT_TRUE(Sql::forEachRow(db,
+        u"SELECT m.id_product, total(m.kolv), p.id_ed_izmer, ifnull(p.plpris, 0) FROM menutr_point m "
+        u"JOIN products p ON p.id = m.id_product WHERE m.IDM = ? GROUP BY m.id_product ORDER BY m.id_product"_s,
+        { day.menuReqId }, [&](const QSqlQuery& q) {
+            if (skipped < never && q.value(3).toDouble() > 0) {
+                ++skipped;
+                return;
+            }
+            for (const auto& [receipt, share, price, saleBy] :
+                { std::tuple { early, 0.5, 0.9, date.addDays(5) }, std::tuple { late, 1.0, 1.1, date.addDays(9) } })
+                InsertRow(db, u"storage"_s,
+                    { { u"id_product"_s, q.value(0) }, { u"id_ed_izmer"_s, q.value(2) },
+                        { u"quantity"_s, q.value(1).toDouble() * share }, { u"cost"_s, q.value(3).toDouble() * price },
+                        { u"date_realization"_s, Sql::dateValue(saleBy) }, { u"id_receipt"_s, receipt },
+                        { u"status"_s, 0 }, { u"IDSS"_s, store.row->value(0) } });
+        }));
+    EXPECT_EQ(skipped, never);
 }

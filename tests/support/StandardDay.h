@@ -38,3 +38,9 @@ std::optional<MenuReqPrintRequest> MakeStandardDay(
 
 // Numbers the day's day menu "12" and its menu-requirement "12-М", as the printed forms then name them.
 void NumberStandardDay(TestEnvironment& env, const MenuReqPrintRequest& day);
+
+// Brings the products of the day's menu-requirement into the environment's first store before `date`,
+// each in two lots: the earlier at 0.9 of its planned price holding half of what the day needs, sold by
+// first, the later at 1.1 holding all of it, so that the issue (earliest sale-by date first) costs less
+// than the latest delivery price says. The first `never` products with a planned price never come.
+void DeliverStandardDay(TestEnvironment& env, const MenuReqPrintRequest& day, const QDate& date, int never);
