@@ -5,7 +5,11 @@
 //  - BM_RecomputeAllCards: the composition of every card recomputed and stored. Goal: 1 s.
 //  - BM_ImportCardFileOfEmptyLines: a card file of 13 MB, a card of a million empty lines (refused by
 //    its name) and 30 cards of as many lines as a card may have, every line of them told as skipped.
-//    The import is linear in its file. Goal: 5 s.
+//    The import is linear in its file. Goal: 5 s. Floor: the same work the plainest way, the file parsed
+//    whole by pugixml, each card's lines counted, the card of too many refused, every other card written
+//    as its row and its output by plain prepared statements in one transaction (rolled back, so that the
+//    import finds the database as it was), and a message kept for every line skipped. Goal: no more
+//    than 6 times it.
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "cards/TechCardEditor.h"
@@ -17,12 +21,17 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <pugixml.hpp>
 #include <random>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -149,6 +158,70 @@ BENCHMARK(BM_RecomputeAllCards)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
+namespace {
+
+// The import of the card file may take this many times its floor.
+constexpr double kImportRatioGoal = 6;
+
+// Milliseconds of the floor of the import of the card file at `path`.
+double importFloorMs(Fixture& f, const QString& path, int typeEating)
+{
+    QElapsedTimer timer;
+    timer.start();
+    pugi::xml_document document;
+    if (!document.load_file(QFile::encodeName(path).constData()))
+        std::abort();
+    sqlite3* handle = f.session.db()->handle();
+    const auto run = [&](const char* sql) {
+        if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::abort();
+    };
+    const auto prepare = [&](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK)
+            std::abort();
+        return statement;
+    };
+    run("SAVEPOINT import_floor");
+    sqlite3_stmt* card = prepare("INSERT INTO card_recipes (cname, number) VALUES (?, ?)");
+    sqlite3_stmt* output = prepare("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, ?)");
+    std::vector<std::string> told;
+    for (const pugi::xml_node recipe : document.child("entities").children("recipe")) {
+        const std::string name = recipe.child_value("name");
+        int lines = 0;
+        for (auto it = recipe.children("ingredient").begin(); it != recipe.children("ingredient").end(); ++it)
+            ++lines;
+        if (lines > MaxRecipeLines) {
+            told.push_back(name + ": too many lines");
+            continue;
+        }
+        for (int line = 1; line <= lines; ++line)
+            told.push_back(name + ": line " + std::to_string(line) + " skipped");
+        sqlite3_bind_text(card, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(card, 2, recipe.child_value("number"), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(card) != SQLITE_DONE)
+            std::abort();
+        sqlite3_reset(card);
+        sqlite3_bind_int64(output, 1, sqlite3_last_insert_rowid(handle));
+        sqlite3_bind_int(output, 2, typeEating);
+        sqlite3_bind_int(output, 3, recipe.child("weight").child("output1").text().as_int());
+        if (sqlite3_step(output) != SQLITE_DONE)
+            std::abort();
+        sqlite3_reset(output);
+    }
+    sqlite3_finalize(card);
+    sqlite3_finalize(output);
+    run("ROLLBACK TO import_floor");
+    run("RELEASE import_floor");
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(told.data());
+    if (told.size() != 1 + 30 * static_cast<std::size_t>(MaxRecipeLines))
+        std::abort();
+    return ms;
+}
+
+} // namespace
+
 void BM_ImportCardFileOfEmptyLines(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -171,16 +244,22 @@ void BM_ImportCardFileOfEmptyLines(benchmark::State& state)
         if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size())
             std::abort();
     }
-    BenchInsert(
+    const qint64 type = BenchInsert(
         *f.session.db(), QStringLiteral("INSERT INTO type_eating (ename, shname, status) VALUES ('В', 'В', -1)"), {});
     BenchGoalTimer timer(5000);
+    std::vector<double> floorTimes;
     for (auto _ : state) {
+        state.PauseTiming();
+        // Once to bring the file into memory, then timed.
+        static_cast<void>(importFloorMs(f, path, static_cast<int>(type)));
+        floorTimes.push_back(importFloorMs(f, path, static_cast<int>(type)));
+        state.ResumeTiming();
         timer.start();
         const CardFileImportResult result = ImportCardsFromFile(f.session, path, {});
         timer.stop();
         if (!result.imported || result.refused.size() != 1)
             std::abort();
     }
-    timer.report(state);
+    timer.report(state, BenchMedianMs(floorTimes), kImportRatioGoal);
 }
 BENCHMARK(BM_ImportCardFileOfEmptyLines)->Unit(benchmark::kMillisecond)->Iterations(1);
