@@ -35,6 +35,8 @@ constexpr int NameColumn = 2;
 constexpr int UnitColumn = 19;
 constexpr int TextQuantityColumn = 30;
 constexpr int QuantityColumn = 34;
+// A write-off's reason stands where the others print the quantity, over the columns up to the price.
+constexpr int ReasonLastColumn = 41;
 constexpr int PriceColumn = 42;
 constexpr int SumColumn = 46;
 constexpr int LastColumn = 49;
@@ -168,7 +170,7 @@ void openLineRow(sheets::Worksheet& sheet, int row, bool writeOff, const QString
 {
     static_cast<void>(sheet.insertRows(row)); // a row that cannot be inserted is written over, as the template has it
     const int writeOffBlocks[][2] = { { 2, 13 }, { 14, 15 }, { 16, 18 }, { 19, 22 }, { 23, 25 }, { 26, 29 }, { 30, 33 },
-        { 34, 41 }, { 42, 45 }, { 46, 49 } };
+        { QuantityColumn, ReasonLastColumn }, { 42, 45 }, { 46, 49 } };
     const int listBlocks[][2] = { { 2, 13 }, { 14, 15 }, { 16, 18 }, { 19, 22 }, { 23, 25 }, { 26, 29 }, { 30, 33 },
         { 34, 37 }, { 38, 41 }, { 42, 45 }, { 46, 49 } };
     if (writeOff) {
@@ -298,6 +300,8 @@ QString PrintStoreDocument(
         if (writeOff) {
             sheet.setValue(row, TextQuantityColumn, line.quantity);
             sheet.setValue(row, QuantityColumn, QVariant(u'\'' + line.reason));
+            // A reason longer than its block wraps there too, the row as tall as the longer of its texts.
+            sheets::WrapToHold(sheet, { row, QuantityColumn, row, ReasonLastColumn });
         } else {
             sheet.setValue(row, QuantityColumn, line.quantity);
             // Every row but the last lets its figures wrap.

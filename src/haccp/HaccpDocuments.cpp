@@ -244,7 +244,8 @@ bool PrintEquipmentList(Session& session, const std::function<bool(const QString
             QStringLiteral("Не удалось прочитать перечень технологического оборудования."), Prompt::Icon::Warning);
         return false;
     }
-    sheet.setWrap(sheets::Range { 3, 1, r, 4 }, true);
+    // A long name or note wraps within its column, its row as tall as its lines.
+    sheets::WrapToHold(sheet, sheets::Range { 3, 1, r, 4 });
     sheets::ExcelBorders(sheet, sheets::Range { 3, 1, r, 4 });
     // Without a template of the user's: A4 turned, which holds the four columns at full size, the captions
     // at the top of every page.

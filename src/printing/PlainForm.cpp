@@ -163,6 +163,8 @@ int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pa
     for (const auto& [role, name] : signers) {
         text(sheet, row, 1, role);
         sheet.merge({ row, 1, row, 2 });
+        // A role longer than its two columns wraps there rather than running under the line to sign on.
+        sheets::WrapToHold(sheet, { row, 1, row, 2 });
         text(sheet, row, 3, u"________________"_s);
         if (width > 3) {
             text(sheet, row, 4, name);

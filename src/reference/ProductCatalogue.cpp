@@ -6,6 +6,7 @@
 #include "reference/ReferenceRowModel.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
@@ -35,6 +36,36 @@ struct Vitamin {
     qint64 id = 0;
     QString caption;
 };
+
+// Breaks the catalogue's rows 4 to `lastRow` into pages so that a group that fits a page is never split.
+// A group's name stands in the merge of its rows, which a printing program draws once, over the whole
+// merge: a merge running over a page's edge would draw it in that page's repeated captions. So a group
+// longer than a page has its merge split at each page's edge, each part carrying the name.
+void breakByGroups(sheets::Worksheet& sheet, int lastRow, int lastColumn)
+{
+    sheets::RowPages pages;
+    pages.first = 4;
+    pages.last = lastRow;
+    pages.width = lastColumn;
+    pages.room = sheets::PageRoom(sheet, lastColumn);
+    pages.blockEnd = [&](int row) {
+        const auto merge = sheet.mergeAt(row, 1);
+        return merge && merge->top == row ? merge->bottom : row;
+    };
+    sheets::BreakRowsDown(sheet, pages);
+    for (const int end : sheet.pageSetup().rowBreaks) {
+        const auto merge = sheet.mergeAt(end, 1);
+        if (!merge || merge->bottom <= end)
+            continue;
+        const QVariant name = sheet.value(merge->top, 1);
+        sheet.unmerge(*merge);
+        if (merge->top < end)
+            sheet.merge({ merge->top, 1, end, 1 });
+        sheet.setValue(end + 1, 1, name);
+        if (end + 1 < merge->bottom)
+            sheet.merge({ end + 1, 1, merge->bottom, 1 });
+    }
+}
 
 } // namespace
 
@@ -146,6 +177,8 @@ bool FillProductCatalogue(Database& db, Prompt& prompt, sheets::Worksheet& sheet
         }
         for (int c = first + Fields; c <= last; ++c)
             sheet.widenToFit(3, c);
+        // The captions read whole: wrapped between words, a column as wide as its caption's longest word.
+        sheets::FitCaptions(sheet, { 3, 1, 3, last });
         // Many vitamins do not fit a page at a readable size: they run over pages across, the group, the
         // number and the name repeated on each. LibreOffice draws the columns a little wider than their
         // characters make them: they are laid out for a tenth above the readable scale.
@@ -153,6 +186,8 @@ bool FillProductCatalogue(Database& db, Prompt& prompt, sheets::Worksheet& sheet
         sheet.merge({ 1, 1, 1, last });
         sheet.setHorizontalAlignment({ 1, 1, 1, last }, sheets::HAlign::Center);
         sheet.setVerticalAlignment({ 1, 1, 1, last }, sheets::VAlign::Center);
+        if (all)
+            breakByGroups(sheet, count + 3, last);
     }
     sheet.setBold(sheets::Range::cell(1, 1), true);
     sheet.setFontSize(sheets::Range::cell(1, 1), all ? 14 : 12);

@@ -5,6 +5,7 @@
 #include "printing/PlainForm.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -195,6 +196,10 @@ QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, 
     const double widths[] = { 6, 11, 12, 30, 8, 11, 11, 12 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
+    // The captions, the document's number, the product and its unit print whole: wrapped within their
+    // columns, each row as tall as its lines.
+    sheets::FitCaptions(sheet, { top, 1, top, Width });
+    sheets::WrapToHold(sheet, { top + 1, 3, row - 1, 5 });
     frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
     return frame.save(u"Карточка поставщика "_s + name.text());
 }

@@ -654,15 +654,6 @@ const QList<Exception>& Exceptions()
             "not yet: on a big day an upright type caption over the head's caption" },
         { "PrintMenuReqNumbered", u"Меню-требование"_s, Rule::Whole,
             "not yet: the template's \"Структурное подразделение\" clipped by its box" },
-        { "PrintTechnologicalCards", u"Технологическая карта"_s, Rule::Whole,
-            "not yet: the signer's caption clipped by the signature line" },
-        { "PrintStoreDocument", u"Документ Списание"_s, Rule::Whole, "not yet: a long reason of a line clipped" },
-        { "PrintSupplierCard", u"Карточка поставщика"_s, Rule::Whole, "not yet: a unit clipped by the next column" },
-        { "PrintReferenceList", u"Продукты"_s, Rule::Whole, "not yet: a long caption clipped in its column" },
-        { "PrintReferenceList", u"Продукты"_s, Rule::NotOverprinted,
-            "not yet: the page header over the first row of a later page" },
-        { "PrintEquipmentList", u"Перечень тех.оборудования"_s, Rule::NotOverprinted,
-            "not yet: names of the equipment over each other in rows too low" },
     };
     return list;
 }
