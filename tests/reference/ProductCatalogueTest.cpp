@@ -5,6 +5,7 @@
 #include "sheets/XlsxReader.h"
 
 #include <QFileInfo>
+#include <QMap>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +57,40 @@ TEST_F(ProductCatalogueTest, AllGroupsKeepEveryColumn)
     const QStringList progress = prompt().statuses.filter(u"Напечатан продукт"_s);
     EXPECT_EQ(progress,
         (QStringList { u"Напечатан продукт 1 из 3"_s, u"Напечатан продукт 2 из 3"_s, u"Напечатан продукт 3 из 3"_s }));
+}
+
+// A group's name stands in the merge of its rows: a page never begins inside a group that fits a page,
+// and a group longer than a page names itself again on each page it runs on to.
+TEST_F(ProductCatalogueTest, PagesBreakBetweenGroupsAndALongGroupNamesItselfOnEach)
+{
+    const qint64 fruit = insert(u"product_group"_s, { { u"pname"_s, u"Фрукты"_s } });
+    const auto add = [&](qint64 group, const QString& name, int count) {
+        for (int i = 1; i <= count; ++i)
+            insert(u"products"_s,
+                { { u"pname"_s, name + u' ' + QString::number(100 + i) }, { u"id_product_group"_s, group },
+                    { u"id_ed_izmer"_s, d.kg } });
+    };
+    add(d.vegetables, u"Огурцы"_s, 90);
+    add(fruit, u"Яблоки"_s, 25);
+    const auto book = print(Prompt::Answer::Yes, u"Справочник Продукты все.xlsx"_s);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+    ASSERT_GE(breaks.size(), 2U);
+    for (const int end : breaks) {
+        const auto merge = sheet.mergeAt(end, 1);
+        EXPECT_FALSE(merge && merge->bottom > end) << end;
+        EXPECT_FALSE(sheet.text(end + 1, 1).isEmpty()) << end;
+    }
+    // The vegetables run over pages, their name on each; the fruit fit a page and stand on one, whole.
+    QMap<QString, int> names;
+    for (int row = 4; row <= sheet.lastRow(); ++row)
+        ++names[sheet.text(row, 1)];
+    EXPECT_GE(names.value(u"Овощи"_s), 2);
+    EXPECT_EQ(names.value(u"Фрукты"_s), 1);
+    const int fruitRow = sheet.lastRow() - 24;
+    EXPECT_EQ(sheet.text(fruitRow, 1), u"Фрукты"_s);
+    EXPECT_EQ(sheet.mergeAt(fruitRow, 1), (sheets::Range { fruitRow, 1, fruitRow + 24, 1 }));
 }
 
 TEST_F(ProductCatalogueTest, TheChosenGroupIsNumberedFromColumnOne)
