@@ -33,23 +33,29 @@ public:
     // an empty text (with the reason in *why) when LibreOffice did not make it.
     QString convert(const QString& source, const QString& format, const QString& outDir, QString* why = nullptr) const
     {
-        QProcess process;
-        process.setWorkingDirectory(outDir);
-        process.start(m_program,
-            { QStringLiteral("--headless"),
-                QStringLiteral("-env:UserInstallation=file://") + m_profile.filePath(QStringLiteral("profile")),
-                QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, source });
-        const bool finished = process.waitForFinished(300000);
         const QString target = QDir(outDir).filePath(QFileInfo(source).completeBaseName() + u'.' + format);
-        if (finished && QFileInfo::exists(target))
-            return target;
+        // A LibreOffice that sets up a new profile on a busy machine now and then ends without a word and
+        // without the file: it is asked once more before the conversion counts as failed.
+        QString said;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QProcess process;
+            process.setWorkingDirectory(outDir);
+            process.start(m_program,
+                { QStringLiteral("--headless"),
+                    QStringLiteral("-env:UserInstallation=file://") + m_profile.filePath(QStringLiteral("profile")),
+                    QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, source });
+            const bool finished = process.waitForFinished(300000);
+            if (finished && QFileInfo::exists(target))
+                return target;
+            if (!finished) {
+                process.kill();
+                said = QStringLiteral("timed out");
+                break;
+            }
+            said = QString::fromLocal8Bit(process.readAllStandardError());
+        }
         if (why)
-            *why = QStringLiteral("LibreOffice made no %1 of %2: %3")
-                       .arg(format, source,
-                           finished ? QString::fromLocal8Bit(process.readAllStandardError())
-                                    : QStringLiteral("timed out"));
-        if (!finished)
-            process.kill();
+            *why = QStringLiteral("LibreOffice made no %1 of %2: %3").arg(format, source, said);
         return {};
     }
 
