@@ -142,6 +142,10 @@ QString PrintSupplierTurnover(Session& session, const QDate& from, const QDate& 
     const double widths[] = { 6, 40, 14, 16 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
+    // The captions and a supplier's long name print whole: wrapped within their columns, each row as tall
+    // as its lines.
+    sheets::FitCaptions(sheet, { top, 1, top, Width });
+    sheets::WrapToHold(sheet, { top + 1, 2, row - 1, 2 });
     frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
     return frame.save(u"Оборотно-сальдовая ведомость по поставщикам "_s + from.toString(u"dd.MM.yyyy"_s) + u'-'
         + to.toString(u"dd.MM.yyyy"_s));
