@@ -127,11 +127,8 @@ bool OkudForm::header()
 {
     const Sql::RowRead inf
         = InfRow(m_db, u"Naim, FamDir, ImDir, OtchDir, famMat, ImMat, OtchMat, okpo, struktur, INN"_s);
-    // The number is the menu-requirement's; a menu-requirement without one shows its day menu's.
-    auto menu = Sql::select(m_db,
-        u"SELECT d.ddate, coalesce(nullif(trim((SELECT nom_m FROM menutr WHERE IDM = ?)), ''), d.nom) "
-        u"FROM day_menu d WHERE d.id = ?"_s,
-        { m_request.menuReqId, m_request.dayMenuId });
+    // The number is the day menu's, as the other forms of the menu-requirement print it.
+    auto menu = Sql::select(m_db, u"SELECT ddate, nom FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
     if (inf.failed || !menu || !menu->next())
         return false;
     m_date = Sql::toDate(menu->value(0));
@@ -411,21 +408,18 @@ void OkudForm::layOutAcross()
 
 // The pager writes a caption over the dishes that runs over a page's edge again over its columns on the
 // next page, so that every page says whose dishes it carries: a part too narrow for its longest word then
-// reads upright, as the dish names do.
+// reads upright, as the dish names do, whether it is still a merge or one column alone.
 void OkudForm::fitCaptionsAtBreaks()
 {
-    const std::vector<int> breaks = m_sheet.pageSetup().columnBreaks;
-    if (breaks.empty())
-        return;
-    const auto atBreak = [&](const Range& merge) {
-        return std::any_of(
-            breaks.begin(), breaks.end(), [&](int b) { return merge.right == b || merge.left == b + 1; });
-    };
-    const std::vector<Range> merges = m_sheet.merges();
-    for (const Range& merge : merges)
-        if (merge.top >= m_r + 2 && merge.top <= m_r + 3 && merge.left >= FirstDishColumn && merge.left < blockColumn()
-            && atBreak(merge) && !m_sheet.text(merge.top, merge.left).isEmpty())
-            TurnCaptionIfNarrow(m_sheet, merge.top, merge.left, merge.right);
+    for (const int b : m_sheet.pageSetup().columnBreaks)
+        for (const int column : { b, b + 1 })
+            if (column >= FirstDishColumn && column < blockColumn())
+                for (int row = m_r + 2; row <= m_r + 3; ++row) {
+                    const Range part = m_sheet.mergeAt(row, column).value_or(Range::cell(row, column));
+                    if (part.top == row && !m_sheet.text(row, part.left).isEmpty()
+                        && m_sheet.format(row, part.left).orientation == 0)
+                        TurnCaptionIfNarrow(m_sheet, row, part.left, part.right);
+                }
     fitDishNames();
 }
 

@@ -544,7 +544,7 @@ TEST_F(MenuReqOkudStandardDayTest, TheFirstPageHoldsTheCodesAndNothingPrintedIsC
         if (pages.isEmpty())
             GTEST_SKIP() << "LibreOffice is not installed";
         for (const QString& text :
-            { u"МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ № 12-М"_s, u"0504202"_s, u"02.12.2026"_s, u"01234567"_s })
+            { u"МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ № 12"_s, u"0504202"_s, u"02.12.2026"_s, u"01234567"_s })
             EXPECT_TRUE(pages.first().contains(text)) << text.toStdString() << "\n" << pages.first().toStdString();
         // The signatures: all on the page of the first of them, which holds products as well.
         const auto signing = std::find_if(

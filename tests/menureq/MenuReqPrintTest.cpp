@@ -341,8 +341,9 @@ TEST_F(MenuReqPrintTest, EveryFormReadsOnA4AsLibreOfficePrintsIt)
     }
 }
 
-// OKUD 0504202 on paper: the menu-requirement's own number after the title, the published captions of
-// its head and every caption broken between words only, at a readable scale.
+// OKUD 0504202 on paper: the day menu's number after the title, as every form of the menu-requirement
+// prints it (not the number the menu-requirement keeps), the published captions of its head and every
+// caption broken between words only, at a readable scale.
 TEST_F(MenuReqPrintTest, TheStatutoryFormPrintsItsNumberAndWholeCaptions)
 {
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE type_eating SET shname = ? WHERE id = ?"_s, { u"Взрослые ОВД"_s, kids }));
@@ -356,7 +357,7 @@ TEST_F(MenuReqPrintTest, TheStatutoryFormPrintsItsNumberAndWholeCaptions)
     const auto book = sheets::readXlsx(path);
     ASSERT_TRUE(book);
     const sheets::Worksheet& s = book->sheet(0);
-    EXPECT_EQ(s.value(1, 28).toString(), u"М-17"_s);
+    EXPECT_EQ(s.value(1, 28).toString(), u"7"_s);
     // A caption may be broken into lines between its words.
     QStringList captions;
     for (const int column : { 2, 7, 9, 12, 14, 16 })
@@ -371,8 +372,9 @@ TEST_F(MenuReqPrintTest, TheStatutoryFormPrintsItsNumberAndWholeCaptions)
     if (!pages)
         GTEST_SKIP() << "LibreOffice is not installed";
     ASSERT_FALSE(pages->isEmpty());
-    EXPECT_TRUE(pages->first().simplified().contains(u"МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ № М-17"_s));
+    EXPECT_TRUE(pages->first().simplified().contains(u"МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ № 7"_s));
     const QString all = pages->join(QString());
+    EXPECT_FALSE(all.contains(u"М-17"_s));
     EXPECT_FALSE(all.contains(u"###"_s));
     // Each word of the captions stands whole on one line.
     for (const QString& word : { u"Взрослые"_s, u"ОВД"_s, u"Персонал"_s, u"пищеблока"_s, u"довольствующихся"_s,

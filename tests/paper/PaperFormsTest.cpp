@@ -336,7 +336,8 @@ QStringList MarksOf(const PaperForm& form, const PaperDay& day)
     case PaperForm::Name:
         return {};
     case PaperForm::NumberAndDate:
-        return { u"№\\s*12\\b"_s, date };
+        // The same number on every form of the menu-requirement: its day menu's.
+        return { u"№\\s*12(?![-\\w])"_s, date };
     case PaperForm::Date:
         return { date };
     case PaperForm::Period:
@@ -644,8 +645,6 @@ struct Exception {
 const QList<Exception>& Exceptions()
 {
     static const QList<Exception> list {
-        { "PrintMenuReq0504202", u"0504202"_s, Rule::Whole,
-            "not yet: upright captions of the meals and types cut where a page breaks down" },
         { "PrintMenuReq0504202", u"0504202"_s, Rule::Figured,
             "not yet: a later column block prints products none of its dishes uses" },
         { "PrintMenuReqForCook", u"Меню-требование"_s, Rule::Figured,
