@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <algorithm>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -309,6 +310,29 @@ void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow,
     sheet.setHorizontalAlignment(Range::cell(row, column), sheets::HAlign::Right);
 }
 
+bool FiguredOnEveryPageAcross(const sheets::Worksheet& sheet, int from, int to, int width)
+{
+    const auto figure = [&](int column) {
+        for (int row = from; row <= to; ++row)
+            if (const sheets::Cell* cell = sheet.cell(row, column);
+                cell && (cell->formula || (cell->value.isValid() && cell->value.typeId() != QMetaType::QString)))
+                return true;
+        return false;
+    };
+    std::vector<int> ends = sheet.pageSetup().columnBreaks;
+    ends.push_back(width);
+    int left = 1;
+    for (const int end : ends) {
+        bool shown = false;
+        for (int column = left; column <= std::min(end, width) && !shown; ++column)
+            shown = figure(column);
+        if (!shown && left <= width)
+            return false;
+        left = end + 1;
+    }
+    return true;
+}
+
 void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width)
 {
     if (last <= first)
@@ -331,6 +355,8 @@ void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int sign
             return rows.last;
         return row < lastProduct && (row - first) % 2 == 0 ? row + 1 : row;
     };
+    // The signatures are no figure of the table.
+    rows.figured = [&](int from, int to) { return FiguredOnEveryPageAcross(sheet, from, std::min(to, last), width); };
     rows.room = sheets::PageRoom(sheet, width);
     sheets::BreakRowsDown(sheet, rows);
 }

@@ -173,9 +173,13 @@ void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow,
 void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<qint64, Quantity>& quantities,
     const QHash<qint64, int>& rowOf, const MenuReqPrintOptions& options, const std::optional<double>& secondSize);
 
+// Whether the rows `from` to `to` of the columns 1 to `width` show a figure (a number or a formula) on every
+// page across as the sheet's column breaks lay them out.
+[[nodiscard]] bool FiguredOnEveryPageAcross(const sheets::Worksheet& sheet, int from, int to, int width);
+
 // Breaks the rows of a form of two rows per product into pages: a product's two rows (`first` to `last`,
 // the second row of the last product) together, the last product with the signatures from `signing`,
-// over the columns 1 to `width`.
+// over the columns 1 to `width`; the last page takes products enough to show a figure on every page across.
 void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width);
 
 struct PrintedProduct {

@@ -92,13 +92,33 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
         fresh = false;
         r = end + 1;
     }
-    // The last page never holds one part alone (a row, the signatures, the totals): the last part of the
-    // page before goes over with it, where that page keeps two (the first page: one, under its head) and
-    // the two fit a page.
-    if (!starts.empty() && parts.size() == 1 && partsBefore.size() >= (starts.size() == 1 ? 2U : 3U)) {
-        const int moved = partsBefore.back();
-        if (top(moved) + height(moved, rows.last) <= rows.room)
+    // The last page never holds one part alone (a row, the signatures, the totals), nor rows showing no
+    // figure on some page across: the last parts of the page before go over with it, where that page keeps
+    // two (the first page: one, under its head) and they fit a page.
+    if (!starts.empty()) {
+        const size_t kept = starts.size() == 1 ? 1U : 2U;
+        const auto takeOne = [&] {
+            if (partsBefore.size() <= kept)
+                return false;
+            const int moved = partsBefore.back();
+            if (top(moved) + height(moved, rows.last) > rows.room)
+                return false;
             starts.back() = moved;
+            partsBefore.pop_back();
+            return true;
+        };
+        if (parts.size() == 1)
+            static_cast<void>(takeOne()); // the last page may keep its one part where none can go over
+        // Parts go over for a figure only where enough of them do.
+        const int start = starts.back();
+        const std::vector<int> before = partsBefore;
+        bool taking = true;
+        while (taking && rows.figured && !rows.figured(starts.back(), rows.last))
+            taking = takeOne();
+        if (!taking) {
+            starts.back() = start;
+            partsBefore = before;
+        }
     }
 
     // The breaks, then the carried rows from the last page up, so that the rows copied stand where they were.

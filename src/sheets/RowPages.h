@@ -39,12 +39,16 @@ struct RowPages {
     std::function<int(int row)> blockEnd = {};
     // The rows a page beginning at a row repeats (none: nothing).
     std::function<CarriedRows(int row)> carried = {};
+    // Whether the rows `from` to `to` show a figure of the table on every page across (none: they do). The
+    // last page takes over the parts of the page before until it does, as long as they fit it.
+    std::function<bool(int from, int to)> figured = {};
 };
 
 // Breaks the sheet's rows `rows.first` to `rows.last` into pages as `rows` says, inserting the carried rows
 // at the top of each page they begin. The last page never holds one part alone (a single row, or the block
-// of signatures or totals that ends the form: give it as a block): the part above goes over with it. The
-// last step of a layout: the rows below a page's top shift down.
+// of signatures or totals that ends the form: give it as a block): the part above goes over with it; nor,
+// with `figured`, rows without a figure on some page across. The last step of a layout: the rows below a
+// page's top shift down.
 void BreakRowsDown(Worksheet& sheet, const RowPages& rows);
 
 // The room of a page for BreakRowsDown: the printable height of the sheet's page in the sheet's points at

@@ -475,6 +475,7 @@ protected:
         save.byMeals = true;
         const auto idm = SaveMenuRequirement(*db, save);
         ASSERT_TRUE(idm);
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET nom = '12' WHERE id = ?"_s, { built.dayMenu }));
         ASSERT_TRUE(Sql::execute(*db, u"UPDATE menutr SET nom_m = '12-М' WHERE IDM = ?"_s, { *idm }));
         request.dayMenuId = built.dayMenu;
         request.menuReqId = *idm;

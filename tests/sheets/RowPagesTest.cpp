@@ -16,8 +16,9 @@ using namespace sheets;
 namespace {
 
 // Rows of one line each, a page holding ten of them: the breaks BreakRowsDown sets for `last` rows, the
-// rows `block` (first, last; 0: none) kept together as the form's closing block.
-std::vector<int> breaksOf(int last, std::pair<int, int> block = {})
+// rows `block` (first, last; 0: none) kept together as the form's closing block, the rows from `figured`
+// on (0: any) showing no figure on some page across.
+std::vector<int> breaksOf(int last, std::pair<int, int> block = {}, int figured = 0)
 {
     Workbook book;
     Worksheet& sheet = book.activeSheet();
@@ -30,6 +31,8 @@ std::vector<int> breaksOf(int last, std::pair<int, int> block = {})
     rows.last = last;
     rows.room = 10 * 12.75;
     rows.blockEnd = [&](int row) { return row == block.first ? block.second : row; };
+    if (figured > 0)
+        rows.figured = [&](int from, int) { return from < figured; };
     BreakRowsDown(sheet, rows);
     return sheet.pageSetup().rowBreaks;
 }
@@ -41,15 +44,21 @@ TEST(RowPages, TheLastPageNeverHoldsOnePartAlone)
         int last;
         std::pair<int, int> block;
         std::vector<int> breaks;
+        int figured = 0;
     } cases[] {
         { "a page of rows", 10, {}, {} },
         { "a single row goes over with the row above it", 11, {}, { 9 } },
         { "two rows on the last page stay", 12, {}, { 10 } },
         { "the signatures go over with the last row", 13, { 11, 13 }, { 9 } },
         { "a single row of a later page", 21, {}, { 10, 19 } },
+        // The last rows show no figure on some page across: rows go over until the last page shows one.
+        { "rows go over for a figure", 21, {}, { 10, 15 }, 17 },
+        { "the signatures take rows over for a figure", 23, { 21, 23 }, { 10, 16 }, 18 },
+        { "no figure within a page's reach: nothing more goes over", 21, {}, { 10, 19 }, 5 },
+        { "as many rows as a page holds go over", 12, {}, { 2 }, 4 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(breaksOf(c.last, c.block), c.breaks) << c.name;
+        EXPECT_EQ(breaksOf(c.last, c.block, c.figured), c.breaks) << c.name;
 }
 
 // The page header names the form with its number and date, is written and read back, and takes a line
