@@ -103,13 +103,21 @@ bool CookForm::fill()
         down += m_sheet.rowHeight(row);
     static_cast<void>(sheets::BreakPagesAcross(
         m_sheet, 2, ends, 2, FirstDishColumn - 1, 0, sheets::ReadableScale, down)); // the pages it needs
-    WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, lastColumn());
+    sheets::NameEveryPage(m_sheet, u"Меню-требование для повара"_s, m_number, m_date);
+    // Every page across but the first from a sheet of its own, with the products its dishes use.
+    const std::vector<int>& breaks = m_sheet.pageSetup().columnBreaks;
+    const int width = breaks.empty() ? lastColumn() : std::min(breaks.front(), lastColumn());
+    std::vector<int> products;
+    for (size_t k = 0; k < m_products.size(); ++k)
+        products.push_back(FirstProductRow + 2 * static_cast<int>(k));
+    if (!PrintPagesAcrossOnSheets(m_sheet, HeadRow, OutputRow, products, lastColumn()))
+        return false;
+    WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, width);
     // A signature's caption at a page's edge stays on its page.
     sheets::KeepTextsWithinPages(m_sheet);
-    sheets::NameEveryPage(m_sheet, u"Меню-требование для повара"_s, m_number, m_date);
     // Pages down: a product's two rows together, the last product with the signatures.
     if (!m_products.empty())
-        KeepProductRowsDown(m_sheet, FirstProductRow, lastProductRow(), signing, lastColumn());
+        KeepProductRowsDown(m_sheet, FirstProductRow, lastProductRow(), signing, width);
     status(u"100%"_s);
     return true;
 }

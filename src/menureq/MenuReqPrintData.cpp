@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
+#include "sheets/PageLayout.h"
 #include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -308,6 +309,157 @@ void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow,
         setSize(sheet, secondRow, secondColumn, secondSize);
     }
     sheet.setHorizontalAlignment(Range::cell(row, column), sheets::HAlign::Right);
+}
+
+namespace {
+
+// A cell showing a figure: a number or a formula.
+bool figureAt(const sheets::Worksheet& sheet, int row, int column)
+{
+    const sheets::Cell* cell = sheet.cell(row, column);
+    return cell && (cell->formula || (cell->value.isValid() && cell->value.typeId() != QMetaType::QString));
+}
+
+// Every formula of a sheet, changed by `change`.
+void changeFormulas(sheets::Worksheet& sheet, const std::function<void(sheets::Formula&)>& change)
+{
+    std::vector<std::pair<int, int>> cells;
+    sheet.forEachCell([&](int row, int column, const sheets::Cell& cell) {
+        if (cell.formula)
+            cells.emplace_back(row, column);
+    });
+    for (const auto& [row, column] : cells)
+        change(*sheet.editCell(row, column)->formula);
+}
+
+} // namespace
+
+std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
+    sheets::Worksheet& sheet, int headTop, int headBottom, const std::vector<int>& products, int lastColumn)
+{
+    const sheets::PageSetup page = sheet.pageSetup();
+    const std::vector<int>& breaks = page.columnBreaks;
+    if (breaks.empty() || breaks.front() >= lastColumn)
+        return std::vector<sheets::Worksheet*> {};
+    // The columns every page across repeats, and those left of them that only the first page prints.
+    const int lead = page.titleFirstColumn > 1 ? page.titleFirstColumn - 1 : 0;
+    const int titles = page.titleFirstColumn > 0 ? page.titleLastColumn : 0;
+    // A later page across: its columns, the rows it keeps (by their row on the form's sheet) and its sheet.
+    struct Block {
+        int left = 0;
+        int right = 0;
+        std::map<int, int> rows;
+        sheets::Worksheet* sheet = nullptr;
+    };
+    std::vector<Block> blocks;
+    for (size_t i = 0; i < breaks.size() && breaks[i] < lastColumn; ++i)
+        blocks.push_back(
+            { breaks[i] + 1, i + 1 < breaks.size() ? std::min(breaks[i + 1], lastColumn) : lastColumn, {}, nullptr });
+    for (Block& block : blocks) {
+        int row = 0;
+        for (int r = headTop; r <= headBottom; ++r)
+            block.rows[r] = ++row;
+        for (const int first : products) {
+            bool shown = false;
+            for (int c = block.left; c <= block.right && !shown; ++c)
+                shown = figureAt(sheet, first, c) || figureAt(sheet, first + 1, c);
+            if (shown) {
+                block.rows[first] = ++row;
+                block.rows[first + 1] = ++row;
+            }
+        }
+    }
+    sheets::Workbook& book = sheet.workbook();
+    const QString name = sheet.name();
+    // Copies of the whole sheet placed after it, the last first, so that they stand in order; their sums
+    // read the form's sheet until they find their figures' own sheets.
+    for (size_t i = blocks.size(); i-- > 0;) {
+        Block& block = blocks[i];
+        const QString suffix = u" (%1)"_s.arg(i + 2);
+        block.sheet = book.copySheet(name, name.left(31 - suffix.size()) + suffix);
+        if (!block.sheet)
+            return std::nullopt;
+        sheets::Worksheet& copy = *block.sheet;
+        changeFormulas(copy, [&](sheets::Formula& formula) { formula.renameSheet(QString(), name); });
+        const int width = std::max(copy.lastColumn(), lastColumn);
+        if ((block.right < width && !copy.deleteColumns(block.right + 1, width - block.right))
+            || (block.left > titles + 1 && !copy.deleteColumns(titles + 1, block.left - titles - 1))
+            || (lead > 0 && !copy.deleteColumns(1, lead)))
+            return std::nullopt;
+        // The rows it does not keep go, the lowest runs first.
+        for (int r = copy.lastRow(); r >= 1;) {
+            if (block.rows.count(r)) {
+                --r;
+                continue;
+            }
+            int top = r;
+            while (top > 1 && !block.rows.count(top - 1))
+                --top;
+            if (!copy.deleteRows(top, r - top + 1))
+                return std::nullopt;
+            r = top - 1;
+        }
+        sheets::PageSetup& setup = copy.pageSetup();
+        setup.columnBreaks.clear();
+        setup.rowBreaks.clear();
+        setup.titleFirstColumn = 0;
+        setup.titleLastColumn = 0;
+        setup.titleFirstRow = 1;
+        setup.titleLastRow = headBottom - headTop + 1;
+    }
+    // Each sum reads its figures where they now stand: on the form's sheet (its first page across), on the
+    // sheet of their page across, or nowhere where that page keeps no figure of the product.
+    for (const Block& block : blocks)
+        changeFormulas(*block.sheet, [&](sheets::Formula& formula) {
+            formula.mapCells([&](const QString& sheetName,
+                                 const sheets::FormulaRef& cell) -> std::optional<sheets::Formula::CellPlace> {
+                if (sheetName.compare(name, Qt::CaseInsensitive) != 0 || cell.column <= breaks.front())
+                    return sheets::Formula::CellPlace { sheetName, cell };
+                for (const Block& other : blocks) {
+                    if (cell.column < other.left || cell.column > other.right)
+                        continue;
+                    const auto row = other.rows.find(cell.row);
+                    if (row == other.rows.end())
+                        return std::nullopt;
+                    sheets::FormulaRef moved = cell;
+                    moved.row = row->second;
+                    moved.column = titles - lead + 1 + cell.column - other.left;
+                    return sheets::Formula::CellPlace { &other == &block ? QString() : other.sheet->name(), moved };
+                }
+                return std::nullopt;
+            });
+        });
+    if (!sheet.deleteColumns(breaks.front() + 1, lastColumn - breaks.front()))
+        return std::nullopt;
+    sheets::PageSetup& setup = sheet.pageSetup();
+    setup.columnBreaks.clear();
+    setup.titleFirstColumn = 0;
+    setup.titleLastColumn = 0;
+    // Down each new sheet: a product's two rows together.
+    std::vector<sheets::Worksheet*> made;
+    for (const Block& block : blocks) {
+        sheets::Worksheet& copy = *block.sheet;
+        sheets::RowPages rows;
+        rows.first = headBottom - headTop + 2;
+        rows.last = copy.lastRow();
+        rows.width = titles - lead + block.right - block.left + 1;
+        // A page that the pager filled to its edge may be drawn a little wider than it reckoned: such a sheet
+        // is fitted to the page's width rather than running over onto a page of its own.
+        double points = 0;
+        for (int c = 1; c <= rows.width; ++c)
+            points += sheets::ColumnPoints(copy.columnWidth(c));
+        sheets::PageSetup& fitted = copy.pageSetup();
+        if (points * 8 / 7 * fitted.scale / 100.0 > sheets::PrintableAreaOf(fitted).width) {
+            fitted.fitToPage = true;
+            fitted.fitWidth = 1;
+            fitted.fitHeight = 0;
+        }
+        rows.blockEnd = [&](int row) { return (row - rows.first) % 2 == 0 ? row + 1 : row; };
+        rows.room = sheets::PageRoom(copy, rows.width);
+        sheets::BreakRowsDown(copy, rows);
+        made.push_back(&copy);
+    }
+    return made;
 }
 
 bool FiguredOnEveryPageAcross(const sheets::Worksheet& sheet, int from, int to, int width)

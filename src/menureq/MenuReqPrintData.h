@@ -173,6 +173,17 @@ void WriteQuantity(sheets::Worksheet& sheet, int row, int column, int secondRow,
 void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<qint64, Quantity>& quantities,
     const QHash<qint64, int>& rowOf, const MenuReqPrintOptions& options, const std::optional<double>& secondSize);
 
+// A form too wide for one page: every page across but the first printed from a sheet of its own, placed
+// after the form's sheet: the columns every page repeats and the page's own, under the table's head (the
+// rows `headTop` to `headBottom`, repeated atop each of its pages), with only the products (two rows each,
+// from the rows `products`) that show a figure in its columns, their two rows kept together down its pages.
+// So no page across repeats the form's own head above the table, nor lists products none of its dishes
+// uses. The form's sheet keeps the first page across, its columns to `lastColumn` beyond it removed; the
+// sums follow the figures they add to their sheets. The new sheets in order; nullopt when one could not be
+// made.
+[[nodiscard]] std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
+    sheets::Worksheet& sheet, int headTop, int headBottom, const std::vector<int>& products, int lastColumn);
+
 // Whether the rows `from` to `to` of the columns 1 to `width` show a figure (a number or a formula) on every
 // page across as the sheet's column breaks lay them out.
 [[nodiscard]] bool FiguredOnEveryPageAcross(const sheets::Worksheet& sheet, int from, int to, int width);

@@ -73,6 +73,7 @@ private:
     [[nodiscard]] bool quantities();
     void totals();
     [[nodiscard]] bool finish();
+    [[nodiscard]] bool pagesAcross();
 
     Quantity shown(const Quantity& quantity, const PrintedProduct& product) const;
     // F: the first staff dish column, right after the patients' ones.
@@ -120,7 +121,7 @@ bool OkudForm::fill()
     if (!products() || !quantities())
         return false;
     totals();
-    return finish();
+    return finish() && pagesAcross();
 }
 
 bool OkudForm::header()
@@ -647,6 +648,17 @@ bool OkudForm::finish()
     status(u"100%"_s);
     m_sheet.setWrap({ m_r + 1, 8, std::max(m_r + 1, last - 2), 9 }, true);
     return true;
+}
+
+// Every page across but the first from a sheet of its own: under the table's head, the products its dishes
+// use, and not the stub of the eaters' table that the repeated columns would carry there.
+bool OkudForm::pagesAcross()
+{
+    // The head's working rows and the working column are gone.
+    std::vector<int> products;
+    for (const int q : m_layout.entryRows)
+        products.push_back(q - 2);
+    return PrintPagesAcrossOnSheets(m_sheet, m_r + 1, m_r + PrintedHeadRows, products, lastColumn() - 1).has_value();
 }
 
 } // namespace

@@ -484,4 +484,28 @@ void Formula::renameSheet(const QString& oldName, const QString& newName)
     }
 }
 
+void Formula::mapCells(const std::function<std::optional<CellPlace>(const QString& sheet, const FormulaRef& cell)>& to)
+{
+    for (FormulaToken& token : m_tokens) {
+        if (token.kind == FormulaToken::Kind::Cell) {
+            if (const auto place = to(token.sheet(), token.first)) {
+                token.text = place->first;
+                token.first = place->second;
+            } else {
+                token = FormulaToken { FormulaToken::Kind::Number, {}, 0, {}, {} };
+            }
+        } else if (token.kind == FormulaToken::Kind::Area) {
+            const auto first = to(token.sheet(), token.first);
+            const auto last = to(token.sheet(), token.last);
+            if (first && last && first->first == last->first) {
+                token.text = first->first;
+                token.first = first->second;
+                token.last = last->second;
+            } else {
+                token = FormulaToken { FormulaToken::Kind::Error, u"#REF!"_s, 0, {}, {} };
+            }
+        }
+    }
+}
+
 } // namespace sheets

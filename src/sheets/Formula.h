@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace sheets {
@@ -68,6 +70,11 @@ public:
     void translate(int rows, int columns);
     // References to `oldName` follow a renamed sheet.
     void renameSheet(const QString& oldName, const QString& newName);
+    // Every reference to a single cell goes where `to` says: its sheet (empty: the formula's own) and cell, or
+    // nowhere (nullopt: the cell holds nothing any more, and the reference reads as 0). An area's corners go
+    // alike, and it becomes #REF! when either goes nowhere or they part sheets.
+    using CellPlace = std::pair<QString, FormulaRef>;
+    void mapCells(const std::function<std::optional<CellPlace>(const QString& sheet, const FormulaRef& cell)>& to);
 
     const std::vector<FormulaToken>& tokens() const { return m_tokens; }
 

@@ -645,10 +645,6 @@ struct Exception {
 const QList<Exception>& Exceptions()
 {
     static const QList<Exception> list {
-        { "PrintMenuReq0504202", u"0504202"_s, Rule::Figured,
-            "not yet: a later column block prints products none of its dishes uses" },
-        { "PrintMenuReqForCook", u"Меню-требование"_s, Rule::Figured,
-            "not yet: a later column block prints products none of its dishes uses" },
         { "PrintMenuReqByProducts", u"Меню-требование"_s, Rule::NotOverprinted,
             "not yet: on a big day an upright type caption over the head's caption" },
         { "PrintMenuReqNumbered", u"Меню-требование"_s, Rule::Whole,
