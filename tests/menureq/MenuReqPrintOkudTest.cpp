@@ -162,12 +162,14 @@ protected:
 
 // The saved form, after the working rows (two, below the head) and the working column have gone:
 // types in rows 9..20, the total in 21, the head in rows 23..29. The 42 columns are too wide for one
-// readable A4 landscape page: they run over two pages across, the product's columns 1..7 repeated. The
-// form prints at 77 %, where page 1 holds the box of codes (column 31) and has room for
-// two products (rows 30..33); a page break after row 35 starts page 2 with a copy of the head (rows
-// 36..42) and eleven other products from row 43; the last one goes over to page 3 (its head in rows
-// 67..73) with the signatures. Dish columns 8..17 (breakfast for the kids and T1..T9), 18 (the kids'
-// soup), 19..20 (the staff); pairs from column 21 (kids, T1..T9), the staff's 41.
+// readable A4 landscape page: they run over two pages across. The form prints at 77 %, where page 1 holds
+// the box of codes (column 31) and has room for two products (rows 30..33); a page break after row 35
+// starts page 2 with a copy of the head (rows 36..42) and eleven other products from row 43; the last one
+// goes over to page 3 (its head in rows 67..73) with the signatures. Dish columns 8..17 (breakfast for the
+// kids and T1..T9), 18 (the kids' soup), 19..20 (the staff); pairs from column 21 (kids, T1..T9). The
+// second page across, columns 32..42 (the pairs of T2..T9 and the staff's 41), prints from the sheet
+// "Лист1 (2)": the product's columns 1..7, then those from column 8 on, under the head (rows 1..7), every
+// product (each shows the staff's sum) two rows from row 8.
 TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
 {
     const QString path = PrintMenuReq0504202(env.session(), request(menu, Idm, true));
@@ -180,6 +182,27 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     ASSERT_TRUE(book);
     const sheets::Worksheet& s = book->sheet(0);
     EXPECT_EQ(s.name(), u"Лист1"_s);
+    ASSERT_GE(book->sheetCount(), 2);
+    const sheets::Worksheet& across = book->sheet(1);
+    EXPECT_EQ(across.name(), u"Лист1 (2)"_s);
+    // A cell of the second page across by its row and column in the form as a whole: a head row, or an
+    // entry's row on the first page down (from 30), the second (from 43) or the third (74).
+    const auto at = [](int row, int column) {
+        // The first entry of each page down and the entries before it.
+        const auto [first, before] = row < 36 ? std::pair { 30, 0 }
+            : row < 67                        ? std::pair { 43, 2 }
+                                              : std::pair { 74, 13 };
+        return std::pair { row <= 29 ? row - 22 : 8 + 2 * (before + (row - first) / 2) + (row - first) % 2,
+            column <= 7 ? column : column - 24 };
+    };
+    const auto later = [&](int row, int column) {
+        const auto [r, c] = at(row, column);
+        return across.value(r, c);
+    };
+    const auto laterNumber = [&](int row, int column) {
+        const auto [r, c] = at(row, column);
+        return number(across, r, c);
+    };
 
     // Header and codes.
     EXPECT_EQ(s.value(5, 31), u"0504202"_s);
@@ -219,14 +242,23 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     EXPECT_EQ(number(s, 27, 8), 4.0);
     EXPECT_EQ(number(s, 27, 20), 16.0);
     EXPECT_EQ(number(s, 27, 21), 17.0);
-    EXPECT_EQ(number(s, 27, 41), 27.0);
+    EXPECT_EQ(laterNumber(27, 41), 27.0);
     EXPECT_EQ(number(s, 28, 8), 10.0);
     EXPECT_EQ(number(s, 28, 19), 4.0);
     EXPECT_EQ(number(s, 28, 20), 3.0); // both departments
     EXPECT_EQ(s.value(23, 21), u"Расход продуктов питания (количество, брутто)"_s);
     EXPECT_EQ(s.value(26, 21), u"Д"_s);
-    EXPECT_EQ(s.value(26, 39), u"Т9"_s);
-    EXPECT_EQ(s.value(26, 41), u"на персонал"_s);
+    EXPECT_EQ(later(26, 39), u"Т9"_s);
+    EXPECT_EQ(later(26, 41), u"на персонал"_s);
+    EXPECT_EQ(across.value(1, 2), u"Продукты питания"_s);
+    EXPECT_EQ(across.pageSetup().titleFirstRow, 1);
+    EXPECT_EQ(across.pageSetup().titleLastRow, 7);
+    // No stub of the eaters' table nor a copy of the head between its products.
+    for (int row = 8; row <= across.lastRow(); row += 2)
+        EXPECT_TRUE(across.text(row, 2).startsWith(u"Продукт "_s) || across.text(row, 2) == u"Картофель"_s
+            || across.text(row, 2) == u"Яйцо"_s || across.text(row, 2) == u"Молоко"_s)
+            << across.text(row, 2).toStdString();
+    EXPECT_EQ(across.lastRow(), 7 + 2 * 14);
 
     // The head again at the top of pages 2 and 3, each page ending where the head repeats; the last
     // product goes over to page 3 with the signatures, which page 2 has no room for. The width runs over
@@ -234,21 +266,21 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     for (const int head : { 36, 67 }) {
         EXPECT_EQ(s.value(head, 2), u"Продукты питания"_s) << head;
         EXPECT_EQ(s.value(head + 3, 8), u"Пюре"_s) << head;
-        EXPECT_EQ(s.value(head + 3, 41), u"на персонал"_s) << head;
         EXPECT_FALSE(s.value(head - 1, 2).isValid()) << head;
     }
     const sheets::PageSetup& page = s.pageSetup();
     EXPECT_EQ(page.rowBreaks, (std::vector<int> { 35, 66 }));
     EXPECT_FALSE(page.fitToPage);
     EXPECT_EQ(page.scale, 77);
-    EXPECT_GE(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), 31);
-    EXPECT_EQ(page.titleFirstColumn, 1);
-    EXPECT_EQ(page.titleLastColumn, 7);
+    EXPECT_EQ(s.lastColumn(), 31);
+    EXPECT_TRUE(page.columnBreaks.empty());
+    EXPECT_EQ(across.pageSetup().scale, 77);
+    EXPECT_EQ(across.lastColumn(), 7 + 11);
     // The approval prints with the head on the first page only: none of it stands in the columns every page
     // across repeats.
     EXPECT_EQ(s.value(1, 8), u"УТВЕРЖДАЮ"_s);
     for (int row = 1; row <= 3; ++row)
-        for (int column = 1; column <= page.titleLastColumn; ++column)
+        for (int column = 1; column <= 7; ++column)
             EXPECT_TRUE(s.text(row, column).isEmpty()) << row << "," << column;
     // The planned cost of one day spans its two columns, caption and figures, as the form has it, and the
     // total's caption its seven: none leaves an empty bordered column beside it at the edge of the repeated
@@ -289,16 +321,17 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
         EXPECT_NEAR(number(s, e.row + 1, 17), e.shown(g * 9 / 1000), 1e-9);
         EXPECT_DOUBLE_EQ(number(s, e.row, 21), g + soupGrams); // kids: breakfast and soup
         EXPECT_NEAR(number(s, e.row + 1, 21), e.shown(g * 10 / 1000) + e.shown(soupGrams * 10 / 1000), 1e-9);
-        EXPECT_NEAR(number(s, e.row + 1, 39), e.shown(g * 9 / 1000), 1e-9); // T9
-        EXPECT_DOUBLE_EQ(number(s, e.row, 41), 2 * g); // the staff: both types
-        EXPECT_NEAR(number(s, e.row + 1, 41), e.shown(g * 4 / 1000) + e.shown(g * 3 / 1000), 1e-9);
+        EXPECT_EQ(later(e.row, 2), e.name);
+        EXPECT_NEAR(laterNumber(e.row + 1, 39), e.shown(g * 9 / 1000), 1e-9); // T9
+        EXPECT_DOUBLE_EQ(laterNumber(e.row, 41), 2 * g); // the staff: both types
+        EXPECT_NEAR(laterNumber(e.row + 1, 41), e.shown(g * 4 / 1000) + e.shown(g * 3 / 1000), 1e-9);
     }
     EXPECT_EQ(s.value(43, 6), u"001"_s);
     EXPECT_EQ(s.value(30, 7), u"кг"_s);
     EXPECT_EQ(s.value(74, 7), u"шт"_s);
     EXPECT_EQ(s.formula(31, 21), u"=$H$31+$R$31"_s);
-    // The signatures right below the last product, right of the columns every page across repeats.
-    EXPECT_EQ(s.value(76, s.pageSetup().titleLastColumn + 1), u"Бухгалтер"_s);
+    // The signatures right below the last product, right of the product's columns.
+    EXPECT_EQ(s.value(76, 8), u"Бухгалтер"_s);
 
     const auto shown = LibreOfficeCells(path);
     if (!shown)
@@ -308,7 +341,6 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     EXPECT_EQ(cellOf(*shown, 21, 12), u"110"_s);
     EXPECT_EQ(cellOf(*shown, 31, 21), u"0.51"_s);
     EXPECT_EQ(cellOf(*shown, 75, 21), u"1"_s);
-    EXPECT_EQ(cellOf(*shown, 75, 41), u"2"_s);
 }
 
 TEST_F(MenuReqPrintTest, OneCellPerProductNetAndAStaffPairOfZeros)
@@ -415,12 +447,17 @@ TEST_F(MenuReqPrintTest, TheNumberAndTheCodesStandOnTheFirstPageOfALongDay)
     ASSERT_TRUE(book);
     const sheets::Worksheet& s = book->sheet(0);
     EXPECT_EQ(s.value(5, 31), u"0504202"_s);
-    EXPECT_GE(s.lastColumn(), 8 + 57);
     const sheets::PageSetup& page = s.pageSetup();
     EXPECT_GE(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), 31);
     EXPECT_GE(sheets::PrintScale(page, 0), sheets::ReadableScale);
-    // Still more than one page across: the day's columns are not shrunk onto one.
-    EXPECT_LT(sheets::FirstPageLastColumn(s, 1, s.lastColumn()), s.lastColumn());
+    // Still more than one page across: the day's columns are not shrunk onto one; the pages after the first
+    // across print from sheets of their own, the product's seven columns on each.
+    ASSERT_GT(book->sheetCount(), 1);
+    int columns = s.lastColumn();
+    for (int i = 1; i < book->sheetCount(); ++i)
+        if (book->sheet(i).name().startsWith(u"Лист1 ("_s))
+            columns += book->sheet(i).lastColumn() - 7;
+    EXPECT_GE(columns, 8 + 57);
 
     // On paper: the first page holds the title with its number, the box of codes with its date and the
     // people, and says which quantities the form carries; so does every other page.
