@@ -466,8 +466,7 @@ bool FiguredOnEveryPageAcross(const sheets::Worksheet& sheet, int from, int to, 
 {
     const auto figure = [&](int column) {
         for (int row = from; row <= to; ++row)
-            if (const sheets::Cell* cell = sheet.cell(row, column);
-                cell && (cell->formula || (cell->value.isValid() && cell->value.typeId() != QMetaType::QString)))
+            if (figureAt(sheet, row, column))
                 return true;
         return false;
     };
