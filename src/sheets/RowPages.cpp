@@ -111,14 +111,11 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             static_cast<void>(takeOne()); // the last page may keep its one part where none can go over
         // Parts go over for a figure only where enough of them do.
         const int start = starts.back();
-        const std::vector<int> before = partsBefore;
         bool taking = true;
         while (taking && rows.figured && !rows.figured(starts.back(), rows.last))
             taking = takeOne();
-        if (!taking) {
+        if (!taking)
             starts.back() = start;
-            partsBefore = before;
-        }
     }
 
     // The breaks, then the carried rows from the last page up, so that the rows copied stand where they were.
