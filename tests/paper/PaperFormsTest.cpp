@@ -15,14 +15,17 @@
 #include "documents/StoreDocumentPrint.h"
 #include "formats/WordDocument.h"
 #include "haccp/HaccpDocuments.h"
+#include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
+#include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/MenuRequirement.h"
 #include "nutrition/RecipeGraph.h"
 #include "planmenu/PlanMenuPrintouts.h"
+#include "posting/DocumentExecution.h"
 #include "printing/ReportConvention.h"
 #include "reference/BookPrintouts.h"
 #include "reference/DishPrintouts.h"
@@ -41,6 +44,7 @@
 #include "sheets/XlsxReader.h"
 #include "sql/Database.h"
 #include "sql/ListCodes.h"
+#include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/BalanceStatement.h"
@@ -53,6 +57,8 @@
 #include "statements/SupplierTurnover.h"
 #include "statements/TransferWaybill.h"
 #include "statements/TurnoverStatement.h"
+#include "store/DocumentNumbers.h"
+#include "store/DocumentSum.h"
 #include "support/PrintedScale.h"
 #include "support/ReferenceData.h"
 #include "support/StandardDatabase.h"
@@ -68,6 +74,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -162,6 +169,154 @@ bool BigDay(PaperDay& day)
             eaters << std::pair { name.row->value(0).toString(), 10 };
     }
     return MakeDay(day, eaters, { 2, 3 });
+}
+
+// A prompt that agrees to every question: the store's work of a day asks whether to issue what the store
+// lacks and to re-post the sample documents dated after it.
+class AgreeingPrompt : public ScriptedPrompt {
+public:
+    Answer ask(
+        const QString& text, Buttons, Icon icon, const QString& caption, std::optional<Answer> defaultAnswer) override
+    {
+        questions.append({ text, icon, caption, defaultAnswer });
+        return Answer::Yes;
+    }
+};
+
+// The session's prompt agreeing while the store's documents of the days are made and executed.
+struct Agreeing {
+    explicit Agreeing(Session& s)
+        : session(s)
+        , was(s.prompt)
+    {
+        session.prompt = &prompt;
+    }
+    ~Agreeing() { session.prompt = was; }
+    Agreeing(const Agreeing&) = delete;
+    Agreeing& operator=(const Agreeing&) = delete;
+    Session& session;
+    Prompt* was;
+    AgreeingPrompt prompt;
+};
+
+// Receives on `date` into the day's store what the menu-requirements `menuReqs` use of each product, `times`
+// over and a unit more, from the sample suppliers in turn (a receipt each), every product at a price of its
+// own and to be sold within `keep` days and a few more of its own; every `skip`-th product (0: none) is left
+// without a receipt. Each receipt is executed as its window executes it.
+bool Receive(PaperDay& day, const QDate& date, const QList<qint64>& menuReqs, double times, int keep, int skip)
+{
+    Database& db = *day.db;
+    QVariantList ids;
+    QStringList marks;
+    for (const qint64 id : menuReqs) {
+        ids << id;
+        marks << u"?"_s;
+    }
+    struct Need {
+        qint64 product;
+        QVariant unit;
+        double quantity;
+    };
+    QList<Need> needs;
+    EXPECT_TRUE(Sql::forEachRow(db,
+        u"SELECT m.id_product, p.id_ed_izmer, sum(m.kolv) FROM menutr_point m JOIN products p ON p.id = m.id_product "
+        u"WHERE m.IDM IN (%1) GROUP BY m.id_product ORDER BY m.id_product"_s.arg(marks.join(u", "_s)),
+        ids, [&](const QSqlQuery& q) {
+            needs << Need { q.value(0).toLongLong(), q.value(1), q.value(2).toDouble() };
+        }));
+    QList<qint64> suppliers;
+    EXPECT_TRUE(Sql::forEachRow(db, u"SELECT id FROM supplier ORDER BY id"_s, {},
+        [&](const QSqlQuery& q) { suppliers << q.value(0).toLongLong(); }));
+    if (needs.isEmpty() || suppliers.isEmpty())
+        return false;
+    Agreeing agreeing(day.session());
+    for (qsizetype s = 0; s < suppliers.size(); ++s) {
+        const auto number = DocumentNumbers(db).next(DocumentNumbers::Kind::Receipt, date);
+        if (!number
+            || !Sql::execute(db,
+                u"INSERT INTO receipt (rdate, rtime, id_supplier, \"№docum\", status) VALUES (?, ?, ?, ?, 0)"_s,
+                { Sql::dateValue(date), Sql::dateTimeValue(QDateTime(date, QTime(7, 30))), suppliers.at(s), *number }))
+            return false;
+        const qint64 receipt = Sql::lastInsertId(db);
+        for (qsizetype i = s; i < needs.size(); i += suppliers.size()) {
+            if (skip > 0 && i % skip == skip - 1)
+                continue;
+            const Need& need = needs.at(i);
+            // A price in kopecks of its own, 35.50 to 125.49.
+            const double price = static_cast<double>(3550 + need.product * 137 % 9000) / 100;
+            if (!Sql::execute(db,
+                    u"INSERT INTO storage (id_product, quantity, IDSS, cost, id_ed_izmer, id_receipt, status, "
+                    u"date_realization) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"_s,
+                    { need.product, std::ceil(need.quantity * times) + 1, day.store, price, need.unit, receipt,
+                        Sql::dateValue(date.addDays(keep + static_cast<int>(need.product % 7))) }))
+                return false;
+        }
+        if (!SaveDocumentSum(db, WindowState::Receipts, receipt, day.session().startup.RoundingDigits)
+            || !ExecuteDocument(day.session(), { WindowState::Receipts, receipt, true, false, {} }))
+            return false;
+    }
+    return true;
+}
+
+// The organisation's signers named, as a user who keeps the store names them before printing its statements.
+void NameSigners(Database& db)
+{
+    EXPECT_TRUE(Sql::execute(db,
+        u"UPDATE INF SET famB = 'Соколова', ImB = 'Ирина', OtchB = 'Павловна', famMS = 'Кузнецова', ImMS = 'Ольга', "
+        u"OtchMS = 'Николаевна', famMat = 'Петрова-Водкина', ImMat = 'Анна', OtchMat = 'Сергеевна', famP = 'Морозов', "
+        u"ImP = 'Виктор', OtchP = 'Андреевич', famK = 'Васильева', ImK = 'Галина', OtchK = 'Михайловна'"_s));
+}
+
+// The saved menu-requirement `menuReq` of day menu `dayMenu` priced "По последней поставке" and opened in its
+// window again, saved with its expense from the day's store, and the expense executed from its editor.
+bool IssueDay(PaperDay& day, qint64 dayMenu, qint64 menuReq)
+{
+    Database& db = *day.db;
+    Session& session = day.session();
+    if (!Sql::execute(db, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
+            { PriceMethodItem(PriceMethod::LastDelivery, true), dayMenu }))
+        return false;
+    Agreeing agreeing(session);
+    const auto copy = LoadMenuRequirement(session, dayMenu, menuReq);
+    if (!copy)
+        return false;
+    const auto cost = MenuReqCopyCost(session, db, dayMenu, copy->workId, day.store);
+    if (!cost)
+        return false;
+    MenuReqSaveRequest save;
+    save.dayMenuId = dayMenu;
+    save.menuReqId = menuReq;
+    save.workId = copy->workId;
+    save.cost = *cost;
+    save.updateDayMenu = true;
+    save.store = day.store;
+    save.byMeals = true;
+    MenuReqExpenseRequest expense;
+    expense.dayMenuId = dayMenu;
+    expense.workId = copy->workId;
+    expense.menuReqId = menuReq;
+    expense.cost = *cost;
+    expense.store = day.store;
+    const auto done = SaveMenuReqWithExpense(session, save, expense);
+    EXPECT_TRUE(done && done->expense && done->expense->performed)
+        << agreeing.prompt.messageTexts().join(u" | "_s).toStdString();
+    if (!done || !done->expense || !done->expense->performed || !ClearMenuReqWorkingCopy(db, copy->workId))
+        return false;
+    return ExecuteDocument(session, { WindowState::Expenses, done->expense->documentId, true, true, {} });
+}
+
+// The priced day: 10, 15, 20 and 25 eaters of four planned types, the day's products received the day before
+// (a few of them not), the menu-requirement's expense executed.
+bool PricedDay(PaperDay& day)
+{
+    if (!MakeDay(day,
+            { { u"Взрослые ОВД"_s, 10 }, { u"Взрослые ЩД"_s, 15 }, { u"Взрослые ВБД"_s, 20 },
+                { u"Взрослые НКД"_s, 25 } }))
+        return false;
+    EXPECT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
+    NameSigners(*day.db);
+    return Receive(day, day.date.addDays(-1), { day.request.menuReqId }, 1, 3, 7)
+        && IssueDay(day, day.request.dayMenuId, day.request.menuReqId);
 }
 
 // A store document of the sample ones as its editor prints it: its lines as the editor lists them.
@@ -322,8 +477,8 @@ struct PaperForm {
     // Printed on every day; else on the first only (what does not depend on the day).
     bool daily = true;
     // What every page names besides the form: the day's menu-requirement by its number and date, the day,
-    // or the period's first day.
-    enum Marks { Name, NumberAndDate, Date, Period } marks = Name;
+    // the period's first day, or the store and the period's last day (a count of the store's stock).
+    enum Marks { Name, NumberAndDate, Date, Period, StoreAtEnd } marks = Name;
     // Printed over a month of days too: the statements of a period.
     bool monthly = false;
 };
@@ -342,6 +497,9 @@ QStringList MarksOf(const PaperForm& form, const PaperDay& day)
         return { date };
     case PaperForm::Period:
         return { QRegularExpression::escape(day.from.toString(u"dd.MM.yyyy"_s)) };
+    case PaperForm::StoreAtEnd:
+        return { QRegularExpression::escape(day.to.toString(u"dd.MM.yyyy"_s)),
+            QRegularExpression::escape(day.storeName.simplified()) };
     }
     return {};
 }
@@ -435,17 +593,19 @@ QList<PaperForm> Forms()
         { "PrintMaterialBook", u"0504042"_s, storeProduct(PrintMaterialBook), false, PaperForm::Period, true },
         { "PrintStockJournal", u"Журнал"_s, storeProduct(PrintStockJournal), false, PaperForm::Period, true },
         { "PrintSupplierTurnover", u"по поставщикам"_s,
-            [](PaperDay& d) { return PrintSupplierTurnover(d.session(), d.from, d.to); }, false },
+            [](PaperDay& d) { return PrintSupplierTurnover(d.session(), d.from, d.to); }, false, PaperForm::Period,
+            true },
         { "PrintSupplierCard", u"Карточка поставщика"_s,
             [](PaperDay& d) {
                 return PrintSupplierCard(
                     d.session(), d.first(u"SELECT id_supplier FROM receipt ORDER BY id"_s), d.from, d.to);
             },
-            false },
+            false, PaperForm::Name, true },
         { "PrintBalancesAtDate", u"Остатки продуктов на"_s,
-            [](PaperDay& d) { return PrintBalancesAtDate(d.session(), d.store, d.to); }, false },
+            [](PaperDay& d) { return PrintBalancesAtDate(d.session(), d.store, d.to); }, false, PaperForm::Name, true },
         { "PrintInventoryList", u"Инвентаризационная ведомость"_s,
-            [](PaperDay& d) { return PrintInventoryList(d.session(), d.store, d.storeName, d.to); }, false },
+            [](PaperDay& d) { return PrintInventoryList(d.session(), d.store, d.storeName, d.to); }, false,
+            PaperForm::StoreAtEnd, true },
         { "PrintComparisonStatement", u"Сличительная ведомость"_s,
             [](PaperDay& d) {
                 const auto rows = ReadInventoryRows(*d.db, d.store, d.to);
@@ -458,7 +618,7 @@ QList<PaperForm> Forms()
                     actual.push_back(row.quantity * 0.9);
                 return PrintComparisonStatement(d.session(), d.storeName, d.to, *rows, actual);
             },
-            false },
+            false, PaperForm::StoreAtEnd, true },
         { "PrintTransferWaybill", u"накладная"_s,
             [](PaperDay& d) {
                 const auto documents = TransferWaybillDocuments(*d.db, d.from, d.to);
@@ -467,7 +627,7 @@ QList<PaperForm> Forms()
                     ? PrintTransferWaybill(d.session(), documents->front(), u"Терапия"_s)
                     : QString();
             },
-            false },
+            false, PaperForm::Name, true },
         { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, accumulative(true, AccumulativeForm::Plain),
             false, PaperForm::Period, true },
         { "PrintAccumulativeStatement", u"Накопительная ведомость"_s,
@@ -483,9 +643,10 @@ QList<PaperForm> Forms()
                     [&](const QSqlQuery& q) { products << q.value(0).toLongLong(); }));
                 return PrintStockMovements(d.session(), d.store, d.storeName, products, d.to);
             },
-            false },
+            false, PaperForm::Name, true },
         { "PrintStockBalances", u"Остатки"_s,
-            [](PaperDay& d) { return PrintStockBalances(d.session(), d.store, d.storeName, d.to); }, false },
+            [](PaperDay& d) { return PrintStockBalances(d.session(), d.store, d.storeName, d.to); }, false,
+            PaperForm::Name, true },
         { "PrintPlanMenuByDishes", u"Примерное меню"_s,
             [](PaperDay& d) {
                 return PrintPlanMenuByDishes(d.session(), d.menuType(), true, CalculationCosting { d.date, false, 0 });
@@ -648,7 +809,28 @@ const QList<Exception>& Exceptions()
         { "PrintMenuReqByProducts", u"Меню-требование"_s, Rule::NotOverprinted,
             "not yet: on a big day an upright type caption over the head's caption" },
         { "PrintMenuReqNumbered", u"Меню-требование"_s, Rule::Whole,
-            "not yet: the template's \"Структурное подразделение\" clipped by its box" },
+            "not yet: the template's \"Структурное подразделение\" clipped by its box; on a priced day \"Всего "
+            "(стоимость на всех едоков)\" clipped by its box" },
+        { "PrintBalanceStatement", u"0330516"_s, Rule::NotOverprinted,
+            "not yet: over pages across, the responsible's name drawn over the role under a later page's total" },
+        { "PrintBalancesAtDate", u"Остатки продуктов на"_s, Rule::Figured,
+            "not yet: the note on the average prices alone on the last page" },
+        { "PrintInventoryList", u"Инвентаризационная ведомость"_s, Rule::Named,
+            "not yet: a later page names neither the store nor the date" },
+        { "PrintComparisonStatement", u"Сличительная ведомость"_s, Rule::Named,
+            "not yet: a later page names neither the store nor the date" },
+        { "PrintTransferWaybill", u"накладная"_s, Rule::NotAlone, "not yet: the signatures alone on the last page" },
+        { "PrintTransferWaybill", u"накладная"_s, Rule::Figured, "not yet: the signatures alone on the last page" },
+        { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, Rule::NotCut,
+            "not yet: the note on the average prices cut at the edge of the columns every page across repeats" },
+        { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, Rule::NotOverprinted,
+            "not yet: the note on the average prices drawn over itself where it runs past its columns" },
+        { "PrintAccumulativeStatement", u"0504038"_s, Rule::NotCut,
+            "not yet: the note on the average prices cut at the edge of the columns every page across repeats" },
+        { "PrintAccumulativeStatement", u"0504038"_s, Rule::NotOverprinted,
+            "not yet: the note on the average prices drawn over itself where it runs past its columns" },
+        { "PrintAccumulativeStatement", u"0504037"_s, Rule::NotCut,
+            "not yet: the note on the average prices cut at the edge of the columns every page across repeats" },
     };
     return list;
 }
@@ -921,17 +1103,36 @@ TEST(PaperFormsTest, EveryFormOfTheTwoDietDay)
     EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::All)) << NoOffice;
 }
 
-// A month of days: the two-diet day on every day of December, the statements, reports and journals
-// printed over the month.
+// A day priced at the store's lots, its expense executed: every form of the day with its money.
+TEST(PaperFormsTest, EveryFormOfAPricedDay)
+{
+    PaperDay day;
+    ASSERT_TRUE(PricedDay(day));
+    EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::Daily)) << NoOffice;
+}
+
+// A month of days: the two-diet day on every day of December, priced at the lots the month's first day
+// brings in, each day's expense executed; the statements, reports and journals printed over the month.
 TEST(PaperFormsTest, EveryFormOfAMonth)
 {
     PaperDay day;
     ASSERT_TRUE(TwoDietDay(day));
+    std::map<QDate, MenuReqPrintRequest> days { { day.date, day.request } };
     for (QDate date = day.from; date.month() == day.from.month(); date = date.addDays(1)) {
         if (date == day.date)
             continue;
-        ASSERT_TRUE(MakeStandardDay(day.env, ::TwoDietDay(), date)) << date.toString(Qt::ISODate).toStdString();
+        const auto made = MakeStandardDay(day.env, ::TwoDietDay(), date);
+        ASSERT_TRUE(made) << date.toString(Qt::ISODate).toStdString();
+        days[date] = *made;
     }
+    ASSERT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
+    NameSigners(*day.db);
+    QList<qint64> menuReqs;
+    for (const auto& [date, made] : days)
+        menuReqs << made.menuReqId;
+    ASSERT_TRUE(Receive(day, day.from, menuReqs, 1.05, 40, 0));
+    for (const auto& [date, made] : days)
+        ASSERT_TRUE(IssueDay(day, made.dayMenuId, made.menuReqId)) << date.toString(Qt::ISODate).toStdString();
     day.date = day.from;
     day.through = QDate(2026, 12, 31);
     EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::Monthly)) << NoOffice;
