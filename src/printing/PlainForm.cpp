@@ -306,6 +306,9 @@ int Statement::sign(int row, int width, const QList<Signer>& signers)
             s.merge({ row, lineEnd + 1, row, nameEnd });
         row += 2;
     }
+    // Begun in the columns every page across repeats, the block keeps within them and prints whole on each
+    // page, rather than a part of a name running on past them drawn over the next page's role.
+    sheets::KeepTextsWithinPages(s);
     return row;
 }
 
