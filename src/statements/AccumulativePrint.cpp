@@ -437,6 +437,9 @@ QString printStatement(
     row = table.write(row, form == AccumulativeForm::RunningTotal) + 1;
     if (table.averaged()) {
         PlainForm::text(sheet, row, 1, AccumulativeAveragePriceNote);
+        // Wrapped within the columns every page across repeats, it prints whole on each page, rather than
+        // running on past them to be cut at their edge and drawn again over itself.
+        PlainForm::wrapOver(sheet, row, 1, across > 1 ? table.firstProduct() - 1 : table.lastColumn());
         row += 2;
     }
     // The published forms are signed by their "Ответственный исполнитель": the store's materially

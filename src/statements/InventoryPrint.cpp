@@ -8,6 +8,7 @@
 #include "printing/SignatureSource.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -22,9 +23,13 @@ int head(sheets::Worksheet& sheet, Database& db, const QString& title, const QSt
     const QStringList& groups)
 {
     const int width = 4 + 2 * static_cast<int>(groups.size());
+    const QString store = u"Склад: "_s + storeName;
+    const QString state = u"По состоянию на "_s + date.toString(u"dd.MM.yyyy"_s);
+    // A loose page of the count is told by its store and its day, as the first page tells them.
+    sheets::NameEveryPage(sheet, QStringList { title, store, state }.join(u", "_s));
     int row = PlainForm::heading(sheet, db, width, title);
-    PlainForm::line(sheet, row++, width, u"Склад: "_s + storeName);
-    PlainForm::line(sheet, row++, width, u"По состоянию на "_s + date.toString(u"dd.MM.yyyy"_s));
+    PlainForm::line(sheet, row++, width, store);
+    PlainForm::line(sheet, row++, width, state);
     ++row;
     PlainForm::captions(sheet, row, 1, { u"№ п/п"_s, u"Наименование"_s, u"Ед. изм."_s, u"Цена, руб."_s });
     for (int c = 1; c <= 4; ++c)

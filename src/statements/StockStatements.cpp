@@ -125,8 +125,18 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
     const double widths[] = { 6, 36, 9, 12, 11, 13 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
+    const int totalLine = row;
     if (averaged)
         row = StockStatementsForm::averagePriceNote(frame, row + 2, Width) - 1;
-    frame.sign(row + 2, Width, { PlainForm::Signer::Storekeeper });
+    const int end = frame.sign(row + 2, Width, { PlainForm::Signer::Storekeeper });
+    // The total, the note and the signature go over with the last products rather than alone.
+    frame.wrapNow();
+    PlainForm::FormPages pages;
+    pages.headFirst = top;
+    pages.headLast = top;
+    pages.last = end - 1;
+    pages.width = Width;
+    pages.closing = totalLine;
+    PlainForm::breakTable(sheet, pages);
     return frame.save(title + u' ' + StockStatementsForm::storeWord(catalogue, store));
 }

@@ -169,6 +169,7 @@ QString PrintTransferWaybill(Session& session, const TransferWaybillDocument& do
         sheet.setValue(row, 6, sum);
     }
     ++row;
+    const int totalRow = row;
     PlainForm::text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 5 });
     sheet.setBold({ row, 1, row, Width }, true);
@@ -190,6 +191,14 @@ QString PrintTransferWaybill(Session& session, const TransferWaybillDocument& do
     const auto signers = ReadSignerNames(db);
     PlainForm::signatures(sheet, row, Width,
         { { u"Отпустил"_s, signers ? signers->storekeeper : QString() }, { u"Получил"_s, QString() } });
+    // The total, the sum in words and the signatures go over with the last goods rather than alone.
+    PlainForm::FormPages pages;
+    pages.headFirst = top;
+    pages.headLast = top;
+    pages.last = sheet.lastRow();
+    pages.width = Width;
+    pages.closing = totalRow;
+    PlainForm::breakTable(sheet, pages);
     return PlainForm::save(session, *book,
         u"Накладная на внутреннее перемещение № "_s + QString(document.number).replace(u'/', u' ') + u" от "_s
             + document.date.toString(u"dd.MM.yyyy"_s),

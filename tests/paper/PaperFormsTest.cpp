@@ -811,26 +811,6 @@ const QList<Exception>& Exceptions()
         { "PrintMenuReqNumbered", u"Меню-требование"_s, Rule::Whole,
             "not yet: the template's \"Структурное подразделение\" clipped by its box; on a priced day \"Всего "
             "(стоимость на всех едоков)\" clipped by its box" },
-        { "PrintBalanceStatement", u"0330516"_s, Rule::NotOverprinted,
-            "not yet: over pages across, the responsible's name drawn over the role under a later page's total" },
-        { "PrintBalancesAtDate", u"Остатки продуктов на"_s, Rule::Figured,
-            "not yet: the note on the average prices alone on the last page" },
-        { "PrintInventoryList", u"Инвентаризационная ведомость"_s, Rule::Named,
-            "not yet: a later page names neither the store nor the date" },
-        { "PrintComparisonStatement", u"Сличительная ведомость"_s, Rule::Named,
-            "not yet: a later page names neither the store nor the date" },
-        { "PrintTransferWaybill", u"накладная"_s, Rule::NotAlone, "not yet: the signatures alone on the last page" },
-        { "PrintTransferWaybill", u"накладная"_s, Rule::Figured, "not yet: the signatures alone on the last page" },
-        { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, Rule::NotCut,
-            "not yet: the note on the average prices cut at the edge of the columns every page across repeats" },
-        { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, Rule::NotOverprinted,
-            "not yet: the note on the average prices drawn over itself where it runs past its columns" },
-        { "PrintAccumulativeStatement", u"0504038"_s, Rule::NotCut,
-            "not yet: the note on the average prices cut at the edge of the columns every page across repeats" },
-        { "PrintAccumulativeStatement", u"0504038"_s, Rule::NotOverprinted,
-            "not yet: the note on the average prices drawn over itself where it runs past its columns" },
-        { "PrintAccumulativeStatement", u"0504037"_s, Rule::NotCut,
-            "not yet: the note on the average prices cut at the edge of the columns every page across repeats" },
     };
     return list;
 }
