@@ -129,8 +129,11 @@ void breakTable(sheets::Worksheet& sheet, const FormPages& pages)
     rows.room = 0.97 * sheets::PrintableAreaOf(page).height / sheets::PrintScale(page, points);
     rows.lineHeight = LineHeight;
     rows.keepsWithNext = pages.keepsWithNext;
+    // The block that ends the form takes the table's last row with it: a page never holds it alone, and
+    // where it would, the row before goes over too, so that no page holds a single row of the table.
+    const int closing = pages.closing > 0 ? std::max(rows.first, pages.closing - 1) : 0;
     rows.blockEnd = [&](int row) {
-        if (pages.closing > 0 && row == pages.closing)
+        if (closing > 0 && row == closing)
             return pages.last;
         return pages.blockEnd ? pages.blockEnd(row) : row;
     };

@@ -69,7 +69,8 @@ struct FormPages {
     int last = 0;
     // The form's columns.
     int width = 1;
-    // The first row of the block that ends the form, through `last` (0: none).
+    // The first row of the block that ends the form, through `last` (0: none); it goes over with the
+    // table's last row.
     int closing = 0;
     // A heading row: it goes over with the row after it.
     std::function<bool(int row)> keepsWithNext = {};

@@ -831,6 +831,13 @@ bool SigningLine(const QString& line)
     return signing.match(line).hasMatch();
 }
 
+// A line of a table's totals: it sums the rows above, and is no row of the table itself.
+bool TotalLine(const QString& line)
+{
+    static const QRegularExpression total(u"^\\s*(Итого|Всего)\\b"_s, QRegularExpression::UseUnicodePropertiesOption);
+    return total.match(line).hasMatch();
+}
+
 // The lines of a page that are its own: blank lines left out, and at its top those the page before printed
 // too (the page header, the repeated heads).
 QStringList OwnLines(const QString& page, const QString& before)
@@ -1036,7 +1043,7 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
                 const QStringList own = OwnLines(page, formPages.at(p - 1));
                 qsizetype rows = 0;
                 for (const QString& line : own)
-                    rows += SigningLine(line) ? 0 : 1;
+                    rows += SigningLine(line) || TotalLine(line) ? 0 : 1;
                 if (rows <= 1)
                     fail(Rule::NotAlone, where + own.join(u" / "_s).left(200));
                 // A page of a table shows a figure of it: not only its repeated heads and empty rows.
