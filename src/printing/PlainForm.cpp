@@ -117,6 +117,8 @@ void breakTable(sheets::Worksheet& sheet, const FormPages& pages)
     if (pages.headFirst > 0 && pages.headLast >= pages.headFirst) {
         page.titleFirstRow = pages.headFirst;
         page.titleLastRow = pages.headLast;
+        // The heads' captions read whole as the rows under them do, each row as tall as its lines.
+        sheets::FitCaptions(sheet, { pages.headFirst, 1, pages.headLast, pages.width });
     }
     double points = 0;
     for (int c = 1; c <= pages.width; ++c)

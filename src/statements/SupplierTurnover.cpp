@@ -100,6 +100,24 @@ std::optional<std::vector<SupplierCardLine>> ReadSupplierCard(
     return result;
 }
 
+namespace {
+
+// The pages down of a supplier's statement: the captions' row as tall as their lines and repeated on every
+// page, the total and the signature (through the row before `end`) over with the last rows.
+void breakPages(PlainForm::Statement& frame, int captions, int total, int end, int width)
+{
+    frame.wrapNow();
+    PlainForm::FormPages pages;
+    pages.headFirst = captions;
+    pages.headLast = captions;
+    pages.last = end - 1;
+    pages.width = width;
+    pages.closing = total;
+    PlainForm::breakTable(frame.sheet(), pages);
+}
+
+} // namespace
+
 QString PrintSupplierTurnover(Session& session, const QDate& from, const QDate& to)
 {
     Database* db = session.db();
@@ -129,6 +147,7 @@ QString PrintSupplierTurnover(Session& session, const QDate& from, const QDate& 
         documents += r.documents;
     }
     ++row;
+    const int totalRow = row;
     PlainForm::text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 2 });
     sheet.setBold({ row, 1, row, Width }, true);
@@ -146,7 +165,7 @@ QString PrintSupplierTurnover(Session& session, const QDate& from, const QDate& 
     // as its lines.
     sheets::FitCaptions(sheet, { top, 1, top, Width });
     sheets::WrapToHold(sheet, { top + 1, 2, row - 1, 2 });
-    frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
+    breakPages(frame, top, totalRow, frame.sign(row + 2, Width, { PlainForm::Signer::Accountant }), Width);
     return frame.save(u"Оборотно-сальдовая ведомость по поставщикам "_s + from.toString(u"dd.MM.yyyy"_s) + u'-'
         + to.toString(u"dd.MM.yyyy"_s));
 }
@@ -187,6 +206,7 @@ QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, 
         documents.insert(line.date.toString(Qt::ISODate) + u'|' + line.document);
     }
     ++row;
+    const int totalRow = row;
     PlainForm::text(sheet, row, 1, u"Итого, документов: "_s + QString::number(documents.size()));
     sheet.merge({ row, 1, row, 7 });
     sheet.setBold({ row, 1, row, Width }, true);
@@ -204,6 +224,6 @@ QString PrintSupplierCard(Session& session, qint64 supplier, const QDate& from, 
     // columns, each row as tall as its lines.
     sheets::FitCaptions(sheet, { top, 1, top, Width });
     sheets::WrapToHold(sheet, { top + 1, 3, row - 1, 5 });
-    frame.sign(row + 2, Width, { PlainForm::Signer::Accountant });
+    breakPages(frame, top, totalRow, frame.sign(row + 2, Width, { PlainForm::Signer::Accountant }), Width);
     return frame.save(u"Карточка поставщика "_s + name.text());
 }
