@@ -131,12 +131,7 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
     const int end = frame.sign(row + 2, Width, { PlainForm::Signer::Storekeeper });
     // The total, the note and the signature go over with the last products rather than alone.
     frame.wrapNow();
-    PlainForm::FormPages pages;
-    pages.headFirst = top;
-    pages.headLast = top;
-    pages.last = end - 1;
-    pages.width = Width;
-    pages.closing = totalLine;
-    PlainForm::breakTable(sheet, pages);
+    PlainForm::breakTable(
+        sheet, { .headFirst = top, .headLast = top, .last = end - 1, .width = Width, .closing = totalLine });
     return frame.save(title + u' ' + StockStatementsForm::storeWord(catalogue, store));
 }

@@ -107,13 +107,8 @@ namespace {
 void breakPages(PlainForm::Statement& frame, int captions, int total, int end, int width)
 {
     frame.wrapNow();
-    PlainForm::FormPages pages;
-    pages.headFirst = captions;
-    pages.headLast = captions;
-    pages.last = end - 1;
-    pages.width = width;
-    pages.closing = total;
-    PlainForm::breakTable(frame.sheet(), pages);
+    PlainForm::breakTable(frame.sheet(),
+        { .headFirst = captions, .headLast = captions, .last = end - 1, .width = width, .closing = total });
 }
 
 } // namespace

@@ -192,13 +192,8 @@ QString PrintTransferWaybill(Session& session, const TransferWaybillDocument& do
     PlainForm::signatures(sheet, row, Width,
         { { u"Отпустил"_s, signers ? signers->storekeeper : QString() }, { u"Получил"_s, QString() } });
     // The total, the sum in words and the signatures go over with the last goods rather than alone.
-    PlainForm::FormPages pages;
-    pages.headFirst = top;
-    pages.headLast = top;
-    pages.last = sheet.lastRow();
-    pages.width = Width;
-    pages.closing = totalRow;
-    PlainForm::breakTable(sheet, pages);
+    PlainForm::breakTable(
+        sheet, { .headFirst = top, .headLast = top, .last = sheet.lastRow(), .width = Width, .closing = totalRow });
     return PlainForm::save(session, *book,
         u"Накладная на внутреннее перемещение № "_s + QString(document.number).replace(u'/', u' ') + u" от "_s
             + document.date.toString(u"dd.MM.yyyy"_s),
