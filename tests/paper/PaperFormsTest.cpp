@@ -1095,6 +1095,12 @@ TEST(PaperFormsTest, EveryFormOfAPricedDay)
 {
     PaperDay day;
     ASSERT_TRUE(PricedDay(day));
+    // Priced at the lots and issued: the menu-requirement has its money, its expense is executed.
+    EXPECT_GT(
+        day.first(u"SELECT CAST(STOIM * 100 AS INTEGER) FROM menutr WHERE IDM = ?"_s, { day.request.menuReqId }), 0);
+    EXPECT_NE(day.first(u"SELECT e.status FROM expence_docum e JOIN menutr r ON r.id_ex = e.id WHERE r.IDM = ?"_s,
+                  { day.request.menuReqId }),
+        0);
     EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::Daily)) << NoOffice;
 }
 
