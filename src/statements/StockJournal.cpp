@@ -1,5 +1,7 @@
 #include "statements/StockJournal.h"
 
+#include "sheets/PageLayout.h"
+
 #include "money/Money.h"
 #include "printing/PlainForm.h"
 #include "runstate/Session.h"
@@ -176,9 +178,13 @@ QString PrintStockJournal(Session& session, const StoreProductRequest& request)
         parts.push_back({ top - 1, top, row });
         row += 2;
     }
-    const double widths[] = { 6, 11, 20, 26, 11, 11, 11 };
+    // The counterpart ("Меню-требование № 12-М, Отделение 1") on one line where it can be.
+    const double widths[] = { 6, 11, 14, 36, 11, 11, 11 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
+    // A long document number or a supplier's full name wraps within its column, the row as tall as its lines.
+    for (const sheets::TableSection& part : parts)
+        sheets::WrapToHold(sheet, { part.heads + 1, 3, part.last, 4 });
     const int end = frame.sign(row, Width, { PlainForm::Signer::Storekeeper });
     // A page that continues a product's table names the product and repeats the table's heads.
     frame.wrapNow();

@@ -128,6 +128,10 @@ bool MakeDay(PaperDay& day, const QList<std::pair<QString, int>>& eaters, const 
     day.date = QDate(2026, 12, 2);
     day.through = day.date;
     EXPECT_TRUE(Sql::execute(db, u"UPDATE INF SET okpo = '01234567'"_s));
+    // A supplier named as its contract names it, longer than the columns that print it.
+    EXPECT_TRUE(Sql::execute(db,
+        u"UPDATE supplier SET sname = 'ООО \"Торговый дом Зеленый двор и компания\"' "
+        u"WHERE id = (SELECT max(id) FROM supplier)"_s));
     const std::vector<StandardDayChoice> choices = PlannedChoices(day.env, eaters, planDays);
     const std::optional<MenuReqPrintRequest> made
         = choices.empty() ? std::nullopt : MakeStandardDay(day.env, choices, day.date);
