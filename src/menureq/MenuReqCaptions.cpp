@@ -64,6 +64,37 @@ void TurnNarrowCaptions(sheets::Worksheet& sheet, const Range& area)
         }
 }
 
+double UprightCaptionHeight(const sheets::Worksheet& sheet, const Range& caption)
+{
+    const QStringList words = wordsOf(sheet.text(caption.top, caption.left));
+    if (words.isEmpty())
+        return 0;
+    const sheets::CellFormat format = sheet.format(caption.top, caption.left);
+    // The lines the columns hold side by side, a line across them taking the font's line height.
+    const double width = columnsWidth(sheet, caption.left, caption.right);
+    const int lines = std::max(1, static_cast<int>((width - 2) / (fontSize(sheet, format) * 1.25)));
+    qsizetype length = 0;
+    for (const QString& word : words)
+        length = std::max(length, word.size());
+    // The shortest line, in letters, on which the words wrap on no more lines than the columns hold.
+    for (;; ++length) {
+        int used = 1;
+        qsizetype taken = 0;
+        for (const QString& word : words) {
+            const qsizetype next = taken == 0 ? word.size() : taken + 1 + word.size();
+            if (next <= length) {
+                taken = next;
+            } else {
+                ++used;
+                taken = word.size();
+            }
+        }
+        if (used <= lines)
+            break;
+    }
+    return static_cast<double>(length) * letterWidth(sheet, format) + 6;
+}
+
 void FitUprightCaptions(sheets::Worksheet& sheet, const Range& area)
 {
     for (int row = area.top; row <= area.bottom; ++row)
@@ -73,34 +104,10 @@ void FitUprightCaptions(sheets::Worksheet& sheet, const Range& area)
             const Range caption = sheet.mergeAt(row, column).value_or(Range::cell(row, column));
             if (caption.top != row || caption.left != column)
                 continue;
-            const QStringList words = wordsOf(sheet.text(row, column));
-            if (words.isEmpty())
+            const double needed = UprightCaptionHeight(sheet, caption);
+            if (needed <= 0)
                 continue;
             sheet.setWrap(Range::cell(row, column), true);
-            const sheets::CellFormat format = sheet.format(row, column);
-            // The lines the columns hold side by side, a line across them taking the font's line height.
-            const double width = columnsWidth(sheet, caption.left, caption.right);
-            const int lines = std::max(1, static_cast<int>((width - 2) / (fontSize(sheet, format) * 1.25)));
-            qsizetype length = 0;
-            for (const QString& word : words)
-                length = std::max(length, word.size());
-            // The shortest line, in letters, on which the words wrap on no more lines than the columns hold.
-            for (;; ++length) {
-                int used = 1;
-                qsizetype taken = 0;
-                for (const QString& word : words) {
-                    const qsizetype next = taken == 0 ? word.size() : taken + 1 + word.size();
-                    if (next <= length) {
-                        taken = next;
-                    } else {
-                        ++used;
-                        taken = word.size();
-                    }
-                }
-                if (used <= lines)
-                    break;
-            }
-            const double needed = static_cast<double>(length) * letterWidth(sheet, format) + 6;
             double above = 0;
             for (int r = caption.top; r < caption.bottom; ++r)
                 above += sheet.rowHeight(r);
@@ -108,6 +115,69 @@ void FitUprightCaptions(sheets::Worksheet& sheet, const Range& area)
             if (above + bottom < needed)
                 sheet.setRowHeight(caption.bottom, std::min(needed - above, TallestRow));
         }
+}
+
+namespace {
+
+// The captions merged over several rows in the columns `left` to `right` with a text.
+std::vector<Range> captionsDown(const sheets::Worksheet& sheet, int left, int right)
+{
+    std::vector<Range> captions;
+    for (const Range& merge : sheet.merges())
+        if (merge.bottom > merge.top && merge.left >= left && merge.left <= right
+            && !sheet.text(merge.top, merge.left).trimmed().isEmpty())
+            captions.push_back(merge);
+    return captions;
+}
+
+double rowsHeight(const sheets::Worksheet& sheet, int from, int to)
+{
+    double height = 0;
+    for (int r = from; r <= to; ++r)
+        height += sheet.rowHeight(r);
+    return height;
+}
+
+} // namespace
+
+std::function<bool(int)> KeepUprightCaptionsWhole(const sheets::Worksheet& sheet, int left, int right)
+{
+    std::vector<Range> upright;
+    for (const Range& caption : captionsDown(sheet, left, right))
+        if (sheet.format(caption.top, caption.left).orientation == 90)
+            upright.push_back(caption);
+    return [&sheet, upright](int row) {
+        return std::any_of(upright.begin(), upright.end(), [&](const Range& caption) {
+            if (row < caption.top || row >= caption.bottom)
+                return false;
+            const double needed = UprightCaptionHeight(sheet, caption);
+            return rowsHeight(sheet, caption.top, row) < needed || rowsHeight(sheet, row + 1, caption.bottom) < needed;
+        });
+    };
+}
+
+bool SplitCaptionsAtRowBreaks(sheets::Worksheet& sheet, int left, int right)
+{
+    const std::vector<int> breaks = sheet.pageSetup().rowBreaks;
+    bool split = false;
+    for (const Range& caption : captionsDown(sheet, left, right)) {
+        int top = caption.top;
+        for (const int b : breaks) {
+            if (b < top || b >= caption.bottom)
+                continue;
+            if (top == caption.top)
+                sheet.unmerge(caption);
+            static_cast<void>(sheet.copyTo(Range::cell(caption.top, caption.left), sheet, b + 1,
+                caption.left)); // within the sheet
+            if (b > top || caption.right > caption.left)
+                sheet.merge(Range::spanning(top, caption.left, b, caption.right));
+            top = b + 1;
+            split = true;
+        }
+        if (top > caption.top && (caption.bottom > top || caption.right > caption.left))
+            sheet.merge(Range::spanning(top, caption.left, caption.bottom, caption.right));
+    }
+    return split;
 }
 
 bool SplitCaptionsAtBreaks(sheets::Worksheet& sheet, const Range& area, int turnFrom)

@@ -6,6 +6,8 @@
 
 #include "sheets/SheetTypes.h"
 
+#include <functional>
+
 namespace sheets {
 class Worksheet;
 }
@@ -20,6 +22,21 @@ void TurnNarrowCaptions(sheets::Worksheet& sheet, const sheets::Range& area);
 // Raises the rows of every upright caption that begins in `area` until it reads whole: its words wrapped
 // on no more lines than its columns hold side by side, the longest line along its rows.
 void FitUprightCaptions(sheets::Worksheet& sheet, const sheets::Range& area);
+
+// The height, points, along its rows that the upright caption of `caption` (a cell or a merge) needs to read
+// whole, its words wrapped on no more lines than its columns hold side by side; 0 without a text.
+[[nodiscard]] double UprightCaptionHeight(const sheets::Worksheet& sheet, const sheets::Range& caption);
+
+// Captions merged down the rows of a table, in the columns `left` to `right`, split where a page breaks
+// down: which rows may not end a page (a RowPages' keepsWithNext), so that each part of an upright caption
+// is as tall as the caption needs (the part from its top and the part to its bottom; a part between
+// breaks is a page). The sheet must outlive the answer.
+[[nodiscard]] std::function<bool(int)> KeepUprightCaptionsWhole(const sheets::Worksheet& sheet, int left, int right);
+
+// Cuts every caption merged down the rows in the columns `left` to `right` that the sheet's row breaks
+// cut into parts at those breaks, each part carrying the caption's text and format, so that every page
+// names what its rows are. True when some caption was cut.
+bool SplitCaptionsAtRowBreaks(sheets::Worksheet& sheet, int left, int right);
 
 // Every caption merged within the rows of `area`, from its first column on, that a page break across
 // cuts is cut there into parts, each with the caption's text and format, so that every page names

@@ -1,6 +1,8 @@
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuReqPrintData.h"
 
+#include "menureq/MenuReqCaptions.h"
+
 #include "printing/SignatureSource.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
@@ -81,39 +83,60 @@ bool ByProductsForm::fill()
     for (int row = 6; row <= 14; ++row)
         general(row, 2);
     sheets::FitCaptions(m_sheet, { 6, 2, 14, 2 });
+    const double uprightWidth = m_sheet.columnWidth(4);
     sheets::FitCaptions(m_sheet, { 15, 3, 17, tableEnd });
     if (!m_options.groupByDishes)
         sheets::FitCaptions(m_sheet, { 18, 5, c - 1, 5 });
+    // A row of one line is as tall as its largest text in the columns to `last`, as the printing program
+    // makes it, so that the pages are counted as they print; 0 for a row without a text.
+    const auto lineHeight = [&](int row, int last) {
+        double size = 0;
+        for (int column = 1; column <= last; ++column)
+            if (!m_sheet.text(row, column).isEmpty()) {
+                const double own = m_sheet.format(row, column).fontSize;
+                size = std::max(size, own > 0 ? own : m_sheet.workbook().defaultFontSize());
+            }
+        return size > 0 ? std::min(sheets::Worksheet::DefaultRowHeight, size * 1.3 + 1) : 0.0;
+    };
+    // The table's rows down the pages, points at full size, so that the scale takes the fewest pages in all.
+    double down = 0;
+    for (int row = 1; row <= c + t + 1; ++row)
+        down += m_sheet.hasRowHeight(row) ? m_sheet.rowHeight(row) : lineHeight(row, tableEnd);
     // The table sets the page: readable at its own width, over several pages across when it is wide,
-    // the groups and dishes repeated on each. The right of the header ends with the table, or with the
-    // first page of a wide one, but never runs into the block of eaters; the signatures stay within it.
-    const int nearest = m_blockEnd - 1 + 4;
-    // The pages across break between products, at one scale the pages down are counted at too.
+    // the groups and dishes repeated on each. The right of the header, with its box of codes, stands on
+    // the first page: it ends with the table, or with the first page of a wide one, but never runs into
+    // the block of eaters; the signatures stay within it.
+    const int nearest = m_blockEnd - 1 + 3;
+    // A block of eaters too wide for the first page with the box of codes beside it at a readable scale
+    // gains the room the caption over the upright types (or dishes) takes: it reads upright too, its
+    // column as narrow as the upright texts under it.
+    double headWidth = 0;
+    for (int column = 1; column <= nearest; ++column)
+        headWidth += sheets::ColumnPoints(m_sheet.columnWidth(column));
+    // The box of codes widens to its code, and a program printing the sheet may draw it a little wider.
+    constexpr double Spare = 1.1;
+    if (headWidth * Spare * sheets::ReadableScale > sheets::PrintableAreaOf(m_sheet.pageSetup()).width) {
+        m_sheet.setColumnWidth(4, uprightWidth);
+        TurnNarrowCaptions(m_sheet, { 17, 3, 17, 4 });
+        FitUprightCaptions(m_sheet, { 17, 3, 17, 4 });
+    }
+    // The pages across break between products, at one scale the pages down are counted at too, the first
+    // page holding the columns through `through`.
     const auto across = [&](int last, int through) {
         std::vector<int> ends { 7 };
         for (int end = 9; end <= last; end += 2)
             ends.push_back(end);
         if (ends.back() < last)
             ends.push_back(last);
-        static_cast<void>(sheets::BreakPagesAcross(m_sheet, 1, ends, 1, 7, through)); // the pages it needs
+        static_cast<void>(sheets::BreakPagesAcross(
+            m_sheet, 1, ends, 1, 7, through, sheets::ReadableScale, down)); // the pages it needs
     };
-    across(tableEnd, 0);
-    const int codes = std::max(nearest, sheets::FirstPageLastColumn(m_sheet, 1, tableEnd));
+    across(std::max(tableEnd, nearest), nearest);
+    const int codes = std::max(nearest, sheets::FirstPageLastColumn(m_sheet, 1, std::max(tableEnd, nearest)));
     rightHead(codes);
     const int pageEnd = std::max(tableEnd, codes);
-    across(pageEnd, 0);
-    // A block of eaters wider than the first page pushes the box of codes past it: the title then says
-    // the number, the day and the OKPO code on the first page, over its width.
+    across(pageEnd, codes);
     const int firstLast = sheets::FirstPageLastColumn(m_sheet, 1, pageEnd);
-    if (firstLast < codes) {
-        QString title
-            = m_sheet.text(2, 2).trimmed() + u" № "_s + m_number + u" на "_s + m_date.toString(u"dd.MM.yyyy"_s);
-        if (!m_okpo.isEmpty())
-            title += u", ОКПО "_s + m_okpo;
-        m_sheet.unmerge({ 2, 2, 2, 11 });
-        mergeCells(m_sheet, 2, 2, 2, std::max(firstLast, 11));
-        m_sheet.setValue(2, 2, QString(u'\'' + title));
-    }
     const int signing = c + t + 2;
     // The signatures stand within the first page across, whole.
     WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, std::min(pageEnd, firstLast));
@@ -139,22 +162,15 @@ bool ByProductsForm::fill()
     rows.width = pageEnd;
     rows.lineHeight = sheets::Worksheet::DefaultRowHeight;
     rows.blockEnd = [&](int row) { return row == c ? rows.last : row; };
-    // A row of one line is as tall as its largest text, as the printing program makes it, so that the
-    // pages are counted as they print.
-    for (int row = 1; row <= rows.last; ++row) {
-        if (m_sheet.hasRowHeight(row))
-            continue;
-        double size = 0;
-        for (int column = 1; column <= pageEnd; ++column)
-            if (!m_sheet.text(row, column).isEmpty()) {
-                const double own = m_sheet.format(row, column).fontSize;
-                size = std::max(size, own > 0 ? own : m_sheet.workbook().defaultFontSize());
-            }
-        if (size > 0)
-            m_sheet.setRowHeight(row, std::min(sheets::Worksheet::DefaultRowHeight, size * 1.3 + 1));
-    }
+    // The meals and the types of eaters (or dishes) read upright down their rows, on every page they run on.
+    rows.keepsWithNext = KeepUprightCaptionsWhole(m_sheet, 2, 4);
+    for (int row = 1; row <= rows.last; ++row)
+        if (!m_sheet.hasRowHeight(row))
+            if (const double height = lineHeight(row, pageEnd); height > 0)
+                m_sheet.setRowHeight(row, height);
     rows.room = sheets::PageRoom(m_sheet, pageEnd);
     sheets::BreakRowsDown(m_sheet, rows);
+    static_cast<void>(SplitCaptionsAtRowBreaks(m_sheet, 2, 4)); // a caption cut or not, each part reads whole
     status(u"100%"_s);
     return true;
 }
@@ -194,16 +210,16 @@ void ByProductsForm::rightHead(int codes)
     text(7, m_okpo);
     sheets::ExcelBorders(m_sheet, { 5, e, 8, e });
 
-    label(10, 10, e - 3, e - 1, u"№"_s, sheets::HAlign::Right);
+    label(10, 10, e - 2, e - 1, u"№"_s, sheets::HAlign::Right);
     text(10, m_number);
-    label(11, 11, e - 3, e - 1, u"на"_s, sheets::HAlign::Right);
+    label(11, 11, e - 2, e - 1, u"на"_s, sheets::HAlign::Right);
     value(11, m_date);
-    label(12, 12, e - 3, e - 1, u"Плановая сумма:"_s, sheets::HAlign::Right);
+    label(12, 12, e - 2, e - 1, u"Плановая сумма:"_s, sheets::HAlign::Right);
     general(12, e);
     // The total planned sum of the block of eaters, whose column the deleted key column moved left.
     static_cast<void>(
         m_sheet.setFormulaLocal(12, e, u"=R%1C%2"_s.arg(m_plannedSum.first).arg(m_plannedSum.second - 1)));
-    label(13, 13, e - 3, e - 1, u"ИНН"_s, sheets::HAlign::Right);
+    label(13, 13, e - 2, e - 1, u"ИНН"_s, sheets::HAlign::Right);
     text(13, m_inn);
     for (const int row : { 5, 7, 10, 11, 12, 13 })
         m_sheet.widenToFit(row, e);

@@ -484,10 +484,17 @@ bool FiguredOnEveryPageAcross(const sheets::Worksheet& sheet, int from, int to, 
     return true;
 }
 
-void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width)
+void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width, int headFirst)
 {
     if (last <= first)
         return;
+    if (headFirst > 1) {
+        double header = 0;
+        for (int row = 1; row <= std::min(first + 1, last); ++row)
+            header += sheet.rowHeight(row);
+        if (header > sheets::PageRoom(sheet, width))
+            sheet.pageSetup().rowBreaks.push_back(headFirst - 1);
+    }
     sheets::RowPages rows;
     rows.first = first;
     rows.last = signing + 14;

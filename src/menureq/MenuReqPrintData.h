@@ -191,7 +191,9 @@ void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<
 // Breaks the rows of a form of two rows per product into pages: a product's two rows (`first` to `last`,
 // the second row of the last product) together, the last product with the signatures from `signing`,
 // over the columns 1 to `width`; the last page takes products enough to show a figure on every page across.
-void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width);
+// `headFirst`: the first row of the table's head, which begins the second page where the form's header with the head
+// and the first product do not fit the first (0: none).
+void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width, int headFirst = 0);
 
 struct PrintedProduct {
     qint64 id = 0;

@@ -189,7 +189,7 @@ bool NumberedForm::fill(ProductPrices prices)
     sheets::NameEveryPage(m_sheet, u"Меню-требование"_s, m_dayNumber, m_date);
     // Pages down: a product's two rows together, the last product with the signatures.
     if (!m_products.empty())
-        KeepProductRowsDown(m_sheet, m_first, m_last, signing, tableEnd);
+        KeepProductRowsDown(m_sheet, m_first, m_last, signing, tableEnd, at(12));
     status(u"100%"_s);
     return true;
 }
@@ -206,12 +206,16 @@ bool NumberedForm::header()
     }
     m_date = Sql::toDate(menu->value(0));
     general(6, 26);
-    general(2, 5);
     if (inf.row) {
         const QSqlRecord& r = *inf.row;
         const QVariant name = r.value(0);
         text(6, 26, name.isNull() ? name : QVariant(PrintedOrganisationName(name.toString())));
-        text(2, 5, sheets::SignerName(r.value(1), r.value(2), r.value(3)));
+        // The director's name follows the caption "Руководитель", in the first column its text leaves free.
+        int nameColumn = 4;
+        for (double taken = m_sheet.columnWidth(3); taken < m_sheet.shownWidth(2, 3) + 1; ++nameColumn)
+            taken += m_sheet.columnWidth(nameColumn);
+        general(2, nameColumn);
+        text(2, nameColumn, sheets::SignerName(r.value(1), r.value(2), r.value(3)));
         text(10, 29, sheets::SignerName(r.value(4), r.value(5), r.value(6)));
         text(5, 35, r.value(7));
         text(11, 26, r.value(8));
@@ -295,6 +299,8 @@ bool NumberedForm::eaters()
     for (const int column : { 13, 17 })
         m_sheet.setNumberFormat(Range::cell(i, column), MoneyFormat);
     sheets::ExcelBorders(m_sheet, { 5, 3, i, 20 });
+    // The captions of the types and of the total wrap in their two columns, their rows raised to hold them.
+    sheets::FitCaptions(m_sheet, { FirstEaterRow, 3, i, 3 });
     return true;
 }
 
@@ -604,7 +610,10 @@ void NumberedForm::narrowColumns()
         TurnNarrowCaptions(m_sheet, area);
         sheets::FitCaptions(m_sheet, area);
     }
-    // The organisation's name and unit wrap in their narrowed cells.
+    // The organisation's name and unit wrap in their narrowed cells, and so does the caption of the unit
+    // in the columns before them.
+    mergeCells(m_sheet, 7, 22, 7, 25);
+    sheets::FitCaptions(m_sheet, { 7, 22, 7, 22 });
     sheets::FitCaptions(m_sheet, { 6, 26, 7, 26 });
 }
 

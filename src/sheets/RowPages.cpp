@@ -48,50 +48,81 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
                 sheet.setRowHeight(r, rows.lineHeight);
         }
 
-    // Where the pages begin, in the rows as they stand now.
+    // Where the pages begin, in the rows as they stand now; `headAlone`: the rows above `first` fill the
+    // first page by themselves.
     std::vector<int> starts;
-    double used = height(1, rows.first - 1);
-    bool fresh = true; // nothing laid out on the page yet
-    // Where the parts laid out on the page begin (a row with the rows it keeps to, or a block), and on the
-    // page before it.
+    // Where the parts laid out on the page begin (a row with the rows it keeps to, or a block), on the page
+    // before it and on the first page.
     std::vector<int> parts;
     std::vector<int> partsBefore;
-    int partEnd = 0;
-    const auto breakBefore = [&](int row) {
-        starts.push_back(row);
-        used = top(row);
-        fresh = true;
-        partsBefore = std::move(parts);
+    std::vector<int> firstParts;
+    // The last row of the parts of the first page.
+    int firstEnd = 0;
+    // The rows above `first` on its page: from the sheet's last break above it.
+    int pageTop = 1;
+    for (const int b : page.rowBreaks)
+        if (b < rows.first)
+            pageTop = std::max(pageTop, b + 1);
+    const double above = height(pageTop, rows.first - 1);
+    const auto layOut = [&](bool headAlone) {
+        starts.clear();
         parts.clear();
-    };
-    for (int r = rows.first; r <= rows.last;) {
-        // The row with the rows it keeps to, and the block any of them begins.
-        int end = r;
-        while (end < rows.last && rows.keepsWithNext && rows.keepsWithNext(end))
-            ++end;
-        int block = r;
-        for (int k = r; rows.blockEnd && k <= end; ++k)
-            block = std::max(block, std::min(rows.blockEnd(k), rows.last));
-        if (block > end && !fresh) {
-            const double whole = height(r, block);
-            if (used + whole > rows.room && top(r) + whole <= rows.room)
+        partsBefore.clear();
+        firstParts.clear();
+        firstEnd = 0;
+        double used = above;
+        // Nothing laid out on the page yet: a block is not sent on from a page it begins.
+        bool fresh = above <= 0;
+        int partEnd = 0;
+        const auto breakBefore = [&](int row) {
+            if (starts.empty()) {
+                firstParts = parts;
+                firstEnd = partEnd;
+            }
+            starts.push_back(row);
+            used = top(row);
+            fresh = true;
+            partsBefore = std::move(parts);
+            parts.clear();
+        };
+        if (headAlone)
+            breakBefore(rows.first);
+        for (int r = rows.first; r <= rows.last;) {
+            // The row with the rows it keeps to, and the block any of them begins.
+            int end = r;
+            while (end < rows.last && rows.keepsWithNext && rows.keepsWithNext(end))
+                ++end;
+            int block = r;
+            for (int k = r; rows.blockEnd && k <= end; ++k)
+                block = std::max(block, std::min(rows.blockEnd(k), rows.last));
+            if (block > end && !fresh) {
+                const double whole = height(r, block);
+                if (used + whole > rows.room && top(r) + whole <= rows.room)
+                    breakBefore(r);
+            }
+            // Together longer than a page: the row goes alone.
+            double need = height(r, end);
+            if (top(r) + need > rows.room) {
+                end = r;
+                need = sheet.rowHeight(r);
+            }
+            if (!fresh && used + need > rows.room)
                 breakBefore(r);
+            if (r > partEnd || parts.empty())
+                parts.push_back(r);
+            partEnd = std::max({ partEnd, end, block });
+            used += need;
+            fresh = false;
+            r = end + 1;
         }
-        // Together longer than a page: the row goes alone.
-        double need = height(r, end);
-        if (top(r) + need > rows.room) {
-            end = r;
-            need = sheet.rowHeight(r);
-        }
-        if (!fresh && used + need > rows.room)
-            breakBefore(r);
-        if (r > partEnd || parts.empty())
-            parts.push_back(r);
-        partEnd = std::max({ partEnd, end, block });
-        used += need;
-        fresh = false;
-        r = end + 1;
-    }
+    };
+    layOut(false);
+    // The first page under rows of its own never holds one part of the rows laid out alone, a part ending
+    // there: the part goes over, the first page keeping those rows. A part running on over the page is
+    // begun there.
+    if (above > 0 && !starts.empty() && starts.front() > rows.first && firstParts.size() == 1
+        && firstEnd < starts.front())
+        layOut(true);
     // The last page never holds one part alone (a row, the signatures, the totals), nor rows showing no
     // figure on some page across: the last parts of the page before go over with it, where that page keeps
     // two (the first page: one, under its head) and they fit a page.

@@ -21,7 +21,8 @@ struct CarriedRows {
 };
 
 struct RowPages {
-    // The rows laid out; the rows above `first` fill the top of the first page.
+    // The rows laid out; the rows above `first` fill the top of the first page (from the sheet's last row
+    // break above it).
     int first = 1;
     int last = 0;
     // The columns a carried row is copied over.

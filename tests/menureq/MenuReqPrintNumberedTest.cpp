@@ -115,8 +115,16 @@ TEST_F(NumberedPrintTest, TwelveTypesHeaderProductsQuantitiesPricesAndTotals)
     const auto book = numbered(request(m, saved(m), true));
     const sheets::Worksheet& s = book->sheet(0);
 
-    // Header; the structural unit has its own cell beside the organisation's name.
-    EXPECT_EQ(s.value(2, 5), u"Петров И.С."_s);
+    // Header; the director's name stands past the end of its caption "Руководитель", not over it; the
+    // structural unit has its own cell beside the organisation's name.
+    int nameColumn = 4;
+    while (nameColumn < 12 && s.value(2, nameColumn).toString().isEmpty())
+        ++nameColumn;
+    EXPECT_EQ(s.value(2, nameColumn), u"Петров И.С."_s);
+    double captionRoom = 0;
+    for (int column = 3; column < nameColumn; ++column)
+        captionRoom += s.columnWidth(column);
+    EXPECT_GE(captionRoom, s.shownWidth(2, 3));
     EXPECT_EQ(s.value(3, 17), u"17"_s);
     EXPECT_EQ(s.value(3, 19).toDate(), D);
     EXPECT_EQ(s.value(4, 35).toDate(), D);

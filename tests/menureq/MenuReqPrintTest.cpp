@@ -83,19 +83,19 @@ TEST_F(MenuReqPrintTest, HeaderBlocksOfTheTypesOfEatersWithCosts)
     const auto book = form(request(menu, saved(menu), true));
     const sheets::Worksheet& s = book->sheet(0);
     EXPECT_EQ(s.value(1, 2), u"Больница г. Тверь"_s);
-    // The right of the header ends four columns past the block of eaters, as the table of three products
-    // is narrower: the codes in column 15, nothing further right.
-    EXPECT_EQ(s.value(1, 14), u"Петров И."_s);
-    EXPECT_EQ(s.value(10, 15), u"7"_s);
-    EXPECT_EQ(s.value(7, 15), u"0123"_s);
-    EXPECT_EQ(s.value(5, 15).toDate(), D);
-    EXPECT_EQ(s.value(11, 15).toDate(), D);
+    // The right of the header ends three columns past the block of eaters, its captions over two, as the
+    // table of three products is narrower: the codes in column 14, nothing further right.
+    EXPECT_EQ(s.value(1, 13), u"Петров И."_s);
+    EXPECT_EQ(s.value(10, 14), u"7"_s);
+    EXPECT_EQ(s.value(7, 14), u"0123"_s);
+    EXPECT_EQ(s.value(5, 14).toDate(), D);
+    EXPECT_EQ(s.value(11, 14).toDate(), D);
     int widest = 0;
     s.forEachCell([&](int, int column, const sheets::Cell& cell) {
         if (!cell.blank())
             widest = std::max(widest, column);
     });
-    EXPECT_EQ(widest, 15);
+    EXPECT_EQ(widest, 14);
     // Kids in columns 6-7, staff in 8-9, the total block in 10-11.
     EXPECT_EQ(s.value(6, 6), u"Д"_s);
     EXPECT_EQ(s.value(6, 10), u"Всего"_s);
@@ -105,7 +105,7 @@ TEST_F(MenuReqPrintTest, HeaderBlocksOfTheTypesOfEatersWithCosts)
         { 13, 6, 110 }, { 13, 8, 0 }, { 13, 10, 110 }, // planned cost of the type
         { 14, 6, 125 }, { 14, 8, 80 }, { 14, 10, 205 }, // actual cost of the type
         { 11, 6, 12.5 }, { 11, 8, 20 }, // actual per eater
-        { 12, 15, 110 }, // the planned total
+        { 12, 14, 110 }, // the planned total
     };
     for (const auto& [row, column, expected] : cells)
         EXPECT_DOUBLE_EQ(number(s, row, column), expected) << row << "," << column;

@@ -772,7 +772,18 @@ QList<PaperForm> Forms()
 }
 
 // What a page is checked for.
-enum class Rule { Readable, Named, NotAlone, NotCut, NoTails, SignaturesWhole, Whole, NotOverprinted, Figured };
+enum class Rule {
+    Readable,
+    Named,
+    NotAlone,
+    NotCut,
+    NoTails,
+    SignaturesWhole,
+    Whole,
+    NotOverprinted,
+    Figured,
+    CodesFirst
+};
 
 const char* RuleName(Rule rule)
 {
@@ -795,6 +806,8 @@ const char* RuleName(Rule rule)
         return "nothing over anything";
     case Rule::Figured:
         return "a figure of the table on every page";
+    case Rule::CodesFirst:
+        return "the box of codes and the approval on the first page";
     }
     return "";
 }
@@ -809,13 +822,7 @@ struct Exception {
 };
 const QList<Exception>& Exceptions()
 {
-    static const QList<Exception> list {
-        { "PrintMenuReqByProducts", u"Меню-требование"_s, Rule::NotOverprinted,
-            "not yet: on a big day an upright type caption over the head's caption" },
-        { "PrintMenuReqNumbered", u"Меню-требование"_s, Rule::Whole,
-            "not yet: the template's \"Структурное подразделение\" clipped by its box; on a priced day \"Всего "
-            "(стоимость на всех едоков)\" clipped by its box" },
-    };
+    static const QList<Exception> list {};
     return list;
 }
 
@@ -959,6 +966,33 @@ QString Overprinted(const PrintedPage& page)
     return {};
 }
 
+// Whether a form has a box of codes and an approval by the director, which its first page shows.
+bool HasCodesBox(const PaperForm& form)
+{
+    static const QSet<QString> entries { u"PrintMenuReq0504202"_s, u"PrintMenuReqByProducts"_s,
+        u"PrintMenuReqNumbered"_s };
+    return entries.contains(QString::fromUtf8(form.entry));
+}
+
+// What the first page lacks of the box of codes (the codes under its caption "Коды") and of the approval
+// (the director's name); empty when it shows them.
+QString CodesMissing(const PrintedPage& page, const QString& okpo, const QString& director)
+{
+    const auto under = [&](const QRectF& caption) {
+        return std::any_of(page.words.begin(), page.words.end(), [&](const PrintedWord& w) {
+            return w.text == okpo && w.box.top() >= caption.bottom() - 1 && w.box.left() < caption.right()
+                && w.box.right() > caption.left();
+        });
+    };
+    const bool code = std::any_of(page.words.begin(), page.words.end(),
+        [&](const PrintedWord& w) { return w.text.compare(u"Коды"_s, Qt::CaseInsensitive) == 0 && under(w.box); });
+    if (!code)
+        return u"no code "_s + okpo + u" under \"Коды\""_s;
+    if (!std::any_of(page.words.begin(), page.words.end(), [&](const PrintedWord& w) { return w.text == director; }))
+        return u"no director "_s + director;
+    return {};
+}
+
 // Which forms a day prints: every one (the first day), those of each day, those of a period (a month).
 enum class Printing { All, Daily, Monthly };
 
@@ -1015,6 +1049,15 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
         if (!wordDocument)
             if (const QString missing = MissingWord(WordsOfCells(printed[i].path), paper.words); !missing.isEmpty())
                 fail(Rule::Whole, missing);
+        if (HasCodesBox(form) && !paper.words.isEmpty()) {
+            const auto inf = Sql::firstRow(*day.db, u"SELECT okpo, FamDir FROM INF"_s);
+            EXPECT_TRUE(inf.row);
+            if (inf.row)
+                if (const QString missing
+                    = CodesMissing(paper.words.first(), inf.row->value(0).toString(), inf.row->value(1).toString());
+                    !missing.isEmpty())
+                    fail(Rule::CodesFirst, u"page 1: "_s + missing);
+        }
         for (qsizetype p = 0; p < paper.words.size(); ++p)
             if (const QString over = Overprinted(paper.words.at(p)); !over.isEmpty())
                 fail(Rule::NotOverprinted, u"page %1 of %2: "_s.arg(p + 1).arg(paper.words.size()) + over);

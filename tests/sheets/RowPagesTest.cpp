@@ -61,6 +61,43 @@ TEST(RowPages, TheLastPageNeverHoldsOnePartAlone)
         EXPECT_EQ(breaksOf(c.last, c.block, c.figured), c.breaks) << c.name;
 }
 
+// Under a head of `head` rows the rows from there run in pairs kept together, as a form's products of two
+// rows each, a page holding ten rows: the breaks BreakRowsDown sets for `pairs` pairs.
+std::vector<int> breaksUnderHead(int head, int pairs)
+{
+    Workbook book;
+    Worksheet& sheet = book.activeSheet();
+    const int last = head + 2 * pairs;
+    for (int r = 1; r <= last; ++r) {
+        sheet.setValue(r, 1, u"Строка %1"_s.arg(r));
+        sheet.setRowHeight(r, 12.75);
+    }
+    RowPages rows;
+    rows.first = head + 1;
+    rows.last = last;
+    rows.room = 10 * 12.75;
+    rows.blockEnd = [&](int row) { return (row - rows.first) % 2 == 0 ? row + 1 : row; };
+    BreakRowsDown(sheet, rows);
+    return sheet.pageSetup().rowBreaks;
+}
+
+// A head filling the first page leaves no pair split over its edge, nor one pair alone under it.
+TEST(RowPages, TheFirstPageUnderItsHeadSplitsNoPairNorHoldsOneAlone)
+{
+    const struct {
+        const char* name;
+        int head;
+        int pairs;
+        std::vector<int> breaks;
+    } cases[] {
+        { "room for one row: the first pair goes over whole", 9, 4, { 9 } },
+        { "room for one pair: it goes over, not alone", 8, 4, { 8 } },
+        { "room for two pairs: both stay", 6, 4, { 10 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(breaksUnderHead(c.head, c.pairs), c.breaks) << c.name;
+}
+
 // The page header names the form with its number and date, is written and read back, and takes a line
 // of its own above the rows, not room from them.
 TEST(RowPages, EveryPageNamesTheForm)

@@ -153,8 +153,19 @@ QList<QStringList> CutWords(const QString& pdf, const QList<PrintedPage>& pages)
             for (const PrintedWord& w : pages.at(p).words) {
                 const double x0 = w.box.left(), y0 = w.box.top(), x1 = w.box.right(), y1 = w.box.bottom();
                 const qsizetype letters = std::max<qsizetype>(1, w.text.size());
-                // A word set upright reads along its height.
+                // A word set upright reads along its height; a short one, as wide as it is tall, is told by
+                // the other words of its line: of the same left and right (the line's height), a space's
+                // width above or below it.
                 if (letters > 1 && y1 - y0 > (x1 - x0) * 1.2)
+                    continue;
+                const double space = (x1 - x0) * 0.3;
+                const auto inLine = [&](const PrintedWord& o) {
+                    const double gap = std::max(o.box.top() - y1, y0 - o.box.bottom());
+                    return o.text != w.text && std::abs(o.box.left() - x0) < 0.3 && std::abs(o.box.right() - x1) < 0.3
+                        && gap >= 0 && gap < space;
+                };
+                const QList<PrintedWord>& all = pages.at(p).words;
+                if (std::any_of(all.begin(), all.end(), inLine))
                     continue;
                 const double letter = (x1 - x0) / static_cast<double>(letters) * 0.9;
                 const double top = y0 + (y1 - y0) * 0.2;
