@@ -57,11 +57,11 @@ bool priceAsTheForms(Session& session, qint64 dayMenu, QList<QStringList>& lines
         return false;
     for (QStringList& cells : lines) {
         const Served served = points.value(cells.value(point).toLongLong());
-        const qint64 eaters = cells.value(type).toLongLong();
+        const qint64 eaterType = cells.value(type).toLongLong();
         // A menu-requirement of a day menu by dish categories keeps no meal.
-        auto cost = costs->find({ eaters, served.meal, served.dish });
+        auto cost = costs->find({ eaterType, served.meal, served.dish });
         if (cost == costs->end())
-            cost = costs->find({ eaters, 0, served.dish });
+            cost = costs->find({ eaterType, 0, served.dish });
         if (price < cells.size())
             cells[price] = (cost == costs->end() ? Kopecks() : cost->second).text();
     }
