@@ -2,7 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/TypedNumbers.h"
-#include "money/Money.h"
+#include "nutrition/CardNumberRanges.h"
 #include "runstate/Session.h"
 #include "sql/ListCodes.h"
 #include "sql/Sql.h"
@@ -10,7 +10,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -44,38 +43,16 @@ QString quoted(const QString& text)
     return u"\""_s + text + u"\""_s;
 }
 
-// The range of a number field or box of the card editors: money within the money limit, a percentage
-// within 0-100, a whole count within what a double holds exactly, any other amount from 0 within what its
-// column, a single-precision number, holds.
+// The range of a number field or box of the card editors, the one a card file keeps to as well.
 TypedNumbers::Bounds boundsOf(const FieldDescriptor& d)
 {
-    const auto named
-        = [&](const char16_t* column) { return d.name.compare(QStringView(column), Qt::CaseInsensitive) == 0; };
-    if (d.numberKind == N::Whole)
-        return { 0, static_cast<double>(TypedNumbers::GreatestExactWhole), true };
-    if (named(u"cost") || named(u"plpris"))
-        return { 0, MaxLineMoney, false };
-    if (named(u"P_NDS") || named(u"procNe"))
-        return { 0, 100, false };
-    return { 0, std::numeric_limits<float>::max(), false };
-}
-
-// What is wrong with a typed number of a field or box: amounts of a card are never negative, and a sign
-// is no part of one.
-TypedNumbers::Fault faultOf(const TypedNumbers::Bounds& bounds, const QString& trimmed)
-{
-    const TypedNumbers::Fault fault = TypedNumbers::typedFault(trimmed, bounds);
-    if (fault == TypedNumbers::Fault::None && trimmed.startsWith(u'-'))
-        return TypedNumbers::Fault::BelowLeast;
-    if (fault == TypedNumbers::Fault::None && trimmed.startsWith(u'+'))
-        return TypedNumbers::Fault::NotNumber;
-    return fault;
+    return CardNumberRanges::ofColumn(d.name, d.numberKind == N::Whole);
 }
 
 std::optional<FieldProblem> numberProblem(
     int index, const QString& trimmed, const TypedNumbers::Bounds& bounds, const QString& caption)
 {
-    const TypedNumbers::Fault fault = faultOf(bounds, trimmed);
+    const TypedNumbers::Fault fault = CardNumberRanges::fault(trimmed, bounds);
     if (fault == TypedNumbers::Fault::None)
         return std::nullopt;
     return FieldProblem { index, TypedNumbers::refusalText(trimmed, caption, fault, bounds) };
@@ -236,7 +213,7 @@ bool WriteCardRow(Database& db, const QString& table, const QStringList& columns
 std::optional<FieldProblem> CheckChemistryFields(
     const QList<FieldDescriptor>& rows, const QList<CompositionBox>& boxes, bool heatLosses)
 {
-    const auto bounds = [&](int i) { return heatLosses ? TypedNumbers::Bounds { 0, 100, false } : boundsOf(rows[i]); };
+    const auto bounds = [&](int i) { return heatLosses ? CardNumberRanges::Loss : boundsOf(rows[i]); };
     const auto caption = [&](int i) { return heatLosses ? lossCaption(rows[i].caption) : rows[i].caption; };
     for (int i = 0; i < rows.size() && i < boxes.size(); ++i) {
         if (!rows[i].isRequired() || rows[i].kind != K::Text)

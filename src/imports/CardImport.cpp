@@ -6,11 +6,13 @@
 #include "imports/ImportContext.h"
 #include "imports/ImportValues.h"
 #include "imports/ImportXml.h"
+#include "nutrition/CardNumberRanges.h"
 #include "nutrition/RecipeLineLimit.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <limits>
 #include <optional>
 
 using namespace ImportXml;
@@ -43,6 +45,146 @@ qint64 existing(ImportContext& ctx, const char* table, const char* column, const
         return -1;
     const qint64 id = ctx.store.idByName(QString::fromLatin1(table), QString::fromLatin1(column), name);
     return id == 0 ? -1 : id;
+}
+
+// A number of a card file, read as a person types it into the field it is stored in and held to that
+// field's range: a card never brings in a number its editor would refuse.
+struct FileNumber {
+    double value = 0;
+    // Empty when the text is a number of the field (an empty text is 0); else what is wrong with it.
+    QString fault;
+};
+
+FileNumber fileNumber(const QString& text, const TypedNumbers::Bounds& bounds)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const TypedNumbers::Fault fault = CardNumberRanges::fault(text, bounds);
+    if (fault != TypedNumbers::Fault::None)
+        return { 0, TypedNumbers::faultText(fault, bounds) };
+    return { *TypedNumbers::typedNumber(text), {} };
+}
+
+// The composition's nutrients: their columns and the captions of their boxes in the card editors.
+struct Nutrient {
+    const char* column;
+    const char16_t* caption;
+};
+constexpr Nutrient Nutrients[] = { { "fat", u"Жиры, г" }, { "protein", u"Белки, г" }, { "carbohyd", u"Углеводы, г" },
+    { "calories", u"Калорий, ккал" } };
+
+const Nutrient* nutrientOf(pugi::xml_node e)
+{
+    for (const Nutrient& n : Nutrients)
+        if (named(e, n.column))
+            return &n;
+    return nullptr;
+}
+
+// A vitamin's amount as its composition box names it.
+QString vitaminCaption(const QString& shname)
+{
+    return shname + QStringLiteral(", мг");
+}
+
+// The numbers of a new product as the product card takes them: column, caption, whole or not.
+struct ProductNumber {
+    const char* column;
+    const char16_t* caption;
+    bool whole;
+};
+constexpr ProductNumber ProductNumbers[]
+    = { { "fat", u"Жиры, г", false }, { "protein", u"Белки, г", false }, { "carbohyd", u"Углеводы, г", false },
+          { "calories", u"Калорий, ккал", false }, { "plpris", u"Плановая цена за единицу измерения", false },
+          { "procNe", u"% несъедобной части", false }, { "time_storage", u"Срок хранения", true },
+          { "time_period", u"Период срока хранения", true }, { "rule_okr", u"Округлять до", true } };
+
+TypedNumbers::Bounds productBounds(const ProductNumber& n)
+{
+    // The period and the rounding are chosen from lists: a key of a whole-number column.
+    if (qstrcmp(n.column, "time_period") == 0 || qstrcmp(n.column, "rule_okr") == 0)
+        return { 0, static_cast<double>(std::numeric_limits<qint32>::max()), true };
+    return CardNumberRanges::ofColumn(QString::fromLatin1(n.column), n.whole);
+}
+
+// A unit's grams, as the unit's card takes them: above 0 within its single-precision column.
+constexpr TypedNumbers::Bounds UnitFactor { 0, std::numeric_limits<float>::max(), false };
+const QString UnitFactorCaption = QStringLiteral("Коэффициент пересчета в граммы");
+
+FileNumber unitFactor(const QString& text)
+{
+    FileNumber n = fileNumber(text, UnitFactor);
+    if (n.fault.isEmpty() && !text.trimmed().isEmpty() && n.value == 0)
+        n.fault = QStringLiteral("равно 0");
+    return n;
+}
+
+QString numberRefusal(const QString& text, const QString& caption, const QString& fault)
+{
+    return QStringLiteral("значение «%1» поля «%2» %3").arg(text.trimmed(), caption, fault);
+}
+
+bool createsProduct(ImportContext& ctx, pugi::xml_node ingredient);
+bool isProductColumn(pugi::xml_node e);
+
+// A vitamin's amount, whatever its short name, is held as its composition box holds it.
+TypedNumbers::Bounds vitaminBounds(const QString& shname)
+{
+    return CardNumberRanges::ofColumn(QStringLiteral("$") + shname, false);
+}
+
+TypedNumbers::Bounds compositionBounds(pugi::xml_node e, const Nutrient* nutrient)
+{
+    return nutrient ? CardNumberRanges::ofColumn(QString::fromLatin1(nutrient->column), false) : vitaminBounds(name(e));
+}
+
+// The first number of the card that its field would refuse: the composition, the vitamins' losses and,
+// for each product the card makes, its numbers, its vitamins and its new unit's grams. Empty when none;
+// a card with one is refused whole before anything of it is written.
+QString cardNumberRefusal(ImportContext& ctx, pugi::xml_node card)
+{
+    if (const pugi::xml_node block = child(card, "nutrition")) {
+        for (pugi::xml_node e = block.first_child(); e; e = e.next_sibling()) {
+            if (e.type() != pugi::node_element)
+                continue;
+            const Nutrient* nutrient = nutrientOf(e);
+            const QString caption = nutrient ? QString::fromUtf16(nutrient->caption) : vitaminCaption(name(e));
+            const QString amount = text(e);
+            if (const FileNumber n = fileNumber(amount, compositionBounds(e, nutrient)); !n.fault.isEmpty())
+                return numberRefusal(amount, caption, n.fault);
+            const QString loss = QString::fromUtf8(e.attribute("kolpr").value());
+            if (const FileNumber n = fileNumber(loss, CardNumberRanges::Loss); !nutrient && !n.fault.isEmpty())
+                return numberRefusal(
+                    loss, QStringLiteral("Потери при тепловой обработке, % (%1)").arg(name(e)), n.fault);
+        }
+    }
+    for (pugi::xml_node i = card.first_child(); i; i = i.next_sibling()) {
+        if (!createsProduct(ctx, i))
+            continue;
+        const QString product = QStringLiteral("продукт «%1»: ").arg(childText(i, "name").trimmed());
+        const pugi::xml_node data = child(i, "product");
+        for (const ProductNumber& n : ProductNumbers) {
+            const QString t = childText(data, n.column);
+            if (const FileNumber read = fileNumber(t, productBounds(n)); !read.fault.isEmpty())
+                return product + numberRefusal(t, QString::fromUtf16(n.caption), read.fault);
+        }
+        for (pugi::xml_node e = data.first_child(); e; e = e.next_sibling()) {
+            if (e.type() != pugi::node_element || isProductColumn(e))
+                continue;
+            if (const FileNumber read = fileNumber(text(e), vitaminBounds(name(e))); !read.fault.isEmpty())
+                return product + numberRefusal(text(e), vitaminCaption(name(e)), read.fault);
+        }
+        const pugi::xml_node unit = child(data, "ed_izmer");
+        const QString unitName = text(nthChild(unit, 0));
+        if (!unitName.isEmpty()
+            && ctx.store.idByName(QStringLiteral("ed_izmer"), QStringLiteral("ename"), unitName) == 0) {
+            const QString factor = text(nthChild(unit, 1));
+            if (const FileNumber read = unitFactor(factor); !read.fault.isEmpty())
+                return product + QStringLiteral("единица «%1»: ").arg(unitName)
+                    + numberRefusal(factor, UnitFactorCaption, read.fault);
+        }
+    }
+    return {};
 }
 
 // Phase 1: the card header from the element. False when the card cannot be imported.
@@ -102,6 +244,35 @@ bool readHeader(ImportContext& ctx, pugi::xml_node element)
     return true;
 }
 
+// A card file the person chose has had every number checked as its field takes it when typed (the
+// standard data keep the files' own readings, which the card editor's limits need not hold): its numbers
+// are read as typed, those of the standard data by the files' rule.
+bool typedFile(const ImportContext& ctx)
+{
+    return static_cast<bool>(ctx.refuseCard);
+}
+
+std::optional<double> cardDecimal(const ImportContext& ctx, const QString& text)
+{
+    return typedFile(ctx) ? TypedNumbers::typedNumber(text) : ImportValues::decimal(text);
+}
+
+std::optional<qint64> cardWhole(const ImportContext& ctx, const QString& text)
+{
+    if (!typedFile(ctx))
+        return ImportValues::leadingWhole(text);
+    const std::optional<double> v = TypedNumbers::typedNumber(text);
+    return v ? std::optional<qint64>(static_cast<qint64>(*v)) : std::nullopt;
+}
+
+QVariant cardFactor(const ImportContext& ctx, const QString& text)
+{
+    if (!typedFile(ctx))
+        return ImportValues::convert(text, ImportValues::Kind::Factor);
+    const std::optional<double> v = TypedNumbers::typedNumber(text);
+    return v && *v > 0 ? QVariant(*v) : QVariant();
+}
+
 struct CardVitamin {
     QString shname;
     double amount = 0;
@@ -129,7 +300,7 @@ std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node elemen
         if (e.type() != pugi::node_element)
             continue;
         const QString t = text(e);
-        const auto d = ImportValues::decimal(t);
+        const auto d = cardDecimal(ctx, t);
         if (!d && !t.trimmed().isEmpty()) {
             ctx.skip(element, QStringLiteral("значение «%1» элемента %2 не число").arg(t, name(e)));
             return std::nullopt;
@@ -143,7 +314,7 @@ std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node elemen
             n.nutrients.append({ QString::fromLatin1(nutrient), d.value_or(0) });
         else
             n.vitamins.append({ name(e), d.value_or(0),
-                ImportValues::decimalOrZero(QString::fromUtf8(e.attribute("kolpr").value())) });
+                cardDecimal(ctx, QString::fromUtf8(e.attribute("kolpr").value())).value_or(0) });
     }
     return n;
 }
@@ -251,6 +422,17 @@ bool absentOrZero(pugi::xml_node ingredient, const char* mark)
     return !m || text(m) == QLatin1String("0");
 }
 
+// A product line naming a product the database does not have: the product is made from its data.
+bool createsProduct(ImportContext& ctx, pugi::xml_node ingredient)
+{
+    if (!named(ingredient, "ingredient") || !absentOrZero(ingredient, "isCard")
+        || !absentOrZero(ingredient, "isComment"))
+        return false;
+    const QString productName = childText(ingredient, "name");
+    return !productName.trimmed().isEmpty()
+        && ctx.store.idByName(QStringLiteral("products"), QStringLiteral("pname"), productName) == 0;
+}
+
 // A product named by a product line and missing from the database, made from the ingredient's data.
 void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString& productName)
 {
@@ -259,7 +441,7 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
     ImportRow row { { QStringLiteral("pname"), productName } };
     for (const char* column : { "fat", "protein", "carbohyd", "calories", "plpris", "procNe" }) {
         const QString t = childText(data, column);
-        const auto d = ImportValues::decimal(t);
+        const auto d = cardDecimal(ctx, t);
         if (!d && !t.trimmed().isEmpty()) {
             ctx.skip(
                 ingredient, QStringLiteral("значение «%1» поля %2 продукта не число").arg(t, QLatin1String(column)));
@@ -269,7 +451,7 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
     }
     for (const char* column : { "time_storage", "time_period", "rule_okr" }) {
         const QString t = childText(data, column);
-        const auto w = ImportValues::leadingWhole(t);
+        const auto w = cardWhole(ctx, t);
         if (!w && !t.trimmed().isEmpty()) {
             ctx.skip(
                 ingredient, QStringLiteral("значение «%1» поля %2 продукта не число").arg(t, QLatin1String(column)));
@@ -283,7 +465,7 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
     for (pugi::xml_node e = data.first_child(); e; e = e.next_sibling()) {
         if (e.type() != pugi::node_element || isProductColumn(e))
             continue;
-        const auto d = ImportValues::decimal(text(e));
+        const auto d = cardDecimal(ctx, text(e));
         if (!d && !text(e).trimmed().isEmpty()) {
             ctx.skip(e, QStringLiteral("количество «%1» не число").arg(text(e)));
             continue;
@@ -300,7 +482,7 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
             ImportRow unitRow { { QStringLiteral("ename"), unitName } };
             const QString factor = text(nthChild(unitElement, 1));
             // A factor of 0 or below would turn every quantity in the unit into nothing or less.
-            if (const QVariant d = ImportValues::convert(factor, ImportValues::Kind::Factor); d.isValid())
+            if (const QVariant d = cardFactor(ctx, factor); d.isValid())
                 unitRow.append({ QStringLiteral("koef"), d });
             else if (!factor.trimmed().isEmpty())
                 ctx.skip(unitElement, QStringLiteral("коэффициент «%1» единицы не положительное число").arg(factor));
@@ -388,15 +570,9 @@ qint64 CardByName(ImportContext& ctx, const QString& name, const std::optional<Q
 void ImpIngredients(ImportContext& ctx, pugi::xml_node card, qint64 cardId)
 {
     ImportStore& store = ctx.store;
-    for (pugi::xml_node i = card.first_child(); i; i = i.next_sibling()) {
-        if (!named(i, "ingredient") || !absentOrZero(i, "isCard") || !absentOrZero(i, "isComment"))
-            continue;
-        const QString productName = childText(i, "name");
-        if (productName.trimmed().isEmpty()
-            || store.idByName(QStringLiteral("products"), QStringLiteral("pname"), productName))
-            continue;
-        createProduct(ctx, i, productName);
-    }
+    for (pugi::xml_node i = card.first_child(); i; i = i.next_sibling())
+        if (createsProduct(ctx, i))
+            createProduct(ctx, i, childText(i, "name"));
 
     QList<WrittenLine> lines;
     QList<MainLink> pending;
@@ -505,6 +681,10 @@ qint64 ImpRecipe(ImportContext& ctx, pugi::xml_node card, int position)
     }
     if (!readHeader(ctx, card))
         return 0;
+    if (const QString why = typedFile(ctx) ? cardNumberRefusal(ctx, card) : QString(); !why.isEmpty()) {
+        ctx.skip(card, why);
+        return 0;
+    }
     ctx.currentCard = card;
     if (ctx.confirmCard && !ctx.confirmCard(ctx.card))
         return 0;

@@ -720,7 +720,7 @@ CardLoadStatus LoadCard(Session& session, const CardRequest& request, CardModel&
 
     const CardLayout layout = LayoutProvider(db, request, SessionUser(session)).layout(mode);
     for (const FieldDescriptor& d : layout.fields)
-        m.fields << CardField { d, {}, {}, {}, {}, {}, true, std::nullopt };
+        m.fields << CardField { d, {}, {}, {}, {}, {}, true, std::nullopt, false, {} };
     if (mode == WindowState::Recipes) {
         m.RecipeLineIsComment = layout.recipeLineIsComment;
         m.RecipeLineIsNested = layout.recipeLineIsNested;

@@ -34,6 +34,9 @@ struct CardField {
     // The person changed the text since the focus last left the field: only such a change counts
     // from it (a stock line's sum passed over by Tab leaves the typed price alone).
     bool typed = false;
+    // What the field showed when the person began to change it: a text typed back to it, key by key,
+    // is no change when the focus leaves.
+    QString typedFrom;
 
     [[nodiscard]] std::optional<qint64> key() const;
     [[nodiscard]] QString labelText() const { return label.value_or(d.caption); }

@@ -40,6 +40,16 @@ bool isLot(WindowState mode)
     return mode == WindowState::StockLots || mode == WindowState::Receipts;
 }
 
+// Two texts of a field that show the same: equal, or the same typed number ("54,97" and "54.970").
+bool sameNumberOrText(const QString& a, const QString& b)
+{
+    if (a.trimmed() == b.trimmed())
+        return true;
+    const std::optional<double> x = TypedNumbers::typedNumber(a);
+    const std::optional<double> y = TypedNumbers::typedNumber(b);
+    return x && y && *x == *y;
+}
+
 QString textOf(const CardModel& card, int index)
 {
     return index >= 0 && index < card.fields.size() ? card.fields[index].text() : QString();
@@ -159,8 +169,11 @@ void textChanged(CardModel& card, int index, const QString& text)
 {
     if (!Detail::holdsText(card, index))
         return;
-    if (card.fields[index].text() != text)
-        card.fields[index].typed = true;
+    CardField& f = card.fields[index];
+    if (!f.typed && f.text() != text) {
+        f.typed = true;
+        f.typedFrom = f.text();
+    }
     Detail::put(card, index, text);
 }
 
@@ -197,8 +210,10 @@ Reaction textLeft(Session& session, CardModel& card, int index)
         r.selectWhole = check.selectWhole;
         return r;
     }
-    // A refused text stays typed until a leave takes it.
-    const bool typed = std::exchange(card.fields[index].typed, false);
+    // A refused text stays typed until a leave takes it; a text typed back to what the field showed
+    // (the same number, however written) is no change.
+    const bool typed = std::exchange(card.fields[index].typed, false)
+        && !sameNumberOrText(card.fields[index].text(), card.fields[index].typedFrom);
     if (mode == WindowState::VitaminJournal && (index == 3 || index == 4) && card.fields.size() > 5) {
         const double total = TypedNumbers::leadingNumberCommaAsPoint(textOf(card, 3))
             * TypedNumbers::leadingNumberCommaAsPoint(textOf(card, 4));

@@ -33,7 +33,8 @@ void textChanged(CardModel& card, int index, const QString& text);
 // The focus entered a text field.
 void textEntered(Session& session, CardModel& card, int index);
 // The focus left a single-line text field: the number check of its kind, then what follows from it.
-// A stock line's price follows its sum only when the person changed the sum since the field was last left.
+// A stock line's price follows its sum only when the sum the field holds as the focus leaves differs from
+// what it showed before the person typed (typing the shown sum again, key by key, changes nothing).
 [[nodiscard]] Reaction textLeft(Session& session, CardModel& card, int index);
 
 // A date or time field now holds `value` (a null date or time for an empty one).

@@ -358,7 +358,7 @@ bool SaveRun::numberFits(int i) const
 TypedNumbers::Bounds SaveRun::decimalBounds(int i) const
 {
     const QString& name = m.fields[i].d.name;
-    for (const char16_t* money : { u"cost", u"stoim", u"plpris", u"price", u"sum" })
+    for (const char16_t* money : { u"cost", u"stoim", u"plpris", u"price", u"sum", u"sum_NDS" })
         if (sameName(name, money))
             return { 0, MaxLineMoney, false };
     for (const char16_t* percent : { u"P_NDS", u"procNe", u"NDS_PR" })

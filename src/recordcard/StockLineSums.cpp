@@ -26,13 +26,13 @@ VatRates readVatRates(Database* db, std::optional<qint64> productId)
     return r;
 }
 
-QString sumWithVat(const QString& sumText, const VatRates& vat, int decimals)
+QString sumWithVat(const QString& sumText, const VatRates& vat)
 {
     if (!vat.on)
         return sumText;
-    const double sum = leadingNumberCommaAsPoint(sumText);
+    const double sum = TypedNumbers::shownNumber(sumText);
     const double rate = vat.productRate.value_or(vat.defaultRate);
-    return regionalText(Rounding::roundEven(sum * rate / 100 + sum, decimals));
+    return regionalText(RoundToKopeck(sum * rate / 100 + sum));
 }
 
 StockLineTexts fromPrice(StockLineTexts line, const VatRates& vat, int decimals)
@@ -51,14 +51,14 @@ StockLineTexts fromPrice(StockLineTexts line, const VatRates& vat, int decimals)
         const std::optional<Kopecks> money = MoneyOf(quantity, price);
         line.sum = regionalText(money ? money->value() : quantity * price);
     }
-    line.sumWithVat = sumWithVat(line.sum, vat, decimals);
+    line.sumWithVat = sumWithVat(line.sum, vat);
     return line;
 }
 
 StockLineTexts fromSum(StockLineTexts line, const VatRates& vat, int decimals)
 {
     const double quantity = leadingNumberCommaAsPoint(line.quantity.trimmed());
-    line.sumWithVat = sumWithVat(line.sum, vat, decimals);
+    line.sumWithVat = sumWithVat(line.sum, vat);
     if (quantity != 0)
         line.price = regionalText(Rounding::roundEven(leadingNumberCommaAsPoint(line.sum) / quantity, decimals));
     return line;

@@ -31,8 +31,9 @@ namespace StockLineSums {
 // chosen: nullopt). What cannot be read counts as off, 0 or no rate of its own.
 [[nodiscard]] VatRates readVatRates(Database* db, std::optional<qint64> productId);
 
-// The sum with tax of the sum field's text, rounded to `decimals` (half to even).
-[[nodiscard]] QString sumWithVat(const QString& sumText, const VatRates& vat, int decimals);
+// The sum with tax of the sum field's text: money, to the kopeck (a half kopeck up) as every stored sum.
+// With the tax off it is the sum as shown.
+[[nodiscard]] QString sumWithVat(const QString& sumText, const VatRates& vat);
 
 // Entry by price: the sum becomes quantity x price to the kopeck (the money rule of the lots, as the
 // document's lines show it; past the money cap the plain product, for the OK to refuse), then the sum

@@ -7,6 +7,7 @@
 #include "cards/ui/FrmSprav2.h"
 #include "common/TypedNumbers.h"
 #include "documents/ui/FrmDayMenu.h"
+#include "documents/ui/frmPFSch.h"
 #include "exchange/ui/ImpCar.h"
 #include "mainwindow/ProgramParameters.h"
 #include "mainwindow/ui/frmParameters.h"
@@ -20,20 +21,28 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "statements/ui/ComparisonDialog.h"
+#include "statements/ui/TransferWaybillDialog.h"
 #include "support/StoreFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/WidgetLookup.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -378,7 +387,8 @@ TEST(TypedNumbersWindows, EveryPlaceAWindowTakesTypingIsInTheTable)
     }
     const QDir root(QStringLiteral(EDOKRON_SOURCE_ROOT "/src"));
     QStringList typed;
-    QDirIterator it(root.path(), { u"*.cpp"_s }, QDir::Files, QDirIterator::Subdirectories);
+    // Headers too: a box may be made in a member's initializer or an inline function.
+    QDirIterator it(root.path(), { u"*.cpp"_s, u"*.h"_s }, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = root.relativeFilePath(path);
@@ -409,6 +419,296 @@ TEST(TypedNumbersWindows, EveryPlaceAWindowTakesTypingIsInTheTable)
         if (!typed.contains(file))
             stale << file;
     EXPECT_TRUE(stale.isEmpty()) << "listed but taking no typing: " << fileList(stale).toStdString();
+}
+
+// What a person can type into in an open window, wherever its source made it (a header, a function of
+// the window that makes boxes, a shared widget): every box, spinner and text not read-only, every
+// editable list, and every item view whose editing is on: edit triggers, and items that take an edit
+// (a view of no rows yet: the items its kind makes, editable but for a list or tree widget's). Each is
+// named by its object name, or its class when it has none.
+QStringList editablePlaces(const QWidget& window)
+{
+    const auto named = [](const QObject& o) {
+        return o.objectName().isEmpty() ? QString::fromLatin1(o.metaObject()->className()) : o.objectName();
+    };
+    QStringList places;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        const QWidget* parent = w->parentWidget();
+        if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+            // A list's or a spinner's own box is counted with it; a cell's editor exists only while editing.
+            if (!edit->isReadOnly() && !qobject_cast<const QComboBox*>(parent)
+                && !qobject_cast<const QAbstractSpinBox*>(parent) && !(parent && parent->inherits("QAbstractItemView"))
+                && !(parent && parent->parentWidget() && parent->parentWidget()->inherits("QAbstractItemView")))
+                places << named(*w);
+        } else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
+            if (!spin->isReadOnly())
+                places << named(*w);
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+            if (combo->isEditable())
+                places << named(*w);
+        } else if (const auto* text = qobject_cast<const QTextEdit*>(w)) {
+            if (!text->isReadOnly())
+                places << named(*w);
+        } else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) {
+            if (!plain->isReadOnly())
+                places << named(*w);
+        } else if (const auto* view = qobject_cast<const QAbstractItemView*>(w)) {
+            // A header shows the captions of its view, whose editing is read with the view.
+            if (qobject_cast<const QHeaderView*>(w))
+                continue;
+            const QAbstractItemModel* model = view->model();
+            if (view->editTriggers() == QAbstractItemView::NoEditTriggers || !model)
+                continue;
+            bool editing = false;
+            if (model->rowCount() == 0) {
+                editing = !qobject_cast<const QListWidget*>(w) && !qobject_cast<const QTreeWidget*>(w);
+            } else {
+                for (int row = 0; row < model->rowCount() && !editing; ++row)
+                    for (int column = 0; column < model->columnCount() && !editing; ++column)
+                        editing = model->flags(model->index(row, column)).testFlag(Qt::ItemIsEditable);
+            }
+            if (editing)
+                places << named(*w);
+        }
+    }
+    places.sort();
+    return places;
+}
+
+// A window opened as a person opens it, with what it needs kept alive beside it.
+struct OpenWindow {
+    std::shared_ptr<void> keep;
+    std::shared_ptr<QWidget> window;
+};
+
+struct WindowPlaces {
+    const char* name;
+    // The window's source: its places are among those the table of sources lists for it.
+    const char* file;
+    std::function<OpenWindow()> open;
+    // Every place the open window takes typing at, by name: the Box row that reads its numbers through
+    // the one reader, or why it takes none.
+    std::vector<std::pair<const char*, Made>> places;
+};
+
+template <typename Window, typename Keep, typename Make> OpenWindow opened(std::shared_ptr<Keep> keep, Make make)
+{
+    OpenWindow o;
+    o.window = std::shared_ptr<QWidget>(make(*keep));
+    o.keep = std::move(keep);
+    return o;
+}
+
+// What a window is opened with, kept as long as it is open.
+struct Setup {
+    Setup(bool withDatabase = true)
+    {
+        if (withDatabase)
+            env.createDatabase();
+    }
+    TestEnvironment env;
+    CardRequest card;
+    CardEditorOpening editor;
+    DishPickerRequest picker;
+    CardImportProposal proposal;
+    CardImportState state;
+};
+
+struct DocumentSetup {
+    StoreFixture store;
+    DocumentOpening opening;
+};
+
+const std::vector<WindowPlaces>& Windows()
+{
+    static const std::vector<WindowPlaces> windows {
+        { "record card of a receipt line", "recordcard/ui/frmSD1.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                setup->card.CurrentWindowState = WindowState::Receipts;
+                return opened<frmSD1>(setup, [](Setup& e) { return new frmSD1(e.env.session(), e.card); });
+            },
+            { { "Cm1_0", none("a list field's typed beginning of an item") },
+                { "Cm1_1", none("a list field's typed beginning of an item") },
+                { "Cm1_11", none("a list field's typed beginning of an item") },
+                { "DT1_7", none("a date typed as text, held to its pattern") },
+                { "DT1_8", none("a date typed as text, held to its pattern") },
+                // Every number field of the card is left through the card's one check of its number kind.
+                { "Text1_2", number("record card: receipt line's quantity") },
+                { "Text1_3", number("record card: receipt line's quantity") },
+                { "Text1_4", number("record card: receipt line's quantity") },
+                { "Text1_6", number("record card: receipt line's quantity") }, { "Text1_9", none("the maker's name") },
+                { "Text1_10", none("the safety document's number") } } },
+        { "technological card", "cards/ui/FrmSprav2.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                return opened<FrmSprav2>(setup, [](Setup& e) { return new FrmSprav2(e.env.session(), e.editor); });
+            },
+            { { "Cm1_1", none("a list field's typed beginning of an item") },
+                { "Cm1_6", none("a list field's typed beginning of an item") },
+                { "Cm1_7", none("a list field's typed beginning of an item") },
+                { "Text1_2",
+                    none("the card fields, whose every number the core's table reads through the card editors' "
+                         "checks") },
+                { "Text1_3",
+                    none("the card fields, whose every number the core's table reads through the card editors' "
+                         "checks") },
+                { "Text1_4",
+                    none("the card fields, whose every number the core's table reads through the card editors' "
+                         "checks") },
+                { "Text1_8",
+                    none("the card fields, whose every number the core's table reads through the card editors' "
+                         "checks") },
+                { "Text2_5", none("a memo field's text") }, { "Text2_10", none("a memo field's text") },
+                { "Text4", number("technological card: grams") },
+                { "TextH_0",
+                    none("the composition and heat-loss boxes, read by the card editors' checks in the core's table") },
+                { "TextH_1",
+                    none("the composition and heat-loss boxes, read by the card editors' checks in the core's table") },
+                { "TextH_2",
+                    none("the composition and heat-loss boxes, read by the card editors' checks in the core's table") },
+                { "TextH_3",
+                    none("the composition and heat-loss boxes, read by the card editors' checks in the core's table") },
+                { "TextP_0",
+                    none("the composition and heat-loss boxes, read by the card editors' checks in the core's table") },
+                { "TextP_1",
+                    none("the composition and heat-loss boxes, read by the card editors' checks in the core's table") },
+                { "TextP_2",
+                    none("the composition and heat-loss boxes, read by the card editors' checks in the core's table") },
+                { "TextP_3",
+                    none("the composition and heat-loss boxes, read by the card editors' checks in the core's "
+                         "table") } } },
+        { "dish picker", "planmenu/ui/frmSD1Map.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                setup->picker.PlanCellEaterType = 1;
+                return opened<frmSD1Map>(
+                    setup, [](Setup& e) { return new frmSD1Map(e.env.session(), e.picker, nullptr); });
+            },
+            { { "Text1", number("plan-menu dish picker: output") },
+                { "Txt", none("the typed beginning of a dish's name") } } },
+        { "day-menu creation", "documents/ui/FrmDayMenu.cpp",
+            [] {
+                auto setup = std::make_shared<DocumentSetup>();
+                return opened<FrmDayMenu>(
+                    setup, [](DocumentSetup& d) { return new FrmDayMenu(d.store.env.session(), d.opening); });
+            },
+            { { "Text1_0_1", number("day-menu creation: eaters") },
+                { "Text1_0_2", number("day-menu creation: eaters") } } },
+        { "day-menu editor", "documents/ui/frmPFSch.cpp",
+            [] {
+                auto setup = std::make_shared<DocumentSetup>();
+                setup->opening.kind = WindowState::DayMenus;
+                setup->opening.CurrentMenuTypeId = setup->store.menuType;
+                return opened<frmPFSch>(
+                    setup, [](DocumentSetup& d) { return new frmPFSch(d.store.env.session(), d.opening); });
+            },
+            { { "Text4", none("the comment") }, { "dateText", none("the document's date") },
+                { "field_0",
+                    none("a header text; its one number, a norm, is saved by the header's save, which the core's "
+                         "table reads") } } },
+        { "automatic order", "autoorder/ui/frmAvtPrich.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>(false);
+                return opened<FrmA>(setup, [](Setup& e) { return new FrmA(e.env.session(), u"Д"_s, 4); });
+            },
+            { { "Text1", number("automatic order: eaters") } } },
+        { "card import", "exchange/ui/ImpCar.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>(false);
+                CardImportProposal& s = setup->proposal;
+                s.cardName = u"Суп"_s;
+                s.cardNumber = u"12"_s;
+                s.collections = { { u"Сборник"_s, 1 } };
+                s.categories = { { u"Первые блюда"_s, 4 } };
+                s.culinaries = { { u"Варка"_s, 2 } };
+                s.collection = s.category = s.culinary = 0;
+                s.xmlOutputs = { { u"Взрослые"_s, 250, 0, 0 } };
+                s.tabs = { { 10, u"Взрослые"_s, 0 } };
+                return opened<ImpCar>(setup,
+                    [](Setup& i) { return new ImpCar(i.proposal, i.state, i.env.prompt(), i.env.session().log()); });
+            },
+            { { "Combo1", none("the typed name of a new collection, category or kind of processing") },
+                { "Combo2", none("the typed name of a new collection, category or kind of processing") },
+                { "Combo4", none("the typed name of a new collection, category or kind of processing") },
+                { "Text2", none("the card's number, a text") }, { "Text6", none("the recipe's number, a text") },
+                { "Text1_0", number("card import: output") }, { "Text4_0", number("card import: output") },
+                { "Text5_0", number("card import: output") } } },
+        { "comparison statement", "statements/ui/ComparisonDialog.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                return opened<ComparisonDialog>(setup, [](Setup& e) {
+                    InventoryRow row;
+                    row.name = u"Морковь"_s;
+                    row.quantity = 2;
+                    return new ComparisonDialog(e.env.session(), { row }, u"Сличительная ведомость"_s);
+                });
+            },
+            { { "grdCounts", number("comparison statement: actual quantity") } } },
+        { "transfer waybill", "statements/ui/TransferWaybillDialog.cpp",
+            [] {
+                auto setup = std::make_shared<DocumentSetup>();
+                // A document to list, so that the list's items are read for whether they take an edit.
+                StoreFixture& store = setup->store;
+                const qint64 lot = store.lot(store.potato, 10, {}, store.receipt(QDate(2026, 12, 1), true));
+                static_cast<void>(store.expenseLine(store.expenseDocument(QDate(2026, 12, 10), true), lot, 1));
+                return opened<TransferWaybillDialog>(setup, [](DocumentSetup& d) {
+                    return new TransferWaybillDialog(d.store.env.session(), QDate(2026, 12, 1), QDate(2026, 12, 31));
+                });
+            },
+            { { "dateText", none("a date") }, { "dateText", none("a date") } } },
+        { "menu-requirement replacement", "menureq/ui/Form1.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                return opened<Form1>(setup,
+                    [](Setup& e) { return new Form1(e.env.session(), ReplacedLine {}, MenuReqCellInfo {}, false); });
+            },
+            // Every quantity box is left through the same reading as the substitute's total.
+            { { "Text1", number("menu-requirement replacement: substitute's total") },
+                { "Text2", number("menu-requirement replacement: substitute's total") },
+                { "Text3", number("menu-requirement replacement: substitute's total") },
+                { "Text4", number("menu-requirement replacement: substitute's total") },
+                { "Text5", number("menu-requirement replacement: substitute's total") },
+                { "Text6", number("menu-requirement replacement: substitute's total") } } },
+        { "program parameters", "mainwindow/ui/frmParameters.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                setup->env.session().databaseLife.NewDatabaseCreated = true;
+                return opened<frmParameters>(setup, [](Setup& e) { return new frmParameters(e.env.session()); });
+            },
+            { { "Text1", number("program parameters: VAT") }, { "Text2", none("the update server's address") },
+                { "Text3", number("program parameters: timeout") }, { "Text4", none("a login") },
+                { "Text5", none("a password") }, { "Text6", number("program parameters: rounding") },
+                { "UpDn1_0", none("the rounding's spinner, kept within 1-5") } } },
+    };
+    return windows;
+}
+
+// The windows open as a person opens them: every place that takes typing (a grid whose editing is on
+// too, wherever it was made) is in the table, with the row that reads its numbers or why it takes none.
+TEST(TypedNumbersWindows, EveryPlaceAnOpenWindowTakesTypingAtIsInTheTable)
+{
+    for (const WindowPlaces& w : Windows()) {
+        SCOPED_TRACE(w.name);
+        const OpenWindow open = w.open();
+        ASSERT_TRUE(open.window);
+        QStringList expected;
+        for (const auto& [place, made] : w.places) {
+            expected << QString::fromUtf8(place);
+            for (const char* box : made.tabled) {
+                bool found = false;
+                for (const Box& b : Boxes())
+                    found = found || (qstrcmp(b.name, box) == 0 && qstrcmp(b.file, w.file) == 0);
+                EXPECT_TRUE(found) << place << ": no row \"" << box << "\" of " << w.file;
+            }
+        }
+        expected.sort();
+        EXPECT_EQ(editablePlaces(*open.window).join(u", "_s).toStdString(), expected.join(u", "_s).toStdString())
+            << w.name
+            << ": a place that takes typing goes in the table, with its row of typed numbers or why it "
+               "takes none";
+        EXPECT_TRUE(WhatWindowsMake().contains(QString::fromLatin1(w.file))) << w.file;
+    }
 }
 
 } // namespace

@@ -108,12 +108,17 @@ TEST_F(FieldEventsTest, APriceFollowsOnlyASumThePersonChanged)
         QString quantity, price;
         QString typedSum; // empty: the sum is passed over
         QString expectedPrice, expectedSum;
+        // The sum is typed as a person does, key by key over the selected text, not pasted whole.
+        bool keyByKey = false;
     } cases[] = {
         { "passed over", u"1,255"_s, u"43,80"_s, QString(), u"43,80"_s, u"54,97"_s },
         { "passed over, another quantity", u"1,2345"_s, u"43,80"_s, QString(), u"43,80"_s, u"54,07"_s },
         { "past the money cap", u"99999999999"_s, u"44"_s, QString(), u"44"_s, u"4399999999956"_s },
         { "typed as it was", u"1,255"_s, u"43,80"_s, u"54,97"_s, u"43,80"_s, u"54,97"_s },
+        { "typed as it was, key by key", u"1,255"_s, u"43,80"_s, u"54,97"_s, u"43,80"_s, u"54,97"_s, true },
+        { "the same sum written otherwise", u"1,255"_s, u"43,80"_s, u"54.970"_s, u"43,80"_s, u"54,970"_s, true },
         { "typed anew", u"2"_s, u"43,80"_s, u"100"_s, u"50"_s, u"100"_s },
+        { "typed anew, key by key", u"2"_s, u"43,80"_s, u"100"_s, u"50"_s, u"100"_s, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,10 +127,15 @@ TEST_F(FieldEventsTest, APriceFollowsOnlyASumThePersonChanged)
         type(m, 2, c.quantity);
         type(m, 3, c.price);
         textEntered(env.session(), m, 4);
-        if (c.typedSum.isEmpty())
+        if (c.typedSum.isEmpty()) {
             static_cast<void>(textLeft(env.session(), m, 4)); // nothing refused
-        else
+        } else if (c.keyByKey) {
+            for (qsizetype keys = 1; keys <= c.typedSum.size(); ++keys)
+                textChanged(m, 4, c.typedSum.left(keys));
+            static_cast<void>(textLeft(env.session(), m, 4));
+        } else {
             type(m, 4, c.typedSum);
+        }
         EXPECT_EQ(text(m, 3), c.expectedPrice);
         EXPECT_EQ(text(m, 4), c.expectedSum);
         // Passing over the sum once more changes nothing either.

@@ -1,7 +1,10 @@
 // The field layouts of every mode, checked against tables written down field by field.
+#include "database/SchemaCatalog.h"
+#include "database/TableDeclaration.h"
 #include "openings/CardRequest.h"
 #include "recordcard/CardTestDatabase.h"
 #include "recordcard/FieldLayout.h"
+#include "recordcard/RecordSql.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 
@@ -112,7 +115,7 @@ const std::map<WindowState, std::vector<Row>> ConstantLayouts {
             { u"Блюдо"_s, 2, 1, u"id_cards_recipes"_s, 10, 1, 0, 0 },
             { u"Количество питающихся"_s, 2, 0, u"quantity_eatings"_s, 0, 1, 0, 1 },
             { u"Количество витамина, г"_s, 2, 0, u"quantity_vita"_s, 0, 1, 0, 2 },
-            { u"Общее количество, г"_s, 2, 0, u"qv"_s, 0, 0, 1, 0 },
+            { u"Общее количество, г"_s, 2, 0, u"qv"_s, 0, 0, 1, 2 },
             { u"Время внесения"_s, 2, 6, u"time1"_s, 0, 1, 0, 0 },
             { u"Время приема"_s, 2, 6, u"time2"_s, 0, 1, 0, 0 },
             { u"Примечание"_s, 2, 4, u"notes"_s, 0, 0, 0, 0 },
@@ -587,7 +590,7 @@ TEST_F(LayoutTest, LotLayoutFullOrShort)
         const auto f = layout(WindowState::StockLots, request).fields;
         ASSERT_EQ(f.size(), c.fields) << c.recordId << c.copy << c.fromStockList;
         EXPECT_EQ(describe(f[0]), u"Продукт|2|1|id_product|7|1|0|0"_s);
-        EXPECT_EQ(describe(f[5]), u"Сумма с НДС, |2|0|sum_NDS|0|0|1|0"_s);
+        EXPECT_EQ(describe(f[5]), u"Сумма с НДС, |2|0|sum_NDS|0|0|1|2"_s);
         EXPECT_EQ(describe(f[8]), u"Реализовать до|2|3|date_realization|0|1|0|0"_s);
         EXPECT_EQ(describe(f[11]), u"Склад|2|1|IDSS|26|1|0|0"_s);
         if (c.fields == 14) {
@@ -599,6 +602,46 @@ TEST_F(LayoutTest, LotLayoutFullOrShort)
     ASSERT_EQ(receipt.size(), 12);
     EXPECT_EQ(receipt[1].caption, u"Ед.изм. (фасовка)"_s);
     EXPECT_EQ(describe(receipt[4]), u"Сумма, |2|0|sum|0|1|0|2"_s);
+}
+
+// A text field of any card bound to a number column would store what is typed as text ('30,036'), which
+// the sums and the exports then read as another number or none: every field bound to a number column of
+// the table its card saves to is a number field, read by the one reader of typed numbers.
+TEST_F(LayoutTest, EveryFieldOfANumberColumnIsANumberField)
+{
+    exec(u"INSERT INTO storage (id, status) VALUES (1, -1)"_s);
+    int checked = 0;
+    for (int number = WindowStates::First; number <= WindowStates::Last; ++number) {
+        const WindowState mode = toWindowState(number);
+        if (!LayoutProvider::hasLayout(mode))
+            continue;
+        // A new row, and an opening lot from the stock list, whose card has the most fields.
+        for (const qint64 recordId : { qint64(0), qint64(1) }) {
+            CardRequest request;
+            request.CurrentWindowState = mode;
+            request.RecordId = recordId;
+            request.LotCardFromStockList = true;
+            const QString table = RecordSql(mode, request).table;
+            if (table.isEmpty())
+                continue;
+            const auto columns = SchemaCatalog::columns(*db, table);
+            ASSERT_TRUE(columns) << "mode " << mode << ": " << table.toStdString();
+            for (const FieldDescriptor& f : layout(mode, request).fields) {
+                if ((f.kind != FieldKind::Text && f.kind != FieldKind::Memo) || f.name.isEmpty())
+                    continue;
+                for (const FieldDeclaration& column : *columns) {
+                    if (column.name.compare(f.name, Qt::CaseInsensitive) != 0 || !FieldType::numberRange(column.type))
+                        continue;
+                    ++checked;
+                    EXPECT_TRUE(f.kind == FieldKind::Text
+                        && (f.numberKind == NumberKind::Whole || f.numberKind == NumberKind::Decimal))
+                        << "mode " << mode << ", field \"" << f.caption.toStdString() << "\" stores text in the number "
+                        << "column " << table.toStdString() << "." << column.name.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 50); // the tables were found and their columns read
 }
 
 TEST_F(LayoutTest, UnitThreeKeepsItsName)

@@ -27,12 +27,14 @@ TEST(StockLineSumsTest, SumWithVatByRate)
         { "product's rate", { true, 20, 10.0 }, u"100"_s, u"110"_s },
         { "product at 0 % pays no tax", { true, 20, 0.0 }, u"100"_s, u"100"_s },
         { "product below 1 %", { true, 20, 0.5 }, u"100"_s, u"100,5"_s },
-        { "rounded half to even", { true, 20, 0.0 }, u"0,0125"_s, u"0,012"_s },
+        // Money, to the kopeck with a half kopeck up, as the lot's sum is: never 30,036.
+        { "to the kopeck", Default20, u"25,03"_s, u"30,04"_s },
+        { "a half kopeck up", { true, 20, 0.0 }, u"0,125"_s, u"0,13"_s },
         { "point in the sum", Default20, u"12.5"_s, u"15"_s },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(sumWithVat(c.sum, c.vat, 3), c.expected);
+        EXPECT_EQ(sumWithVat(c.sum, c.vat), c.expected);
     }
 }
 

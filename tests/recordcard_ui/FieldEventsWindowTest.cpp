@@ -77,8 +77,9 @@ TEST_F(FieldEventsWindowTest, TypingQuantityAndPriceFillsTheSum)
     card.model().CardChanged = false;
 }
 
-// Tab passes over the sum, as it always does: the typed price stays as typed and is stored so; money past
-// the cap keeps the typed price, and the OK refuses it.
+// Tab passes over the sum, as it always does, and the sum it shows typed again is no change either: the
+// typed price stays as typed and is stored so; money past the cap keeps the typed price, and the OK
+// refuses it.
 TEST_F(FieldEventsWindowTest, TabPastTheSumKeepsTheTypedPrice)
 {
     exec(u"INSERT INTO valuta (namev, shnamev, status) VALUES ('Рубль', 'руб.', -1)"_s);
@@ -121,6 +122,15 @@ TEST_F(FieldEventsWindowTest, TabPastTheSumKeepsTheTypedPrice)
         ASSERT_TRUE(sum->hasFocus());
         QTest::keyClick(sum, Qt::Key_Tab);
         EXPECT_FALSE(sum->hasFocus());
+        EXPECT_EQ(price->text(), QString::fromUtf8(c.price));
+        // Back into the sum, the sum it shows typed over it key by key: no change, the price stays.
+        const QString shownSum = sum->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_TRUE(sum->hasFocus());
+        sum->selectAll();
+        QTest::keyClicks(sum, shownSum);
+        QTest::keyClick(sum, Qt::Key_Tab);
+        EXPECT_EQ(sum->text(), shownSum);
         EXPECT_EQ(price->text(), QString::fromUtf8(c.price));
         auto* store = qobject_cast<QComboBox*>(card.FieldControl(11));
         ASSERT_TRUE(store);
