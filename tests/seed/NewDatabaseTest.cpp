@@ -14,11 +14,15 @@
 #include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "support/FaultyFiles.h"
+#include "support/TestEnvironment.h"
 
 #include "SourceDataDir.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
+#include <QThread>
 #include <functional>
 
 namespace {
@@ -269,6 +273,70 @@ TEST_F(NewDatabaseTest, AnExistingFileIsRefused)
     EXPECT_FALSE(host.asked);
     EXPECT_EQ(QFileInfo(path).size(), 0);
     EXPECT_EQ(env.prompt().messages.size(), 1);
+}
+
+// The program folder and the package folder a copy started by the test below makes its database in.
+const char* const kRaceFolder = "EDOKRON_RACE_FOLDER";
+const char* const kRacePackages = "EDOKRON_RACE_PACKAGES";
+
+// One of two copies of the program making a new database in one program folder at once: started by
+// the test below as a process of its own, skipped in an ordinary run. The copy that comes second
+// opens the database the first one made, or is refused it as a file in use; it never fails.
+TEST(NewDatabaseRace, OneCopyMakesTheDatabase)
+{
+    if (!qEnvironmentVariableIsSet(kRaceFolder))
+        GTEST_SKIP() << "run by TwoCopiesMakingADatabaseInOneFolderAtOnceLeaveItWhole";
+    TestEnvironment env;
+    env.session().folder = ProgramFolder(qEnvironmentVariable(kRaceFolder));
+    ScriptedHost host;
+    const int made = CreateNewDatabase(
+        env.session(), env.session().folder.file(QStringLiteral("zmt.db")), host, qEnvironmentVariable(kRacePackages));
+    const QStringList told = env.prompt().messageTexts();
+    EXPECT_TRUE(
+        made == -1 || (told.size() == 1 && told.first().contains(QStringLiteral("требуется монопольный доступ"))))
+        << told.join(u'\n').toStdString();
+    EXPECT_TRUE(made == 0 || told.isEmpty()) << told.join(u'\n').toStdString();
+}
+
+TEST_F(NewDatabaseTest, TwoCopiesMakingADatabaseInOneFolderAtOnceLeaveItWhole)
+{
+    addDefaultPackage();
+    const QString folder = env.file(QStringLiteral("общая папка"));
+    const QString made = folder + QStringLiteral("/zmt.db");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(made);
+        QProcess copies[2];
+        for (QProcess& copy : copies) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(kRaceFolder), folder);
+            environment.insert(QString::fromLatin1(kRacePackages), packages);
+            copy.setProcessEnvironment(environment);
+            copy.setProcessChannelMode(QProcess::MergedChannels);
+            copy.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--gtest_filter=NewDatabaseRace.OneCopyMakesTheDatabase") });
+            ASSERT_TRUE(copy.waitForStarted());
+            QThread::msleep(50);
+        }
+        for (QProcess& copy : copies) {
+            ASSERT_TRUE(copy.waitForFinished(300000));
+            EXPECT_EQ(copy.exitCode(), 0) << copy.readAll().toStdString();
+        }
+        Database::Options options;
+        options.exclusive = false;
+        Database::Failure failure;
+        std::unique_ptr<Database> whole = Database::open(made, options, failure);
+        ASSERT_TRUE(whole) << failure.description.toStdString();
+        const auto count = [&](const QString& sql) { return CountRows(whole.get(), sql).value_or(-1); };
+        EXPECT_GT(count(QStringLiteral("SELECT 1 FROM card_recipes")), 0);
+        EXPECT_GT(count(QStringLiteral("SELECT 1 FROM norms")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT 1 FROM MENUTR")), 1);
+        EXPECT_GT(count(QStringLiteral("SELECT 1 FROM menutr_point")), 0);
+        // Each copy unpacked into a folder of its own and took it away.
+        EXPECT_TRUE(
+            QDir(folder + QStringLiteral("/Tempp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
 }
 
 // The shipped package stands in for a package that names no default collection.
