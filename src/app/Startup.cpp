@@ -129,9 +129,12 @@ void Startup::stageOne(const QStringList& arguments)
                 + QStringLiteral(". Журнал действий и рабочие файлы программы не будут сохраняться."),
             Prompt::Icon::Warning);
     // Printed forms and documents killed while being written leave hidden files where they are saved.
-    if (m_session.folder.isSet())
+    if (m_session.folder.isSet()) {
         for (const QString& folder : { m_session.folder.path(), m_session.folder.file(QStringLiteral("Документы")) })
             PendingFile::RemoveLeftovers(folder);
+        // So do copies killed while they read a standard data package.
+        Packages::RemoveUnpackLeftovers(m_session.folder);
+    }
     m_session.startup.RoundingDigits = StartupSettings::roundingDigits(settings);
     // Only the messages of the package check matter here; its answer is not kept. A package that
     // cannot be read is told about once, not at every start.

@@ -138,8 +138,8 @@ QString engineReason(int engineCode, const QString& text)
             return engineText(known);
     if (const EngineKnown* engine = engineIn(text))
         return engineText(*engine);
-    return engineCode ? QStringLiteral("ошибка базы данных (код %1)").arg(engineCode)
-                      : QStringLiteral("ошибка базы данных");
+    // The engine's number says nothing to the person; the log keeps it.
+    return QStringLiteral("ошибка базы данных");
 }
 
 QString zipReason(int zipCode, int systemCode)

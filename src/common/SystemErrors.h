@@ -25,8 +25,8 @@ QString reasonIn(const QString& text, const QString& fallback);
 
 // The reason for a failure of the database engine: its result code (0 when not known; an extended
 // code is read by its primary one but for ReadOnlyFolderCode) and its text. A system error the text
-// names comes first; a code without a reason of its own gives "ошибка базы данных (код N)", never the
-// engine's English.
+// names comes first (the words of the system's own error the engine kept, written after its own); a
+// code without a reason of its own gives "ошибка базы данных", never the engine's number or English.
 QString engineReason(int engineCode, const QString& text);
 
 // The engine's extended code for a journal it cannot make beside a file it may write, because the

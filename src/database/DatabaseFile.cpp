@@ -150,13 +150,14 @@ bool backupInto(Database& db, const QString& target, Prompt& prompt, QString* er
     return true;
 }
 
-// True, with the reason, when another copy of the program has the file at `target` open: a file renamed
-// into its place would be lost to that copy, and what it writes lost to everyone.
+// True, with the reason, when this or another copy of the program has the file at `target` open: a
+// file renamed into its place would be lost to that copy, and what it writes lost to everyone.
 bool heldTarget(const QString& target, QString* error)
 {
-    if (!DatabaseHold::heldElsewhere(target))
+    const QString refusal = DatabaseHold::writeRefusal(target);
+    if (refusal.isEmpty())
         return false;
-    *error = QStringLiteral("этот файл открыт другой копией программы");
+    *error = refusal;
     return true;
 }
 
@@ -661,7 +662,7 @@ bool ArchiveDatabase(Session& session, const QString& archive)
         // A staged file is readable by its owner only; an archive is an ordinary file.
         static_cast<void>(QFile::setPermissions(zipped.path(),
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)); // a drive without rights
-        archived = archived && renameFile(zipped.path(), archive, &error);
+        archived = archived && !heldTarget(archive, &error) && renameFile(zipped.path(), archive, &error);
     }
     done(prompt);
     if (!archived) {

@@ -35,17 +35,14 @@ void showError(Prompt& prompt, const QString& text)
     prompt.message(text, Prompt::Icon::Critical);
 }
 
-// The engine's failure said in Russian, with its number: "файл базы данных поврежден (код 11)"; a
-// refusal of the system has its reason only.
+// The engine's failure said in Russian ("файл базы данных поврежден"), without the engine's number,
+// which says nothing to the person; a refusal of the system has its reason only.
 QString engineText(const EngineError& error)
 {
     if (error.number.isEmpty())
         return error.description;
-    const QString reason = SystemErrors::engineReason(error.number.toInt(), error.description);
-    // A code without a reason of its own is named in the reason already.
-    if (reason.contains(QStringLiteral("(код ")))
-        return reason;
-    return QStringLiteral("%1 (код %2)").arg(reason, error.number);
+    qWarning().noquote() << "database engine failure" << error.number << error.description;
+    return SystemErrors::engineReason(error.number.toInt(), error.description);
 }
 
 void creationFailed(Prompt& prompt, const EngineError& error)
@@ -79,18 +76,18 @@ void notWritable(Prompt& prompt, const QString& path, const EngineError& error)
     if ((error.number.toInt() & 0xff) == SQLITE_FULL
         || SystemErrors::isDiskFull(SystemErrors::codeIn(error.description))) {
         showError(prompt,
-            QStringLiteral("Файл базы данных %1 нельзя изменить: на диске нет свободного места (код %2). Освободите "
+            QStringLiteral("Файл базы данных %1 нельзя изменить: на диске нет свободного места. Освободите "
                            "место на диске и запустите программу снова.")
-                .arg(path, error.number));
+                .arg(path));
         return;
     }
     // The file may be written, but its folder, which holds the journal of every change, may not.
     if (error.number.toInt() == SystemErrors::ReadOnlyFolderCode) {
         showError(prompt,
             QStringLiteral("Файл базы данных %1 нельзя изменить: папка %2, в которой он находится, недоступна для "
-                           "записи (код %3). Для работы программе нужно право записи в эту папку. Продолжение работы "
+                           "записи. Для работы программе нужно право записи в эту папку. Продолжение работы "
                            "с этим файлом невозможно.")
-                .arg(path, QDir::toNativeSeparators(QFileInfo(path).absolutePath()), error.number));
+                .arg(path, QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
         return;
     }
     showError(prompt,
@@ -245,13 +242,21 @@ void ReportOpenFailure(Prompt& prompt, const QString& path, const Database::Fail
         unexpected(prompt, { QString::number(failure.code), failure.description });
 }
 
-bool CreateDatabaseFile(const QString& path, Prompt& prompt, Settings* settings, const DatabaseFilling& fill)
+bool CreateDatabaseFile(
+    const QString& path, Prompt& prompt, Settings* settings, const DatabaseFilling& fill, bool* foundInPlace)
 {
-    // SQLite would open an existing file as well; a new database is never written over one.
-    if (QFileInfo::exists(path)) {
-        creationFailed(prompt, systemError(std::make_error_code(std::errc::file_exists)));
+    if (foundInPlace)
+        *foundInPlace = false;
+    const auto existing = [&] {
+        if (foundInPlace)
+            *foundInPlace = true;
+        else
+            creationFailed(prompt, systemError(std::make_error_code(std::errc::file_exists)));
         return false;
-    }
+    };
+    // SQLite would open an existing file as well; a new database is never written over one.
+    if (QFileInfo::exists(path))
+        return existing();
     RemoveTemporaryLeftoversIn(settings, QFileInfo(path).absolutePath());
     // The database holds the users' password hashes and every document: the file is made readable by
     // its owner only (the engine gives its journals the same permissions). Whatever fails, it goes.
@@ -263,7 +268,12 @@ bool CreateDatabaseFile(const QString& path, Prompt& prompt, Settings* settings,
     }
     if (fill && !fill(temporary.path()))
         return false;
+    // Another copy may have put its new database there while this one filled its own.
+    if (QFileInfo::exists(path))
+        return existing();
     const bool placed = moveIntoPlace(temporary.path(), path, &error);
+    if (!placed && QFileInfo::exists(path))
+        return existing();
     if (!placed)
         creationFailed(prompt, error);
     return placed;

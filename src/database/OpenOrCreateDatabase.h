@@ -41,10 +41,12 @@ using DatabaseFilling = std::function<bool(const QString& temporaryPath)>;
 //  4. Only when all of this succeeded is the file moved to `path`; a file that appeared at `path`
 //     meanwhile is not replaced.
 // On any failure the temporary file is removed. Failures of steps 1, 2 and 4 are shown through
-// `prompt` with the creation message, the engine's (or the system's) number and description.
+// `prompt` with the creation message and the engine's (or the system's) reason. With `foundInPlace`,
+// a file at `path` (in step 1, or made there by another copy meanwhile, in step 4) is no failure to
+// show: *foundInPlace is set and false returned, so that the caller opens that file instead.
 // Returns true when the finished file is at `path`.
-[[nodiscard]] bool CreateDatabaseFile(
-    const QString& path, Prompt& prompt, Settings* settings, const DatabaseFilling& fill = {});
+[[nodiscard]] bool CreateDatabaseFile(const QString& path, Prompt& prompt, Settings* settings,
+    const DatabaseFilling& fill = {}, bool* foundInPlace = nullptr);
 
 // Opens `path` for exclusive use; a refusal is shown through ReportOpenFailure and gives null.
 [[nodiscard]] std::unique_ptr<Database> OpenExclusive(Prompt& prompt, const QString& path);

@@ -1,6 +1,7 @@
 #include "formats/Packages.h"
 
 #include "common/Prompt.h"
+#include "common/RunningCopy.h"
 #include "runstate/ProgramFolder.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
@@ -276,7 +277,25 @@ QString packageFolder(const ProgramFolder& folder)
 
 QString unpackFolder(const ProgramFolder& folder)
 {
-    return folder.file(UnpackFolderName);
+    // Lower-case hexadecimal: any file system takes the name, and it reads back to the copy exactly.
+    return QDir(folder.file(UnpackFolderName)).filePath(QString::fromLatin1(ThisCopy().toUtf8().toHex()));
+}
+
+int RemoveUnpackLeftovers(const ProgramFolder& folder)
+{
+    const QDir shared(folder.file(UnpackFolderName));
+    int removed = 0;
+    for (const QString& name : shared.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QByteArray maker = QByteArray::fromHex(name.toLatin1());
+        // Only a name the program gave (its own hexadecimal of a copy) is the program's to remove.
+        if (maker.isEmpty() || QString::fromLatin1(maker.toHex()) != name || CopyMayRun(QString::fromUtf8(maker)))
+            continue;
+        if (QDir(shared.filePath(name)).removeRecursively())
+            ++removed;
+        else
+            qCWarning(lcPackages).noquote() << "cannot remove the leftover" << shared.filePath(name);
+    }
+    return removed;
 }
 
 QStringList defaultCollectionTitles()
@@ -304,8 +323,11 @@ UnpackedFilesCleanup::UnpackedFilesCleanup(const ProgramFolder& programFolder)
 
 UnpackedFilesCleanup::~UnpackedFilesCleanup()
 {
-    if (!m_folder.isEmpty() && QFileInfo(m_folder).isDir())
-        removeFilesOf(m_folder);
+    if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir())
+        return;
+    removeFilesOf(m_folder);
+    // The copy's own folder goes with its files; "Tempp" stays for the other copies.
+    static_cast<void>(QDir().rmdir(m_folder)); // a folder someone put files into stays
 }
 
 QStringList ListFiles(const QString& folder, const QString& extension, int depth)

@@ -1,5 +1,6 @@
 // The standard data packages: zip archives in the folder "Примеры" of the program folder, each
-// holding XML data files, unpacked (flat, without inner folders) into the folder "Tempp" to be read.
+// holding XML data files, unpacked (flat, without inner folders) into a folder of the running copy's
+// own inside the folder "Tempp" to be read.
 #pragma once
 
 #include <QString>
@@ -15,8 +16,13 @@ namespace Packages {
 inline constexpr QLatin1String UnpackFolderName("Tempp");
 // The folder of the packages ("Примеры") of the program folder, or the shipped one.
 QString packageFolder(const ProgramFolder& folder);
-// The unpacking folder ("Tempp") of the program folder; it need not exist.
+// This running copy's unpacking folder: a folder named after the copy (ThisCopy, in hexadecimal)
+// inside "Tempp" of the program folder, so that two copies making databases in one program folder at
+// once never unpack into (or empty) each other's files. It need not exist.
 QString unpackFolder(const ProgramFolder& folder);
+// Removes the unpacking folders in "Tempp" of `folder` left by copies known to have ended (killed
+// while they read a package); a copy that may still run keeps its own. The number removed.
+int RemoveUnpackLeftovers(const ProgramFolder& folder);
 
 // Titles of the default recipe collection, compared exactly.
 QStringList defaultCollectionTitles();
@@ -59,8 +65,9 @@ QString ReadPackage(Prompt& prompt, const QString& packagePath);
 [[nodiscard]] bool Unzip(Prompt& prompt, const ProgramFolder& programFolder, const QString& packagePath,
     qint64 limit = Packages::MaxUnpackedBytes);
 
-// Empties the unpacking folder of `programFolder` when it goes out of scope: an unpacked package is
-// read once and must not stay on the disk (a large one would fill it) until the next unpack.
+// Empties and removes this copy's unpacking folder of `programFolder` when it goes out of scope: an
+// unpacked package is read once and must not stay on the disk (a large one would fill it) until the
+// next unpack.
 class UnpackedFilesCleanup {
 public:
     explicit UnpackedFilesCleanup(const ProgramFolder& programFolder);

@@ -2,6 +2,7 @@
 
 #include "common/RunningCopy.h"
 #include "common/SystemErrors.h"
+#include "sql/DatabaseHold.h"
 
 #include <QDebug>
 #include <QDir>
@@ -35,6 +36,11 @@ bool PendingFile::place()
 {
     if (!taken())
         return false;
+    // Whatever name reaches an open database, the file written never takes its place.
+    if (const QString refusal = DatabaseHold::writeRefusal(m_target); !refusal.isEmpty()) {
+        m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_target), refusal);
+        return false;
+    }
     QFile written(m_path);
     if (!written.rename(m_target)) {
         m_error = QStringLiteral("записанный файл не удалось переименовать в %1: %2")

@@ -4,6 +4,7 @@
 #include "formats/PendingFile.h"
 #include "formats/XmlText.h"
 #include "formats/ZipWriter.h"
+#include "sql/DatabaseHold.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -269,6 +270,11 @@ bool Write(const Package& package, const QString& path, QString* error)
     }
     if (!zip.close()) {
         *error = zip.error();
+        return false;
+    }
+    // The document replaces a file of that name, never an open database.
+    if (const QString refusal = DatabaseHold::writeRefusal(path); !refusal.isEmpty()) {
+        *error = refusal;
         return false;
     }
     QFile::remove(path);

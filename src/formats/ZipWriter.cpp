@@ -1,6 +1,7 @@
 #include "formats/ZipWriter.h"
 
 #include "common/SystemErrors.h"
+#include "sql/DatabaseHold.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,11 @@ const QString& failurePrefix()
 ZipWriter::ZipWriter(const QString& path)
     : m_path(path)
 {
+    // Emptying an open database would destroy it under the copy that has it open.
+    if (const QString refusal = DatabaseHold::writeRefusal(path); !refusal.isEmpty()) {
+        fail(refusal);
+        return;
+    }
     int code = 0;
     m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!m_zip) {
@@ -81,6 +87,11 @@ bool ZipWriter::close()
 {
     if (!m_zip)
         return false;
+    // libzip renames its own file over the archive's name only now.
+    if (const QString refusal = DatabaseHold::writeRefusal(m_path); !refusal.isEmpty()) {
+        fail(refusal);
+        return false;
+    }
     if (zip_close(m_zip) != 0) {
         fail(SystemErrors::zipReason(zip_get_error(m_zip)));
         return false;

@@ -129,7 +129,11 @@ bool runStatement(Session& session, Database& db, const QString& sql, const QVar
     if (!ok) {
         const QSqlError e = q.lastError();
         qWarning().noquote() << "record card save failed:" << e.text() << "in" << sql;
-        tell(session, engineSaveError(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText()));
+        // The system's words of a failed write (a file made unchangeable) follow the engine's.
+        tell(session,
+            engineSaveError(e.nativeErrorCode(),
+                Sql::withSystemError(db.handle(), e.nativeErrorCode().toInt(),
+                    e.databaseText().isEmpty() ? e.text() : e.databaseText())));
         if (engineCode)
             *engineCode = e.nativeErrorCode().toInt();
         return false;

@@ -4,6 +4,7 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sql/DatabaseHold.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -751,6 +752,9 @@ std::unique_ptr<Workbook> readXls(const QString& path, QString* error)
             *error = QFileInfo(path).fileName() + u": "_s + reason;
         return std::unique_ptr<Workbook>();
     };
+    // The open database is read only through the engine: closing the file here would end its locks.
+    if (DatabaseHold::heldHere(path))
+        return fail(DatabaseHold::heldHereReason());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(u"файл не открывается"_s);
@@ -781,6 +785,12 @@ std::unique_ptr<Workbook> readXls(const QString& path, QString* error)
 
 std::unique_ptr<Workbook> readWorkbook(const QString& path, QString* error)
 {
+    // Asked before the sniff: even its short read's close would end the engine's locks on the database.
+    if (DatabaseHold::heldHere(path)) {
+        if (error)
+            *error = QFileInfo(path).fileName() + u": "_s + DatabaseHold::heldHereReason();
+        return nullptr;
+    }
     QFile file(path);
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
     file.close();

@@ -193,7 +193,7 @@ Database::Failure Database::lastFailure()
         return failure;
     }
     failure.code = sqlite3_errcode(h);
-    failure.description = QString::fromUtf8(sqlite3_errmsg(h));
+    failure.description = Sql::withSystemError(h, sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
     return failure;
 }
 

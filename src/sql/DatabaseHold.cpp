@@ -172,6 +172,15 @@ QString DatabaseHold::heldHereReason()
     return QStringLiteral("это открытая база данных программы, а не файл для чтения");
 }
 
+QString DatabaseHold::writeRefusal(const QString& path)
+{
+    if (heldHere(path))
+        return QStringLiteral("это открытая база данных программы");
+    if (heldElsewhere(path))
+        return QStringLiteral("этот файл открыт другой копией программы");
+    return {};
+}
+
 bool DatabaseHold::heldElsewhere(const QString& databasePath)
 {
     // A file this process holds is never opened here: closing the probe would end the engine's locks.

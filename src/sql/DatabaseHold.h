@@ -53,6 +53,11 @@ public:
     // Why a reader refuses such a file, as a clause of its message.
     static QString heldHereReason();
 
+    // Why no file may be written at `path` (replaced, or written into), whatever name reaches it: it is
+    // this copy's open database, or another copy's; empty when neither. Every writer of whole files
+    // asks it just before the file takes its place.
+    [[nodiscard]] static QString writeRefusal(const QString& path);
+
     ~DatabaseHold();
     DatabaseHold(const DatabaseHold&) = delete;
     DatabaseHold& operator=(const DatabaseHold&) = delete;

@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <cstring>
 #include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcSqlCache, "edokron.sql")
@@ -136,6 +137,24 @@ sqlite3* handleOf(const QSqlDatabase& connection)
 }
 
 } // namespace
+
+QString withSystemError(sqlite3* handle, int code, const QString& text)
+{
+    const int primary = code & 0xff;
+    if (!handle || (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN && primary != SQLITE_FULL))
+        return text;
+    const int system = sqlite3_system_errno(handle);
+    if (system == 0)
+        return text;
+    const QString words = QString::fromLocal8Bit(std::strerror(system));
+    return text.contains(words) ? text : text + QStringLiteral(" (") + words + QLatin1Char(')');
+}
+
+void StatementCache::noteFailure(int code, const QString& text)
+{
+    ++m_failures;
+    m_lastFailure = { code, withSystemError(m_closed ? nullptr : handleOf(m_connection), code, text) };
+}
 
 void StatementCache::Finalize::operator()(sqlite3_stmt* statement) const
 {

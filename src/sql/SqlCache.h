@@ -14,6 +14,7 @@
 #include <vector>
 
 class Database;
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace Sql {
@@ -52,6 +53,11 @@ private:
 [[nodiscard]] bool executeCached(
     Database& db, const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
 
+// `text`, the engine's words for its failure `code` on `handle`, followed by the system's words in
+// brackets when the failure was the system's (a read, a write, an open, a lock of the file) and the
+// engine kept the system's error number.
+[[nodiscard]] QString withSystemError(sqlite3* handle, int code, const QString& text);
+
 // A statement that failed: the engine's result code (0 when not known) and its text.
 struct StatementFailure {
     int code = 0;
@@ -88,11 +94,9 @@ public:
 
     // The failures the program's SQL helpers met on this connection: how many, and the last one
     // (statementFailureSince).
-    void noteFailure(int code, const QString& text)
-    {
-        ++m_failures;
-        m_lastFailure = { code, text };
-    }
+    // A failure of the disk or the file carries the system's own words after the engine's, so that the
+    // reason told is the system's ("operation not permitted"), not the engine's "disk I/O error".
+    void noteFailure(int code, const QString& text);
     void noteFailure(const QSqlError& error)
     {
         noteFailure(

@@ -61,7 +61,15 @@ TEST(SystemErrors, TheEnginesFailuresAreSaidInRussian)
             u"папка, в которой находится файл базы данных, недоступна для записи"_s },
         { 5, u"database is locked"_s, u"база данных занята другой программой"_s },
         { 0, u"database disk image is malformed Unable to fetch row"_s, u"файл базы данных поврежден"_s },
-        { 21, u"bad parameter or other API misuse"_s, u"ошибка базы данных (код 21)"_s },
+        { 21, u"bad parameter or other API misuse"_s, u"ошибка базы данных"_s },
+        // The system's words the engine kept after its own: a file made unchangeable is no disk fault.
+        { 10 | (3 << 8), u"disk I/O error ("_s + systemText(EPERM) + u")"_s, u"операция не разрешена"_s },
+        { 10, u"disk I/O error ("_s + systemText(EACCES) + u")"_s, u"нет права доступа"_s },
+        { 14, u"unable to open database file ("_s + systemText(EROFS) + u")"_s, u"диск доступен только для чтения"_s },
+        { 13, u"database or disk is full ("_s + systemText(EDQUOT) + u")"_s,
+            u"на диске исчерпана квота пользователя"_s },
+        { 10, u"disk I/O error ("_s + systemText(EIO) + u")"_s,
+            u"ошибка ввода-вывода: диск неисправен или отключен"_s },
     };
     for (const auto& c : cases)
         EXPECT_EQ(SystemErrors::engineReason(c.code, c.text), c.reason) << c.text.toStdString();

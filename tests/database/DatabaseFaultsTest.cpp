@@ -1,9 +1,12 @@
 // The database file under faults: a creation killed half-way or run on a full disk, damaged,
 // foreign and read-only files, a folder that cannot be written.
+#include "common/SystemErrors.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "database/SchemaCatalog.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
+#include "sql/FailureReason.h"
+#include "sql/Sql.h"
 #include "support/FaultyFiles.h"
 #include "support/TestEnvironment.h"
 
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -139,7 +143,7 @@ TEST_F(DatabaseFaults, ACreationKeepsAPersonsFilesBesideIt)
 }
 
 // A disk that fills during the base tables or during the upgrade: no file is left, and the
-// message gives the engine's reason in Russian, with its number.
+// message gives the engine's reason in Russian, without the engine's number.
 TEST_F(DatabaseFaults, FullDiskDuringCreationLeavesNoFile)
 {
     qint64 baseBytes = 0;
@@ -150,7 +154,7 @@ TEST_F(DatabaseFaults, FullDiskDuringCreationLeavesNoFile)
         ASSERT_TRUE(OpenOrCreateDatabase(other.file(QStringLiteral("base.db")), true, other.prompt()));
         baseBytes = (1LL << 40) - counter.bytesUntilFull;
     }
-    const QString full = QStringLiteral("на диске нет свободного места (код 13)");
+    const QString full = QStringLiteral("на диске нет свободного места");
     const struct {
         const char* name;
         qint64 room;
@@ -174,8 +178,8 @@ TEST_F(DatabaseFaults, FullDiskDuringCreationLeavesNoFile)
     }
 }
 
-// The engine's own number and text, never a number of the program's own.
-TEST_F(DatabaseFaults, CreationFailureGivesTheEnginesNumber)
+// The engine's reason in Russian, never a number of the engine's or the program's own.
+TEST_F(DatabaseFaults, CreationFailureGivesTheEnginesReason)
 {
     {
         FaultyFiles faults;
@@ -183,11 +187,11 @@ TEST_F(DatabaseFaults, CreationFailureGivesTheEnginesNumber)
         EXPECT_FALSE(OpenOrCreateDatabase(path, true, env.prompt()));
     }
     EXPECT_EQ(env.prompt().messageTexts(),
-        QStringList { kCreationFailed + QStringLiteral("ошибка ввода-вывода: диск неисправен или отключен (код 10)") });
+        QStringList { kCreationFailed + QStringLiteral("ошибка ввода-вывода: диск неисправен или отключен") });
     EXPECT_TRUE(filesIn(env).isEmpty());
 }
 
-// Files that are no database of the program: the engine's reason in Russian with its number, never
+// Files that are no database of the program: the engine's reason in Russian without its number, never
 // the exclusive-use warning, and the file is left exactly as it was.
 TEST_F(DatabaseFaults, DamagedOrForeignFilesAreRefusedUntouched)
 {
@@ -211,12 +215,11 @@ TEST_F(DatabaseFaults, DamagedOrForeignFilesAreRefusedUntouched)
         QByteArray bytes;
         QString message;
     } cases[] = {
-        { "random bytes", noise, kUnexpected + QStringLiteral("Файл поврежден или не является базой данных (код 26)") },
+        { "random bytes", noise, kUnexpected + QStringLiteral("Файл поврежден или не является базой данных") },
         { "text file", "Это не база данных\n",
-            kUnexpected + QStringLiteral("Файл поврежден или не является базой данных (код 26)") },
-        { "truncated copy", valid.left(valid.size() / 3),
-            kUnexpected + QStringLiteral("Файл базы данных поврежден (код 11)") },
-        { "damaged schema", damagedSchema, kUnexpected + QStringLiteral("Файл базы данных поврежден (код 11)") },
+            kUnexpected + QStringLiteral("Файл поврежден или не является базой данных") },
+        { "truncated copy", valid.left(valid.size() / 3), kUnexpected + QStringLiteral("Файл базы данных поврежден") },
+        { "damaged schema", damagedSchema, kUnexpected + QStringLiteral("Файл базы данных поврежден") },
         { "empty file", QByteArray(),
             QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: type_meal. "
                            "Продолжение работы с этим файлом невозможно.") },
@@ -237,8 +240,8 @@ TEST_F(DatabaseFaults, DamagedOrForeignFilesAreRefusedUntouched)
     ASSERT_TRUE(QDir(env.folder()).mkdir(QStringLiteral("zmt.db")));
     EXPECT_FALSE(OpenOrCreateDatabase(path, false, env.prompt()));
     ASSERT_EQ(env.prompt().messages.size(), 1);
-    EXPECT_TRUE(env.prompt().messages[0].text.startsWith(
-        kUnexpected + QStringLiteral("Файл базы данных не открывается (код 14)")))
+    EXPECT_TRUE(
+        env.prompt().messages[0].text.startsWith(kUnexpected + QStringLiteral("Файл базы данных не открывается")))
         << env.prompt().messages[0].text.toStdString();
 }
 
@@ -257,7 +260,7 @@ TEST_F(DatabaseFaults, FileOrFolderThatCannotBeWrittenIsRefusedAtOpen)
         { "read-only file", true, false, QStringLiteral("Файл базы данных %1 недоступен для записи (").arg(path) },
         { "folder without write permission", false, true,
             QStringLiteral("Файл базы данных %1 нельзя изменить: папка %2, в которой он находится, недоступна для "
-                           "записи (код 1544). Для работы программе нужно право записи в эту папку.")
+                           "записи. Для работы программе нужно право записи в эту папку.")
                 .arg(path, QDir::toNativeSeparators(env.folder())) },
     };
     for (const auto& c : cases) {
@@ -290,10 +293,36 @@ TEST_F(DatabaseFaults, FullDiskAtOpenIsToldAsAFullDisk)
     ASSERT_EQ(env.prompt().messages.size(), 1);
     const QString text = env.prompt().messages[0].text;
     EXPECT_TRUE(text.startsWith(
-        QStringLiteral("Файл базы данных %1 нельзя изменить: на диске нет свободного места (").arg(path)))
+        QStringLiteral("Файл базы данных %1 нельзя изменить: на диске нет свободного места. Освободите").arg(path)))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("прав"))) << text.toStdString();
     EXPECT_EQ(contentOf(path), before);
+}
+
+// A file the system stops writing while the program has it open (made unchangeable): the failed write
+// names the system's reason, never a disk fault or the engine's number.
+TEST_F(DatabaseFaults, AFileMadeUnchangeableWhileOpenIsToldBySystemsReason)
+{
+    Database& db = env.createDatabase(QStringLiteral("zmt.db"));
+    const QString file = db.path();
+    // The attribute is set from outside, as a person would: a reader of the file here would end the
+    // engine's locks.
+    if (QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("+i"), file }) != 0)
+        GTEST_SKIP() << "the file system or the person's rights allow no unchangeable file here";
+    struct Changeable {
+        QString file;
+        ~Changeable() { QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("-i"), file }); }
+    } changeable { file };
+    const Sql::FailureWatch watch(db);
+    bool written = false;
+    {
+        TransactionGuard tx(db);
+        written = tx.active()
+            && Sql::execute(db, QStringLiteral("INSERT INTO type_meal (tname) VALUES (?)"), { QStringLiteral("Супы") })
+            && tx.commit();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(watch.reason(), QStringLiteral("операция не разрешена"));
 }
 
 } // namespace

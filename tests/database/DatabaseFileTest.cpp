@@ -486,8 +486,7 @@ TEST_F(DatabaseFile, UpgradeThatCannotBeWrittenIsRefused)
     EXPECT_FALSE(opened);
     // The engine's reason in Russian, not a structure check that never failed.
     EXPECT_EQ(env.prompt().messageTexts(),
-        QStringList {
-            QStringLiteral("Произошла непредвиденная ошибка. Данные нарушают ограничение базы данных (код 531)") })
+        QStringList { QStringLiteral("Произошла непредвиденная ошибка. Данные нарушают ограничение базы данных") })
         << env.prompt().messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(snapshot(path), before);
     env.prompt().messages.clear();

@@ -4,15 +4,21 @@
 #include "database/DatabaseFile.h"
 #include "database/TemporaryFiles.h"
 #include "formats/PendingFile.h"
+#include "formats/WholeFile.h"
+#include "formats/WordDocument.h"
 #include "formats/XmlPath.h"
+#include "formats/ZipWriter.h"
 #include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
 #include "sql/Database.h"
 #include "sql/DatabaseHold.h"
 #include "sql/Sql.h"
 #include "support/SecondCopy.h"
 #include "support/TestEnvironment.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -139,6 +145,102 @@ TEST_F(HeldDatabase, NoFileIsWrittenOverADatabaseAnotherCopyHasOpen)
         ASSERT_TRUE(holder.end());
         EXPECT_TRUE(c.write(&error)) << error.toStdString();
     }
+}
+
+// Every writer of whole files, handed the open database by any name (a chooser offers it), refuses
+// it with the reason and leaves it whole: this copy's file, its engine's locks standing, and another
+// copy's.
+TEST_F(HeldDatabase, NoWriterReplacesAnOpenDatabaseByAnyName)
+{
+    const QString other = env.file("другая/zmt.db");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(other).absolutePath()));
+    ASSERT_TRUE(CopyDatabase(env.session(), other));
+    SecondCopy::Holder holder(other);
+    ASSERT_TRUE(holder.holding());
+    const auto link = [&](const QString& target, const QString& name, bool hard) {
+        const QString made = env.file(name);
+        const QByteArray from = QFile::encodeName(target);
+        const QByteArray to = QFile::encodeName(made);
+        EXPECT_EQ(hard ? ::link(from.constData(), to.constData()) : ::symlink(from.constData(), to.constData()), 0);
+        return made;
+    };
+    const QString here = "это открытая база данных программы";
+    const QString elsewhere = "этот файл открыт другой копией программы";
+    const struct {
+        const char* name;
+        QString path;
+        QString held;
+        QString reason;
+    } targets[] = {
+        { "this copy's", path, path, here },
+        { "a hard link to it", link(path, "книга.xlsx", true), path, here },
+        { "a symlink to it", link(path, "письмо.docx", false), path, here },
+        { "another copy's", other, other, elsewhere },
+        { "a hard link to another copy's", link(other, "выгрузка.xml", true), other, elsewhere },
+    };
+    WordDocument::Package document;
+    document.setPart("word/document.xml", "<w:document/>");
+    sheets::Workbook book;
+    book.activeSheet().setValue(1, 1, QStringLiteral("итог"));
+    const struct {
+        const char* name;
+        std::function<bool(const QString&, QString*)> write;
+    } writers[] = {
+        { "a file written whole", [](const QString& p, QString* why) { return SaveWholeFile(p, "<x/>", why); } },
+        { "a workbook", [&](const QString& p, QString* why) { return sheets::writeXlsx(book, p, why); } },
+        { "a document", [&](const QString& p, QString* why) { return WordDocument::Write(document, p, why); } },
+        { "an archive",
+            [](const QString& p, QString* why) {
+                ZipWriter zip(p);
+                const bool written = zip.add("a.txt", "a") && zip.close();
+                *why = zip.error();
+                return written;
+            } },
+        { "a file renamed into place",
+            [](const QString& p, QString* why) {
+                PendingFile pending(p, ".xml");
+                QFile file(pending.path());
+                const bool written = file.open(QIODevice::WriteOnly) && file.write("<x/>") == 4 && file.flush();
+                file.close();
+                const bool placed = written && pending.place();
+                *why = pending.error();
+                return placed;
+            } },
+        { "an archive of the database",
+            [&](const QString& p, QString* why) {
+                env.prompt().messages.clear();
+                const bool written = ArchiveDatabase(env.session(), p);
+                *why = env.prompt().messageTexts().join('\n');
+                return written;
+            } },
+    };
+    const auto digest = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                           : QByteArray();
+    };
+    for (const auto& target : targets) {
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(std::string(target.name) + ", " + writer.name);
+            const QByteArray before = target.held == path ? QByteArray() : digest(target.held);
+            const auto changed = QFileInfo(target.held).fileTime(QFileDevice::FileModificationTime);
+            QString why;
+            EXPECT_FALSE(writer.write(target.path, &why));
+            EXPECT_TRUE(why.contains(target.reason)) << why.toStdString();
+            EXPECT_TRUE(QFileInfo(target.path).exists());
+            EXPECT_TRUE(SameFile(target.path, target.held));
+            if (target.held == path) {
+                // Read through the engine only: any other reader here would end its locks.
+                EXPECT_EQ(QFileInfo(path).fileTime(QFileDevice::FileModificationTime), changed);
+                EXPECT_TRUE(CountRows(env.session().db(), "SELECT 1 FROM INF").has_value());
+                EXPECT_EQ(SecondCopy::writeThroughTheEngineAlone(path), SecondCopy::Outcome::Refused);
+            } else {
+                EXPECT_EQ(digest(target.held), before);
+            }
+            EXPECT_TRUE(QFileInfo(target.path).isSymLink() || QFileInfo(target.path).size() > 1000);
+        }
+    }
+    EXPECT_TRUE(holder.end());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "exchange/CardExport.h"
 #include "exchange/CardFileImport.h"
 
+#include "database/DatabaseFile.h"
 #include "imports/ImportContext.h"
 #include "nutrition/RecipeLineLimit.h"
 #include "sheets/XlsxReader.h"
@@ -14,11 +15,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -580,6 +583,44 @@ TEST_F(CardExchangeTest, TheOpenDatabaseIsNoCardFile)
         QStringList { u"Файл %1: это открытая база данных программы, а не файл для чтения. Файл не был открыт."_s.arg(
             QDir::toNativeSeparators(path)) });
     EXPECT_EQ(SecondCopy::writeThroughTheEngineAlone(path), SecondCopy::Outcome::Refused);
+}
+
+// The chooser offers the open database as a file to write, by any name: the export refuses it with
+// the reason, and the file stays the database, this copy's with its engine's locks, or another copy's.
+TEST_F(CardExchangeTest, TheExportWritesOverNoOpenDatabase)
+{
+    const QString own = source.session().db()->path();
+    const QString other = target.file(u"zmt.db"_s);
+    ASSERT_TRUE(CopyDatabase(source.session(), other));
+    SecondCopy::Holder holder(other);
+    ASSERT_TRUE(holder.holding());
+    const QString ownLink = source.file(u"карты.xml"_s);
+    ASSERT_EQ(::link(QFile::encodeName(own).constData(), QFile::encodeName(ownLink).constData()), 0);
+    const QString otherLink = source.file(u"ссылка.xml"_s);
+    ASSERT_EQ(::symlink(QFile::encodeName(other).constData(), QFile::encodeName(otherLink).constData()), 0);
+    const struct {
+        QString path;
+        QString held;
+        QString reason;
+    } cases[] = {
+        { own, own, u"это открытая база данных программы"_s },
+        { ownLink, own, u"это открытая база данных программы"_s },
+        { other, other, u"этот файл открыт другой копией программы"_s },
+        { otherLink, other, u"этот файл открыт другой копией программы"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const qint64 size = QFileInfo(c.held).size();
+        const CardExportResult result = WriteCardsXml(*source.session().db(), { chosen }, c.path);
+        EXPECT_FALSE(result.written);
+        EXPECT_EQ(result.error, u"Ошибка записи файла: "_s + c.reason + u"."_s);
+        EXPECT_EQ(QFileInfo(c.held).size(), size);
+    }
+    EXPECT_EQ(SecondCopy::writeThroughTheEngineAlone(own), SecondCopy::Outcome::Refused);
+    ASSERT_TRUE(holder.end());
+    QFile copy(other);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.read(15), "SQLite format 3");
 }
 
 } // namespace

@@ -55,10 +55,13 @@ protected:
     void SetUp() override { ASSERT_TRUE(QDir(env.folder()).mkpath(QStringLiteral("Примеры"))); }
 
     QString package(const QString& name) const { return env.file(QStringLiteral("Примеры/") + name); }
-    QString unpacked(const QString& name) const { return env.file(QStringLiteral("Tempp/") + name); }
+    QString unpacked(const QString& name) const
+    {
+        return QDir(Packages::unpackFolder(env.session().folder)).filePath(name);
+    }
     QStringList unpackedFiles() const
     {
-        return QDir(env.file(QStringLiteral("Tempp"))).entryList(QDir::Files, QDir::Name);
+        return QDir(Packages::unpackFolder(env.session().folder)).entryList(QDir::Files, QDir::Name);
     }
 
     TestEnvironment env;

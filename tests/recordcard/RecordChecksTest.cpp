@@ -244,8 +244,7 @@ TEST_F(RecordChecksTest, AFailedCheckQueryRefusesTheRow)
     SaveContext ctx = context(m);
     EXPECT_FALSE(RecordCheck().checkRecord(ctx));
     // The reason is the engine's, said in Russian.
-    EXPECT_EQ(lastMessage(),
-        u"Не удалось проверить запись в базе данных (ошибка базы данных (код 1)). Запись не сохранена."_s);
+    EXPECT_EQ(lastMessage(), u"Не удалось проверить запись в базе данных (ошибка базы данных). Запись не сохранена."_s);
 }
 
 } // namespace

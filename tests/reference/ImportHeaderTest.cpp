@@ -14,6 +14,8 @@ using ImportHeaderTest = ReferenceDbTest;
 TEST_F(ImportHeaderTest, AnotherBooksListIsRefusedNamingTheColumnsExpected)
 {
     const ImportColumnSet suppliers = ImportColumnsFor(env.session(), WindowState::Suppliers);
+    const QString longText(5000, u'ж');
+    const QString spaces(5000, u' ');
     const QString expected = u" Ожидаются колонки: «Наименование», «Контактное лицо», «Телефон», «Адрес», «Директор», "
                              "«Примечание»."_s;
     const struct {
@@ -33,6 +35,19 @@ TEST_F(ImportHeaderTest, AnotherBooksListIsRefusedNamingTheColumnsExpected)
                 { u""_s, u""_s, u""_s, u"1"_s, u""_s, u""_s, u"ООО Ромашка"_s } },
             {} },
         { "some of its own columns only", { { u"Наименование"_s, u"Телефон"_s }, { u"ООО Ромашка"_s, u"123"_s } }, {} },
+        // Texts longer than any caption, one shared by many cells, are other texts; a caption within
+        // spaces is a caption.
+        { "under rows of one long text",
+            { { longText, longText, longText }, { longText, u"  "_s + longText + u" "_s },
+                { u" Наименование "_s, u"\tТелефон"_s, longText }, { u"ООО Ромашка"_s, u"123"_s } },
+            {} },
+        { "a header row of mostly long texts",
+            { { u"Наименование"_s, longText, longText, u"Наименование "_s + longText } },
+            u"Лист не подходит для этого справочника: в строке заголовка 1 нет колонок «Контактное лицо», «Телефон», "
+            "«Адрес», «Директор», «Примечание»."_s
+                + expected },
+        { "long texts of spaces only",
+            { { spaces, spaces }, { spaces, u"Наименование"_s, spaces }, { spaces, u"ООО Ромашка"_s } }, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

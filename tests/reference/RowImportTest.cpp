@@ -6,10 +6,14 @@
 #include "sheets/XlsReader.h"
 #include "sheets/XlsxReader.h"
 #include "sheets/XlsxWriter.h"
+#include "sql/DatabaseHold.h"
+#include "support/SecondCopy.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -424,6 +428,31 @@ TEST_F(XlsImportTest, UnitsRefuseBadNumbersStoredNamesAndRepeats)
             u"5: «ложка» повторяет строку 2 (графа «Наименование»)"_s }));
     EXPECT_EQ(count(u"SELECT * FROM ed_izmer"_s), before + 2);
     EXPECT_EQ(count(u"SELECT * FROM ed_izmer WHERE ename = 'чашка' AND koef = 200"_s), 1);
+}
+
+// The chooser offers every file, the open database too, under any name a link gives it: the import
+// the window calls refuses it before anything opens the file, so the engine's own locks stand and a
+// writer that knows only them is kept out.
+TEST_F(RowImportTest, TheOpenDatabaseIsOpenedByNoImportWhateverItsName)
+{
+    const QString path = db->path();
+    ASSERT_TRUE(QDir().mkpath(env.file(u"книги"_s)));
+    const auto link = [&](const QString& name, bool hard) {
+        const QString made = env.file(u"книги/"_s + name);
+        const QByteArray from = QFile::encodeName(path);
+        const QByteArray to = QFile::encodeName(made);
+        EXPECT_EQ(hard ? ::link(from.constData(), to.constData()) : ::symlink(from.constData(), to.constData()), 0);
+        return made;
+    };
+    const QString names[] = { path, link(u"остатки.xls"_s, true), link(u"остатки.xlsx"_s, true),
+        link(u"остатки"_s, true), link(u"ссылка.XLS"_s, false), link(u"ссылка.xlsx"_s, false) };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QString error;
+        EXPECT_FALSE(ReadImportWorkbook(name, &error));
+        EXPECT_EQ(error, QFileInfo(name).fileName() + u": "_s + DatabaseHold::heldHereReason());
+        EXPECT_EQ(SecondCopy::writeThroughTheEngineAlone(path), SecondCopy::Outcome::Refused);
+    }
 }
 
 } // namespace

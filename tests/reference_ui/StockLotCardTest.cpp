@@ -294,4 +294,17 @@ TEST_F(StockLotCardTest, OpeningALotsCardAsksNothingAndAMakerChangeLeavesNothing
     }
 }
 
+// A stock list that cannot be read says so, with the reason, rather than showing a store without rows.
+TEST_F(StockLotCardTest, AStockListThatCannotBeReadSaysSo)
+{
+    openStock();
+    ASSERT_GT(window->mainList()->model()->rowCount(), 0);
+    env.prompt().messages.clear();
+    ASSERT_TRUE(Sql::execute(db, u"ALTER TABLE products RENAME TO products_away"_s));
+    window->refresh();
+    EXPECT_EQ(window->mainList()->model()->rowCount(), 0);
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { u"Не удалось прочитать список «Остатки на складе» (ошибка базы данных)."_s });
+}
+
 } // namespace

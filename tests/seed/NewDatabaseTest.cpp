@@ -14,10 +14,13 @@
 #include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "support/FaultyFiles.h"
+#include "support/TestEnvironment.h"
 
 #include "SourceDataDir.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <functional>
 
@@ -28,6 +31,8 @@ struct ScriptedHost : NewDatabaseHost {
     bool accept = true;
     NewDatabaseAnswers answers;
     std::function<void()> onAsked;
+    // Called at every step of the progress.
+    std::function<void()> onProgress;
     bool asked = false;
     QList<int> steps;
     QStringList labels;
@@ -52,7 +57,12 @@ struct ScriptedHost : NewDatabaseHost {
         shown = true;
         labels << label;
     }
-    void setProgress(int value) override { steps << value; }
+    void setProgress(int value) override
+    {
+        steps << value;
+        if (onProgress)
+            onProgress();
+    }
     void setProgressLabel(const QString& text) override { labels << text; }
     void closeProgress() override { closed = true; }
 };
@@ -269,6 +279,88 @@ TEST_F(NewDatabaseTest, AnExistingFileIsRefused)
     EXPECT_FALSE(host.asked);
     EXPECT_EQ(QFileInfo(path).size(), 0);
     EXPECT_EQ(env.prompt().messages.size(), 1);
+}
+
+// Where another copy started by the tests below makes its new database: the program folder, the
+// package folder and the file's name.
+const char* const kCopyFolder = "EDOKRON_COPY_FOLDER";
+const char* const kCopyPackages = "EDOKRON_COPY_PACKAGES";
+const char* const kCopyFile = "EDOKRON_COPY_FILE";
+
+// Another copy of the program making a new database: started by the tests below as a process of its
+// own (a copy of its own, as two copies started at once are), skipped in an ordinary run.
+TEST(AnotherCopy, MakesANewDatabase)
+{
+    if (!qEnvironmentVariableIsSet(kCopyFolder))
+        GTEST_SKIP() << "run by the tests of two copies making a database at once";
+    TestEnvironment env;
+    env.session().folder = ProgramFolder(qEnvironmentVariable(kCopyFolder));
+    ScriptedHost host;
+    EXPECT_EQ(CreateNewDatabase(env.session(), env.session().folder.file(qEnvironmentVariable(kCopyFile)), host,
+                  qEnvironmentVariable(kCopyPackages)),
+        -1);
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+}
+
+// Two copies making a database in one program folder at once: the other copy makes its own while
+// this one reads the package it unpacked, and this one then finds its own files whole; when the
+// other one took this one's place, this one opens the database found there.
+TEST_F(NewDatabaseTest, TwoCopiesMakingADatabaseInOneFolderAtOnceLeaveItWhole)
+{
+    addDefaultPackage();
+    const QString made = env.file(QStringLiteral("zmt.db"));
+    const struct {
+        const char* name;
+        QString otherFile;
+    } cases[] = { { "another file", QStringLiteral("другая.db") }, { "the same file", QStringLiteral("zmt.db") } };
+    const auto whole = [](Database* file) {
+        const auto count = [&](const QString& sql) { return CountRows(file, sql).value_or(-1); };
+        EXPECT_GT(count(QStringLiteral("SELECT 1 FROM card_recipes")), 0);
+        EXPECT_GT(count(QStringLiteral("SELECT 1 FROM norms")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT 1 FROM MENUTR")), 1);
+        EXPECT_GT(count(QStringLiteral("SELECT 1 FROM menutr_point")), 0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseDatabase(env.session());
+        QFile::remove(made);
+        QFile::remove(env.file(c.otherFile));
+        env.prompt().messages.clear();
+        bool otherRan = false;
+        host.onProgress = [&] {
+            // Once this copy has unpacked the package and reads it, the other copy makes its database.
+            if (otherRan || ListFiles(Packages::unpackFolder(env.session().folder), QStringLiteral(".xml")).isEmpty())
+                return;
+            otherRan = true;
+            QProcess other;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(kCopyFolder), env.folder());
+            environment.insert(QString::fromLatin1(kCopyPackages), packages);
+            environment.insert(QString::fromLatin1(kCopyFile), c.otherFile);
+            other.setProcessEnvironment(environment);
+            other.setProcessChannelMode(QProcess::MergedChannels);
+            other.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--gtest_filter=AnotherCopy.MakesANewDatabase") });
+            ASSERT_TRUE(other.waitForFinished(300000));
+            EXPECT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
+        };
+        ASSERT_EQ(CreateNewDatabase(env.session(), made, host, packages), -1)
+            << env.prompt().messageTexts().join(u'\n').toStdString();
+        EXPECT_TRUE(otherRan);
+        EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(env.session().db()->path(), made);
+        whole(env.session().db());
+        CloseDatabase(env.session());
+        Database::Options options;
+        options.exclusive = false;
+        Database::Failure failure;
+        std::unique_ptr<Database> other = Database::open(env.file(c.otherFile), options, failure);
+        ASSERT_TRUE(other) << failure.description.toStdString();
+        whole(other.get());
+        // Each copy took its unpacked files away.
+        EXPECT_TRUE(
+            QDir(env.file(QStringLiteral("Tempp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
 }
 
 // The shipped package stands in for a package that names no default collection.

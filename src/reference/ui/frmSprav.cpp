@@ -11,6 +11,7 @@
 #include "reference/ReferenceWindowSetup.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
+#include "sql/FailureReason.h"
 #include "sql/ListCodes.h"
 #include "sql/TableRegistry.h"
 #include "widgets/ui/ComboTypeAhead.h"
@@ -513,8 +514,13 @@ void frmSprav::refresh()
     lists.filter.key = FilterFor(m_code) && key.isValid() ? std::optional<qint64>(key.toLongLong()) : std::nullopt;
     lists.filter.from = m_from->date();
     lists.filter.to = m_to->date();
-    if (!lists.refresh())
+    std::optional<Sql::FailureWatch> watch;
+    if (m_session.db())
+        watch.emplace(*m_session.db());
+    if (!lists.refresh()) {
         qWarning("frmSprav: list %d could not be read", stateNumber(m_code));
+        tellUnreadList(watch);
+    }
     {
         // The first row is filled once below, whether or not it was the current row already.
         const QScopedValueRollback quiet(m_quietSelection, true);
@@ -541,12 +547,24 @@ void frmSprav::selectMainRow(int row)
     m_list->scrollTo(index);
 }
 
+void frmSprav::tellUnreadList(const std::optional<Sql::FailureWatch>& watch)
+{
+    // A list that could not be read is never shown as one without rows.
+    if (m_session.prompt)
+        m_session.prompt->message(Sql::withReason(ListReadFailedText(QStringLiteral("«%1»").arg(windowTitle())),
+                                      watch ? watch->reason() : QString()),
+            Prompt::Icon::Warning);
+}
+
 void frmSprav::FillDetailList()
 {
     // A window about to close after an empty products book says so once and fills nothing more.
     if (m_closeRequested)
         return;
     const int row = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
+    std::optional<Sql::FailureWatch> watch;
+    if (m_session.db())
+        watch.emplace(*m_session.db());
     switch (m_lists->fillDetail(row)) {
     case ReferenceList::DetailResult::NoProducts:
         if (m_session.prompt)
@@ -565,6 +583,7 @@ void frmSprav::FillDetailList()
         break;
     case ReferenceList::DetailResult::Failed:
         qWarning("frmSprav: detail list of %d could not be read", stateNumber(m_code));
+        tellUnreadList(watch);
         break;
     default:
         break;

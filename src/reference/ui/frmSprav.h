@@ -6,12 +6,14 @@
 #include "common/WindowState.h"
 #include "openings/ListLanding.h"
 #include "openings/ListRowOpening.h"
+#include "sql/FailureReason.h"
 #include "widgets/ui/ChildWindow.h"
 #include "widgets/ui/WindowRequests.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class DateField;
@@ -112,6 +114,8 @@ private:
     void selectMainRow(int row);
     void applyColumnWidths();
     void saveFilterChoice();
+    // Tells the person that the list could not be read, with the engine's reason met since `watch`.
+    void tellUnreadList(const std::optional<Sql::FailureWatch>& watch);
     void requestActivation();
     // Whether this window is the one in front of the window area (always, outside one).
     bool inFront() const;
