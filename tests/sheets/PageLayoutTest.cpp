@@ -297,7 +297,8 @@ TEST(PageLayout, EveryRowIsAsTallAsItsTexts)
     Workbook book;
     book.setDefaultFont(u"Arial"_s, 10);
     Worksheet& sheet = book.activeSheet();
-    sheet.setColumnWidth(1, 13);
+    // Wide enough for the name's letters on two lines, not for its words.
+    sheet.setColumnWidth(1, 16);
     for (int c = 2; c <= 5; ++c)
         sheet.setColumnWidth(c, 11);
     struct Case {
@@ -339,6 +340,22 @@ TEST(PageLayout, EveryRowIsAsTallAsItsTexts)
     }
     EXPECT_FALSE(sheet.format(4, 1).wrap);
     EXPECT_EQ(sheet.rowHeight(6), 60);
+}
+
+// A caption in the columns every page across repeats, wider than its merge there, wraps within it and
+// raises its row: it prints on every page, whole.
+TEST(PageLayout, ACaptionInTheRepeatedColumnsWrapsWithinThem)
+{
+    Workbook book;
+    book.setDefaultFont(u"Arial"_s, 10);
+    Worksheet& sheet = book.activeSheet();
+    const int last = wideForm(sheet, 80);
+    ASSERT_TRUE(sheet.setValue(6, 1, u"Возрастная категория: Взрослые пациенты, стандартная диета"_s));
+    sheet.merge({ 6, 1, 6, 3 });
+    ASSERT_GT(LayOutPagesAcross(sheet, 1, last, 1, 8), 1);
+    ASSERT_EQ(sheet.pageSetup().titleLastColumn, 8);
+    EXPECT_TRUE(sheet.format(6, 1).wrap);
+    EXPECT_GE(sheet.rowHeight(6), 3 * 10 * 1.3);
 }
 
 } // namespace
