@@ -272,7 +272,8 @@ TEST_F(StatementPrintTest, TheBookKeepsACardTogetherOrRepeatsItsHeadOnTheNextPag
                 EXPECT_TRUE(
                     std::any_of(names.cbegin(), names.cend(), [&](const QString& n) { return top.startsWith(n); }))
                     << i << ": " << top.toStdString();
-                EXPECT_TRUE(lines.size() > 3 && lines.mid(1, 3).join(u' ').contains(u"Документ"_s))
+                // The unit's line, then the captions, whose longest wraps on up to three lines.
+                EXPECT_TRUE(lines.size() > 4 && lines.mid(1, 4).join(u' ').contains(u"Документ"_s))
                     << i << ": " << top.toStdString();
             }
             const QString& lastLine = lines.last();
