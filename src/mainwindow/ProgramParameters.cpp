@@ -9,6 +9,7 @@
 #include "sql/FailureReason.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
+#include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 
 #include <cmath>
@@ -194,25 +195,33 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
     settings.setValue(Settings::User, QStringLiteral("ChOdin"), flagText(v.chOdin));
     settings.sync();
 
-    // A switch that cannot be read counts as changed, so that the window is set to it anyway.
+    // A switch that cannot be read counts as changed, so that the window is set to it anyway. The store
+    // switch must be read: the day menus' price methods are kept by it.
     const std::optional<bool> storedStore = InfSwitch(db, QStringLiteral("VestSkl"));
     const std::optional<bool> storedSeason = InfSwitch(db, QStringLiteral("Sezonnost"));
-    result.storeChanged = !storedStore || *storedStore != v.vestSkl;
+    if (!storedStore) {
+        prompt.message(QStringLiteral("Не удалось прочитать параметры базы данных: параметры не сохранены."),
+            Prompt::Icon::Critical);
+        return result;
+    }
+    result.storeChanged = *storedStore != v.vestSkl;
     result.seasonChanged = !storedSeason || *storedSeason != v.sezonnost;
 
     const qint64 timeout = typedTimeout == 0 ? DefaultTimeout : typedTimeout;
     const auto b = [](bool on) { return Sql::boolValue(on); };
     const Sql::FailureWatch watch(*db);
     TransactionGuard guard(*db);
-    const bool written = guard.active()
+    bool written = guard.active()
         && Sql::execute(*db,
             QStringLiteral("UPDATE INF SET DopRekvizit = ?, NDS = ?, NDS_PR = ?, TKlist = ?, tipAndtip = ?, Galka = ?, "
                            "eatings = ?, norms = ?, \"5week\" = ?, schab = ifnull(?, schab), VestSkl = ?, AvtSpis = ?, "
                            "Sezonnost = ?, TaimOut = ? WHERE IDLU = (SELECT min(IDLU) FROM INF)"),
             { b(v.dopRekvizit), b(v.nds), percent, b(v.tkList), b(v.tipAndtip), b(v.galka), b(v.eatings), b(v.norms),
                 v.week, v.schab ? QVariant(*v.schab) : QVariant(), b(v.vestSkl), b(v.avtSpis || !v.vestSkl),
-                b(v.sezonnost), timeout })
-        && guard.commit();
+                b(v.sezonnost), timeout });
+    // A day menu's filtr is the item number in a list that the store switch changes: each keeps its method.
+    const auto moved = written ? KeepDayMenuPriceMethods(*db, *storedStore, v.vestSkl) : std::nullopt;
+    written = moved && guard.commit();
     if (!written) {
         prompt.message(watch.told(QStringLiteral("Не удалось сохранить параметры базы данных: изменения не внесены.")),
             Prompt::Icon::Critical);
@@ -220,5 +229,7 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
     }
     result.saved = true;
     result.databaseWritten = true;
+    if (!moved->isEmpty())
+        prompt.message(MovedPriceMethodsText(*moved), Prompt::Icon::Information);
     return result;
 }

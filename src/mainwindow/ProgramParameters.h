@@ -66,5 +66,6 @@ struct ParametersSaveResult {
 
 // Checks and writes the values: the rounding text is required, and the login and the password when an
 // update service's address is given (a message says which is not); the settings first, then, with a database open, the
-// INF row in one transaction. Sets the session's RoundingDigits.
+// INF row in one transaction with, when the store switch moves, every day menu's price method kept
+// (KeepDayMenuPriceMethods; the day menus that had to take another are told). Sets the session's RoundingDigits.
 [[nodiscard]] ParametersSaveResult SaveParameters(Session& session, const ParameterValues& values);

@@ -42,8 +42,8 @@ struct Filled {
 // when given) or, when it does not exist, makes a new draft one dated `day`; then issues `needs` at
 // `day` from the lots of `store` (0: every store) and stores the document's total (a run with a
 // `ledger` stores it at its end). Inside the caller's transaction; nullopt on failure (logged).
-std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked, const QDate& day, qint64 store,
-    std::optional<int> status, const QList<IssueNeed>& needs, LotLedger* ledger = nullptr)
+std::optional<Filled> fillExpense(Session& session, Database& db, qint64 dayMenu, qint64 linked, const QDate& day,
+    qint64 store, std::optional<int> status, const QList<IssueNeed>& needs, LotLedger* ledger = nullptr)
 {
     const auto exists = CountRows(&db, QStringLiteral("SELECT 1 FROM expence_docum WHERE id = ?"), { linked });
     if (!exists)
@@ -75,8 +75,13 @@ std::optional<Filled> fillExpense(Session& session, Database& db, qint64 linked,
         filled.created = true;
     }
     const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
-    const auto notIssued = IssueToExpense(db, filled.document, day,
-        store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits, ledger);
+    const std::optional<qint64> from = store > 0 ? std::optional<qint64>(store) : std::nullopt;
+    // A new issue comes before the later days that the re-posting after its execution fills anew.
+    const auto refilled = ledger ? std::optional<QList<qint64>>(QList<qint64>()) : RefilledAfterIssue(db, day, dayMenu);
+    if (!refilled)
+        return std::nullopt;
+    const auto notIssued = ledger ? IssueToExpense(db, filled.document, day, from, needs, defaultDigits, ledger)
+                                  : IssueToExpense(db, filled.document, day, from, needs, defaultDigits, *refilled);
     // A run with a ledger (a re-posting) stores the totals of all its documents at its end, at once. A
     // document just made is a draft: no other document's total follows from its lines.
     if (!notIssued
@@ -154,8 +159,8 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     const auto needs = WorkingCopyNeeds(db, r.dayMenuId, r.workId);
     if (!needs)
         return fail();
-    const auto filled = fillExpense(
-        session, db, linked.id(0), day, r.store, r.keepStatuses ? std::nullopt : std::optional<int>(status), *needs);
+    const auto filled = fillExpense(session, db, r.dayMenuId, linked.id(0), day, r.store,
+        r.keepStatuses ? std::nullopt : std::optional<int>(status), *needs);
     if (!filled)
         return fail();
     if (filled->created
@@ -247,7 +252,7 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     const auto needs = given ? std::optional<QList<IssueNeed>>(*given) : RepostNeeds(db, dayMenu, menuReqId);
     if (!needs)
         return std::nullopt;
-    const auto filled = fillExpense(session, db, linked.id(0), day, store, std::nullopt, *needs, ledger);
+    const auto filled = fillExpense(session, db, dayMenu, linked.id(0), day, store, std::nullopt, *needs, ledger);
     // The menu-requirement keeps its lines; it follows its expense document and its day menu's date.
     if (!filled
         || !Sql::execute(db,
@@ -257,6 +262,41 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
         || !guard.commit())
         return std::nullopt;
     return MenuReqExpenseResult { true, filled->document, menuReqId, filled->notIssued };
+}
+
+std::optional<QList<ApprovedMenuReq>> ApprovedMenuReqsFrom(
+    Database& db, const QDate& from, std::optional<qint64> excludedDayMenu)
+{
+    QString sql = QStringLiteral(
+        "SELECT r.IDM, ifnull(m.ID_day_menu, 0), ifnull(m.IDSkl, 0), ifnull(r.id_ex, 0) FROM menutr r ");
+    QVariantList params;
+    if (excludedDayMenu) {
+        sql += QStringLiteral("JOIN menutm m ON m.IDM = r.IDM AND m.ID_day_menu <> ? ");
+        params << *excludedDayMenu;
+    } else {
+        sql += QStringLiteral("LEFT JOIN menutm m ON m.IDTM = (SELECT min(IDTM) FROM menutm WHERE IDM = r.IDM) ");
+    }
+    sql += QStringLiteral("WHERE r.date >= ? AND r.status <> 0 ORDER BY r.date, r.IDM");
+    params << Sql::dateValue(from);
+    QList<ApprovedMenuReq> found;
+    if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
+            found.append(
+                { q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong() });
+        }))
+        return std::nullopt;
+    return found;
+}
+
+std::optional<QList<qint64>> RefilledAfterIssue(Database& db, const QDate& day, qint64 dayMenu)
+{
+    const auto approved = ApprovedMenuReqsFrom(db, day, dayMenu > 0 ? std::optional<qint64>(dayMenu) : std::nullopt);
+    if (!approved)
+        return std::nullopt;
+    QList<qint64> documents;
+    for (const ApprovedMenuReq& m : *approved)
+        if (m.dayMenu > 0 && m.expense > 0 && !documents.contains(m.expense))
+            documents << m.expense;
+    return documents;
 }
 
 std::optional<QString> DraftExpenseText(Database& db, qint64 document)

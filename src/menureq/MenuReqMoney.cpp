@@ -1,6 +1,7 @@
 #include "menureq/MenuReqMoney.h"
 
 #include "common/Rounding.h"
+#include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqNeeds.h"
 #include "menureq/MenuReqPrintData.h"
 #include "nutrition/DishCost.h"
@@ -85,12 +86,15 @@ bool readExpenseLines(Database& db, qint64 document, std::vector<IssueLineRow>& 
         });
 }
 
-// The issue worked out at `day` and priced as the new lines of an expense are.
-bool planExpense(Database& db, const QDate& day, qint64 store, const QList<IssueNeed>& needs, int defaultDigits,
-    MenuReqMoney& money, Issued& issued)
+// The issue of day menu `dayMenu` worked out at `day` as its expense would make it, and priced as the new
+// lines of an expense are.
+bool planExpense(Database& db, qint64 dayMenu, const QDate& day, qint64 store, const QList<IssueNeed>& needs,
+    int defaultDigits, MenuReqMoney& money, Issued& issued)
 {
-    const auto planned
-        = PlanIssue(db, day, store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits);
+    const auto refilled = RefilledAfterIssue(db, day, dayMenu);
+    const auto planned = refilled
+        ? PlanIssue(db, day, store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits, *refilled)
+        : std::nullopt;
     if (!planned)
         return false;
     QList<qint64> lots;
@@ -316,7 +320,7 @@ std::optional<QList<MenuReqMoney>> ReadMenuReqMoneys(Database& db, const QList<M
         if (request.lines) {
             addIssued(money, issued, *request.lines);
         } else if (!a.posted) {
-            if (!planExpense(db, a.date, request.store, a.needs, request.defaultDigits, money, issued))
+            if (!planExpense(db, request.dayMenu, a.date, request.store, a.needs, request.defaultDigits, money, issued))
                 return std::nullopt;
         } else if (*a.posted) {
             addIssued(money, issued, pricedLines(a.lines, postedAmounts));

@@ -1,6 +1,7 @@
 #include "posting/DayMenuExpense.h"
 
 #include "common/Prompt.h"
+#include "menureq/MenuReqExpense.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeExpansion.h"
 #include "runstate/Session.h"
@@ -70,7 +71,12 @@ std::optional<DayMenuExpenseResult> DayMenuExpense(Session& session, qint64 dayM
             needs.append({ type, product, need });
     }
     const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
-    const auto notIssued = IssueToExpense(db, result.documentId, date, std::nullopt, needs, defaultDigits);
+    // Executed, the document re-posts every approved menu-requirement from its day: their expenses come
+    // after it and hold nothing back from it.
+    const auto refilled = RefilledAfterIssue(db, date, 0);
+    if (!refilled)
+        return fail();
+    const auto notIssued = IssueToExpense(db, result.documentId, date, std::nullopt, needs, defaultDigits, *refilled);
     if (!notIssued || !SaveDocumentSum(db, WindowState::Expenses, result.documentId, session.startup.RoundingDigits)
         || !guard.commit())
         return fail();

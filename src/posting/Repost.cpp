@@ -204,22 +204,14 @@ std::optional<AskedRepost> SelectRepost(Session& session, const RepostRequest& r
     const quint64 failures = Sql::statementFailures(db);
     AskedRepost asked;
     asked.from = request.from;
-    QString sql = QStringLiteral("SELECT r.IDM, ifnull(m.ID_day_menu, 0), ifnull(m.IDSkl, 0) FROM menutr r ");
-    QVariantList params;
-    if (request.excludedDayMenu) {
-        sql += QStringLiteral("JOIN menutm m ON m.IDM = r.IDM AND m.ID_day_menu <> ? ");
-        params << *request.excludedDayMenu;
-    } else {
-        sql += QStringLiteral("LEFT JOIN menutm m ON m.IDTM = (SELECT min(IDTM) FROM menutm WHERE IDM = r.IDM) ");
-    }
-    sql += QStringLiteral("WHERE r.date >= ? AND r.status <> 0 ORDER BY r.date, r.IDM");
-    params << Sql::dateValue(request.from);
-    if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
-            asked.items.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong() });
-        })) {
+    // The same selection a new issue reads as refilled after it (RefilledAfterIssue).
+    const auto approved = ApprovedMenuReqsFrom(db, request.from, request.excludedDayMenu);
+    if (!approved) {
         session.prompt->message(RepostFailedText(db, failures), Prompt::Icon::Warning);
         return std::nullopt;
     }
+    for (const ApprovedMenuReq& m : *approved)
+        asked.items.append({ m.menuReq, m.dayMenu, m.store });
     return asked;
 }
 

@@ -3,6 +3,7 @@
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 
+#include <QSqlQuery>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -49,4 +50,54 @@ std::optional<PriceMethod> ReadDayMenuPriceMethod(Database& db, qint64 dayMenu)
     if (!accounting || filter.failed())
         return std::nullopt;
     return PriceMethodOfItem(filter.hasValue() ? filter.value() : QVariant(), *accounting);
+}
+
+std::optional<QList<MovedPriceMethod>> KeepDayMenuPriceMethods(Database& db, bool wasAccounting, bool accounting)
+{
+    QList<MovedPriceMethod> moved;
+    if (wasAccounting == accounting)
+        return moved;
+    struct Row {
+        qint64 id;
+        QVariant stored;
+        QString number;
+        QDate date;
+    };
+    QList<Row> rows;
+    if (!Sql::forEachRow(
+            db, u"SELECT id, filtr, nom, ddate FROM day_menu ORDER BY ddate, id"_s, {}, [&](const QSqlQuery& q) {
+                rows.append({ q.value(0).toLongLong(), q.value(1), q.value(2).toString(), Sql::toDate(q.value(3)) });
+            }))
+        return std::nullopt;
+    const QList<PriceMethod> offered = OfferedPriceMethods(accounting);
+    for (const Row& row : std::as_const(rows)) {
+        const PriceMethod was = PriceMethodOfItem(row.stored, wasAccounting);
+        const PriceMethod now = offered.contains(was) ? was : offered.first();
+        const int item = PriceMethodItem(now, accounting);
+        if (!Sql::execute(
+                db, u"UPDATE day_menu SET filtr = ? WHERE id = ? AND filtr IS NOT ?"_s, { item, row.id, item }))
+            return std::nullopt;
+        if (now != was)
+            moved.append({ row.id, row.number.trimmed(), row.date, was, now });
+    }
+    return moved;
+}
+
+QString MovedPriceMethodsText(const QList<MovedPriceMethod>& moved)
+{
+    if (moved.isEmpty())
+        return {};
+    // A long-kept file may hold more day menus than a message shows.
+    constexpr int kShown = 30;
+    QStringList lines;
+    for (qsizetype i = 0; i < moved.size() && i < kShown; ++i) {
+        const MovedPriceMethod& m = moved.at(i);
+        lines << u"№ %1 от %2: «%3» вместо «%4»"_s.arg(m.number.isEmpty() ? u"б/н"_s : m.number,
+            m.date.toString(u"dd.MM.yyyy"_s), PriceMethodText(m.now), PriceMethodText(m.was));
+    }
+    if (moved.size() > kShown)
+        lines << u"… и еще меню на день: %1"_s.arg(moved.size() - kShown);
+    return u"Без складского учета способа расчета стоимости «%1» нет, поэтому в меню на день выбран "
+           u"первый способ из списка:\n"_s.arg(PriceMethodText(moved.first().was))
+        + lines.join(QLatin1Char('\n'));
 }

@@ -4,6 +4,7 @@
 // the switch, here.
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -28,3 +29,22 @@ enum class PriceMethod { LastDelivery, PlannedProducts, PlannedCards };
 // The price method of day menu `dayMenu` (its filtr read with store accounting); nullopt when either
 // cannot be read (logged). A missing day menu reads as its first entry.
 [[nodiscard]] std::optional<PriceMethod> ReadDayMenuPriceMethod(Database& db, qint64 dayMenu);
+
+// A day menu whose method the new list of the price-method box does not offer: it takes the first entry.
+struct MovedPriceMethod {
+    qint64 dayMenu = 0;
+    QString number;
+    QDate date;
+    PriceMethod was = PriceMethod::PlannedProducts;
+    PriceMethod now = PriceMethod::PlannedProducts;
+};
+
+// Inside the caller's transaction, as store accounting goes from `wasAccounting` to `accounting`: every
+// day menu's filtr becomes the item number of the same method in the new list, so that a switch never
+// changes the method a day menu was priced by; a method the new list lacks takes its first entry. The
+// day menus whose method so changed, by date and number; nullopt on failure (logged).
+[[nodiscard]] std::optional<QList<MovedPriceMethod>> KeepDayMenuPriceMethods(
+    Database& db, bool wasAccounting, bool accounting);
+
+// What the person is told of those day menus: which took which method; empty when there are none.
+[[nodiscard]] QString MovedPriceMethodsText(const QList<MovedPriceMethod>& moved);

@@ -50,27 +50,25 @@ PlannedIssue takeNeeds(
 
 } // namespace
 
-std::optional<PlannedIssue> PlanIssue(
-    Database& db, const QDate& day, std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits)
+std::optional<PlannedIssue> PlanIssue(Database& db, const QDate& day, std::optional<qint64> store,
+    const QList<IssueNeed>& needs, int defaultDigits, const QList<qint64>& refilled)
 {
-    auto stock = LotStock::read(db, day, store, productsOf(needs));
+    auto stock = LotStock::read(db, day, store, productsOf(needs), LotReading::AtDayAndLater, refilled);
     const auto digits = LotIssue::productDigits(db, defaultDigits);
     if (!stock || !digits)
         return std::nullopt;
     return takeNeeds(*stock, *digits, needs, defaultDigits);
 }
 
-std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
-    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits)
-{
-    return IssueToExpense(db, document, day, store, needs, defaultDigits, nullptr);
-}
+namespace {
 
-std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
-    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger* ledger)
+std::optional<QList<NotIssued>> issueToExpense(Database& db, qint64 document, const QDate& day,
+    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger* ledger,
+    const QList<qint64>& refilled)
 {
     const QList<qint64> products = productsOf(needs);
-    auto stock = ledger ? ledger->stock(day, store, products) : LotStock::read(db, day, store, products);
+    auto stock = ledger ? ledger->stock(day, store, products)
+                        : LotStock::read(db, day, store, products, LotReading::AtDayAndLater, refilled);
     if (!stock)
         return std::nullopt;
     std::optional<QHash<qint64, int>> ownDigits;
@@ -121,6 +119,20 @@ std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, co
             return std::nullopt;
     }
     return planned.notIssued;
+}
+
+} // namespace
+
+std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
+    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, const QList<qint64>& refilled)
+{
+    return issueToExpense(db, document, day, store, needs, defaultDigits, nullptr, refilled);
+}
+
+std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
+    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger* ledger)
+{
+    return issueToExpense(db, document, day, store, needs, defaultDigits, ledger, {});
 }
 
 QStringList NotIssuedLines(Database& db, const QList<NotIssued>& notIssued)

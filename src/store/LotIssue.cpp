@@ -123,8 +123,39 @@ QList<IssueLine> take(QList<IssueLot>& ordered, double grams, int digits, double
 
 } // namespace LotIssue
 
-std::optional<LotStock> LotStock::read(
-    Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products, LotReading reading)
+namespace {
+
+// What the posted lines of expense documents `documents` issued of each lot: all of them (`all`) and
+// those dated on or before `day` (`upToDay`). False on failure (logged).
+bool refilledIssues(Database& db, const QList<qint64>& documents, const QDate& day, QHash<qint64, double>& all,
+    QHash<qint64, double>& upToDay)
+{
+    const auto expense = std::find_if(LotRule::movements().cbegin(), LotRule::movements().cend(),
+        [](const LotRule::Movement& m) { return m.lines == QLatin1String("expense"); });
+    if (expense == LotRule::movements().cend())
+        return false;
+    const std::string last = Sql::dateValue(day).toStdString();
+    return Sql::forEachIdChunk(documents, [&](const QString& marks, const QVariantList& ids) {
+        PostedLines lines(*expense);
+        const PostedLines::Query q
+            = lines.where(QStringLiteral("d.id IN (%1)").arg(marks), ids)
+                  .select(QStringLiteral("l.id_storage, substr(%1, 1, 10), l.quantity").arg(lines.date()));
+        return Sql::forEachRawRow(db, q.sql, q.params, [&](const Sql::RowReader& row) {
+            // An undated line counts on no day.
+            if (row.isNull(1))
+                return;
+            const qint64 lot = row.int64(0);
+            all[lot] += row.real(2);
+            if (row.utf8(1) <= last)
+                upToDay[lot] += row.real(2);
+        });
+    });
+}
+
+} // namespace
+
+std::optional<LotStock> LotStock::read(Database& db, const QDate& day, std::optional<qint64> store,
+    const QList<qint64>& products, LotReading reading, const QList<qint64>& refilled)
 {
     LotStock stock;
     QList<qint64> wanted;
@@ -144,14 +175,32 @@ std::optional<LotStock> LotStock::read(
     options.stockedLotsOnly = true;
     // The balance on a day far ahead holds every posted line of every later day.
     const QDate end(9000, 1, 1);
-    const auto fewLater = reading == LotReading::AtDay ? std::optional<bool>(false) : fewLinesAfter(db, day);
+    const bool leaving = reading == LotReading::AtDayAndLater && !refilled.isEmpty();
+    const auto fewLater = reading == LotReading::AtDay || leaving ? std::optional<bool>(false) : fewLinesAfter(db, day);
     if (!fewLater)
         return std::nullopt;
     std::optional<QList<LotBalance>> atDay;
     // What each lot holds at the end: by its place in atDay when both days come from one read, else by id.
     std::vector<double> atEnd;
     QHash<qint64, double> lowest;
-    if (reading == LotReading::AtDay) {
+    if (leaving) {
+        // The lines of the refilled documents are taken back out of both days' sums: a lot they empty
+        // may hold something, so every lot is read.
+        QHash<qint64, double> all, upToDay;
+        if (!refilledIssues(db, refilled, day, all, upToDay))
+            return std::nullopt;
+        options.stockedLotsOnly = false;
+        atDay = balances.lots(options);
+        options.date = end;
+        const auto allAtEnd = balances.lots(options);
+        if (!atDay || !allAtEnd)
+            return std::nullopt;
+        for (LotBalance& lot : *atDay)
+            lot.balance = LotBalances::balanceOf(lot.quantity, lot.issued - upToDay.value(lot.lotId), lot.writtenOff);
+        for (const LotBalance& lot : *allAtEnd)
+            lowest.insert(
+                lot.lotId, LotBalances::balanceOf(lot.quantity, lot.issued - all.value(lot.lotId), lot.writtenOff));
+    } else if (reading == LotReading::AtDay) {
         atDay = balances.lots(options);
         if (!atDay)
             return std::nullopt;

@@ -2,9 +2,10 @@
 // sale-by date first, then the earliest lot date, then the lot entered first; a lot whose sale-by
 // date lies before the day of the issue is never taken, and lots without a sale-by date come after
 // every dated one. A new issue takes no more than a lot holds at that day and at every later day, so
-// it never drives a balance below zero; a re-posting, which issues the days again in their order,
-// reads each lot at each day only (the earlier days come first). What the lots cannot give is handed
-// back as a shortfall, for the caller to show.
+// it never drives a balance below zero; the later expenses that the re-posting after it fills anew
+// hold nothing back from it (the earlier day comes first, and they draw on what it leaves). A
+// re-posting, which issues the days again in their order, reads each lot at each day only. What the
+// lots cannot give is handed back as a shortfall, for the caller to show.
 #pragma once
 
 #include <QDate>
@@ -72,10 +73,12 @@ enum class LotReading { AtDayAndLater, AtDay };
 class LotStock {
 public:
     // Reads the lots of `products` counted on `day` (of `store` only when given), each with what it
-    // may give by `reading`, in issue order; a lot with nothing to give is left out. nullopt when the
-    // lots cannot be read (logged).
+    // may give by `reading`, in issue order; a lot with nothing to give is left out. At the day and
+    // later, the posted lines of the expense documents `refilled` (those the re-posting after the issue
+    // fills anew) are not counted on any day. nullopt when the lots cannot be read (logged).
     [[nodiscard]] static std::optional<LotStock> read(Database& db, const QDate& day, std::optional<qint64> store,
-        const QList<qint64>& products, LotReading reading = LotReading::AtDayAndLater);
+        const QList<qint64>& products, LotReading reading = LotReading::AtDayAndLater,
+        const QList<qint64>& refilled = {});
 
     // The lots of a product in issue order (empty for a product without lots).
     QList<IssueLot>& lotsOf(qint64 product) { return m_lots[product]; }

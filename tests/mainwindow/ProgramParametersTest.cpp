@@ -3,6 +3,7 @@
 #include "secrets/Secrets.h"
 #include "secrets/TextCipher.h"
 #include "sql/Database.h"
+#include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
@@ -132,6 +133,57 @@ TEST_F(Parameters, StoreOffSwitchesTheAutomaticWriteOffOffAndReportsTheChange)
     EXPECT_TRUE(changed.seasonChanged);
     EXPECT_EQ(inf("AvtSpis").toInt(), -1);
     EXPECT_TRUE(LoadParameters(env.session()).avtSpis);
+}
+
+// A day menu keeps the method it was priced by whichever way the store switch goes: its stored item number
+// follows the method's place in the new list; the last delivery, which only the store offers, becomes the
+// first entry, and the person is told which day menus it was.
+TEST_F(Parameters, TheStoreSwitchKeepsEveryDayMenusPriceMethod)
+{
+    struct Case {
+        QVariant stored;
+        PriceMethod was;
+        PriceMethod now;
+    };
+    ASSERT_TRUE(Sql::execute(*db, "UPDATE INF SET VestSkl = -1"));
+    // With the store: 0 the last delivery, 1 the planned product prices, 2 the planned card costs; a number
+    // of no entry names the first.
+    const QList<Case> cases { { 0, PriceMethod::LastDelivery, PriceMethod::PlannedProducts },
+        { 1, PriceMethod::PlannedProducts, PriceMethod::PlannedProducts },
+        { 2, PriceMethod::PlannedCards, PriceMethod::PlannedCards },
+        { QVariant(), PriceMethod::LastDelivery, PriceMethod::PlannedProducts },
+        { 7, PriceMethod::LastDelivery, PriceMethod::PlannedProducts } };
+    QList<qint64> menus;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        ASSERT_TRUE(Sql::execute(*db, "INSERT INTO day_menu (ddate, nom, filtr) VALUES (?, ?, ?)",
+            { QStringLiteral("2026-12-%1").arg(10 + i), QString::number(i + 1), cases.at(i).stored }));
+        menus << Sql::lastInsertId(*db);
+    }
+    ParameterValues v = LoadParameters(env.session());
+    v.vestSkl = false;
+    ASSERT_TRUE(SaveParameters(env.session(), v).saved);
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(ReadDayMenuPriceMethod(*db, menus.at(i)), cases.at(i).now) << i;
+    ASSERT_EQ(env.prompt().messages.size(), 1);
+    EXPECT_EQ(env.prompt().messages.first().text,
+        QStringLiteral("Без складского учета способа расчета стоимости «По последней поставке» нет, поэтому в "
+                       "меню на день выбран первый способ из списка:\n"
+                       "№ 1 от 10.12.2026: «По плановой цене продуктов» вместо «По последней поставке»\n"
+                       "№ 4 от 13.12.2026: «По плановой цене продуктов» вместо «По последней поставке»\n"
+                       "№ 5 от 14.12.2026: «По плановой цене продуктов» вместо «По последней поставке»"));
+    // Back with the store, each keeps what it now has; nothing is lost, nothing told.
+    v.vestSkl = true;
+    ASSERT_TRUE(SaveParameters(env.session(), v).saved);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(ReadDayMenuPriceMethod(*db, menus.at(i)), cases.at(i).now) << i;
+        EXPECT_EQ(LookupValue(db, "SELECT filtr FROM day_menu WHERE id = ?", "filtr", { menus.at(i) }).value(),
+            PriceMethodItem(cases.at(i).now, true))
+            << i;
+    }
+    EXPECT_EQ(env.prompt().messages.size(), 1);
+    // Saved unchanged, the switch moves no day menu.
+    ASSERT_TRUE(SaveParameters(env.session(), v).saved);
+    EXPECT_EQ(ReadDayMenuPriceMethod(*db, menus.at(2)), PriceMethod::PlannedCards);
 }
 
 TEST_F(Parameters, RoundingTextMustBeAWholeNumberFromOneToFive)
