@@ -1,6 +1,8 @@
 #include "database/ColumnRetyping.h"
 
 #include "common/Prompt.h"
+#include "common/Rounding.h"
+#include "common/TypedNumbers.h"
 #include "database/SchemaCatalog.h"
 #include "database/StructureCheck.h"
 #include "database/TableDeclaration.h"
@@ -127,7 +129,55 @@ bool pass(Database& db, Prompt& prompt, const ColumnDeclaration* begin, const Co
     return true;
 }
 
+// Number columns that earlier versions filled from cards declaring them text, so that a file may hold
+// '30,036' where a number belongs: sums over them read such a text as its leading whole part.
+struct TextNumberColumn {
+    const char16_t* table;
+    const char16_t* column;
+    int digits; // the stored precision, -1 to keep the number as typed
+};
+const TextNumberColumn kTextNumbers[] = {
+    { u"storage", u"sum_NDS", 2 },
+    { u"vitamin_report", u"qv", -1 },
+    { u"card_recipes", u"cost", -1 },
+};
+
 } // namespace
+
+bool RepairNumberTexts(Database& db, Prompt& prompt)
+{
+    for (const TextNumberColumn& c : kTextNumbers) {
+        const QString table = QString::fromUtf16(c.table);
+        const QString column = QString::fromUtf16(c.column);
+        QList<std::pair<qint64, QVariant>> repaired;
+        const bool read = Sql::forEachRow(db,
+            QStringLiteral("SELECT rowid, %2 FROM %1 WHERE typeof(%2) = 'text'").arg(id(table), id(column)), {},
+            [&](const QSqlQuery& q) {
+                const QString text = q.value(1).toString();
+                if (text.trimmed().isEmpty()) {
+                    repaired.append({ q.value(0).toLongLong(), QVariant() });
+                    return;
+                }
+                // A text that is no number stays as it is: nothing tells what it meant.
+                const std::optional<double> value = TypedNumbers::typedNumber(text);
+                if (value)
+                    repaired.append(
+                        { q.value(0).toLongLong(), c.digits < 0 ? *value : Rounding::roundEven(*value, c.digits) });
+            });
+        bool ok = read;
+        for (qsizetype i = 0; ok && i < repaired.size(); ++i)
+            ok = Sql::execute(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(id(table), id(column)),
+                { repaired[i].second, repaired[i].first });
+        if (!ok) {
+            prompt.message(QStringLiteral("Не удалось обновить структуру таблицы %1. Продолжение работы с базой "
+                                          "данных невозможно!")
+                               .arg(table),
+                Prompt::Icon::Critical);
+            return false;
+        }
+    }
+    return true;
+}
 
 bool RetypeColumns(Database& db, Prompt& prompt)
 {

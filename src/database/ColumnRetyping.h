@@ -10,3 +10,8 @@ class Prompt;
 // upper-case name at the end of the table. Each conversion is one transaction: a failure leaves the
 // column and its values as they were. Failures are shown through `prompt`; returns false on one.
 [[nodiscard]] bool RetypeColumns(Database& db, Prompt& prompt);
+
+// Turns the texts earlier versions stored in number columns (a sum with VAT of "30,036") into the numbers
+// they show, to the column's precision; an empty text becomes null and a text that is no number is kept.
+// Runs inside the open's upgrade transaction; a failure is shown through `prompt` and returns false.
+[[nodiscard]] bool RepairNumberTexts(Database& db, Prompt& prompt);

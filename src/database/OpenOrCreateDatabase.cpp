@@ -432,7 +432,8 @@ bool openMode(const QString& path, Prompt& prompt)
     bool departmentsAdded = false;
     bool ok = CreateMissingFurtherTables(*db, prompt)
         && AddLaterColumns(*db, prompt, LaterColumns::StepCount, &departmentsAdded)
-        && CloseEnergyShares(*db, prompt, departmentsAdded) && RetypeColumns(*db, prompt);
+        && CloseEnergyShares(*db, prompt, departmentsAdded) && RetypeColumns(*db, prompt)
+        && RepairNumberTexts(*db, prompt);
     if (ok) {
         indexLinkFields(*db);
         CreateFurtherIndexes(*db);

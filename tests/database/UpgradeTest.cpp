@@ -325,6 +325,35 @@ TEST(Retyping, FailedConversionLeavesTheColumnAsItWas)
     EXPECT_EQ(columnType(*db, QStringLiteral("day_menu"), QStringLiteral("SUM")), QStringLiteral("DOUBLE"));
 }
 
+// Earlier versions stored the sum with VAT, the vitamin journal's total and a card's price as the text
+// the card showed; the open turns them into numbers so that sums over them read them whole.
+TEST(Retyping, NumberTextsOfEarlierVersionsBecomeNumbers)
+{
+    TestEnvironment env;
+    const QString path = env.createOlderDatabase(LaterColumns::StepCount);
+    {
+        auto db = openFile(path);
+        run(*db,
+            { QStringLiteral("INSERT INTO storage (id_product, sum_NDS) VALUES (1, '30,036'), (2, ' 12.5 '), (3, ''), "
+                             "(4, 'нет'), (5, 7.25)"),
+                QStringLiteral("INSERT INTO vitamin_report (quantity_eatings, qv) VALUES (3, '0,375')"),
+                QStringLiteral("INSERT INTO card_recipes (cname, cost) VALUES ('карта', '1 234,5')") });
+    }
+    ASSERT_TRUE(OpenOrCreateDatabase(path, false, env.prompt()));
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+    auto db = openFile(path);
+    // Money to the kopeck; a text that is no number is kept, since nothing tells what it meant.
+    EXPECT_EQ(rowsOf(*db,
+                  QStringLiteral("SELECT sum_NDS, typeof(sum_NDS) FROM storage WHERE id_product BETWEEN 1 AND 5 "
+                                 "ORDER BY id_product")),
+        QStringLiteral("30.04|real;12.5|real;-|null;нет|text;7.25|real"));
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT sum(sum_NDS) FROM storage WHERE id_product IN (1, 2, 5)")),
+        QStringLiteral("49.79"));
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT qv, typeof(qv) FROM vitamin_report")), QStringLiteral("0.375|real"));
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT cost, typeof(cost) FROM card_recipes WHERE cname = 'карта'")),
+        QStringLiteral("1234.5|real"));
+}
+
 TEST(SeedRows, NewFileGetsTheFirstRows)
 {
     TestEnvironment env;
