@@ -1418,33 +1418,37 @@ TEST(PaperFormsTest, EveryFormOfAMonth)
     }
     ASSERT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
     NameSigners(*day.db);
-    // The products of each week received on its first day.
-    for (QDate week = day.from; week.month() == day.from.month(); week = week.addDays(7)) {
+    // The products of every three days received on the first of them, to be sold within a few days (the
+    // journal of perishables lists them).
+    for (QDate first = day.from; first.month() == day.from.month(); first = first.addDays(3)) {
         QList<qint64> menuReqs;
         for (const auto& [date, made] : days)
-            if (date >= week && date < week.addDays(7))
+            if (date >= first && date < first.addDays(3))
                 menuReqs << made.menuReqId;
-        ASSERT_TRUE(Receive(day, week, menuReqs, 1.05, 40, 0)) << week.toString(Qt::ISODate).toStdString();
+        ASSERT_TRUE(Receive(day, first, menuReqs, 1.05, 3, 0)) << first.toString(Qt::ISODate).toStdString();
     }
     for (const auto& [date, made] : days)
         ASSERT_TRUE(IssueDay(day, made.dayMenuId, made.menuReqId)) << date.toString(Qt::ISODate).toStdString();
     day.date = day.from;
     day.through = QDate(2026, 12, 31);
     EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::Monthly)) << NoOffice;
-    // The journal of perishables from the month's first day to each of its days: a table of every length
-    // the month gives prints at the readable scale or more.
+    // The journal of perishables from the month's first day to each of its days and from each day to its
+    // last: a table of every length the month gives prints at the readable scale or more.
     QStringList journals;
-    for (QDate to = day.from; to.month() == day.from.month(); to = to.addDays(1)) {
-        journals << reports::PrintPerishableJournal(day.session(), day.from, to);
-        ASSERT_FALSE(journals.last().isEmpty()) << to.toString(Qt::ISODate).toStdString();
-    }
+    QStringList periods;
+    for (QDate other = day.from; other.month() == day.from.month(); other = other.addDays(1))
+        for (const auto& [from, to] : { std::pair { day.from, other }, std::pair { other, day.through } }) {
+            journals << reports::PrintPerishableJournal(day.session(), from, to);
+            periods << from.toString(u"dd.MM"_s) + u"-"_s + to.toString(u"dd.MM"_s);
+            ASSERT_FALSE(journals.last().isEmpty()) << periods.last().toStdString();
+        }
     const auto printed = LibreOfficePrintedForms(journals);
     ASSERT_TRUE(printed) << NoOffice;
     ASSERT_EQ(printed->size(), journals.size());
     for (qsizetype i = 0; i < printed->size(); ++i)
         EXPECT_GE(printed->at(i).scale, sheets::ReadableScale)
-            << "the journal of perishables to " << day.from.addDays(i).toString(Qt::ISODate).toStdString() << " ("
-            << printed->at(i).pages.size() << " pages)";
+            << "the journal of perishables " << periods.at(i).toStdString() << " (" << printed->at(i).pages.size()
+            << " pages)";
 }
 
 TEST(PaperFormsTest, EveryFormOfTheBigDay)
