@@ -1438,6 +1438,9 @@ TEST(PaperFormsTest, EveryFormOfAMonth)
     QStringList periods;
     for (QDate other = day.from; other.month() == day.from.month(); other = other.addDays(1))
         for (const auto& [from, to] : { std::pair { day.from, other }, std::pair { other, day.through } }) {
+            // The whole month once.
+            if (from == day.from && to == day.through && other != day.through)
+                continue;
             journals << reports::PrintPerishableJournal(day.session(), from, to);
             periods << from.toString(u"dd.MM"_s) + u"-"_s + to.toString(u"dd.MM"_s);
             ASSERT_FALSE(journals.last().isEmpty()) << periods.last().toStdString();
