@@ -665,8 +665,7 @@ MenuReqPrintRequest MenuReqWindowPrintRequest(Session& session, qint64 dayMenu, 
     // A failed read (logged) prints by meals, as a day menu without a menu type does.
     request.composition = ReadDayMenuComposition(session.db(), dayMenu).value_or(MenuComposition::None);
     request.store = store;
-    request.costPerEater = [&session, dayMenu, menuReqId, store](qint64 type) {
-        return MenuReqPrintCost(session, dayMenu, type, menuReqId, store).value_or(0);
-    };
+    request.costPerEater = [&session, dayMenu, menuReqId, store](
+                               qint64 type) { return MenuReqPrintCost(session, dayMenu, type, menuReqId, store); };
     return request;
 }

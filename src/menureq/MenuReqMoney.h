@@ -126,5 +126,5 @@ struct MenuReqDish {
 
 // The request a menu-requirement's window prints saved menu-requirement `menuReqId` of `dayMenu` with:
 // the day menu's composition (by meals when it cannot be read), the window's store (0: all stores), and
-// each type's cost per eater as MenuReqPrintCost gives it (0 when it cannot be read).
+// each type's cost per eater as MenuReqPrintCost gives it (nullopt when it cannot be read: the form stops).
 MenuReqPrintRequest MenuReqWindowPrintRequest(Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store);

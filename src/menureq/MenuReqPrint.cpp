@@ -302,11 +302,11 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
         general(13, c);
         eaters << u"R8C%1"_s.arg(c);
         plannedSums << u"R13C%1"_s.arg(c);
-        const EaterTypeMoney actual
-            = EaterTypeMoneyOf(m_request.costPerEater ? m_request.costPerEater(type.id) : 0, type.eaters);
+        const auto cost = m_request.costPerEater ? m_request.costPerEater(type.id) : std::optional<double>(0);
         const auto planned = PlannedCost(m_db, type.id, m_date);
-        if (!planned)
+        if (!cost || !planned)
             return false;
+        const EaterTypeMoney actual = EaterTypeMoneyOf(*cost, type.eaters);
         const EaterTypeMoney plan = EaterTypeMoneyOf(*planned, type.eaters);
         m_sheet.setValue(10, c, plan.perEater.value());
         status(u"3%"_s);
@@ -668,8 +668,13 @@ bool FillMenuReqByProducts(
 
 QString PrintMenuReqByProducts(Session& session, const MenuReqPrintRequest& request)
 {
+    if (!session.db() || !session.settings || !session.prompt)
+        return {};
+    const auto priced = WithCostsRead(session, request);
+    if (!priced)
+        return {};
     return RunMenuReqPrint(session, u"Меню-требованиеПродукты"_s, u"Меню-требование на "_s, request.dayMenuId,
         [&](sheets::Workbook& book) {
-            return FillMenuReqByProducts(session, book, request, ReadMenuReqPrintOptions(*session.settings));
+            return FillMenuReqByProducts(session, book, *priced, ReadMenuReqPrintOptions(*session.settings));
         });
 }

@@ -70,8 +70,9 @@ struct MenuReqPrintRequest {
     bool gross = false;
     // The store whose lots price the products (the window's store); 0 for all stores.
     qint64 store = 0;
-    // The cost of one eater's ration of the day for a type of eaters; 0 for every type when unset.
-    std::function<double(qint64 typeEating)> costPerEater;
+    // The cost of one eater's ration of the day for a type of eaters; 0 for every type when unset. nullopt
+    // when it cannot be read: the form is not printed.
+    std::function<std::optional<double>(qint64 typeEating)> costPerEater;
 };
 
 // Fills the form on the book's sheet "Лист1" (the active one when there is none). False when the

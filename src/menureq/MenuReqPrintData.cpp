@@ -589,6 +589,33 @@ QString MenuReqReadFailed(Session& session)
     return PrintReadFailed(*session.prompt, ReportKind::MenuRequirement, u"меню-требование"_s);
 }
 
+std::optional<MenuReqPrintRequest> WithCostsRead(Session& session, const MenuReqPrintRequest& request)
+{
+    if (!request.costPerEater)
+        return request;
+    const auto types = EaterTypes(*session.db(), request.dayMenuId);
+    if (!types) {
+        MenuReqReadFailed(session);
+        return std::nullopt;
+    }
+    auto costs = std::make_shared<QHash<qint64, double>>();
+    for (const EaterType& type : *types) {
+        const std::optional<double> cost = request.costPerEater(type.id);
+        if (!cost) {
+            PrintReadFailed(
+                *session.prompt, ReportKind::MenuRequirement, u"стоимость питания одного довольствующегося"_s);
+            return std::nullopt;
+        }
+        costs->insert(type.id, *cost);
+    }
+    MenuReqPrintRequest read = request;
+    read.costPerEater = [costs](qint64 type) -> std::optional<double> {
+        const auto it = costs->constFind(type);
+        return it == costs->cend() ? std::nullopt : std::optional<double>(*it);
+    };
+    return read;
+}
+
 QString SaveMenuReqPrint(
     Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu, bool announce)
 {

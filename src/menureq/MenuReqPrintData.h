@@ -217,6 +217,11 @@ QString RunMenuReqPrint(Session& session, const QString& templateName, const QSt
 // A form that stops because the menu-requirement cannot be read: said, the status closed; empty.
 QString MenuReqReadFailed(Session& session);
 
+// `request` with the cost of one eater of each type of eaters of its day menu read once, before the form
+// is begun: its costPerEater gives what was read. nullopt, the person told why and nothing written, when
+// one cannot be read: a form never prints a cost it could not read as 0.
+[[nodiscard]] std::optional<MenuReqPrintRequest> WithCostsRead(Session& session, const MenuReqPrintRequest& request);
+
 // The save under "<title><date of the day menu>" with the closing messages; the path, or empty.
 QString SaveMenuReqPrint(
     Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu, bool announce = true);

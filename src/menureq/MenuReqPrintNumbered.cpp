@@ -267,11 +267,11 @@ bool NumberedForm::eaters()
         general(i, 9);
         for (const int left : { 11, 13, 15, 17, 19, 7 })
             mergeCells(m_sheet, i, left, i, left + 1);
-        const EaterTypeMoney actual
-            = EaterTypeMoneyOf(m_request.costPerEater ? m_request.costPerEater(type.id) : 0, type.eaters);
+        const auto cost = m_request.costPerEater ? m_request.costPerEater(type.id) : std::optional<double>(0);
         const auto planned = PlannedCost(m_db, type.id, m_date);
-        if (!planned)
+        if (!cost || !planned)
             return false;
+        const EaterTypeMoney actual = EaterTypeMoneyOf(*cost, type.eaters);
         const EaterTypeMoney plan = EaterTypeMoneyOf(*planned, type.eaters);
         m_sheet.setValue(i, 13, plan.perEater.value());
         general(i, 13);
@@ -667,10 +667,13 @@ QString PrintMenuReqNumbered(Session& session, const MenuReqPrintRequest& reques
                                 u"данный тип расчета цен неприменим для меню-требования. Расчет цен будет выполнен по "
                                 u"плановым ценам продуктов."_s,
             Prompt::Icon::Information);
+    const auto priced = WithCostsRead(session, request);
+    if (!priced)
+        return {};
     return RunMenuReqPrint(
         session, u"Меню-требование№299"_s, u"Меню-требование на "_s, request.dayMenuId,
         [&](sheets::Workbook& book) {
-            return FillMenuReqNumbered(session, book, request, ReadMenuReqPrintOptions(*session.settings));
+            return FillMenuReqNumbered(session, book, *priced, ReadMenuReqPrintOptions(*session.settings));
         },
         FinalStop::Kept);
 }

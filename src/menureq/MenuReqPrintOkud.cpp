@@ -185,8 +185,10 @@ bool OkudForm::eaters(const std::vector<EaterType>& types)
         m_sheet.setValue(r, 8, Kopecks::ofSum(*planned).value());
         m_sheet.setValue(r, 10, type.eaters);
         static_cast<void>(m_sheet.setFormulaLocal(r, 13, u"=R%1C8*R%1C10"_s.arg(r))); // cells of this row
-        const EaterTypeMoney actual
-            = EaterTypeMoneyOf(m_request.costPerEater ? m_request.costPerEater(type.id) : 0, type.eaters);
+        const auto cost = m_request.costPerEater ? m_request.costPerEater(type.id) : std::optional<double>(0);
+        if (!cost)
+            return false;
+        const EaterTypeMoney actual = EaterTypeMoneyOf(*cost, type.eaters);
         m_sheet.setValue(r, 15, actual.perEater.value());
         actualTotal += actual.all;
         for (const int c : { 3, 8, 10, 13, 15 })
@@ -750,8 +752,13 @@ bool FillMenuReq0504202(
 
 QString PrintMenuReq0504202(Session& session, const MenuReqPrintRequest& request)
 {
+    if (!session.db() || !session.settings || !session.prompt)
+        return {};
+    const auto priced = WithCostsRead(session, request);
+    if (!priced)
+        return {};
     return RunMenuReqPrint(session, u"Меню-требование (ОКУД 0504202)"_s, u"Меню-требование (ОКУД 0504202) на "_s,
         request.dayMenuId, [&](sheets::Workbook& book) {
-            return FillMenuReq0504202(session, book, request, ReadMenuReqPrintOptions(*session.settings));
+            return FillMenuReq0504202(session, book, *priced, ReadMenuReqPrintOptions(*session.settings));
         });
 }

@@ -77,6 +77,23 @@ void text(sheets::Worksheet& sheet, int row, int column, const QString& value)
     sheet.setValue(row, column, QVariant(u'\'' + value));
 }
 
+void money(sheets::Worksheet& sheet, int row, int column, Kopecks value)
+{
+    money(sheet, row, column, value.value());
+}
+
+void money(sheets::Worksheet& sheet, int row, int column, double value)
+{
+    sheet.setValue(row, column, value);
+    sheet.setNumberFormat(Range::cell(row, column), MoneyFormat);
+}
+
+void price(sheets::Worksheet& sheet, int row, int column, double value)
+{
+    sheet.setValue(row, column, value);
+    sheet.setNumberFormat(Range::cell(row, column), PriceFormat);
+}
+
 void wrapOver(sheets::Worksheet& sheet, int row, int column, int lastColumn)
 {
     if (lastColumn > column)
@@ -180,9 +197,14 @@ int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pa
     return row;
 }
 
-QString save(Session& session, const sheets::Workbook& book, const QString& baseName, ReportKind kind,
+QString save(Session& session, sheets::Workbook& book, const QString& baseName, ReportKind kind,
     const std::function<void()>& written)
 {
+    for (int s = 0; s < book.sheetCount(); ++s) {
+        // A wrapped caption or a merged text cut by the borders of a row too low for it reads as struck
+        // through.
+        sheets::FitRowsToTexts(book.sheet(s));
+    }
     const QString folder = ReportResultsFolder(session.folder);
     const QString fileName = FirstFreeResultName(folder, baseName);
     if (!SaveReport(*session.prompt, book, folder, fileName, kind, {}, true, written))

@@ -3,6 +3,7 @@
 // documents folder with the closing message of the report convention.
 #pragma once
 
+#include "money/Money.h"
 #include "printing/ReportConvention.h"
 #include "sheets/RowPages.h"
 #include "sheets/SheetTypes.h"
@@ -43,6 +44,11 @@ QString organisation(Database& db);
 QString directorName(Database& db);
 // A text that stays text.
 void text(sheets::Worksheet& sheet, int row, int column, const QString& value);
+// A sum of money in the money format, its kopecks shown ("20.40", not "20.4").
+void money(sheets::Worksheet& sheet, int row, int column, Kopecks value);
+void money(sheets::Worksheet& sheet, int row, int column, double value);
+// A price in the price format: its kopecks and every further decimal it has.
+void price(sheets::Worksheet& sheet, int row, int column, double value);
 // Wraps the text of (row, column), merged over columns column..lastColumn, on as many lines as it needs
 // there: the row made as tall as they are (never lower than it is).
 void wrapOver(sheets::Worksheet& sheet, int row, int column, int lastColumn);
@@ -83,9 +89,10 @@ void breakTable(sheets::Worksheet& sheet, const FormPages& pages);
 
 // Signature lines: the role, a line for the signature and the name; the next free row.
 int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pair<QString, QString>>& signers);
-// Saves in the documents folder under the first free name; the saved path, or empty (said).
+// Saves in the documents folder under the first free name; the saved path, or empty (said). Every row is
+// first made as tall as the texts it holds (FitRowsToTexts), as on every plain form.
 // `written` as SaveReport's: called before the saved file is told, the book no longer used.
-QString save(Session& session, const sheets::Workbook& book, const QString& baseName,
+QString save(Session& session, sheets::Workbook& book, const QString& baseName,
     ReportKind kind = ReportKind::ReferenceBook, const std::function<void()>& written = {});
 
 // "за период с 01.03.2026 по 31.03.2026".

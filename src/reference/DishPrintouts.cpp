@@ -741,6 +741,23 @@ ShownList ShownListOf(const QAbstractItemModel& model, const QList<ColumnSpec>& 
     return shown;
 }
 
+QString RecipeHeading(const QAbstractItemModel& model, const QList<ColumnSpec>& columns, int row)
+{
+    if (row < 0 || row >= model.rowCount())
+        return {};
+    const auto fieldText = [&](const QString& field) {
+        for (int column = 0; column < columns.size() && column < model.columnCount(); ++column)
+            if (columns.at(column).field == field)
+                return model.index(row, column).data().toString().trimmed();
+        return QString();
+    };
+    const QString name = fieldText(u"cname"_s);
+    if (name.isEmpty())
+        return {};
+    const QString number = fieldText(u"number"_s);
+    return u"Рецептура блюда: "_s + name + (number.isEmpty() ? QString() : u" (№ "_s + number + u')');
+}
+
 QString PrintShownLists(Session& session, const QString& title, const QList<ShownList>& lists)
 {
     Prompt& prompt = *session.prompt;
@@ -806,17 +823,19 @@ QString PrintShownLists(Session& session, const QString& title, const QList<Show
     return save(session, *book, u"Справочник "_s + title);
 }
 
-QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStringList>& lines, bool withCost)
+QString PrintParentsMenu(
+    Session& session, const QDate& date, const QList<QStringList>& lines, const QList<Kopecks>& prices, bool withCost)
 {
     Prompt& prompt = *session.prompt;
     Database* db = session.db();
     if (!db)
         return {};
-    // The types of eaters in the order they first appear, each with its dishes once.
+    // The types of eaters in the order they first appear, each with its dishes once (the lines' places).
     QStringList types;
-    QHash<QString, QList<QStringList>> byType;
+    QHash<QString, QList<int>> byType;
     QHash<QString, QSet<QString>> seen;
-    for (const QStringList& cells : lines) {
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList& cells = lines.at(i);
         const QString type = cells.value(2);
         const QString key = cells.value(4) + u'\n' + cells.value(5) + u'\n' + cells.value(6);
         if (!types.contains(type))
@@ -824,7 +843,7 @@ QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStrin
         if (seen[type].contains(key))
             continue;
         seen[type].insert(key);
-        byType[type] << cells;
+        byType[type] << i;
     }
     auto book = newForm(prompt, ReportKind::StoreDocument);
     NameReportSheet(prompt, book, u"Меню"_s);
@@ -844,8 +863,11 @@ QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStrin
         const int top = row;
         captions(sheet, top, 1, columns);
         QList<double> totals(width, 0);
+        // The day's price is money: the sum of the printed prices, kopeck by kopeck.
+        Kopecks dayPrice;
         QString meal;
-        for (const QStringList& cells : byType.value(type)) {
+        for (const int line : byType.value(type)) {
+            const QStringList& cells = lines.at(line);
             ++row;
             if (cells.value(4) != meal) {
                 meal = cells.value(4);
@@ -853,20 +875,27 @@ QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStrin
             }
             text(sheet, row, 2, cells.value(5));
             text(sheet, row, 3, cells.value(6));
+            int column = values;
+            if (withCost) {
+                const Kopecks price = prices.value(line);
+                money(sheet, row, column++, price);
+                dayPrice += price;
+            }
             // Protein before fat, as the nutritional value is read.
-            const QStringList figures { cells.value(7), cells.value(10), cells.value(9), cells.value(11),
-                cells.value(12) };
-            for (int i = withCost ? 0 : 1, column = values; i < figures.size(); ++i, ++column) {
-                const double v = TypedNumbers::leadingNumberCommaAsPoint(figures.at(i));
-                WriteListText(sheet, row, column, figures.at(i), true);
+            for (const QString& figure : { cells.value(10), cells.value(9), cells.value(11), cells.value(12) }) {
+                const double v = TypedNumbers::leadingNumberCommaAsPoint(figure);
+                WriteListText(sheet, row, column, figure, true);
                 totals[column - 1] += v;
+                ++column;
             }
         }
         ++row;
         text(sheet, row, 1, u"Итого за день"_s);
         sheet.merge({ row, 1, row, 3 });
         sheet.setBold({ row, 1, row, width }, true);
-        for (int column = values; column <= width; ++column)
+        if (withCost)
+            money(sheet, row, values, dayPrice);
+        for (int column = withCost ? values + 1 : values; column <= width; ++column)
             sheet.setValue(row, column, r2(totals.at(column - 1)));
         sheets::ExcelBorders(sheet, { top, 1, row, width });
         sheet.setWrap({ top + 1, 1, row, 2 }, true);

@@ -9,6 +9,7 @@
 //   - a window's lists as shown (the dishes and recipes books, the vitaminisation journal).
 #pragma once
 
+#include "money/Money.h"
 #include "reference/ReferenceLayout.h"
 #include "widgets/ChoiceDialog.h"
 
@@ -59,15 +60,22 @@ struct ShownList {
 // rows' texts of the columns shown, the hidden ones and the last (the key) left out.
 ShownList ShownListOf(const QAbstractItemModel& model, const QList<ColumnSpec>& columns, const QString& heading);
 
+// The heading of the recipe printed under the list of dishes for the dish of `row` of `model`, whose
+// columns `columns` lays out: "Рецептура блюда: " and the dish's name (its column "cname"), with its
+// number where it has one; empty without such a row.
+QString RecipeHeading(const QAbstractItemModel& model, const QList<ColumnSpec>& columns, int row);
+
 // The lists one below the other under `title`, each framed; empty lists are left out. The saved
 // file's path, or empty.
 QString PrintShownLists(Session& session, const QString& title, const QList<ShownList>& lists);
 
 // The day menu for parents from the document editor's lines (cell k the text of list column k: 2 the
-// type of eaters, 4 the meal or category, 5 the dish, 6 the output, 7 the price of a portion, 9 to 12
-// fat, protein, carbohydrates and energy of a portion): a table per type of eaters, each dish once, with
-// the day's totals; `withCost` adds the prices. The saved file's path, or empty.
-QString PrintParentsMenu(Session& session, const QDate& date, const QList<QStringList>& lines, bool withCost);
+// type of eaters, 4 the meal or category, 5 the dish, 6 the output, 9 to 12 fat, protein, carbohydrates
+// and energy of a portion): a table per type of eaters, each dish once, with the day's totals; `withCost`
+// adds the prices, `prices` the price of a portion of each line (as many as `lines`). The saved file's
+// path, or empty.
+QString PrintParentsMenu(
+    Session& session, const QDate& date, const QList<QStringList>& lines, const QList<Kopecks>& prices, bool withCost);
 
 // The keys of the dishes a dish printout covers, as the list print counts rows: none without a
 // selected row, every row with one selected, the selected rows with two or more.

@@ -257,17 +257,17 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
         text(sheet, row, 2, t.product);
         text(sheet, row, 3, t.unit);
         sheet.setValue(row, 4, lot.lotDate);
-        sheet.setValue(row, 5, t.cost);
+        price(sheet, row, 5, t.cost);
         sheet.setValue(row, 6, q3(lot.balance));
         const auto lines = drawn->constFind(lot.lotId);
         const double sum = lines != drawn->cend() ? LotMoney::money(LotMoney::valueAfter(*lines)) : 0.0;
-        sheet.setValue(row, 7, total.add(sum));
+        money(sheet, row, 7, total.add(sum));
     }
     ++row;
     text(sheet, row, 1, u"Итого"_s);
     sheet.merge({ row, 1, row, 6 });
     sheet.setBold({ row, 1, row, Width }, true);
-    sheet.setValue(row, 7, total.value());
+    money(sheet, row, 7, total.value());
     sheets::ExcelBorders(sheet, { top, 1, row, Width });
     const double widths[] = { 6, 34, 9, 12, 11, 11, 12 };
     for (int c = 0; c < Width; ++c)

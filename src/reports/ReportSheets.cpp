@@ -67,10 +67,19 @@ QString PrintPlainStatement(Session& session, const PlainStatement& statement)
     // Every text of the table, the heads' and the rows', prints whole: wrapped between words within its
     // column, its row as tall as its lines.
     sheets::FitCaptions(sheet, { top, 1, last, width });
-    if (!statement.footnote.isEmpty())
+    int end = last;
+    if (!statement.footnote.isEmpty()) {
         PlainForm::line(sheet, last + 1, width, statement.footnote);
+        end = last + 1;
+    }
     if (!statement.signers.isEmpty())
-        frame.sign(last + 2, width, statement.signers);
+        end = frame.sign(last + 2, width, statement.signers) - 1;
+    // The program breaks the pages itself, the heads on each and the closing rows with the last rows of
+    // the table: fitted to its width alone, a statement left to the printing program's pages prints a
+    // little smaller where that saves it a last page, under the readable scale it was laid out at.
+    frame.wrapNow();
+    PlainForm::breakTable(sheet,
+        { .headFirst = top, .headLast = headsEnd, .last = end, .width = width, .closing = end > last ? last + 1 : 0 });
     return frame.save(statement.title + u" "_s + period);
 }
 

@@ -67,7 +67,7 @@ namespace {
 // Raises the last row of `area` (a cell or a merge) until the text of its first cell, wrapped between words
 // over the area's width, fits; a turned text is left alone. `byWords`: the lines are also counted word by
 // word, as a long word leaves the rest of a line empty and a text may need more lines than its letters fill.
-void RaiseToHold(Worksheet& sheet, const Range& area, bool byWords = false)
+void RaiseToHold(Worksheet& sheet, const Range& area, bool byWords = false, bool severalLines = false)
 {
     const QString text = sheet.text(area.top, area.left);
     const CellFormat& format = sheet.format(area.top, area.left);
@@ -100,6 +100,9 @@ void RaiseToHold(Worksheet& sheet, const Range& area, bool byWords = false)
         }
         lines = std::max(lines, wordLines);
     }
+    // A text of one line is left to the height the form gave its row.
+    if (severalLines && lines < 2)
+        return;
     const double size = format.fontSize > 0 ? format.fontSize : sheet.workbook().defaultFontSize();
     const double needed = lines * size * 1.3 + 2;
     double height = 0;
@@ -166,6 +169,40 @@ void WrapToHold(Worksheet& sheet, const Range& area)
             if (r.top == row && r.left == column)
                 RaiseToHold(sheet, r, true);
         }
+}
+
+void FitRowsToTexts(Worksheet& sheet, int first, int last)
+{
+    if (last <= 0)
+        last = sheet.lastRow();
+    struct Text {
+        Range area;
+        bool wrap;
+    };
+    std::vector<Text> texts;
+    sheet.forEachCell([&](int row, int column, const Cell& cell) {
+        if (row < first || row > last || cell.value.typeId() != QMetaType::QString)
+            return;
+        const CellFormat& format = sheet.workbook().style(cell.style);
+        if (format.orientation != 0 || cell.value.toString().trimmed().isEmpty())
+            return;
+        const std::optional<Range> merge = sheet.mergeAt(row, column);
+        if (merge && (merge->top != row || merge->left != column))
+            return;
+        if (format.wrap || (merge && !merge->single()))
+            texts.push_back({ merge.value_or(Range::cell(row, column)), format.wrap });
+    });
+    for (const Text& t : texts) {
+        if (!t.wrap) {
+            double room = 0;
+            for (int c = t.area.left; c <= t.area.right; ++c)
+                room += sheet.columnWidth(c);
+            if (sheet.shownWidth(t.area.top, t.area.left) <= room)
+                continue;
+            sheet.setWrap(Range::cell(t.area.top, t.area.left), true);
+        }
+        RaiseToHold(sheet, t.area, true, true);
+    }
 }
 
 double PrintScale(const PageSetup& page, double width)
@@ -246,6 +283,22 @@ void KeepTextsWithinPages(Worksheet& sheet)
         }
         WrapWithin(sheet, { m.top, left, m.bottom, m.right });
     }
+    // A merged caption within the repeated columns, wider than its merge, prints cut on every page: it
+    // wraps there, its row raised to hold its lines.
+    if (titleLast > 0)
+        for (const Range& m : sheet.merges()) {
+            const Cell* first = sheet.cell(m.top, m.left);
+            if (!first || first->value.typeId() != QMetaType::QString || m.left < titleFirst || m.right > titleLast)
+                continue;
+            const CellFormat& format = sheet.format(m.top, m.left);
+            double room = 0;
+            for (int c = m.left; c <= m.right; ++c)
+                room += sheet.columnWidth(c);
+            if (format.orientation != 0 || (!format.wrap && sheet.shownWidth(m.top, m.left) <= room))
+                continue;
+            sheet.setWrap(Range::cell(m.top, m.left), true);
+            RaiseToHold(sheet, m, true, true);
+        }
 
     // Then the texts of single cells spilling over the cells beside them.
     if (sheet.streamedArea())

@@ -83,6 +83,13 @@ void FitCaptions(Worksheet& sheet, const Range& area);
 // they stand, each row raised until the lines of its texts fit. Turned texts are left alone.
 void WrapToHold(Worksheet& sheet, const Range& area);
 
+// Makes the rows `first` to `last` (0: the sheet's last) as tall as the texts they hold: a wrapped text,
+// in a cell or a merge, raises the last row of its cell or merge until its lines, counted word by word,
+// fit; a merged text wider than its merge (no program prints it past the merge's edge) is wrapped there
+// first. Turned texts are left alone and no row is lowered. The rule every form keeps: the pages' rows
+// (BreakRowsDown) and the pages across (KeepTextsWithinPages) pass it, and a plain form again on save.
+void FitRowsToTexts(Worksheet& sheet, int first = 1, int last = 0);
+
 // The scale the page setup prints at for a width of `width` points: the fit to its pages across, or its
 // own scale.
 [[nodiscard]] double PrintScale(const PageSetup& page, double width);

@@ -12,7 +12,13 @@ namespace sheets {
 
 void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
 {
+    if (rows.room <= 0 || rows.last < rows.first)
+        return;
     PageSetup& page = sheet.pageSetup();
+    // The pages are counted with the rows laid out and the repeated heads as tall as their texts print.
+    if (page.titleFirstRow > 0 && page.titleLastRow >= page.titleFirstRow)
+        FitRowsToTexts(sheet, page.titleFirstRow, page.titleLastRow);
+    FitRowsToTexts(sheet, rows.first, rows.last);
     const auto height = [&](int from, int to) {
         double sum = 0;
         for (int r = from; r <= to; ++r)

@@ -313,7 +313,7 @@ TEST_F(StoreDocumentPrintTest, AnOwnTemplateKeepsTheRowsItRepeats)
 // reads whole, the short one on a row of its own height.
 TEST_F(StoreDocumentPrintTest, ALongProductNameReadsWholeOnPaper)
 {
-    const QStringList names { u"Картофель"_s, u"Картофель свежий продовольственный, урожай 2026"_s,
+    const QStringList names { u"Картофель"_s, u"Картофель свежий, урожай 2026 года"_s,
         u"Масло сливочное крестьянское несоленое высшего сорта 72,5 %, в пачках по 180 г"_s };
     for (const W kind : { W::Receipts, W::Expenses }) {
         const StoreDocumentGrid grid = StoreDocumentGridOf(kind);

@@ -274,6 +274,33 @@ TEST_F(MenuReqPrintTest, TheFrameStopsOnAMissingTemplateAndOnAFailedRead)
     EXPECT_TRUE(QDir(ReportResultsFolder(env.session().folder)).entryList({ u"Форма на *"_s }).isEmpty());
 }
 
+// A cost of one eater that cannot be read stops every form that prints it, the person told why, before
+// anything is written: no form prints it as 0.
+TEST_F(MenuReqPrintTest, ACostOfOneEaterThatCannotBeReadStopsThePrint)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    MenuReqPrintRequest r = request(menu, saved(menu), true);
+    r.costPerEater = [this](qint64 type) { return type == kids ? std::nullopt : std::optional<double>(20.0); };
+    const QDir folder(ReportResultsFolder(env.session().folder));
+    const QStringList before = folder.entryList(QDir::Files);
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+    } cases[] = {
+        { "by products", [&] { return PrintMenuReqByProducts(env.session(), r); } },
+        { "numbered", [&] { return PrintMenuReqNumbered(env.session(), r); } },
+        { "OKUD 0504202", [&] { return PrintMenuReq0504202(env.session(), r); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.print().isEmpty());
+        EXPECT_EQ(env.prompt().messageTexts().last(),
+            u"Не удалось прочитать стоимость питания одного довольствующегося. Печатная форма меню-требования не "
+            u"создана."_s);
+        EXPECT_EQ(folder.entryList(QDir::Files), before);
+    }
+}
+
 // The shipped templates on paper: every date and code whole (a code of fourteen digits, a separate
 // subdivision's OKPO, too); by products a table of three products sets the page, so the first page
 // holds the whole header with the table and the signatures beside it.

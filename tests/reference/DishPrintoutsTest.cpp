@@ -19,6 +19,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The price of a portion of each line of the parents' menu, as its cell 7 shows it.
+QList<Kopecks> PricesOf(const QList<QStringList>& lines)
+{
+    QList<Kopecks> prices;
+    for (const QStringList& cells : lines)
+        prices << Kopecks::ofSum(QString(cells.value(7)).replace(u',', u'.').toDouble());
+    return prices;
+}
+
 struct DishPrintoutsTest : ReferenceDbTest {
     DishPrintoutsTest()
     {
@@ -44,6 +53,38 @@ struct DishPrintoutsTest : ReferenceDbTest {
         return 0;
     }
 };
+
+// The dishes book's rows as its list shows them: number, recipe number, name, key.
+class DishRows : public QAbstractTableModel {
+public:
+    explicit DishRows(QList<QStringList> rows)
+        : m_rows(std::move(rows))
+    {
+    }
+    int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(m_rows.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return 4; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_rows.at(index.row()).value(index.column())) : QVariant();
+    }
+
+private:
+    QList<QStringList> m_rows;
+};
+
+// The recipe printed under the dishes book names its dish by its name (and number), not by the recipe
+// number, which the standard dishes leave empty.
+TEST(DishPrintouts, TheRecipeUnderTheDishesNamesItsDish)
+{
+    const QList<ColumnSpec> columns { { u"Номер"_s, 25, 1000, ColumnAlign::Left, u"number"_s },
+        { u"Номер рецептуры"_s, 25, 1000, ColumnAlign::Left, u"numrec"_s },
+        { u"Наименование"_s, 6, 2000, ColumnAlign::Left, u"cname"_s }, { u"id"_s, 0, 0, ColumnAlign::Left, u"id"_s } };
+    const DishRows rows({ { u"ЕК-18"_s, QString(), u"Курица отварная с рисом"_s, u"5"_s },
+        { QString(), QString(), u"Борщ"_s, u"6"_s } });
+    EXPECT_EQ(RecipeHeading(rows, columns, 0), u"Рецептура блюда: Курица отварная с рисом (№ ЕК-18)"_s);
+    EXPECT_EQ(RecipeHeading(rows, columns, 1), u"Рецептура блюда: Борщ"_s);
+    EXPECT_EQ(RecipeHeading(rows, columns, 2), QString());
+}
 
 TEST_F(DishPrintoutsTest, TheCalculationCardPricesTheProductsThroughNestedDishes)
 {
@@ -400,7 +441,8 @@ TEST_F(DishPrintoutsTest, EveryOtherPrintoutReadsOnA4)
                     { { {}, { u"Блюдо"_s, u"Номер"_s, u"Выход"_s },
                         { { u"Борщ"_s, u"007"_s, u"250,5"_s }, { u"Суп"_s, u"8"_s, u"200"_s } } } });
             } },
-        { "menu for parents", [&] { return PrintParentsMenu(env.session(), QDate(2026, 3, 9), parents, true); } },
+        { "menu for parents",
+            [&] { return PrintParentsMenu(env.session(), QDate(2026, 3, 9), parents, PricesOf(parents), true); } },
     };
     ExpectFormsReadableOnA4(forms);
 }
@@ -464,7 +506,7 @@ TEST_F(DishPrintoutsTest, TheMenuForParentsListsEachDishOncePerTypeOfEaters)
         int energyColumn;
     };
     for (const Case c : { Case { true, 8 }, Case { false, 7 } }) {
-        const auto book = read(PrintParentsMenu(env.session(), QDate(2026, 3, 9), lines, c.withCost));
+        const auto book = read(PrintParentsMenu(env.session(), QDate(2026, 3, 9), lines, PricesOf(lines), c.withCost));
         ASSERT_TRUE(book);
         const sheets::Worksheet& sheet = book->activeSheet();
         EXPECT_EQ(sheet.value(3, 1), u"Меню на 09.03.2026"_s);
@@ -480,6 +522,9 @@ TEST_F(DishPrintoutsTest, TheMenuForParentsListsEachDishOncePerTypeOfEaters)
         EXPECT_EQ(sheet.value(kids + 2, c.energyColumn - 3), 3.0) << "protein first";
         if (c.withCost) {
             EXPECT_EQ(sheet.value(kids + 4, 4), 22.5);
+            // Money prints with its kopecks: the prices and the day's total.
+            EXPECT_EQ(sheet.text(kids + 2, 4), u"12,50"_s);
+            EXPECT_EQ(sheet.text(kids + 4, 4), u"22,50"_s);
         }
         EXPECT_EQ(sheet.value(staff + 2, c.energyColumn), 137.5);
         EXPECT_EQ(sheet.value(kids + 2, 3), u"200"_s);
@@ -499,7 +544,7 @@ TEST_F(DishPrintoutsTest, EveryPageOfTheMenuForParentsNamesItsTypeAndCaptions)
                 (i % 3 == 0 ? u"Котлеты рубленые из филе птицы с соусом молочным и гарниром овощным "_s : u"Каша "_s)
                     + QString::number(i),
                 u"200"_s, u"18,35"_s, u"100"_s, u"5"_s, u"8"_s, u"20"_s, u"150"_s };
-    const QString path = PrintParentsMenu(env.session(), QDate(2026, 3, 9), lines, true);
+    const QString path = PrintParentsMenu(env.session(), QDate(2026, 3, 9), lines, PricesOf(lines), true);
     const auto book = read(path);
     ASSERT_TRUE(book);
     const sheets::Worksheet& sheet = book->activeSheet();

@@ -288,4 +288,57 @@ TEST(PageLayout, CaptionsBreakBetweenWordsOnly)
     EXPECT_EQ(sheet.columnWidth(5), 7); // "четыре" and a margin
 }
 
+// Every row as tall as the texts it holds, whichever form they stand in: a wrapped text in a cell counted
+// word by word (three words of a narrow column take three lines where their letters would fill two), a
+// wrapped caption merged over two columns, a merged text wider than its merge (wrapped there), one in the
+// columns every page across repeats too; a turned text, a text that fits and a taller row stay as they are.
+TEST(PageLayout, EveryRowIsAsTallAsItsTexts)
+{
+    Workbook book;
+    book.setDefaultFont(u"Arial"_s, 10);
+    Worksheet& sheet = book.activeSheet();
+    sheet.setColumnWidth(1, 13);
+    for (int c = 2; c <= 5; ++c)
+        sheet.setColumnWidth(c, 11);
+    struct Case {
+        const char* what;
+        int row;
+        QString text;
+        Range area;
+        bool wrap;
+        int lines;
+    } cases[] = {
+        { "three words of a narrow column", 1, u"Горох шлифованный колотый"_s, Range::cell(1, 1), true, 3 },
+        { "a caption over two columns", 2, u"Взрослые ОВД, выход 130/150 г"_s, { 2, 2, 2, 3 }, true, 2 },
+        { "a merged text wider than its merge", 3, u"Возрастная категория: Взрослые пациенты, стандартная диета"_s,
+            { 3, 1, 3, 3 }, false, 2 },
+        { "a merged text that fits", 4, u"Итого"_s, { 4, 1, 4, 3 }, false, 1 },
+        { "a turned text", 5, u"Взрослые: кормящие матери"_s, Range::cell(5, 2), true, 1 },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sheet.setValue(c.row, c.area.left, c.text));
+        if (!c.area.single())
+            sheet.merge(c.area);
+        sheet.setWrap(Range::cell(c.row, c.area.left), c.wrap);
+    }
+    sheet.setOrientation(Range::cell(5, 2), 90);
+    sheet.setRowHeight(5, 12.75);
+    ASSERT_TRUE(sheet.setValue(6, 1, u"Молоко"_s));
+    sheet.setWrap(Range::cell(6, 1), true);
+    sheet.setRowHeight(6, 60);
+    FitRowsToTexts(sheet);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double height = sheet.rowHeight(c.row);
+        if (c.lines > 1) {
+            EXPECT_GE(height, c.lines * 10 * 1.3);
+            EXPECT_TRUE(sheet.format(c.row, c.area.left).wrap);
+        } else {
+            EXPECT_LE(height, Worksheet::DefaultRowHeight);
+        }
+    }
+    EXPECT_FALSE(sheet.format(4, 1).wrap);
+    EXPECT_EQ(sheet.rowHeight(6), 60);
+}
+
 } // namespace

@@ -138,9 +138,9 @@ private:
             path = PrintShownLists(session, code == W::Dishes ? u"Блюда"_s : u"Рецептуры"_s,
                 { shownList(w.mainList(), w.lists().layout().main.columns, {}),
                     shownList(w.detailList(), w.lists().layout().detail.columns,
-                        hasSelectedRow(w.mainList())
-                            ? w.mainList()->model()->index(w.mainList()->currentIndex().row(), 1).data().toString()
-                            : QString()) });
+                        hasSelectedRow(w.mainList()) ? RecipeHeading(
+                            *w.mainList()->model(), w.lists().layout().main.columns, w.mainList()->currentIndex().row())
+                                                     : QString()) });
         } else if (code == W::VitaminJournal) {
             if (mainRows == 0)
                 return warn(EmptyBookText);
