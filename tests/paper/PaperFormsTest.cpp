@@ -706,7 +706,7 @@ QList<PaperForm> Forms()
                     ++chosen;
                 EXPECT_LT(chosen, lists.mainModel().rowCount());
                 // The window titles the recipe with the selected row's dish.
-                const QString heading = lists.mainModel().index(chosen, 1).data().toString();
+                const QString heading = RecipeHeading(lists.mainModel(), lists.layout().main.columns, chosen);
                 const ShownList recipe = ShownListOf(lists.detailModel(), lists.layout().detail.columns, heading);
                 const QString path = PrintShownLists(d.session(), u"Блюда"_s,
                     { ShownListOf(lists.mainModel(), lists.layout().main.columns, {}), recipe });
