@@ -1,7 +1,8 @@
 // Every form the program prints, as a new user files it: the standard database, a day menu made from the
 // plan-menus for two diets and a big day of every planned diet, each form printed by LibreOffice on A4 and
 // read page by page. Each page: the body text at the readable scale or more, the form named, not a
-// signature block or a single row alone, no figure cut ("###"), no tail of the arithmetic. A form that
+// signature block or a single row alone, no figure cut ("###"), no tail of the arithmetic, every cell's text
+// whole where it prints, no line of the grid drawn through a word, money with its kopecks. A form that
 // cannot keep a rule is listed below with the reason, and the list is told on every run.
 #include "analysis/AnalysisPeriod.h"
 #include "analysis/AnalysisPrint.h"
@@ -68,6 +69,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -473,6 +475,20 @@ QString MakeHaccpDocument(PaperDay& d, int index)
     return saved.value(0);
 }
 
+// Whether the workbook at `path` names `dish` in the line above the second list's captions (the recipe's,
+// its first caption `caption`), which titles the recipe.
+bool RecipeNamesItsDish(const QString& path, const QString& caption, const QString& dish)
+{
+    const auto book = sheets::readXlsx(path);
+    if (!book || dish.isEmpty())
+        return false;
+    const sheets::Worksheet& sheet = book->activeSheet();
+    for (int row = sheet.lastRow(); row > 1; --row)
+        if (sheet.text(row, 1) == caption)
+            return sheet.text(row - 1, 1).contains(dish);
+    return false;
+}
+
 // A printed form: the print function the windows call, the text every page names it by, and the print.
 struct PaperForm {
     const char* entry;
@@ -689,10 +705,22 @@ QList<PaperForm> Forms()
                     && lists.fillDetail(chosen) != ReferenceList::DetailResult::Filled)
                     ++chosen;
                 EXPECT_LT(chosen, lists.mainModel().rowCount());
-                const QString dish = lists.mainModel().index(chosen, 1).data().toString();
-                return PrintShownLists(d.session(), u"Блюда"_s,
-                    { ShownListOf(lists.mainModel(), lists.layout().main.columns, {}),
-                        ShownListOf(lists.detailModel(), lists.layout().detail.columns, dish) });
+                // The window titles the recipe with the selected row's dish.
+                const QString heading = RecipeHeading(lists.mainModel(), lists.layout().main.columns, chosen);
+                const ShownList recipe = ShownListOf(lists.detailModel(), lists.layout().detail.columns, heading);
+                const QString path = PrintShownLists(d.session(), u"Блюда"_s,
+                    { ShownListOf(lists.mainModel(), lists.layout().main.columns, {}), recipe });
+                // A filed page of the recipe says whose it is: the line above its captions names the dish.
+                const qint64 key
+                    = lists.mainModel().index(chosen, lists.mainModel().columnCount() - 1).data().toLongLong();
+                const QString dish = Sql::firstRow(*d.db, u"SELECT cname FROM card_recipes WHERE id = ?"_s, { key })
+                                         .row.value_or(QSqlRecord())
+                                         .value(0)
+                                         .toString();
+                EXPECT_FALSE(dish.isEmpty()) << key;
+                EXPECT_TRUE(RecipeNamesItsDish(path, recipe.captions.value(0), dish))
+                    << "the dishes book's recipe does not name its dish \"" << dish.toStdString() << "\"";
+                return path;
             },
             false },
         { "PrintEaterDays", u"койко-д"_s,
@@ -782,7 +810,10 @@ enum class Rule {
     Whole,
     NotOverprinted,
     Figured,
-    CodesFirst
+    CodesFirst,
+    CellsWhole,
+    NotStruck,
+    Kopecks
 };
 
 const char* RuleName(Rule rule)
@@ -808,6 +839,12 @@ const char* RuleName(Rule rule)
         return "a figure of the table on every page";
     case Rule::CodesFirst:
         return "the box of codes and the approval on the first page";
+    case Rule::CellsWhole:
+        return "every cell's text whole where it prints";
+    case Rule::NotStruck:
+        return "no line drawn through a word";
+    case Rule::Kopecks:
+        return "money with its kopecks";
     }
     return "";
 }
@@ -945,6 +982,207 @@ QString Box(const QRectF& box)
         .arg(box.bottom(), 0, 'f', 1);
 }
 
+// The texts a workbook prints, each as its words: every text cell that prints (a merge prints its first
+// cell only) and every page header, with where it stands, "sheet!R1C1: text".
+struct CellText {
+    QStringList words;
+    QString where;
+};
+QList<CellText> TextsOfCells(const QString& path)
+{
+    QList<CellText> texts;
+    const auto book = sheets::readXlsx(path);
+    EXPECT_TRUE(book) << path.toStdString();
+    if (!book)
+        return texts;
+    for (int i = 0; i < book->sheetCount(); ++i) {
+        const sheets::Worksheet& sheet = book->sheet(i);
+        if (const QStringList words = WordsOf(sheet.pageSetup().header); !words.isEmpty())
+            texts << CellText { words, sheet.name() + u" page header: "_s + sheet.pageSetup().header };
+        sheet.forEachCell([&](int row, int column, const sheets::Cell& cell) {
+            if (cell.formula || cell.value.typeId() != QMetaType::QString)
+                return;
+            if (const auto merge = sheet.mergeAt(row, column); merge && (merge->top != row || merge->left != column))
+                return;
+            if (const QStringList words = WordsOf(cell.value.toString()); !words.isEmpty())
+                texts << CellText { words,
+                    u"%1!R%2C%3: %4"_s.arg(sheet.name()).arg(row).arg(column).arg(cell.value.toString().left(80)) };
+        });
+    }
+    return texts;
+}
+
+// The first text of a cell that a page prints in part: its words begun where the page draws them and cut
+// before its end (its last word drawn in part, or words left out), as a cell too narrow or too low for it,
+// a page's edge or the edge of the repeated columns clips it; empty when every text begun prints whole.
+// The page draws a cell's text whole, line after line, before the next cell's, so a text reads on from its
+// first word; a text is taken as begun when two of its words are drawn in a row with a letter among them,
+// or one word and the next drawn in part.
+QString PartlyPrinted(const QList<CellText>& texts, const QList<PrintedPage>& paper)
+{
+    QHash<QString, QList<const CellText*>> byFirst;
+    for (const CellText& t : texts)
+        byFirst[t.words.first()] << &t;
+    static const QRegularExpression letter(u"\\p{L}"_s);
+    const auto cutOf = [](const QString& drawn, const QString& word) {
+        return drawn.size() < word.size() && word.startsWith(drawn);
+    };
+    for (qsizetype p = 0; p < paper.size(); ++p) {
+        QStringList drawn;
+        for (const PrintedWord& w : paper.at(p).words)
+            drawn << WordsOf(w.text);
+        for (qsizetype i = 0; i < drawn.size();) {
+            const QList<const CellText*> begun = byFirst.value(drawn.at(i));
+            qsizetype whole = 0;
+            const CellText* part = nullptr;
+            qsizetype partLength = 0;
+            bool partCut = false;
+            for (const CellText* t : begun) {
+                qsizetype k = 0;
+                while (k < t->words.size() && i + k < drawn.size() && drawn.at(i + k) == t->words.at(k))
+                    ++k;
+                if (k == t->words.size()) {
+                    whole = std::max(whole, k);
+                    continue;
+                }
+                const bool cut = i + k < drawn.size() && cutOf(drawn.at(i + k), t->words.at(k));
+                bool lettered = false;
+                for (qsizetype j = 0; j < k; ++j)
+                    lettered = lettered || drawn.at(i + j).contains(letter);
+                const bool begunHere = (k >= 2 && lettered) || (k >= 1 && cut && drawn.at(i + k).contains(letter));
+                if (begunHere && k + (cut ? 1 : 0) > partLength + (partCut ? 1 : 0)) {
+                    part = t;
+                    partLength = k;
+                    partCut = cut;
+                }
+            }
+            if (whole > 0) {
+                i += whole;
+                continue;
+            }
+            if (part) {
+                QStringList shown = drawn.mid(i, partLength + (partCut ? 1 : 0));
+                return u"page %1 of %2 prints \"%3\" of \"%4\" (%5)"_s.arg(p + 1)
+                    .arg(paper.size())
+                    .arg(shown.join(u' '), part->words.join(u' '), part->where);
+            }
+            ++i;
+        }
+    }
+    return {};
+}
+
+// The first word of the pages that a line drawn across or down the page crosses from end to end (a
+// border struck through the text of a row too low for it, or of a text running past its cell's edge);
+// empty when none is. A word set upright is left out.
+QString StruckThrough(const QList<PrintedPage>& paper)
+{
+    for (qsizetype p = 0; p < paper.size(); ++p) {
+        const PrintedPage& page = paper.at(p);
+        for (const PrintedWord& w : page.words) {
+            const QRectF& box = w.box;
+            const qsizetype letters = std::max<qsizetype>(1, w.text.size());
+            if (letters > 1 && box.height() > box.width() * 1.2)
+                continue;
+            if (WordsOf(w.text).isEmpty())
+                continue;
+            // The box runs from the font's ascent to its descent: a line through the letters themselves lies
+            // between a fifth of the height from the top and a fifth from the bottom.
+            const double top = box.top() + box.height() * 0.22;
+            const double bottom = box.bottom() - box.height() * 0.22;
+            const double letter = box.width() / static_cast<double>(letters);
+            for (const QLineF& line : page.lines) {
+                const bool across = std::abs(line.y1() - line.y2()) < 0.2;
+                const bool struck = across ? line.y1() > top && line.y1() < bottom && line.x1() <= box.left() + 0.5
+                        && line.x2() >= box.right() - 0.5
+                                           : line.x1() > box.left() + letter * 0.4
+                        && line.x1() < box.right() - letter * 0.4 && line.y1() <= top && line.y2() >= bottom;
+                if (struck)
+                    return u"page %1 of %2: \"%3\" (%4) struck through by the line %5,%6-%7,%8"_s.arg(p + 1)
+                        .arg(paper.size())
+                        .arg(w.text, Box(box))
+                        .arg(line.x1(), 0, 'f', 1)
+                        .arg(line.y1(), 0, 'f', 1)
+                        .arg(line.x2(), 0, 'f', 1)
+                        .arg(line.y2(), 0, 'f', 1);
+            }
+        }
+    }
+    return {};
+}
+
+// The first sum of money of the workbook at `path` that prints without its kopecks: a figure under a
+// caption naming a price, a sum or a cost (down to the next text of words in its column), in a number
+// format that does not show two decimals ("General" prints 646.6 and 2), or written as a text of such a
+// figure; empty when every one shows them. A row of the columns' numbers (1, 2, 3 in a row) is no money.
+QString MoneyWithoutKopecks(const QString& path)
+{
+    const auto book = sheets::readXlsx(path);
+    if (!book)
+        return u"the workbook cannot be read"_s;
+    static const QRegularExpression money(
+        u"(^|[^\\p{L}])(цена|сумма|стоимость|руб)"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kopecks(u"0\\.00"_s);
+    static const QRegularExpression shortFigure(u"^-?\\d+([.,]\\d)?$"_s);
+    static const QRegularExpression letter(u"\\p{L}"_s);
+    for (int i = 0; i < book->sheetCount(); ++i) {
+        const sheets::Worksheet& sheet = book->sheet(i);
+        // The columns under a caption of money, from the row below it.
+        QMap<int, int> below;
+        sheet.forEachCell([&](int row, int column, const sheets::Cell& cell) {
+            if (cell.formula || cell.value.typeId() != QMetaType::QString || !cell.value.toString().contains(money))
+                return;
+            const auto merge = sheet.mergeAt(row, column);
+            const int right = merge ? merge->right : column;
+            const int under = (merge ? merge->bottom : row) + 1;
+            for (int c = column; c <= right; ++c)
+                if (!below.contains(c) || below.value(c) > under)
+                    below[c] = under;
+        });
+        // A column's money ends at the next text of words in it (the caption of another table, a label).
+        QMap<int, int> ends;
+        sheet.forEachCell([&](int row, int column, const sheets::Cell& cell) {
+            if (below.contains(column) && row >= below.value(column) && !cell.formula
+                && cell.value.typeId() == QMetaType::QString && cell.value.toString().contains(letter)
+                && (!ends.contains(column) || ends.value(column) > row))
+                ends[column] = row;
+        });
+        QString found;
+        QSet<int> numbering;
+        // The rows of the columns' numbers: whole numbers rising by one from cell to cell along the row.
+        QMap<int, QList<std::pair<int, double>>> figures;
+        sheet.forEachCell([&](int row, int column, const sheets::Cell& cell) {
+            if (cell.value.typeId() == QMetaType::Double && !cell.formula)
+                figures[row] << std::pair { column, cell.value.toDouble() };
+        });
+        for (auto it = figures.cbegin(); it != figures.cend(); ++it) {
+            const auto& cells = it.value();
+            bool rising = cells.size() >= 3;
+            for (qsizetype k = 1; k < cells.size() && rising; ++k)
+                rising = cells.at(k).second == cells.at(k - 1).second + 1;
+            if (rising)
+                numbering.insert(it.key());
+        }
+        sheet.forEachCell([&](int row, int column, const sheets::Cell& cell) {
+            if (!found.isEmpty() || !below.contains(column) || row < below.value(column)
+                || (ends.contains(column) && row >= ends.value(column)) || numbering.contains(row) || cell.blank())
+                return;
+            const QString format = book->style(cell.style).numberFormat;
+            const bool figure = cell.formula || cell.value.typeId() == QMetaType::Double;
+            const bool text
+                = cell.value.typeId() == QMetaType::QString && cell.value.toString().trimmed().contains(shortFigure);
+            if ((figure && !format.contains(kopecks)) || text)
+                found = u"%1!R%2C%3: %4 in the format \"%5\""_s.arg(sheet.name())
+                            .arg(row)
+                            .arg(column)
+                            .arg(sheet.text(row, column), format.isEmpty() ? u"General"_s : format);
+        });
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
 // The first two words of a page drawn over each other; empty when none are.
 QString Overprinted(const PrintedPage& page)
 {
@@ -1046,9 +1284,16 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
             fail(Rule::Readable, u"scale %1"_s.arg(paper.scale, 0, 'f', 2));
         const bool wordDocument = printed[i].path.endsWith(u".docx"_s);
         const QStringList marks = MarksOf(form, day);
-        if (!wordDocument)
+        if (!wordDocument) {
             if (const QString missing = MissingWord(WordsOfCells(printed[i].path), paper.words); !missing.isEmpty())
                 fail(Rule::Whole, missing);
+            if (const QString part = PartlyPrinted(TextsOfCells(printed[i].path), paper.words); !part.isEmpty())
+                fail(Rule::CellsWhole, part);
+            if (const QString money = MoneyWithoutKopecks(printed[i].path); !money.isEmpty())
+                fail(Rule::Kopecks, money);
+        }
+        if (const QString struck = StruckThrough(paper.words); !struck.isEmpty())
+            fail(Rule::NotStruck, struck);
         if (HasCodesBox(form) && !paper.words.isEmpty()) {
             const auto inf = Sql::firstRow(*day.db, u"SELECT okpo, FamDir FROM INF"_s);
             EXPECT_TRUE(inf.row);
@@ -1151,8 +1396,9 @@ TEST(PaperFormsTest, EveryFormOfAPricedDay)
     EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::Daily)) << NoOffice;
 }
 
-// A month of days: the two-diet day on every day of December, priced at the lots the month's first day
-// brings in, each day's expense executed; the statements, reports and journals printed over the month.
+// A month of days: the two diets on every day of December, each day on the plan's day of its turn, priced at the lots
+// the month's first day brings in, each day's expense executed; the statements, reports and journals printed over the
+// month.
 TEST(PaperFormsTest, EveryFormOfAMonth)
 {
     PaperDay day;
@@ -1161,21 +1407,51 @@ TEST(PaperFormsTest, EveryFormOfAMonth)
     for (QDate date = day.from; date.month() == day.from.month(); date = date.addDays(1)) {
         if (date == day.date)
             continue;
-        const auto made = MakeStandardDay(day.env, ::TwoDietDay(), date);
+        // The plan's days in turn: a month of several menus, as a kitchen serves it.
+        const int planned = (date.day() - 1) % 7 + 1;
+        auto choices = PlannedChoices(day.env, { { u"Взрослые ОВД"_s, 40 }, { u"Взрослые ЩД"_s, 20 } }, { planned });
+        if (choices.empty())
+            choices = ::TwoDietDay();
+        const auto made = MakeStandardDay(day.env, choices, date);
         ASSERT_TRUE(made) << date.toString(Qt::ISODate).toStdString();
         days[date] = *made;
     }
     ASSERT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
     NameSigners(*day.db);
-    QList<qint64> menuReqs;
-    for (const auto& [date, made] : days)
-        menuReqs << made.menuReqId;
-    ASSERT_TRUE(Receive(day, day.from, menuReqs, 1.05, 40, 0));
+    // The products of every three days received on the first of them, to be sold within a few days (the
+    // journal of perishables lists them).
+    for (QDate first = day.from; first.month() == day.from.month(); first = first.addDays(3)) {
+        QList<qint64> menuReqs;
+        for (const auto& [date, made] : days)
+            if (date >= first && date < first.addDays(3))
+                menuReqs << made.menuReqId;
+        ASSERT_TRUE(Receive(day, first, menuReqs, 1.05, 3, 0)) << first.toString(Qt::ISODate).toStdString();
+    }
     for (const auto& [date, made] : days)
         ASSERT_TRUE(IssueDay(day, made.dayMenuId, made.menuReqId)) << date.toString(Qt::ISODate).toStdString();
     day.date = day.from;
     day.through = QDate(2026, 12, 31);
     EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::Monthly)) << NoOffice;
+    // The journal of perishables from the month's first day to each of its days and from each day to its
+    // last: a table of every length the month gives prints at the readable scale or more.
+    QStringList journals;
+    QStringList periods;
+    for (QDate other = day.from; other.month() == day.from.month(); other = other.addDays(1))
+        for (const auto& [from, to] : { std::pair { day.from, other }, std::pair { other, day.through } }) {
+            // The whole month once.
+            if (from == day.from && to == day.through && other != day.through)
+                continue;
+            journals << reports::PrintPerishableJournal(day.session(), from, to);
+            periods << from.toString(u"dd.MM"_s) + u"-"_s + to.toString(u"dd.MM"_s);
+            ASSERT_FALSE(journals.last().isEmpty()) << periods.last().toStdString();
+        }
+    const auto printed = LibreOfficePrintedForms(journals);
+    ASSERT_TRUE(printed) << NoOffice;
+    ASSERT_EQ(printed->size(), journals.size());
+    for (qsizetype i = 0; i < printed->size(); ++i)
+        EXPECT_GE(printed->at(i).scale, sheets::ReadableScale)
+            << "the journal of perishables " << periods.at(i).toStdString() << " (" << printed->at(i).pages.size()
+            << " pages)";
 }
 
 TEST(PaperFormsTest, EveryFormOfTheBigDay)
@@ -1341,21 +1617,24 @@ const QMap<QString, const char*>& NotPrintedHere()
     return list;
 }
 
-// The print functions of the core are found by what they do: a function saves a form to print when it
-// saves a workbook as a report or writes a word-processor document, or calls a function that does; those
-// a window calls are the entry points, whatever their names and what they return.
+// The print functions are found by what they do: a function saves a form to print when it writes a
+// workbook (sheets::writeXlsx, or SaveReport, which writes one) or a word-processor document, or calls a
+// function that does, wherever it is defined (a source file or a header); those a window calls are the
+// entry points, whatever their names and what they return.
 TEST(PaperFormsTest, EveryPrintAWindowCallsIsInTheTable)
 {
     const QDir root(QStringLiteral(EDOKRON_SOURCE_ROOT "/src"));
     const std::map<QString, QString> sources = SourceFiles(root, u".cpp"_s);
+    const std::map<QString, QString> headers = SourceFiles(root, u".h"_s);
     QList<DefinedFunction> core;
-    for (const auto& [path, text] : sources)
-        if (!path.contains(u"/ui/"_s))
-            core << DefinedFunctions(text, path);
+    for (const auto* files : { &sources, &headers })
+        for (const auto& [path, text] : *files)
+            if (!path.contains(u"/ui/"_s))
+                core << DefinedFunctions(text, path);
     ASSERT_GT(core.size(), 1000);
     // The savers, grown until no function calling one is left out.
-    QList<DefinedFunction> savers { { u"SaveReport"_s, {}, {}, {}, {} },
-        { u"Write"_s, {}, u"WordDocument"_s, {}, {} } };
+    QList<DefinedFunction> savers { { u"writeXlsx"_s, {}, u"sheets"_s, {}, {} }, { u"SaveReport"_s, {}, {}, {}, {} },
+        { u"Write"_s, u"WordDocument"_s, {}, {}, {} } };
     const auto known = [&](const DefinedFunction& f) {
         return std::any_of(savers.cbegin(), savers.cend(), [&](const DefinedFunction& s) {
             return s.name == f.name && s.owner == f.owner && s.space == f.space && s.local == f.local;
@@ -1377,20 +1656,22 @@ TEST(PaperFormsTest, EveryPrintAWindowCallsIsInTheTable)
             grown = true;
         }
     }
-    // Those the core declares in its headers and a window calls.
+    // Those the core declares (or defines) in its headers and a window calls, and the writers a window calls
+    // itself.
     QString declared;
-    for (const auto& [path, text] : SourceFiles(root, u".h"_s))
+    for (const auto& [path, text] : headers)
         if (!path.contains(u"/ui/"_s))
             declared += text;
     QSet<QString> called;
-    for (const auto& [path, text] : sources) {
-        if (!path.contains(u"/ui/"_s))
-            continue;
-        const CallsMade made = CallsIn(text, UsedSpaces(text), path);
-        for (const DefinedFunction& f : savers)
-            if (Calls(made, f) && declared.contains(QRegularExpression(u"\\b%1\\("_s.arg(f.name))))
-                called.insert(f.name);
-    }
+    for (const auto* files : { &sources, &headers })
+        for (const auto& [path, text] : *files) {
+            if (!path.contains(u"/ui/"_s))
+                continue;
+            const CallsMade made = CallsIn(text, UsedSpaces(text), path);
+            for (const DefinedFunction& f : savers)
+                if (Calls(made, f) && declared.contains(QRegularExpression(u"\\b%1\\("_s.arg(f.name))))
+                    called.insert(f.name);
+        }
     ASSERT_GT(called.size(), 20);
     QSet<QString> tabled;
     for (const PaperForm& form : Forms())

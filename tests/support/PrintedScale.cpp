@@ -24,7 +24,8 @@
 QList<PrintedPage> PdfWords(const QString& pdftotext, const QString& pdf)
 {
     QProcess process;
-    process.start(pdftotext, { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
+    // In the order they are drawn: a cell's text whole, its lines one after another, before the next cell's.
+    process.start(pdftotext, { QStringLiteral("-raw"), QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
     EXPECT_TRUE(process.waitForFinished(300000)) << pdf.toStdString();
     static const QRegularExpression pageSize(QStringLiteral("^width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
     static const QRegularExpression word(QStringLiteral(
@@ -51,6 +52,99 @@ QList<PrintedPage> PdfWords(const QString& pdftotext, const QString& pdf)
         pages << page;
     }
     return pages;
+}
+
+QList<QList<QLineF>> DrawnLines(const QString& pdf)
+{
+    const QString pdftocairo = QStandardPaths::findExecutable(QStringLiteral("pdftocairo"));
+    if (pdftocairo.isEmpty())
+        return {};
+    QProcess process;
+    process.start(pdftocairo, { QStringLiteral("-svg"), pdf, QStringLiteral("-") });
+    EXPECT_TRUE(process.waitForFinished(300000)) << pdf.toStdString();
+    const QString svg = QString::fromUtf8(process.readAllStandardOutput());
+    // The glyphs' outlines are defined before the pages and drawn by reference: only what follows counts.
+    const qsizetype drawn = svg.indexOf(QStringLiteral("</defs>"));
+    QStringList pages = svg.mid(std::max<qsizetype>(0, drawn)).split(QStringLiteral("<page>"));
+    // A document of one page has no set of pages.
+    if (pages.size() > 1)
+        pages.removeFirst();
+    static const QRegularExpression path(
+        QStringLiteral("<path style=\"([^\"]*)\" d=\"([^\"]*)\"(?: transform=\"matrix\\(([^)]*)\\)\")?"));
+    static const QRegularExpression command(QStringLiteral("([MLCZmlcz])([^MLCZmlcz]*)"));
+    static const QRegularExpression separator(QStringLiteral("[ ,]+"));
+    QList<QList<QLineF>> lines;
+    for (const QString& page : pages) {
+        QList<QLineF> onPage;
+        for (auto it = path.globalMatch(page); it.hasNext();) {
+            const auto m = it.next();
+            const QString style = m.captured(1);
+            const bool stroked
+                = !style.contains(QStringLiteral("stroke:none")) && style.contains(QStringLiteral("stroke:"));
+            const bool filled = !stroked && !style.contains(QStringLiteral("fill:none"));
+            if (style.contains(QStringLiteral("rgb(100%,100%,100%)")))
+                continue;
+            double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+            if (const QStringList t = m.captured(3).split(QLatin1Char(','), Qt::SkipEmptyParts); t.size() == 6) {
+                a = t.at(0).toDouble();
+                b = t.at(1).toDouble();
+                c = t.at(2).toDouble();
+                d = t.at(3).toDouble();
+                e = t.at(4).toDouble();
+                f = t.at(5).toDouble();
+            }
+            const auto place = [&](double x, double y) { return QPointF(a * x + c * y + e, b * x + d * y + f); };
+            // The path's points: straight segments only; a curve makes it no line.
+            QList<QList<QPointF>> figures;
+            bool curved = false;
+            for (auto cmd = command.globalMatch(m.captured(2)); cmd.hasNext();) {
+                const auto k = cmd.next();
+                const QStringList n = k.captured(2).trimmed().split(separator, Qt::SkipEmptyParts);
+                const QChar op = k.captured(1).at(0);
+                if (op == QLatin1Char('C') || op == QLatin1Char('c') || op.isLower()) {
+                    curved = true;
+                    break;
+                }
+                if (op == QLatin1Char('Z'))
+                    continue;
+                if (op == QLatin1Char('M'))
+                    figures.append(QList<QPointF>());
+                for (qsizetype i = 0; i + 1 < n.size() && !figures.isEmpty(); i += 2)
+                    figures.last() << place(n.at(i).toDouble(), n.at(i + 1).toDouble());
+            }
+            if (curved)
+                continue;
+            const auto straight = [](QPointF p, QPointF q) {
+                if (std::abs(p.y() - q.y()) < 0.2)
+                    return p.x() <= q.x() ? QLineF(p, q) : QLineF(q, p);
+                if (std::abs(p.x() - q.x()) < 0.2)
+                    return p.y() <= q.y() ? QLineF(p, q) : QLineF(q, p);
+                return QLineF();
+            };
+            for (const QList<QPointF>& points : figures) {
+                if (stroked) {
+                    for (qsizetype i = 0; i + 1 < points.size(); ++i)
+                        if (const QLineF line = straight(points.at(i), points.at(i + 1)); !line.isNull())
+                            onPage << line;
+                } else if (filled && points.size() >= 4) {
+                    // A bar: a rectangle thinner than two points, drawn as the line along its middle.
+                    double x0 = points.first().x(), x1 = x0, y0 = points.first().y(), y1 = y0;
+                    for (const QPointF& p : points) {
+                        x0 = std::min(x0, p.x());
+                        x1 = std::max(x1, p.x());
+                        y0 = std::min(y0, p.y());
+                        y1 = std::max(y1, p.y());
+                    }
+                    if (y1 - y0 < 2 && x1 - x0 >= 2)
+                        onPage << QLineF(x0, (y0 + y1) / 2, x1, (y0 + y1) / 2);
+                    else if (x1 - x0 < 2 && y1 - y0 >= 2)
+                        onPage << QLineF((x0 + x1) / 2, y0, (x0 + x1) / 2, y1);
+                }
+            }
+        }
+        lines << onPage;
+    }
+    return lines;
 }
 
 namespace {
@@ -353,7 +447,10 @@ std::optional<QList<PrintedForm>> LibreOfficePrintedForms(const QStringList& pat
         QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
         if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
             pages.removeLast();
-        const QList<PrintedPage> words = PdfWords(pdftotext, pdf);
+        QList<PrintedPage> words = PdfWords(pdftotext, pdf);
+        const QList<QList<QLineF>> lines = DrawnLines(pdf);
+        for (qsizetype p = 0; p < words.size() && p < lines.size(); ++p)
+            words[p].lines = lines.at(p);
         if (isDocument(paths.at(i))) {
             forms << PrintedForm { 1, pages, CutWords(pdf, words), words };
             continue;

@@ -5,6 +5,7 @@
 // the file names, it puts the same one at full size.
 #pragma once
 
+#include <QLineF>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -54,13 +55,20 @@ struct PrintedWord {
     QRectF box;
 };
 
-// A printed page: its size, points, and its words in the order they were drawn.
+// A printed page: its size, points, its words in the order they were drawn, and the straight lines drawn
+// across or down it (the borders of its cells), points from its top left corner, each from its top or left end.
 struct PrintedPage {
     QSizeF size;
     QList<PrintedWord> words;
+    QList<QLineF> lines;
 };
 
-// The words of every page of the PDF at `pdf` as `pdftotext` reads them.
+// The lines drawn across or down each page of the PDF at `pdf`, as `pdftocairo` draws them: stroked
+// lines and bars thinner than two points (a border may be drawn as either), white ones left out. Empty
+// when pdftocairo is not installed.
+QList<QList<QLineF>> DrawnLines(const QString& pdf);
+
+// The words of every page of the PDF at `pdf` as `pdftotext` reads them, in the order they are drawn.
 QList<PrintedPage> PdfWords(const QString& pdftotext, const QString& pdf);
 
 // A form as LibreOffice prints it: the scale of its body text, every page counted (one scale prints all
