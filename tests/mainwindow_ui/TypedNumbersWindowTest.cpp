@@ -160,9 +160,9 @@ Reading autoOrderEaters(const QString& text)
     return dialog.result() == QDialog::Accepted ? Reading(static_cast<double>(dialog.count())) : Refused;
 }
 
-Reading importOutput(const QString& text)
+// A card file's soup of one output for adults, as the import dialog is proposed it.
+CardImportProposal soupProposal()
 {
-    TestEnvironment env;
     CardImportProposal s;
     s.cardName = u"Суп"_s;
     s.cardNumber = u"12"_s;
@@ -172,6 +172,13 @@ Reading importOutput(const QString& text)
     s.collection = s.category = s.culinary = 0;
     s.xmlOutputs = { { u"Взрослые"_s, 250, 0, 0 } };
     s.tabs = { { 10, u"Взрослые"_s, 0 } };
+    return s;
+}
+
+Reading importOutput(const QString& text)
+{
+    TestEnvironment env;
+    CardImportProposal s = soupProposal();
     CardImportState state;
     ImpCar dialog(s, state, env.prompt(), env.session().log());
     child<QLineEdit>(dialog, u"Text1_0"_s)->setText(text);
@@ -616,15 +623,7 @@ const std::vector<WindowPlaces>& Windows()
         { "card import", "exchange/ui/ImpCar.cpp",
             [] {
                 auto setup = std::make_shared<Setup>(false);
-                CardImportProposal& s = setup->proposal;
-                s.cardName = u"Суп"_s;
-                s.cardNumber = u"12"_s;
-                s.collections = { { u"Сборник"_s, 1 } };
-                s.categories = { { u"Первые блюда"_s, 4 } };
-                s.culinaries = { { u"Варка"_s, 2 } };
-                s.collection = s.category = s.culinary = 0;
-                s.xmlOutputs = { { u"Взрослые"_s, 250, 0, 0 } };
-                s.tabs = { { 10, u"Взрослые"_s, 0 } };
+                setup->proposal = soupProposal();
                 return opened<ImpCar>(setup,
                     [](Setup& i) { return new ImpCar(i.proposal, i.state, i.env.prompt(), i.env.session().log()); });
             },
