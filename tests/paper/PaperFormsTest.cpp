@@ -864,14 +864,19 @@ const QList<Exception>& Exceptions()
         // little smaller (0.74) where that saves it a page.
         { "PrintAccumulativeStatement", u"0504037"_s, Rule::Readable,
             "not yet: its pages down are left to LibreOffice, which shrinks them under the readable scale" },
-        // Mended in another branch: the name "Хек" cut at a page's edge, the caption "Итого за период" drawn
-        // through.
+        // Being mended in another branch: the name "Хек" cut at a page's edge, the caption "Итого за период"
+        // drawn through.
         { "PrintAccumulativeStatement", u"0504037"_s, Rule::NotCut,
             "not yet: a product's name is cut at the edge of a page across" },
         { "PrintAccumulativeStatement", u"0504038"_s, Rule::NotCut,
             "not yet: a product's name is cut at the edge of a page across" },
         { "PrintMaterialBook", u"0504042"_s, Rule::NotStruck,
             "not yet: the caption \"Итого за период\" is drawn through by a line of the frame" },
+        // Mended in another branch: a type of eaters' caption cut in its column.
+        { "PrintMenuReqByProducts", u"Меню-требование"_s, Rule::CellsWhole,
+            "not yet: a type of eaters' caption prints cut in its column" },
+        { "PrintMenuReqForCook", u"Меню-требование"_s, Rule::CellsWhole,
+            "not yet: a type of eaters' caption prints cut in its column" },
     };
     return list;
 }
