@@ -730,8 +730,10 @@ ShownList ShownListOf(const QAbstractItemModel& model, const QList<ColumnSpec>& 
     for (int column = 0; column + 1 < model.columnCount(); ++column)
         if (column >= columns.size() || !columns.at(column).hidden())
             kept << column;
-    for (const int column : kept)
+    for (const int column : kept) {
         shown.captions << model.headerData(column, Qt::Horizontal).toString();
+        shown.figures << (column < columns.size() ? ListFigureOf(columns.at(column).field) : ListFigure::Plain);
+    }
     for (int row = 0; row < model.rowCount(); ++row) {
         QStringList cells;
         for (const int column : kept)
@@ -782,7 +784,7 @@ QString PrintShownLists(Session& session, const QString& title, const QList<Show
         for (const QStringList& cells : list.rows) {
             ++row;
             for (int c = 0; c < cells.size() && c < list.captions.size(); ++c)
-                WriteListText(sheet, row, c + 1, cells.at(c), true);
+                WriteListFigure(sheet, row, c + 1, cells.at(c), list.figures.value(c, ListFigure::Plain));
         }
         sheets::ExcelBorders(sheet, { top, 1, row, static_cast<int>(list.captions.size()) });
         row += 2;

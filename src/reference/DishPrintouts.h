@@ -10,6 +10,7 @@
 #pragma once
 
 #include "money/Money.h"
+#include "reference/ListPrint.h"
 #include "reference/ReferenceLayout.h"
 #include "widgets/ChoiceDialog.h"
 
@@ -54,6 +55,8 @@ struct ShownList {
     QString heading;
     QStringList captions;
     QList<QStringList> rows;
+    // How each column's figures print, by the field it shows.
+    QList<ListFigure> figures;
 };
 
 // A list as its window shows it from `model`, whose columns `columns` lays out: the captions and the

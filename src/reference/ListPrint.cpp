@@ -1,8 +1,10 @@
 #include "reference/ListPrint.h"
 
 #include "common/Prompt.h"
+#include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
 #include "reference/ProductCatalogue.h"
+#include "reference/ReferenceLayout.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sheets/ExcelBorders.h"
@@ -155,6 +157,28 @@ void WriteListText(sheets::Worksheet& sheet, int row, int column, const QString&
     sheet.setValue(row, column, QString(u'\'' + s));
 }
 
+ListFigure ListFigureOf(const QString& field)
+{
+    if (field == u"plpris"_s)
+        return ListFigure::Price;
+    static const QStringList money { u"sum"_s, u"summ"_s, u"stoim"_s, u"cost"_s, u"price"_s };
+    return money.contains(field) ? ListFigure::Money : ListFigure::Plain;
+}
+
+void WriteListFigure(sheets::Worksheet& sheet, int row, int column, const QString& text, ListFigure figure)
+{
+    if (figure != ListFigure::Plain) {
+        if (const auto number = listNumber(text)) {
+            if (figure == ListFigure::Price)
+                PlainForm::price(sheet, row, column, *number);
+            else
+                PlainForm::money(sheet, row, column, *number);
+            return;
+        }
+    }
+    WriteListText(sheet, row, column, text, true);
+}
+
 void FillListSheet(sheets::Worksheet& sheet, const ListSheet& list)
 {
     const WindowState code = list.code;
@@ -184,7 +208,7 @@ void FillListSheet(sheets::Worksheet& sheet, const ListSheet& list)
                 sheet.merge(span(r, t, r, t + 1));
                 WriteListText(sheet, r, t, s, false);
             } else {
-                WriteListText(sheet, r, j + n, s, true);
+                WriteListFigure(sheet, r, j + n, s, list.figures.value(j - 1, ListFigure::Plain));
             }
         }
     }
@@ -418,6 +442,11 @@ void fillBody(Session& session, const ListPrintRequest& request, const PrintedLi
     if (code == W::PhysiologicalNorms)
         body.vitaminCaptions = list.captions.mid(5, std::max<qsizetype>(0, list.captions.size() - 6));
     body.roundingDigits = session.startup.RoundingDigits;
+    // The list's columns are the layout's, in its order: each prints its figures by its field.
+    const ReferenceLayout layout = LayoutFor(code, ReadLayoutContext(session));
+    const bool detailPrinted = &list == &request.detail;
+    for (const ColumnSpec& column : detailPrinted ? layout.detail.columns : layout.main.columns)
+        body.figures << ListFigureOf(column.field);
     FillListSheet(sheet, body);
 }
 

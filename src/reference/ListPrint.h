@@ -43,12 +43,26 @@ QList<int> PrintedRows(int rowCount, QList<int> selected);
 // or a code ("007"), stays the text it is. Line breaks become one blank.
 void WriteListText(sheets::Worksheet& sheet, int row, int column, const QString& text, bool asNumber);
 
+// How a list print writes the figures of a column: as they read, money to the kopeck ("0.00"), or a
+// product's planned price with its kopecks and every further decimal it has.
+enum class ListFigure { Plain, Money, Price };
+
+// The rule for every list print, from the field a column shows: the sums and costs are money, the
+// planned price of a product a price.
+ListFigure ListFigureOf(const QString& field);
+
+// Writes a list text as WriteListText does with `asNumber`; a figure of a money or price column takes
+// that column's format, so that its kopecks print.
+void WriteListFigure(sheets::Worksheet& sheet, int row, int column, const QString& text, ListFigure figure);
+
 // What the worksheet of a list is written from.
 struct ListSheet {
     WindowState code = WindowState::DishCategories;
     ListPrintEntry entry;
     // The printed rows, each the texts of the list's data columns in order.
     QList<QStringList> rows;
+    // How each data column's figures print, in the rows' order; a column beyond it prints plain.
+    QList<ListFigure> figures;
     // Data columns of the list (its captions without the key column).
     int dataColumns = 0;
     // The stored column choice of this list; nullopt keeps every column.

@@ -150,7 +150,11 @@ bool FillProductCatalogue(Database& db, Prompt& prompt, sheets::Worksheet& sheet
             const QVariant& value = p.fields.at(k);
             // Name, unit, code, storage life and rule are texts: a code such as 007 keeps its zeros.
             const bool number = k >= 3 && k != 7 && k != 8;
-            WriteListText(sheet, row, first + k, ReferenceRowModel::cellText(value), number);
+            const QString text = ReferenceRowModel::cellText(value);
+            if (k == Fields - 1) // the planned price, printed by the list prints' rule
+                WriteListFigure(sheet, row, first + k, text, ListFigureOf(u"plpris"_s));
+            else
+                WriteListText(sheet, row, first + k, text, number);
         }
         for (int v = 0; v < vitamins.size(); ++v) {
             const auto found = contents.constFind({ p.id, vitamins.at(v).id });

@@ -20,6 +20,8 @@ struct Card {
     int head = 0;
     int captions = 0;
     int last = 0;
+    // The card's note under its table (0: none): it goes over with the table's last rows.
+    int note = 0;
 };
 
 // The height of every row of the cards but the captions': a line of the forms' font. A row left without
@@ -60,6 +62,8 @@ void PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
     for (Card card : cards) {
         card.head += inserted;
         card.last += inserted;
+        if (card.note > 0)
+            card.note += inserted;
         runTo(card.head);
         const int captions = card.captions + inserted;
         const int headRows = captions - card.head + 1;
@@ -78,6 +82,9 @@ void PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
         for (int r = card.head; r <= card.last; ++r) {
             const double h = sheet.rowHeight(r);
             if (used + h > height && r > captions + 1) {
+                // A page never holds the note alone: the last movement and the total go over with it.
+                if (card.note > 0 && r >= card.note - 1 && card.note - 2 > captions + 1)
+                    r = card.note - 2;
                 // The page ends inside the card: the next one starts with its head and captions again.
                 if (!sheet.insertRows(r, headRows) || !sheet.copyTo({ card.head, 1, captions, width }, sheet, r, 1))
                     return;
@@ -86,6 +93,8 @@ void PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
                 page.rowBreaks.push_back(r - 1);
                 inserted += headRows;
                 card.last += headRows;
+                if (card.note > 0)
+                    card.note += headRows;
                 used = head;
                 r += headRows;
             }
@@ -142,12 +151,15 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
         sheet.setRowHeight(top, 26);
         row = WriteMovementTable(sheet, top, Width, s, openingText, u"Итого за период"_s, false);
         // A price no delivery had is said under the card it heads (its row raised to its lines on wrapping).
-        if (price.averaged)
-            row = StockStatementsForm::averagePriceNote(frame, row + 1, Width) - 1;
+        int note = 0;
+        if (price.averaged) {
+            note = row + 1;
+            row = StockStatementsForm::averagePriceNote(frame, note, Width) - 1;
+        }
         for (int r = head; r <= row + 1; ++r)
             if (r != top)
                 sheet.setRowHeight(r, LineHeight);
-        cards.push_back({ head, top, row });
+        cards.push_back({ head, top, row, note });
         row += 2;
     }
     const double widths[] = { 11, 20, 26, 11, 11, 11, 14 };

@@ -369,10 +369,22 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
     // The captions print again at the top of every page the table runs on to.
     sheet.pageSetup().titleFirstRow = top;
     sheet.pageSetup().titleLastRow = top + 3;
+    const int total = row;
     row += 2;
     if (averaged)
         row = StockStatementsForm::averagePriceNote(frame, row, Width) + 1;
-    frame.performer(row, QString());
+    const int end = frame.performer(row, QString());
+    // The program breaks the pages itself, the total, the note and the performer with the last products:
+    // left to the printing program, the fit to the width prints a little smaller where that saves a page,
+    // under the readable scale.
+    frame.wrapNow();
+    PlainForm::FormPages pages;
+    pages.headFirst = top;
+    pages.headLast = top + 3;
+    pages.last = end - 1;
+    pages.width = Width;
+    pages.closing = total;
+    PlainForm::breakTable(sheet, pages);
     return frame.save(u"Оборотная ведомость (ОКУД 0504035) "_s
         + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

@@ -439,7 +439,7 @@ TEST_F(DishPrintoutsTest, EveryOtherPrintoutReadsOnA4)
             [&] {
                 return PrintShownLists(env.session(), u"Блюда"_s,
                     { { {}, { u"Блюдо"_s, u"Номер"_s, u"Выход"_s },
-                        { { u"Борщ"_s, u"007"_s, u"250,5"_s }, { u"Суп"_s, u"8"_s, u"200"_s } } } });
+                        { { u"Борщ"_s, u"007"_s, u"250,5"_s }, { u"Суп"_s, u"8"_s, u"200"_s } }, {} } });
             } },
         { "menu for parents",
             [&] { return PrintParentsMenu(env.session(), QDate(2026, 3, 9), parents, PricesOf(parents), true); } },
@@ -469,9 +469,9 @@ TEST_F(DishPrintoutsTest, ChemicalCompositionPer100g)
 TEST_F(DishPrintoutsTest, ShownListsKeepTheirTextsAndSkipEmptyLists)
 {
     const QList<ShownList> lists { { {}, { u"Блюдо"_s, u"Номер"_s, u"Выход"_s },
-                                       { { u"Борщ"_s, u"007"_s, u"250,5"_s }, { u"Суп"_s, u"8"_s, u"200"_s } } },
-        { u"Пустой"_s, { u"Продукт"_s }, {} },
-        { u"Борщ"_s, { u"Продукт"_s, u"Брутто"_s }, { { u"Картофель"_s, u"50"_s } } } };
+                                       { { u"Борщ"_s, u"007"_s, u"250,5"_s }, { u"Суп"_s, u"8"_s, u"200"_s } }, {} },
+        { u"Пустой"_s, { u"Продукт"_s }, {}, {} },
+        { u"Борщ"_s, { u"Продукт"_s, u"Брутто"_s }, { { u"Картофель"_s, u"50"_s } }, {} } };
     const auto book = read(PrintShownLists(env.session(), u"Блюда"_s, lists));
     ASSERT_TRUE(book);
     const sheets::Worksheet& sheet = book->activeSheet();

@@ -1,4 +1,5 @@
 #include "reference/ListPrint.h"
+#include "money/Money.h"
 #include "printing/ReportConvention.h"
 #include "reference/ReferenceLayout.h"
 #include "runstate/ProgramFolder.h"
@@ -48,6 +49,66 @@ TEST(ListPrint, ListTextsKeepWhatTheyAre)
         WriteListText(book.activeSheet(), 4, 2, QString::fromUtf8(c.text), c.asNumber);
         EXPECT_EQ(book.activeSheet().value(4, 2), c.value) << c.text << c.asNumber;
     }
+}
+
+// Money prints with its kopecks and a planned price with every decimal it has, by the field the column
+// shows; any other figure, and a text in a money column, as the list text rule has it.
+TEST(ListPrint, MoneyColumnsPrintTheirKopecks)
+{
+    struct Case {
+        const char* field;
+        const char* text;
+        QVariant value;
+        QString format;
+    };
+    const Case cases[] = {
+        { "sum", "0", 0.0, MoneyFormat },
+        { "summ", "1234,5", 1234.5, MoneyFormat },
+        { "cost", "20,4", 20.4, MoneyFormat },
+        { "stoim", "7", 7.0, MoneyFormat },
+        { "price", "3,25", 3.25, MoneyFormat },
+        { "plpris", "280", 280.0, PriceFormat },
+        { "plpris", "35,1234", 35.1234, PriceFormat },
+        { "plpris", "нет", u"нет"_s, QString() },
+        { "procNe", "12,5", 12.5, QString() },
+    };
+    for (const Case& c : cases) {
+        sheets::Workbook book;
+        WriteListFigure(book.activeSheet(), 4, 2, QString::fromUtf8(c.text), ListFigureOf(QString::fromUtf8(c.field)));
+        EXPECT_EQ(book.activeSheet().value(4, 2), c.value) << c.field << ' ' << c.text;
+        EXPECT_EQ(book.activeSheet().format(4, 2).numberFormat, c.format) << c.field << ' ' << c.text;
+    }
+}
+
+// The journal of day menus prints its sums as money: its columns are the layout's, each printed by its field.
+TEST(ListPrint, TheDayMenusJournalPrintsItsSumsAsMoney)
+{
+    TestEnvironment env;
+    ListPrintRequest request;
+    request.code = W::DayMenus;
+    request.main.captions = { u"Статус"_s, u"Тип меню"_s, u"Дата"_s, u"Номер документа"_s, u"Сумма, руб."_s,
+        u"Сформировано по:"_s, u"Комментарий"_s, u"id"_s };
+    request.main.rows = { { u"Утверждено"_s, u"Общий"_s, u"02.12.2026"_s, u"5"_s, u"0"_s, u"x"_s, u"y"_s } };
+    request.main.selected = { 0 };
+    request.periodStart = QDate(2026, 12, 1);
+    request.periodEnd = QDate(2026, 12, 31);
+    env.prompt().answer(Prompt::Answer::Yes);
+    const QString path
+        = PrintReferenceList(env.session(), request, [](const QStringList&, const QString&) { return true; });
+    ASSERT_FALSE(path.isEmpty());
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    int found = 0;
+    for (int column = 1; column <= 8; ++column) {
+        if (sheet.value(4, column) == QVariant(0.0)) {
+            ++found;
+            EXPECT_EQ(sheet.format(4, column).numberFormat, MoneyFormat) << column;
+        } else if (sheet.value(4, column) == QVariant(5.0)) {
+            EXPECT_NE(sheet.format(4, column).numberFormat, MoneyFormat) << column;
+        }
+    }
+    EXPECT_EQ(found, 1);
 }
 
 TEST(ListPrint, RowsFollowTheSelection)
