@@ -83,6 +83,8 @@ bool ByProductsForm::fill()
     for (int row = 6; row <= 14; ++row)
         general(row, 2);
     sheets::FitCaptions(m_sheet, { 6, 2, 14, 2 });
+    // The types of eaters over the block wrap within their two columns, their rows raised to hold them.
+    sheets::FitCaptions(m_sheet, { 6, 6, 6, m_blockEnd - 1 });
     const double uprightWidth = m_sheet.columnWidth(4);
     sheets::FitCaptions(m_sheet, { 15, 3, 17, tableEnd });
     if (!m_options.groupByDishes)

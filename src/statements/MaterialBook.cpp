@@ -150,6 +150,10 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
                 u"Контроль (подпись, дата)"_s });
         sheet.setRowHeight(top, 26);
         row = WriteMovementTable(sheet, top, Width, s, openingText, u"Итого за период"_s, false);
+        // The totals' caption is wider than the date's column: it wraps within it, on a row of two lines,
+        // rather than run over the column's line.
+        const int total = row;
+        sheet.setWrap(sheets::Range::cell(total, 1), true);
         // A price no delivery had is said under the card it heads (its row raised to its lines on wrapping).
         int note = 0;
         if (price.averaged) {
@@ -158,7 +162,7 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
         }
         for (int r = head; r <= row + 1; ++r)
             if (r != top)
-                sheet.setRowHeight(r, LineHeight);
+                sheet.setRowHeight(r, r == total ? 2 * LineHeight : LineHeight);
         cards.push_back({ head, top, row, note });
         row += 2;
     }

@@ -864,19 +864,13 @@ const QList<Exception>& Exceptions()
         // little smaller (0.74) where that saves it a page.
         { "PrintAccumulativeStatement", u"0504037"_s, Rule::Readable,
             "not yet: its pages down are left to LibreOffice, which shrinks them under the readable scale" },
-        // Being mended in another branch: the name "Хек" cut at a page's edge, the caption "Итого за период"
-        // drawn through.
-        { "PrintAccumulativeStatement", u"0504037"_s, Rule::NotCut,
-            "not yet: a product's name is cut at the edge of a page across" },
-        { "PrintAccumulativeStatement", u"0504038"_s, Rule::NotCut,
-            "not yet: a product's name is cut at the edge of a page across" },
-        { "PrintMaterialBook", u"0504042"_s, Rule::NotStruck,
-            "not yet: the caption \"Итого за период\" is drawn through by a line of the frame" },
-        // Mended in another branch: a type of eaters' caption cut in its column.
-        { "PrintMenuReqByProducts", u"Меню-требование"_s, Rule::CellsWhole,
-            "not yet: a type of eaters' caption prints cut in its column" },
         { "PrintMenuReqForCook", u"Меню-требование"_s, Rule::CellsWhole,
-            "not yet: a type of eaters' caption prints cut in its column" },
+            "not yet: an upright caption of a type of eaters (\"Взрослые: беременные\") prints cut short on a page "
+            "across of a big day; the height its row is raised to does not yet match what LibreOffice draws" },
+        { "PrintAccumulativeStatement", u"0504038"_s, Rule::NotCut,
+            "not yet: a product's name (\"Хек\") is cut at a page's edge on a month's statement over pages across" },
+        { "PrintAccumulativeStatement", u"0504037"_s, Rule::NotCut,
+            "not yet: a product's name (\"Хек\") is cut at a page's edge on a month's statement over pages across" },
     };
     return list;
 }
