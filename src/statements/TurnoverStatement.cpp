@@ -267,13 +267,8 @@ QString PrintTurnoverStatement(Session& session, const TurnoverRequest& request)
     const int end = frame.sign(row + 2, width, { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
     // The total and the signatures go over with the last products rather than alone.
     frame.wrapNow();
-    PlainForm::FormPages pages;
-    pages.headFirst = top;
-    pages.headLast = top + 1;
-    pages.last = end - 1;
-    pages.width = width;
-    pages.closing = row;
-    PlainForm::breakTable(sheet, pages);
+    PlainForm::breakTable(
+        sheet, { .headFirst = top, .headLast = top + 1, .last = end - 1, .width = width, .closing = row });
     return frame.save(
         u"Оборотно-сальдовая ведомость "_s + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }
@@ -378,13 +373,8 @@ QString PrintTurnoverOkud(Session& session, const TurnoverRequest& request)
     // left to the printing program, the fit to the width prints a little smaller where that saves a page,
     // under the readable scale.
     frame.wrapNow();
-    PlainForm::FormPages pages;
-    pages.headFirst = top;
-    pages.headLast = top + 3;
-    pages.last = end - 1;
-    pages.width = Width;
-    pages.closing = total;
-    PlainForm::breakTable(sheet, pages);
+    PlainForm::breakTable(
+        sheet, { .headFirst = top, .headLast = top + 3, .last = end - 1, .width = Width, .closing = total });
     return frame.save(u"Оборотная ведомость (ОКУД 0504035) "_s
         + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }
