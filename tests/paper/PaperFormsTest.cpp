@@ -1024,9 +1024,27 @@ QList<CellText> TextsOfCells(const QString& path)
     return texts;
 }
 
-// The first text of a cell that a page prints in part: its words begun where the page draws them and cut
-// before its end (its last word drawn in part, or words left out), as a cell too narrow or too low for it,
-// a page's edge or the edge of the repeated columns clips it; empty when every text begun prints whole.
+// The first line drawn between the words at `a` and `b` of a page (a border the text runs over): one
+// crossing the way from the middle of the one to the middle of the other; empty when none is.
+QString LineBetween(const QRectF& a, const QRectF& b, const PrintedPage& page)
+{
+    const QLineF way(a.center(), b.center());
+    for (const QLineF& line : page.lines) {
+        QPointF at;
+        if (way.intersects(line, &at) == QLineF::BoundedIntersection)
+            return u"%1,%2-%3,%4"_s.arg(line.x1(), 0, 'f', 1)
+                .arg(line.y1(), 0, 'f', 1)
+                .arg(line.x2(), 0, 'f', 1)
+                .arg(line.y2(), 0, 'f', 1);
+    }
+    return {};
+}
+
+// The first text of a cell that a page prints in part or past its cell: its words begun where the page
+// draws them and cut before its end (its last word drawn in part, or words left out), as a cell too narrow
+// or too low for it, a page's edge or the edge of the repeated columns clips it; or its words drawn whole
+// but a border drawn between two of them, the text running out of its box over the line. Empty when every
+// text begun prints whole within its box.
 // The page draws a cell's text whole, line after line, before the next cell's, so a text reads on from its
 // first word; a text is taken as begun when two of its words are drawn in a row with a letter among them,
 // or one word and the next drawn in part.
@@ -1041,8 +1059,13 @@ QString PartlyPrinted(const QList<CellText>& texts, const QList<PrintedPage>& pa
     };
     for (qsizetype p = 0; p < paper.size(); ++p) {
         QStringList drawn;
+        // The box each of them is drawn in.
+        QList<const PrintedWord*> boxes;
         for (const PrintedWord& w : paper.at(p).words)
-            drawn << WordsOf(w.text);
+            for (const QString& part : WordsOf(w.text)) {
+                drawn << part;
+                boxes << &w;
+            }
         for (qsizetype i = 0; i < drawn.size();) {
             const QList<const CellText*> begun = byFirst.value(drawn.at(i));
             qsizetype whole = 0;
@@ -1069,6 +1092,24 @@ QString PartlyPrinted(const QList<CellText>& texts, const QList<PrintedPage>& pa
                 }
             }
             if (whole > 0) {
+                const QString text = drawn.mid(i, whole).join(u' ');
+                for (qsizetype k = i + 1; k < i + whole; ++k)
+                    if (const QString line = LineBetween(boxes.at(i)->box, boxes.at(k)->box, paper.at(p));
+                        !line.isEmpty())
+                        return u"page %1 of %2 prints \"%3\" over the line %4 between \"%5\" and \"%6\""_s.arg(p + 1)
+                            .arg(paper.size())
+                            .arg(text, line, drawn.at(i), drawn.at(k));
+                // A text its cell shows in part: lines of it clipped by a row too low for them, words by a
+                // filled cell it runs into. A text shown nowhere on the page (a merge over pages across,
+                // drawn on the page where it begins) is whole there.
+                qsizetype shown = 0;
+                for (qsizetype k = i; k < i + whole; ++k)
+                    shown += boxes.at(k)->shown ? 1 : 0;
+                for (qsizetype k = i; k < i + whole && shown > 0; ++k)
+                    if (!boxes.at(k)->shown)
+                        return u"page %1 of %2 prints \"%3\" but not \"%4\" (%5): its cell clips it"_s.arg(p + 1)
+                            .arg(paper.size())
+                            .arg(text, drawn.at(k), Box(boxes.at(k)->box));
                 i += whole;
                 continue;
             }
@@ -1338,6 +1379,7 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
             // A text printed over a page's edge, or past the columns each page across repeats, shows cut.
             if (p < paper.cut.size() && !paper.cut.at(p).isEmpty())
                 fail(Rule::NotCut, where + u"cut at an edge: "_s + paper.cut.at(p).join(u' ').left(160));
+
             if (const auto m = tail.match(flat); m.hasMatch())
                 fail(Rule::NoTails,
                     where + m.captured() + u" in \""_s + flat.mid(std::max<qsizetype>(0, m.capturedStart() - 60), 120)

@@ -189,6 +189,35 @@ struct GreyPage {
                     return true;
         return false;
     }
+
+    // Whether any pixel of the rectangle is inked other than by the lines `lines` (points) drawn over it.
+    bool inkedBesides(double x0, double y0, double x1, double y1, double perPoint, const QList<QLineF>& lines) const
+    {
+        // A border drawn half a point wide covers a pixel or two each side of its middle at any resolution.
+        const double reach = 1.5 / perPoint + 0.5;
+        QList<QLineF> over;
+        for (const QLineF& l : lines)
+            if (l.x2() >= x0 - reach && l.x1() <= x1 + reach && l.y2() >= y0 - reach && l.y1() <= y1 + reach)
+                over << l;
+        const int left = std::max(0, static_cast<int>(x0 * perPoint));
+        const int right = std::min(width - 1, static_cast<int>(x1 * perPoint));
+        const int top = std::max(0, static_cast<int>(y0 * perPoint));
+        const int bottom = std::min(height - 1, static_cast<int>(y1 * perPoint));
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                if (static_cast<unsigned char>(pixels.at(static_cast<qsizetype>(y) * width + x)) >= 200)
+                    continue;
+                const double px = (x + 0.5) / perPoint, py = (y + 0.5) / perPoint;
+                const bool onLine = std::any_of(over.begin(), over.end(), [&](const QLineF& l) {
+                    return std::abs(l.y1() - l.y2()) < 0.2
+                        ? std::abs(py - l.y1()) <= reach && px >= l.x1() - reach && px <= l.x2() + reach
+                        : std::abs(px - l.x1()) <= reach && py >= l.y1() - reach && py <= l.y2() + reach;
+                });
+                if (!onLine)
+                    return true;
+            }
+        return false;
+    }
 };
 
 // A binary PGM file as pdftoppm writes it ("P5", width, height, 255, the bytes).
@@ -222,7 +251,7 @@ GreyPage ReadGreyPage(const QString& path)
 
 } // namespace
 
-QList<QStringList> CutWords(const QString& pdf, const QList<PrintedPage>& pages)
+InkedWords CutWords(const QString& pdf, const QList<PrintedPage>& pages)
 {
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty())
@@ -237,9 +266,11 @@ QList<QStringList> CutWords(const QString& pdf, const QList<PrintedPage>& pages)
     QStringList drawn = QDir(dir.path()).entryList({ QStringLiteral("page-*.pgm") }, QDir::Files);
     std::sort(drawn.begin(), drawn.end(),
         [](const QString& a, const QString& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; });
-    QList<QStringList> cut;
+    InkedWords inked;
+    static const QRegularExpression letterOrDigit(QStringLiteral("[\\p{L}\\p{N}]"));
     for (qsizetype p = 0; p < pages.size(); ++p) {
         QStringList onPage;
+        QList<qsizetype> hidden;
         const GreyPage grey = p < drawn.size() ? ReadGreyPage(dir.filePath(drawn.at(p))) : GreyPage {};
         const double width = pages.at(p).size.width();
         if (grey.width > 0 && width > 0) {
@@ -265,11 +296,23 @@ QList<QStringList> CutWords(const QString& pdf, const QList<PrintedPage>& pages)
                 const double top = y0 + (y1 - y0) * 0.2;
                 if (grey.inked(x0, top, x0 + letter, y1, perPoint) && !grey.inked(x1 - letter, top, x1, y1, perPoint))
                     onPage << w.text;
+                // The band the letters' bodies are drawn in, clear of the lines above and below that the
+                // boxes of a wrapped text's lines reach into: a word its cell clips whole leaves it blank.
+                // Where another word's box reaches into it, the ink cannot be told apart (a word drawn
+                // over another is found by the boxes alone).
+                const QRectF band(x0, y0 + (y1 - y0) * 0.35, x1 - x0, (y1 - y0) * 0.35);
+                const bool shared = std::any_of(
+                    all.begin(), all.end(), [&](const PrintedWord& o) { return &o != &w && o.box.intersects(band); });
+                if (!shared && w.text.contains(letterOrDigit)
+                    && !grey.inkedBesides(
+                        band.left(), band.top(), band.right(), band.bottom(), perPoint, pages.at(p).lines))
+                    hidden << static_cast<qsizetype>(&w - all.data());
             }
         }
-        cut << onPage;
+        inked.cut << onPage;
+        inked.hidden << hidden;
     }
-    return cut;
+    return inked;
 }
 
 PrintedFont BodyFont(const QString& path)
@@ -301,6 +344,16 @@ PrintedFont BodyFont(const QString& path)
 }
 
 namespace {
+
+// The words of each page of the PDF at `pdf` that print cut; those not shown at all are marked so in `pages`.
+QList<QStringList> Inked(const QString& pdf, QList<PrintedPage>& pages)
+{
+    const InkedWords ink = CutWords(pdf, pages);
+    for (qsizetype p = 0; p < ink.hidden.size() && p < pages.size(); ++p)
+        for (const qsizetype w : ink.hidden.at(p))
+            pages[p].words[w].shown = false;
+    return ink.cut;
+}
 
 // The PDF that LibreOffice makes of `path` in `dir`.
 QString PdfOf(const QTemporaryDir& dir, const QString& path)
@@ -452,11 +505,11 @@ std::optional<QList<PrintedForm>> LibreOfficePrintedForms(const QStringList& pat
         for (qsizetype p = 0; p < words.size() && p < lines.size(); ++p)
             words[p].lines = lines.at(p);
         if (isDocument(paths.at(i))) {
-            forms << PrintedForm { 1, pages, CutWords(pdf, words), words };
+            forms << PrintedForm { 1, pages, Inked(pdf, words), words };
             continue;
         }
         const double height = full.value(static_cast<int>(distinct.indexOf(fonts.at(book++))));
-        forms << PrintedForm { height > 0 ? BodyTextHeight(words) / height : 0, pages, CutWords(pdf, words), words };
+        forms << PrintedForm { height > 0 ? BodyTextHeight(words) / height : 0, pages, Inked(pdf, words), words };
     }
     return forms;
 }

@@ -53,6 +53,9 @@ inline const QString OwnBodyFont;
 struct PrintedWord {
     QString text;
     QRectF box;
+    // Whether the page shows it: false for a word the page holds but its cell's box clips whole (as
+    // pdftoppm draws the page; true when pdftoppm is not installed).
+    bool shown = true;
 };
 
 // A printed page: its size, points, its words in the order they were drawn, and the straight lines drawn
@@ -80,14 +83,21 @@ struct PrintedForm {
     // Per page, the words it shows cut: begun on paper and clipped before their end, at the page's edge or
     // at the edge of the columns every page across repeats (empty when pdftoppm is not installed).
     QList<QStringList> cut;
-    // Per page, its words and their boxes.
+    // Per page, its words, their boxes and whether it shows them.
     QList<PrintedPage> words;
 };
 
-// The words of each page of the PDF at `pdf` that print cut: their first letter shows on the page as
-// pdftoppm draws it, their last does not. Upright words only; empty when pdftoppm is not installed.
-// `pages`: the PDF's words.
-QList<QStringList> CutWords(const QString& pdf, const QList<PrintedPage>& pages);
+// The words of each page of a PDF as pdftoppm inks them.
+struct InkedWords {
+    // Per page, the words that print cut: their first letter shows on the page, their last does not.
+    QList<QStringList> cut;
+    // Per page, the words of which no letter shows (their indexes among the page's words).
+    QList<QList<qsizetype>> hidden;
+};
+
+// The words of each page of the PDF at `pdf` that print cut or not at all, as pdftoppm draws the page.
+// Words set across only; empty when pdftoppm is not installed. `pages`: the PDF's words and lines.
+InkedWords CutWords(const QString& pdf, const QList<PrintedPage>& pages);
 
 // Every workbook of `paths` printed by LibreOffice in one run, its scale measured against the workbook's
 // body font, and every word-processor document (".docx"), which prints at full size; nullopt when
