@@ -389,6 +389,10 @@ void CookForm::fitCaptions()
     sheets::FitCaptions(m_sheet, { HeadRow, 2, HeadRow, 8 });
     if (m_code > FirstDishColumn)
         sheets::FitCaptions(m_sheet, { DishRowTop, FirstDishColumn, DishRowTop, m_code - 1 });
+    // The types' own columns are as narrow as their figures, which would break a caption's long word
+    // ("беременные") in two: they are widened to it.
+    const int typesTop = m_types.size() == 1 ? HeadRow : GroupRow;
+    sheets::FitCaptions(m_sheet, { typesTop, m_code + 1, typesTop, lastColumn() });
     double needed = 0;
     for (int c = FirstDishColumn; c <= lastColumn(); ++c) {
         const QString caption = m_sheet.text(TypeRowTop, c);

@@ -508,6 +508,25 @@ TEST_F(MenuReqCookTest, DishesAcrossProductsDown)
     EXPECT_EQ(s.value(25, 2), u"Бухгалтер"_s); // four rows below the last product
 }
 
+// A type's caption over its own column of small figures reads across, wrapped between words only: the
+// column is as wide as its longest word (ten letters, printed in the sheet's own font size), which a column
+// fitted to the figures alone breaks in two on paper.
+TEST_F(MenuReqCookTest, ATypesCaptionOverItsColumnHoldsItsLongestWord)
+{
+    ASSERT_TRUE(
+        Sql::execute(*db, u"UPDATE type_eating SET shname = ? WHERE id = ?"_s, { u"Взрослые: беременные"_s, staff }));
+    const qint64 menu = dayMenu(D, 10, 4);
+    MenuReqPrintOptions options;
+    options.general = 11;
+    const auto book = cookForm(env.session(), request(menu, saved(menu), true), options);
+    const sheets::Worksheet& s = book->sheet(0);
+    ASSERT_EQ(book->defaultFontSize(), 11);
+    ASSERT_EQ(s.value(6, 15), u"Взрослые: беременные"_s);
+    EXPECT_EQ(s.format(6, 15).orientation, 0);
+    EXPECT_TRUE(s.format(6, 15).wrap);
+    EXPECT_GE(s.columnWidth(15), 10.0);
+}
+
 // A dish standing twice in a meal with 5 eaters each is one column with 10 portions and both lines.
 TEST_F(MenuReqCookTest, ADishStandingTwiceIsOneColumnWithItsLinesAdded)
 {
