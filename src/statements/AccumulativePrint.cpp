@@ -15,6 +15,7 @@
 #include "statements/StockStatementsForm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 #ifdef __GLIBC__
@@ -50,6 +51,9 @@ QString dayText(const QDate& date)
 constexpr int ProgressRead = 10;
 constexpr int ProgressTable = 40;
 constexpr int ProgressAll = 100;
+
+// The height of the products' turned names, points.
+constexpr double NamesHeight = 110;
 
 class StatementSheet {
 public:
@@ -101,6 +105,7 @@ public:
             }
         }
         const int totals = row + 1;
+        m_totals = totals;
         // The figures of the rows, a column per product and the money: a large statement's millions of
         // framed cells are made as the workbook is written, a row at a time. A template holding cells
         // where they go has them made in the sheet, over what it holds.
@@ -164,6 +169,24 @@ public:
         std::vector<int>().swap(m_lines);
     }
 
+    // The first of the three rows of totals (after write()).
+    int totalsRow() const { return m_totals; }
+    // The height of the table as it runs down the pages, nearly, points at full size: the captions, the
+    // documents (a receipt's long supplier on the lines it wraps to in its column), the days' running
+    // totals and the totals.
+    double height(bool runningTotals) const
+    {
+        const double line = m_sheet.workbook().defaultFontSize() * 1.3;
+        const double room = m_expense ? 0 : 0.85 * m_sheet.columnWidth(4);
+        double height = NamesHeight + 4 * PlainForm::LineHeight;
+        for (size_t r = 0; r < m_data.rows.size(); ++r) {
+            const double lines = room > 0 ? std::ceil(m_data.rows[r].supplier.size() / room) : 1;
+            height += lines > 1 ? lines * line + 2 : PlainForm::LineHeight;
+            if (runningTotals && (r + 1 == m_data.rows.size() || m_data.rows[r + 1].date != m_data.rows[r].date))
+                height += PlainForm::LineHeight;
+        }
+        return height;
+    }
     int lastColumn() const { return firstProduct() + static_cast<int>(m_data.products.size()); }
     // Some product's price per unit is the average of several (after write()).
     bool averaged() const { return m_averaged; }
@@ -203,7 +226,7 @@ private:
             m_sheet.setOrientation({ top, firstProduct(), top, lastColumn() - 1 }, 90);
         PlainForm::captions(m_sheet, top, lastColumn(), { u"Сумма, руб."_s });
         m_sheet.merge({ top, lastColumn(), top + 1, lastColumn() });
-        m_sheet.setRowHeight(top, 110);
+        m_sheet.setRowHeight(top, NamesHeight);
         // A unit of several words ("пачка 100 г") takes the lines it needs within its product's column.
         sheets::FitCaptions(m_sheet, { top + 1, firstProduct(), top + 1, lastColumn() - 1 });
     }
@@ -284,6 +307,7 @@ private:
     // By row of the table from m_firstRow: the document's index, or -1 - the day's for a running total.
     std::vector<int> m_lines;
     int m_firstRow = 0;
+    int m_totals = 0;
     int m_shown = ProgressTable; // the progress shown while the figures are written
     sheets::Range m_frame;
     std::map<std::tuple<int, bool, bool>, int> m_figureStyles;
@@ -388,11 +412,20 @@ QString printStatement(
     if (okud)
         sheet.setColumnWidth(OkudCodeColumn, std::max(sheet.columnWidth(OkudCodeColumn), 12.0));
     // Many products do not fit a page at a readable size: they run over pages across, the columns of
-    // the documents repeated on each; the head stays on the first. LibreOffice breaks the pages between
-    // whole products and draws the columns a little wider than their characters make them: they are laid
-    // out for a tenth above the readable scale, so that the statement it prints stays readable.
-    const int across = sheets::LayOutPagesAcross(
-        sheet, 1, table.lastColumn(), 1, table.firstProduct() - 1, sheets::ReadableScale * 1.1);
+    // the documents repeated on each, each page ending after a whole product; the head (the statutory
+    // form's codes) stays on the first. The pages are laid out at one fixed scale, their rows broken down
+    // them below: fitted to the width, the statement would be left to the printing program, which prints it
+    // smaller than readable where that saves it a page down.
+    const bool runningTotals = form == AccumulativeForm::RunningTotal;
+    std::vector<int> ends;
+    for (int c = table.firstProduct() - 1; c <= table.lastColumn(); ++c)
+        ends.push_back(c);
+    // Above the table the head, below it the signatures: some lines each.
+    double down = table.height(runningTotals) + 6 * PlainForm::LineHeight;
+    for (int r = 1; r < (okud ? OkudTableRow : 7); ++r)
+        down += sheet.rowHeight(r);
+    const int across = sheets::BreakPagesAcross(
+        sheet, 1, ends, 1, table.firstProduct() - 1, okud ? OkudCodeColumn : 0, sheets::ReadableScale, down);
     // The title prints again with the repeated columns on each page across: there it wraps within them,
     // whole, rather than running on to be cut at the page's edge.
     const auto titleWithinRepeated = [&](int titleRow, int last) {
@@ -431,10 +464,8 @@ QString printStatement(
     // The head is written after the pages across were laid out: its texts at an edge of theirs are kept
     // whole too.
     sheets::KeepTextsWithinPages(sheet);
-    // The table's captions (the products' names and their units) head every page down.
-    sheet.pageSetup().titleFirstRow = row;
-    sheet.pageSetup().titleLastRow = row + 1;
-    row = table.write(row, form == AccumulativeForm::RunningTotal) + 1;
+    const int heads = row;
+    row = table.write(row, runningTotals) + 1;
     if (table.averaged()) {
         PlainForm::text(sheet, row, 1, AccumulativeAveragePriceNote);
         // Wrapped within the columns every page across repeats, it prints whole on each page, rather than
@@ -444,10 +475,18 @@ QString printStatement(
     }
     // The published forms are signed by their "Ответственный исполнитель": the store's materially
     // responsible person, whom the organisation's card names under that very caption.
-    if (okud)
-        frame.performer(row, frame.name(PlainForm::Signer::Responsible), u"Ответственный исполнитель"_s);
-    else
-        frame.sign(row, table.lastColumn(), { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
+    const int end = okud
+        ? frame.performer(row, frame.name(PlainForm::Signer::Responsible), u"Ответственный исполнитель"_s)
+        : frame.sign(row, table.lastColumn(), { PlainForm::Signer::Responsible, PlainForm::Signer::Accountant });
+    // The program breaks the pages down at the scale laid out, the captions on each, the totals, the note and
+    // the signatures with the last documents.
+    frame.wrapNow();
+    PlainForm::breakTable(sheet,
+        { .headFirst = heads,
+            .headLast = heads + 1,
+            .last = end - 1,
+            .width = table.lastColumn(),
+            .closing = table.totalsRow() });
     prompt.progress(ProgressTable, ProgressAll);
     // Once the file is written the workbook and the figures go, before the saved file is told: the
     // message may stay open for long, and a year's statement holds a hundred megabytes and more.

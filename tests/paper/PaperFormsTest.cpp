@@ -859,16 +859,7 @@ struct Exception {
 };
 const QList<Exception>& Exceptions()
 {
-    static const QList<Exception> list {
-        // not yet: its products run over pages across, the pages down left to LibreOffice, which prints a
-        // little smaller (0.74) where that saves it a page.
-        { "PrintAccumulativeStatement", u"0504037"_s, Rule::Readable,
-            "not yet: its pages down are left to LibreOffice, which shrinks them under the readable scale" },
-        { "PrintAccumulativeStatement", u"0504038"_s, Rule::NotCut,
-            "not yet: a product's name (\"Хек\") is cut at a page's edge on a month's statement over pages across" },
-        { "PrintAccumulativeStatement", u"0504037"_s, Rule::NotCut,
-            "not yet: a product's name (\"Хек\") is cut at a page's edge on a month's statement over pages across" },
-    };
+    static const QList<Exception> list {};
     return list;
 }
 

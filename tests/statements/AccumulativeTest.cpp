@@ -601,9 +601,14 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
         ASSERT_TRUE(book);
         const sheets::Worksheet& sheet = book->activeSheet();
         const sheets::PageSetup& page = sheet.pageSetup();
-        const int last = sheet.lastColumn();
         const int documents = c.expense ? 3 : 4;
-        EXPECT_GT(page.fitWidth, 1);
+        // The pages across end between whole columns, at a fixed readable scale, the pages down broken by
+        // the program: no printing program shrinks the statement to save a page.
+        const int across = static_cast<int>(page.columnBreaks.size()) + 1;
+        ASSERT_GT(across, 1);
+        EXPECT_FALSE(page.fitToPage);
+        EXPECT_GE(page.scale, 100 * sheets::ReadableScale);
+        EXPECT_FALSE(page.rowBreaks.empty());
         EXPECT_EQ(page.titleFirstColumn, 1);
         EXPECT_EQ(page.titleLastColumn, documents);
         // The captions' row (the products' names) and the units' row below it.
@@ -611,19 +616,12 @@ TEST_F(AccumulativeTest, ManyProductsRunOverReadablePagesAcross)
         EXPECT_EQ(sheet.text(captions, 3), "Документ");
         EXPECT_EQ(page.titleFirstRow, captions);
         EXPECT_EQ(page.titleLastRow, captions + 1);
-        double width = 0, titles = 0;
-        for (int column = 1; column <= last; ++column) {
-            width += sheets::ColumnPoints(sheet.columnWidth(column));
-            if (column <= documents)
-                titles += sheets::ColumnPoints(sheet.columnWidth(column));
-        }
-        EXPECT_GE(sheets::PrintScale(page, width + titles * (page.fitWidth - 1)), sheets::ReadableScale - 0.01);
 
         const auto pages = LibreOfficePrintedPages(path);
         if (!pages)
             GTEST_SKIP() << "LibreOffice is not installed";
         // Pages down as well as across.
-        ASSERT_GT(pages->size(), page.fitWidth);
+        ASSERT_GT(pages->size(), across);
         const QString first = pages->first().simplified();
         EXPECT_TRUE(first.contains(c.title)) << first.toStdString();
         EXPECT_TRUE(first.contains("д. 8")) << first.toStdString();
