@@ -1103,9 +1103,15 @@ QString PartlyPrinted(const QList<CellText>& texts, const QList<PrintedPage>& pa
             }
             if (part) {
                 QStringList shown = drawn.mid(i, partLength + (partCut ? 1 : 0));
+                // Cells of the same words cannot be told apart by them: every one is named, the one cut
+                // among them.
+                QStringList where;
+                for (const CellText* t : begun)
+                    if (t->words == part->words)
+                        where << t->where;
                 return u"page %1 of %2 prints \"%3\" of \"%4\" (%5)"_s.arg(p + 1)
                     .arg(paper.size())
-                    .arg(shown.join(u' '), part->words.join(u' '), part->where);
+                    .arg(shown.join(u' '), part->words.join(u' '), where.join(u"; "_s));
             }
             ++i;
         }
@@ -1123,7 +1129,7 @@ QString StruckThrough(const QList<PrintedPage>& paper)
         for (const PrintedWord& w : page.words) {
             const QRectF& box = w.box;
             const qsizetype letters = std::max<qsizetype>(1, w.text.size());
-            if (letters > 1 && box.height() > box.width() * 1.2)
+            if (w.upright)
                 continue;
             if (WordsOf(w.text).isEmpty())
                 continue;

@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -20,6 +21,33 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <iostream>
+
+namespace {
+
+// Marks the words of `page` set upright. A word of a few letters is told by its box: the box of a level
+// word is as tall as its font's line, one of the heights the page's long level words share, while an
+// upright word's box is as wide as that; a word much taller than wide reads upright whatever its height
+// ("Хек" turned is 14.2 points tall and 11.9 wide, a level "0.4" beside it 11.9 tall and 11.6 wide).
+void MarkUpright(PrintedPage& page)
+{
+    QSet<int> levelHeights;
+    const auto tenths = [](double points) { return static_cast<int>(std::lround(points * 10)); };
+    for (const PrintedWord& w : page.words)
+        if (w.text.size() >= 3 && w.box.width() > w.box.height() * 1.5)
+            levelHeights.insert(tenths(w.box.height()));
+    const auto lineHigh = [&](double points) {
+        const int t = tenths(points);
+        return levelHeights.contains(t) || levelHeights.contains(t - 1) || levelHeights.contains(t + 1)
+            || levelHeights.contains(t - 2) || levelHeights.contains(t + 2);
+    };
+    for (PrintedWord& w : page.words) {
+        const double height = w.box.height(), width = w.box.width();
+        w.upright = (w.text.size() > 1 && height > width * 1.2)
+            || (w.text.size() > 1 && height > width && !lineHigh(height) && lineHigh(width));
+    }
+}
+
+} // namespace
 
 QList<PrintedPage> PdfWords(const QString& pdftotext, const QString& pdf)
 {
@@ -49,6 +77,7 @@ QList<PrintedPage> PdfWords(const QString& pdftotext, const QString& pdf)
                 QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())) };
         }
+        MarkUpright(page);
         pages << page;
     }
     return pages;
@@ -281,7 +310,7 @@ InkedWords CutWords(const QString& pdf, const QList<PrintedPage>& pages)
                 // A word set upright reads along its height; a short one, as wide as it is tall, is told by
                 // the other words of its line: of the same left and right (the line's height), a space's
                 // width above or below it.
-                if (letters > 1 && y1 - y0 > (x1 - x0) * 1.2)
+                if (w.upright)
                     continue;
                 const double space = (x1 - x0) * 0.3;
                 const auto inLine = [&](const PrintedWord& o) {

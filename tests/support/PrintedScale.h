@@ -56,6 +56,8 @@ struct PrintedWord {
     // Whether the page shows it: false for a word the page holds but its cell's box clips whole (as
     // pdftoppm draws the page; true when pdftoppm is not installed).
     bool shown = true;
+    // Whether it is set upright, reading along its box's height.
+    bool upright = false;
 };
 
 // A printed page: its size, points, its words in the order they were drawn, and the straight lines drawn
