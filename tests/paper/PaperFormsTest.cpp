@@ -922,66 +922,6 @@ QStringList WordsOf(const QString& text)
     return words;
 }
 
-// How many times each word is written in the texts of the cells of the workbook at `path` that print
-// (a merge prints its first cell only), and a cell of each, "sheet!R1C1: text"; empty when it cannot be read.
-struct CellWords {
-    QMap<QString, int> counts;
-    QMap<QString, QString> where;
-};
-CellWords WordsOfCells(const QString& path)
-{
-    CellWords found;
-    const auto book = sheets::readXlsx(path);
-    EXPECT_TRUE(book) << path.toStdString();
-    if (!book)
-        return found;
-    for (int i = 0; i < book->sheetCount(); ++i) {
-        const sheets::Worksheet& sheet = book->sheet(i);
-        sheet.forEachCell([&](int row, int column, const sheets::Cell& cell) {
-            // Figures print as their number format shows them, which the check of "###" sees.
-            if (cell.formula || cell.value.typeId() != QMetaType::QString)
-                return;
-            if (const auto merge = sheet.mergeAt(row, column); merge && (merge->top != row || merge->left != column))
-                return;
-            for (const QString& w : WordsOf(cell.value.toString())) {
-                ++found.counts[w];
-                if (!found.where.contains(w))
-                    found.where[w]
-                        = u"%1!R%2C%3: %4"_s.arg(sheet.name()).arg(row).arg(column).arg(cell.value.toString().left(80));
-            }
-        });
-    }
-    return found;
-}
-
-// The first word of the cells that the paper does not hold as often as the cells write it (a word
-// clipped by a border, the next cell or a row too low is not drawn, or drawn only in part); empty when
-// every one is there.
-QString MissingWord(const CellWords& cells, const QList<PrintedPage>& paper)
-{
-    QMap<QString, int> printed;
-    for (const PrintedPage& page : paper)
-        for (const PrintedWord& w : page.words)
-            for (const QString& part : WordsOf(w.text))
-                ++printed[part];
-    for (auto it = cells.counts.cbegin(); it != cells.counts.cend(); ++it)
-        if (printed.value(it.key()) < it.value())
-            return u"\"%1\" printed %2 times of %3 (%4)"_s.arg(it.key())
-                .arg(printed.value(it.key()))
-                .arg(it.value())
-                .arg(cells.where.value(it.key()));
-    return {};
-}
-
-// A word's box on its page, "left,top-right,bottom" in points.
-QString Box(const QRectF& box)
-{
-    return u"%1,%2-%3,%4"_s.arg(box.left(), 0, 'f', 1)
-        .arg(box.top(), 0, 'f', 1)
-        .arg(box.right(), 0, 'f', 1)
-        .arg(box.bottom(), 0, 'f', 1);
-}
-
 // The texts a workbook prints, each as its words: every text cell that prints (a merge prints its first
 // cell only) and every page header, with where it stands, "sheet!R1C1: text".
 struct CellText {
@@ -1010,6 +950,42 @@ QList<CellText> TextsOfCells(const QString& path)
         });
     }
     return texts;
+}
+
+// The first word of the cells that the paper does not hold as often as the cells write it (a word
+// clipped by a border, the next cell or a row too low is not drawn, or drawn only in part); empty when
+// every one is there. `texts`: the texts of the workbook's cells.
+QString MissingWord(const QList<CellText>& texts, const QList<PrintedPage>& paper)
+{
+    QMap<QString, int> written;
+    QMap<QString, QString> where;
+    for (const CellText& t : texts)
+        for (const QString& w : t.words) {
+            ++written[w];
+            if (!where.contains(w))
+                where[w] = t.where;
+        }
+    QMap<QString, int> printed;
+    for (const PrintedPage& page : paper)
+        for (const PrintedWord& w : page.words)
+            for (const QString& part : WordsOf(w.text))
+                ++printed[part];
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        if (printed.value(it.key()) < it.value())
+            return u"\"%1\" printed %2 times of %3 (%4)"_s.arg(it.key())
+                .arg(printed.value(it.key()))
+                .arg(it.value())
+                .arg(where.value(it.key()));
+    return {};
+}
+
+// A word's box on its page, "left,top-right,bottom" in points.
+QString Box(const QRectF& box)
+{
+    return u"%1,%2-%3,%4"_s.arg(box.left(), 0, 'f', 1)
+        .arg(box.top(), 0, 'f', 1)
+        .arg(box.right(), 0, 'f', 1)
+        .arg(box.bottom(), 0, 'f', 1);
 }
 
 // The first line drawn between the words at `a` and `b` of a page (a border the text runs over): one
@@ -1333,9 +1309,10 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
         const bool wordDocument = printed[i].path.endsWith(u".docx"_s);
         const QStringList marks = MarksOf(form, day);
         if (!wordDocument) {
-            if (const QString missing = MissingWord(WordsOfCells(printed[i].path), paper.words); !missing.isEmpty())
+            const QList<CellText> texts = TextsOfCells(printed[i].path);
+            if (const QString missing = MissingWord(texts, paper.words); !missing.isEmpty())
                 fail(Rule::Whole, missing);
-            if (const QString part = PartlyPrinted(TextsOfCells(printed[i].path), paper.words); !part.isEmpty())
+            if (const QString part = PartlyPrinted(texts, paper.words); !part.isEmpty())
                 fail(Rule::CellsWhole, part);
             if (const QString money = MoneyWithoutKopecks(printed[i].path); !money.isEmpty())
                 fail(Rule::Kopecks, money);
