@@ -144,6 +144,19 @@ const TextNumberColumn kTextNumbers[] = {
 
 } // namespace
 
+std::optional<bool> HasNumberTexts(Database& db)
+{
+    QStringList probes;
+    for (const TextNumberColumn& c : kTextNumbers)
+        probes << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE typeof(%2) = 'text')")
+                      .arg(id(QString::fromUtf16(c.table)), id(QString::fromUtf16(c.column)));
+    const LookupResult found = LookupValue(
+        &db, QStringLiteral("SELECT %1 AS found").arg(probes.join(QStringLiteral(" OR "))), QStringLiteral("found"));
+    if (!found.hasValue())
+        return std::nullopt;
+    return found.value().toInt() != 0;
+}
+
 bool RepairNumberTexts(Database& db, Prompt& prompt)
 {
     for (const TextNumberColumn& c : kTextNumbers) {

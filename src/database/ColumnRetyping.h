@@ -2,6 +2,8 @@
 // organoleptic evaluation and the product name become Memo columns.
 #pragma once
 
+#include <optional>
+
 class Database;
 class Prompt;
 
@@ -11,7 +13,12 @@ class Prompt;
 // column and its values as they were. Failures are shown through `prompt`; returns false on one.
 [[nodiscard]] bool RetypeColumns(Database& db, Prompt& prompt);
 
+// Whether a number column RepairNumberTexts looks at holds a text: one cheap look at every open;
+// nullopt when it cannot be read.
+[[nodiscard]] std::optional<bool> HasNumberTexts(Database& db);
+
 // Turns the texts earlier versions stored in number columns (a sum with VAT of "30,036") into the numbers
 // they show, to the column's precision; an empty text becomes null and a text that is no number is kept.
-// Runs inside the open's upgrade transaction; a failure is shown through `prompt` and returns false.
+// Runs inside a transaction of the open (the upgrade's, or its own when the file is up to date); a failure is shown
+// through `prompt` and returns false.
 [[nodiscard]] bool RepairNumberTexts(Database& db, Prompt& prompt);

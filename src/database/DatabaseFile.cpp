@@ -191,7 +191,7 @@ std::optional<QString> notProgramDatabase(const QString& path)
     Database::Failure failure;
     std::unique_ptr<Database> db = Database::open(path, options, failure);
     if (!db)
-        return failure.description;
+        return failure.locked() ? QStringLiteral("файл занят другой программой") : failure.description;
     for (int position = 1; position <= Schema::BaseTableCount; ++position) {
         const StructureCheckResult result = CheckBaseTable(*db, Schema::baseTable(position));
         if (result.outcome == StructureCheckResult::Outcome::Failed)
@@ -508,6 +508,14 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
     const QString current = db->path();
     if (SameFile(copy, current)) {
         prompt.message(QStringLiteral("Выбран файл открытой базы данных. Выберите копию."), Prompt::Icon::Warning);
+        return false;
+    }
+    // A copy another running copy of the program has open is that copy's database, whatever it holds.
+    if (DatabaseHold::heldElsewhere(copy)) {
+        prompt.message(QStringLiteral("Не удалось восстановить базу данных из копии %1: %2. Закройте ее в той копии "
+                                      "программы и повторите восстановление.")
+                           .arg(native(copy), DatabaseHold::writeRefusal(copy)),
+            Prompt::Icon::Warning);
         return false;
     }
     showStep(prompt, QStringLiteral("Проверка копии базы данных..."), 0, 3);

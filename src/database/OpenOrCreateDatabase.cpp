@@ -11,6 +11,7 @@
 #include "database/TemporaryFiles.h"
 #include "database/VerifiedStructure.h"
 #include "sql/Database.h"
+#include "sql/DatabaseHold.h"
 #include "sql/Sql.h"
 #include "store/LotTotals.h"
 
@@ -234,6 +235,9 @@ void ReportOpenFailure(Prompt& prompt, const QString& path, const Database::Fail
                            "копия программы могла бы одновременно записывать в него. Поместите файл в папку на "
                            "локальном диске и запустите программу снова.")
                 .arg(path, failure.description));
+    else if (failure.openHere)
+        showError(
+            prompt, QStringLiteral("Файл базы данных %1 не открыт второй раз: %2.").arg(path, failure.description));
     else if (failure.locked())
         inUse(prompt, path);
     else if (failure.readOnly())
@@ -242,21 +246,12 @@ void ReportOpenFailure(Prompt& prompt, const QString& path, const Database::Fail
         unexpected(prompt, { QString::number(failure.code), failure.description });
 }
 
-bool CreateDatabaseFile(
-    const QString& path, Prompt& prompt, Settings* settings, const DatabaseFilling& fill, bool* foundInPlace)
+bool CreateDatabaseFile(const QString& path, Prompt& prompt, Settings* settings, const DatabaseFilling& fill)
 {
-    if (foundInPlace)
-        *foundInPlace = false;
-    const auto existing = [&] {
-        if (foundInPlace)
-            *foundInPlace = true;
-        else
-            creationFailed(prompt, systemError(std::make_error_code(std::errc::file_exists)));
+    // SQLite would open an existing file as well; a new database is never written over one, and the
+    // file found is never opened here: it may be this program's own open database.
+    if (RefuseExistingFile(prompt, path))
         return false;
-    };
-    // SQLite would open an existing file as well; a new database is never written over one.
-    if (QFileInfo::exists(path))
-        return existing();
     RemoveTemporaryLeftoversIn(settings, QFileInfo(path).absolutePath());
     // The database holds the users' password hashes and every document: the file is made readable by
     // its owner only (the engine gives its journals the same permissions). Whatever fails, it goes.
@@ -268,15 +263,32 @@ bool CreateDatabaseFile(
     }
     if (fill && !fill(temporary.path()))
         return false;
-    // Another copy may have put its new database there while this one filled its own.
-    if (QFileInfo::exists(path))
-        return existing();
+    // Another copy may have put its new database there while this one filled its own: this one is
+    // then the later copy, refused as any second copy is.
+    if (RefuseExistingFile(prompt, path))
+        return false;
     const bool placed = moveIntoPlace(temporary.path(), path, &error);
-    if (!placed && QFileInfo::exists(path))
-        return existing();
+    if (!placed && RefuseExistingFile(prompt, path))
+        return false;
     if (!placed)
         creationFailed(prompt, error);
     return placed;
+}
+
+bool RefuseExistingFile(Prompt& prompt, const QString& path)
+{
+    const QFileInfo found(path);
+    // A link that leads nowhere is a name taken as well.
+    if (!found.exists() && !found.isSymLink())
+        return false;
+    QString reason = DatabaseHold::writeRefusal(path);
+    if (reason.isEmpty())
+        reason = SystemErrors::reason(std::make_error_code(std::errc::file_exists));
+    prompt.message(QStringLiteral("Новую базу данных нельзя создать в файле %1: %2. Для новой базы данных выберите "
+                                  "имя файла, которого еще нет.")
+                       .arg(QDir::toNativeSeparators(path), reason),
+        Prompt::Icon::Warning);
+    return true;
 }
 
 namespace {
@@ -365,6 +377,26 @@ bool writeNewFileStructure(Database& db, Prompt& prompt)
     return true;
 }
 
+// The repair of number texts in a transaction of its own: written whole or not at all.
+bool repairNumberTextsAlone(Database& db, Prompt& prompt)
+{
+    EngineError error;
+    if (!ExecuteStructure(db, QStringLiteral("BEGIN"), &error)) {
+        unexpected(prompt, error);
+        return false;
+    }
+    if (!RepairNumberTexts(db, prompt)) {
+        rollBack(db);
+        return false;
+    }
+    if (!ExecuteStructure(db, QStringLiteral("COMMIT"), &error)) {
+        unexpected(prompt, error);
+        rollBack(db);
+        return false;
+    }
+    return true;
+}
+
 bool openMode(const QString& path, Prompt& prompt)
 {
     if (!QFileInfo::exists(path)) {
@@ -399,13 +431,27 @@ bool openMode(const QString& path, Prompt& prompt)
     }
 
     const bool stamped = !newer && version && *version == Version::Number;
-    if (stamped && verifiedBefore(*db, stored))
-        // Only the energy shares look at rows; menu types made since the last open get theirs.
-        return CloseEnergyShares(*db, prompt, false);
-    if (!ExecuteStructure(*db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous.value().toInt()))) {
+    const auto syncsBack = [&] {
+        if (ExecuteStructure(*db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous.value().toInt())))
+            return true;
         checkFailed(prompt);
         return false;
+    };
+    if (stamped && verifiedBefore(*db, stored)) {
+        // Texts in number columns may have been written since the structure was verified (an import, an
+        // older copy): they are repaired whenever one is found, all or nothing.
+        const std::optional<bool> texts = HasNumberTexts(*db);
+        if (!texts) {
+            checkFailed(prompt);
+            return false;
+        }
+        if (*texts && !(syncsBack() && repairNumberTextsAlone(*db, prompt)))
+            return false;
+        // Only the energy shares look at rows; menu types made since the last open get theirs.
+        return CloseEnergyShares(*db, prompt, false);
     }
+    if (!syncsBack())
+        return false;
     if (VerifiedStructure::isUntouchedNewFile(*db))
         return writeNewFileStructure(*db, prompt);
 

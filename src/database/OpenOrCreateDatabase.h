@@ -30,8 +30,8 @@ using DatabaseFilling = std::function<bool(const QString& temporaryPath)>;
 
 // Makes a new database file at `path`, all or nothing: an interrupted or failed creation never
 // leaves a file at `path`, so that the next start does not meet a half-made database.
-//  1. A file at `path` is refused. What killed copies of the program left in its folder is removed
-//     (RemoveTemporaryLeftoversIn).
+//  1. A file at `path` is refused (RefuseExistingFile) and left as it was, never opened. What killed
+//     copies of the program left in its folder is removed (RemoveTemporaryLeftoversIn).
 //  2. The file is built under a temporary name beside it (a StagedFile noted in `settings`, when
 //     given; a person's file or link of any name is never touched): the 36 base tables and one empty
 //     INF row are written in one transaction and the connection is closed.
@@ -39,14 +39,15 @@ using DatabaseFilling = std::function<bool(const QString& temporaryPath)>;
 //     (OpenOrCreateDatabase(temporaryPath, false, prompt)) and then writes the new database's
 //     first rows.
 //  4. Only when all of this succeeded is the file moved to `path`; a file that appeared at `path`
-//     meanwhile is not replaced.
+//     meanwhile (another copy creating the same database at once) is not replaced but refused as in 1.
 // On any failure the temporary file is removed. Failures of steps 1, 2 and 4 are shown through
-// `prompt` with the creation message and the engine's (or the system's) reason. With `foundInPlace`,
-// a file at `path` (in step 1, or made there by another copy meanwhile, in step 4) is no failure to
-// show: *foundInPlace is set and false returned, so that the caller opens that file instead.
-// Returns true when the finished file is at `path`.
-[[nodiscard]] bool CreateDatabaseFile(const QString& path, Prompt& prompt, Settings* settings,
-    const DatabaseFilling& fill = {}, bool* foundInPlace = nullptr);
+// `prompt`. Returns true when the finished file is at `path`.
+[[nodiscard]] bool CreateDatabaseFile(
+    const QString& path, Prompt& prompt, Settings* settings, const DatabaseFilling& fill = {});
+
+// True, having said why, when a file (or a link) stands at `path`, where a new database is to be made:
+// it is the program's open database, another copy's, or simply a file that exists. Opens nothing.
+[[nodiscard]] bool RefuseExistingFile(Prompt& prompt, const QString& path);
 
 // Opens `path` for exclusive use; a refusal is shown through ReportOpenFailure and gives null.
 [[nodiscard]] std::unique_ptr<Database> OpenExclusive(Prompt& prompt, const QString& path);

@@ -12,6 +12,8 @@
 #include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 
+#include <QDir>
+#include <QList>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +39,43 @@ bool numberFlag(const Settings& settings, const QString& section, const QString&
     double n = 0;
     return Settings::parseNumber(settings.text(section, key), &n) && n != 0;
 }
+
+// Settings as they were before they were changed, to be put back.
+class SettingsBackup {
+public:
+    explicit SettingsBackup(Settings& settings)
+        : m_settings(settings)
+    {
+    }
+    // Keeps the value of `key` before its first change.
+    void note(const QString& section, const QString& key)
+    {
+        for (const Kept& kept : std::as_const(m_kept))
+            if (kept.section == section && kept.key == key)
+                return;
+        const bool present = m_settings.contains(section, key);
+        m_kept.append({ section, key, present, present ? m_settings.value(section, key) : QVariant() });
+    }
+    void restore()
+    {
+        for (const Kept& kept : std::as_const(m_kept)) {
+            if (kept.present)
+                m_settings.setValue(kept.section, kept.key, kept.value);
+            else
+                m_settings.remove(kept.section, kept.key);
+        }
+    }
+
+private:
+    struct Kept {
+        QString section;
+        QString key;
+        bool present = false;
+        QVariant value;
+    };
+    Settings& m_settings;
+    QList<Kept> m_kept;
+};
 
 QString shownNumber(double n)
 {
@@ -171,29 +210,56 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             return result;
         }
     }
-    // The password goes first: when it cannot be kept, nothing else is changed either.
-    if (!Secrets::write(settings, session.secrets, kPassword, v.password)) {
-        prompt.message(
-            QStringLiteral("Не удалось зашифровать пароль: параметры не сохранены."), Prompt::Icon::Critical);
-        return result;
-    }
-
-    settings.setValue(Settings::User, QStringLiteral("PrintPMSogls"), flagText(v.printPMSogls));
-    settings.setValue(Settings::Main, kUpdateServer, v.updateServer.trimmed());
-    settings.setValue(Settings::Main, kLogin, v.login);
+    // The settings this OK writes, as they were: a refusal anywhere puts them back, so that the settings
+    // file, what the running program holds and the database change together or not at all.
+    SettingsBackup backup(settings);
+    const bool previousInKeyring = settings.text(Settings::Main, kPassword) == Secrets::KeyringMark;
+    const QString previousPassword = Secrets::read(settings, session.secrets, kPassword);
+    const auto putBack = [&] {
+        // The keyring gets its previous copy back, or loses the new one; the settings get their own text.
+        if (previousInKeyring && !previousPassword.isEmpty())
+            static_cast<void>(Secrets::write(settings, session.secrets, kPassword, previousPassword));
+        else if (!previousInKeyring && session.secrets)
+            session.secrets->remove(kPassword);
+        backup.restore();
+        if (!settings.write())
+            qWarning() << "the settings could not be put back after a refused save of the parameters";
+    };
+    // Writes the settings; false (said) when they cannot be kept, having put them back.
+    const auto writeSettings = [&] {
+        backup.note(Settings::Main, kPassword);
+        if (!Secrets::write(settings, session.secrets, kPassword, v.password)) {
+            putBack();
+            prompt.message(
+                QStringLiteral("Не удалось зашифровать пароль: параметры не сохранены."), Prompt::Icon::Critical);
+            return false;
+        }
+        const auto set = [&](const QString& section, const QString& key, const QVariant& value) {
+            backup.note(section, key);
+            settings.setValue(section, key, value);
+        };
+        set(Settings::User, QStringLiteral("PrintPMSogls"), flagText(v.printPMSogls));
+        set(Settings::Main, kUpdateServer, v.updateServer.trimmed());
+        set(Settings::Main, kLogin, v.login);
+        if (db) {
+            set(Settings::User, QStringLiteral("zapretPlM"), flagText(v.zapretPlM));
+            set(Settings::User, kRounding, QString::number(*digits));
+            set(Settings::User, QStringLiteral("ispAvtRas"), flagText(v.ispAvtRas));
+            set(Settings::Main, kRounding, QString::number(*digits));
+            set(Settings::User, QStringLiteral("ChOdin"), flagText(v.chOdin));
+        }
+        if (settings.write())
+            return true;
+        putBack();
+        prompt.message(QStringLiteral("Не удалось записать файл настроек %1: параметры не сохранены.")
+                           .arg(QDir::toNativeSeparators(settings.fileName())),
+            Prompt::Icon::Critical);
+        return false;
+    };
     if (!db) {
-        settings.sync();
-        result.saved = true;
+        result.saved = writeSettings();
         return result;
     }
-
-    settings.setValue(Settings::User, QStringLiteral("zapretPlM"), flagText(v.zapretPlM));
-    settings.setValue(Settings::User, kRounding, QString::number(*digits));
-    settings.setValue(Settings::User, QStringLiteral("ispAvtRas"), flagText(v.ispAvtRas));
-    settings.setValue(Settings::Main, kRounding, QString::number(*digits));
-    session.startup.RoundingDigits = *digits;
-    settings.setValue(Settings::User, QStringLiteral("ChOdin"), flagText(v.chOdin));
-    settings.sync();
 
     // A switch that cannot be read counts as changed, so that the window is set to it anyway. The store
     // switch must be read: the day menus' price methods are kept by it.
@@ -204,8 +270,6 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             Prompt::Icon::Critical);
         return result;
     }
-    result.storeChanged = *storedStore != v.vestSkl;
-    result.seasonChanged = !storedSeason || *storedSeason != v.sezonnost;
 
     const qint64 timeout = typedTimeout == 0 ? DefaultTimeout : typedTimeout;
     const auto b = [](bool on) { return Sql::boolValue(on); };
@@ -221,12 +285,23 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
                 b(v.sezonnost), timeout });
     // A day menu's filtr is the item number in a list that the store switch changes: each keeps its method.
     const auto moved = written ? KeepDayMenuPriceMethods(*db, *storedStore, v.vestSkl) : std::nullopt;
-    written = moved && guard.commit();
-    if (!written) {
+    if (!moved) {
         prompt.message(watch.told(QStringLiteral("Не удалось сохранить параметры базы данных: изменения не внесены.")),
             Prompt::Icon::Critical);
         return result;
     }
+    // The settings are written last of all but the commit, whose refusal puts them back.
+    if (!writeSettings())
+        return result;
+    if (!guard.commit()) {
+        putBack();
+        prompt.message(watch.told(QStringLiteral("Не удалось сохранить параметры базы данных: изменения не внесены.")),
+            Prompt::Icon::Critical);
+        return result;
+    }
+    session.startup.RoundingDigits = *digits;
+    result.storeChanged = *storedStore != v.vestSkl;
+    result.seasonChanged = !storedSeason || *storedSeason != v.sezonnost;
     result.saved = true;
     result.databaseWritten = true;
     if (!moved->isEmpty())

@@ -143,6 +143,12 @@ void Settings::sync()
     m_settings->sync();
 }
 
+bool Settings::write()
+{
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
 QString Settings::fileName() const
 {
     return m_settings->fileName();

@@ -34,6 +34,8 @@ public:
     void setValue(const QString& section, const QString& key, const QVariant& value);
     void remove(const QString& section, const QString& key);
     void sync();
+    // Writes the settings to their file now; false when the file could not be written.
+    [[nodiscard]] bool write();
     QString fileName() const;
 
     // Parses a stored number as the person may have typed it: "2.5", "2,5", " 3 ".

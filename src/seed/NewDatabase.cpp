@@ -282,37 +282,26 @@ int CreateNewDatabase(Session& session, const QString& path, NewDatabaseHost& ho
 {
     Prompt& prompt = *session.prompt;
     bool progressShown = false;
-    bool foundInPlace = false;
-    const bool created = CreateDatabaseFile(
-        path, prompt, session.settings,
-        [&](const QString& temporary) {
-            session.databaseLife.SeedingDatabase = false;
-            if (!OpenOrCreateDatabase(temporary, false, prompt))
-                return false;
-            std::unique_ptr<Database> db = OpenExclusive(prompt, temporary);
-            if (!db)
-                return false;
-            NewDatabaseAnswers answers;
-            // A cancelled questionnaire ends the creation without a word.
-            if (!host.askParameters(answers))
-                return false;
-            progressShown = true;
-            const bool filled = fill(session, *db, host, answers, packageFolder);
-            db->close();
-            return filled;
-        },
-        &foundInPlace);
+    const bool created = CreateDatabaseFile(path, prompt, session.settings, [&](const QString& temporary) {
+        session.databaseLife.SeedingDatabase = false;
+        if (!OpenOrCreateDatabase(temporary, false, prompt))
+            return false;
+        std::unique_ptr<Database> db = OpenExclusive(prompt, temporary);
+        if (!db)
+            return false;
+        NewDatabaseAnswers answers;
+        // A cancelled questionnaire ends the creation without a word.
+        if (!host.askParameters(answers))
+            return false;
+        progressShown = true;
+        const bool filled = fill(session, *db, host, answers, packageFolder);
+        db->close();
+        return filled;
+    });
     if (progressShown)
         host.closeProgress();
-    // Another copy made the database first (two copies started at once in one program folder): that
-    // one is opened as any start opens a database, or refused while the other copy has it open.
-    if (!created && foundInPlace) {
-        qCWarning(lcNewDatabase).noquote() << "a database appeared at" << path << "while this one was made";
-        if (!OpenOrCreateDatabase(path, false, prompt))
-            return 0;
-    } else if (!created) {
+    if (!created)
         return 0;
-    }
 
     // The new file takes the place of the database open so far.
     CloseDatabase(session);

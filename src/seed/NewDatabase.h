@@ -50,8 +50,8 @@ QString NewDatabaseProgressText();
 // its days, the dish-to-menu-type links and the final check. The file is built under a temporary
 // name and put at `path` only when all of it succeeded, so a cancelled questionnaire or a failure
 // leaves no file. The database open before the call stays open until the new one is in place.
-// A database another copy put at `path` first (two copies making one at once) is opened instead, as a
-// start opens one, or refused as a file in use while that copy has it open.
+// A file at `path` is refused with its reason and left as it was, never opened, and so is one another
+// copy put there first (two copies making one at once); the settings and the open database stay.
 // Returns -1 when the new file is at `path` and open (exclusive) as session.CurrentDatabase; 0 after
 // a cancelled questionnaire (nothing shown) or a failure (reported through session.prompt).
 // `packageFolder` is where the standard data packages are looked for (empty: the program's).

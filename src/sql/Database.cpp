@@ -233,6 +233,13 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
     };
     if (!options.create && !QFileInfo::exists(path))
         return fail(QSqlError(), QStringLiteral("file not found"));
+    // The program's open database is never opened a second time, by whatever name.
+    if (DatabaseHold::inUseHere(path)) {
+        failure.openHere = true;
+        failure.description = DatabaseHold::openHereReason();
+        qCWarning(lcDatabase).noquote() << "open" << path << "refused: this program has it open";
+        return nullptr;
+    }
     // The hold comes first: a file another copy of the program holds is never opened at all, and one
     // that cannot be held is not opened for writing, since nothing would then keep a second copy out.
     DatabaseHold::Result held = DatabaseHold::take(path, options.exclusive, options.create);
@@ -318,6 +325,10 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
             return fail(e, e.text());
         }
     }
+    if (options.exclusive && result->m_hold) {
+        result->m_hold->noteExclusiveConnection(true);
+        result->m_exclusiveNoted = true;
+    }
     return result;
 }
 
@@ -335,6 +346,9 @@ void Database::close()
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
     // Let go only once the engine has closed the file.
+    if (m_exclusiveNoted)
+        m_hold->noteExclusiveConnection(false);
+    m_exclusiveNoted = false;
     m_hold.reset();
 }
 

@@ -39,6 +39,9 @@ public:
         // No hold against other copies of the program could be taken (the description says why): the
         // file was not opened for writing.
         bool unheld = false;
+        // The file is this program's open database (whatever name reached it): a second connection
+        // to it is never opened, since its failure would end the engine's own locks on the file.
+        bool openHere = false;
     };
 
     // Opens (or creates) the file. On failure returns null and, when given, sets *error
@@ -98,4 +101,6 @@ private:
     std::shared_ptr<TableChangeState> m_changes;
     std::shared_ptr<DatabaseHold> m_hold;
     int m_depth = 0;
+    // Counted with the hold as a connection for exclusive use (see DatabaseHold::inUseHere).
+    bool m_exclusiveNoted = false;
 };

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcDatabaseHold, "edokron.databasehold")
 
@@ -19,6 +20,10 @@ struct Entry {
     int fd = -1;
     bool exclusive = false;
     int users = 0;
+    // The engine's connections of this process that hold the file for exclusive use.
+    int exclusiveConnections = 0;
+    // Further descriptors of the same file opened by a race of names, closed with the hold.
+    std::vector<int> spare;
 };
 
 // The byte the hold locks: far past any page of a database (the engine's own lock bytes sit at 1 GiB)
@@ -89,6 +94,35 @@ DatabaseHold::Result DatabaseHold::take(const QString& databasePath, bool exclus
         return result;
     };
     const QByteArray name = QFile::encodeName(databasePath);
+    std::lock_guard<std::mutex> guard(registryMutex());
+    auto& entries = registry<Key>();
+    // Another connection of this process to a held file shares its hold.
+    const auto joinHeld = [&](Entry& entry, const Key& key) {
+        if (exclusive && !entry.exclusive) {
+            if (!lockHold(entry.fd, true)) {
+                const int error = errno;
+                if (error == EBADF) {
+                    result.outcome = Outcome::ReadOnly; // held through a description that only reads
+                    return result;
+                }
+                if (!refusal(error))
+                    return unavailable(error);
+                result.outcome = Outcome::Refused;
+                return result;
+            }
+            entry.exclusive = true;
+        }
+        ++entry.users;
+        result.outcome = Outcome::Held;
+        result.hold.reset(new DatabaseHold(key));
+        return result;
+    };
+    // A file this process holds already is never opened again: closing that second descriptor would
+    // end every POSIX lock of the process on the file, the engine's own included.
+    if (const std::optional<Key> known = identity<Key>(databasePath)) {
+        if (const auto found = entries.find(*known); found != entries.end())
+            return joinHeld(found->second, *known);
+    }
     // The file itself is opened (following a link to it): its identity, not its name, is held. Only
     // an exclusive hold needs to write; a shared one may be a file the person can only read.
     int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
@@ -118,31 +152,11 @@ DatabaseHold::Result DatabaseHold::take(const QString& databasePath, bool exclus
         return cannotOpen(ENODEV);
     }
     const Key key { static_cast<unsigned long long>(opened.st_dev), static_cast<unsigned long long>(opened.st_ino) };
-    std::lock_guard<std::mutex> guard(registryMutex());
-    auto& entries = registry<Key>();
     if (const auto found = entries.find(key); found != entries.end()) {
-        // The held description stays; this second one is closed before the engine has the file, so
-        // its close ends nothing of this process's.
-        ::close(fd);
-        Entry& entry = found->second;
-        if (exclusive && !entry.exclusive) {
-            if (!lockHold(entry.fd, true)) {
-                const int error = errno;
-                if (error == EBADF) {
-                    result.outcome = Outcome::ReadOnly; // held through a description that only reads
-                    return result;
-                }
-                if (!refusal(error))
-                    return unavailable(error);
-                result.outcome = Outcome::Refused;
-                return result;
-            }
-            entry.exclusive = true;
-        }
-        ++entry.users;
-        result.outcome = Outcome::Held;
-        result.hold.reset(new DatabaseHold(key));
-        return result;
+        // A held file put under this name between the look and the open: this descriptor is kept with
+        // the held one and closed only when the hold ends, so that its close ends nothing early.
+        found->second.spare.push_back(fd);
+        return joinHeld(found->second, key);
     }
     if (!lockHold(fd, exclusive)) {
         const int error = errno;
@@ -152,7 +166,7 @@ DatabaseHold::Result DatabaseHold::take(const QString& databasePath, bool exclus
         result.outcome = Outcome::Refused;
         return result;
     }
-    entries[key] = Entry { fd, exclusive, 1 };
+    entries[key] = Entry { fd, exclusive, 1, 0, {} };
     result.outcome = Outcome::Held;
     result.hold.reset(new DatabaseHold(key));
     return result;
@@ -167,6 +181,30 @@ bool DatabaseHold::heldHere(const QString& path)
     return registry<Key>().count(*key) > 0;
 }
 
+bool DatabaseHold::inUseHere(const QString& path)
+{
+    const std::optional<Key> key = identity<Key>(path);
+    if (!key)
+        return false;
+    std::lock_guard<std::mutex> guard(registryMutex());
+    const auto& entries = registry<Key>();
+    const auto found = entries.find(*key);
+    return found != entries.end() && found->second.exclusiveConnections > 0;
+}
+
+void DatabaseHold::noteExclusiveConnection(bool opened)
+{
+    std::lock_guard<std::mutex> guard(registryMutex());
+    auto& entries = registry<Key>();
+    if (const auto found = entries.find(m_key); found != entries.end())
+        found->second.exclusiveConnections += opened ? 1 : -1;
+}
+
+QString DatabaseHold::openHereReason()
+{
+    return QStringLiteral("это открытая база данных программы");
+}
+
 QString DatabaseHold::heldHereReason()
 {
     return QStringLiteral("это открытая база данных программы, а не файл для чтения");
@@ -175,7 +213,7 @@ QString DatabaseHold::heldHereReason()
 QString DatabaseHold::writeRefusal(const QString& path)
 {
     if (heldHere(path))
-        return QStringLiteral("это открытая база данных программы");
+        return openHereReason();
     if (heldElsewhere(path))
         return QStringLiteral("этот файл открыт другой копией программы");
     return {};
@@ -209,5 +247,7 @@ DatabaseHold::~DatabaseHold()
     // Only once every connection of this process to the file is closed: this close ends the engine's
     // POSIX locks of the process on the file as well as the hold.
     ::close(found->second.fd);
+    for (const int spare : found->second.spare)
+        ::close(spare);
     entries.erase(found);
 }

@@ -50,6 +50,14 @@ public:
     // database. Such a file is read only through the engine: any other reader's close would end the
     // engine's own locks. Opens nothing.
     [[nodiscard]] static bool heldHere(const QString& path);
+    // Whether this process has the file at `path` (by its identity) open through the engine for
+    // exclusive use: the program's open database. No second connection is opened to such a file.
+    [[nodiscard]] static bool inUseHere(const QString& path);
+    // Why such a file is not opened again, as a clause of a message.
+    static QString openHereReason();
+    // Counts a connection of the engine holding this file for exclusive use, as it opens and closes.
+    void noteExclusiveConnection(bool opened);
+
     // Why a reader refuses such a file, as a clause of its message.
     static QString heldHereReason();
 

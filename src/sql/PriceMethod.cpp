@@ -57,29 +57,36 @@ std::optional<QList<MovedPriceMethod>> KeepDayMenuPriceMethods(Database& db, boo
     QList<MovedPriceMethod> moved;
     if (wasAccounting == accounting)
         return moved;
-    struct Row {
-        qint64 id;
-        QVariant stored;
-        QString number;
-        QDate date;
-    };
-    QList<Row> rows;
-    if (!Sql::forEachRow(
-            db, u"SELECT id, filtr, nom, ddate FROM day_menu ORDER BY ddate, id"_s, {}, [&](const QSqlQuery& q) {
-                rows.append({ q.value(0).toLongLong(), q.value(1), q.value(2).toString(), Sql::toDate(q.value(3)) });
+    // The item number each stored value names in the old list, as PriceMethodOfItem reads it: a whole
+    // number of an entry, else the first entry (0).
+    const QList<PriceMethod> was = OfferedPriceMethods(wasAccounting);
+    const QList<PriceMethod> offered = OfferedPriceMethods(accounting);
+    const QString oldItem = u"(CASE WHEN typeof(filtr) IN ('integer', 'real') AND round(filtr) BETWEEN 0 AND %1 "
+                            u"THEN CAST(round(filtr) AS INTEGER) ELSE 0 END)"_s.arg(was.size() - 1);
+    // Each old item's number in the new list; a method the new list lacks takes its first entry.
+    QStringList cases;
+    QStringList movedItems;
+    for (qsizetype item = 0; item < was.size(); ++item) {
+        const PriceMethod now = offered.contains(was.at(item)) ? was.at(item) : offered.first();
+        cases << u"WHEN %1 THEN %2"_s.arg(item).arg(PriceMethodItem(now, accounting));
+        if (now != was.at(item))
+            movedItems << QString::number(item);
+    }
+    const QString newItem = u"(CASE %1 %2 END)"_s.arg(oldItem, cases.join(QLatin1Char(' ')));
+    // Only the day menus whose method changes are read, to be told; the rest are rewritten by one
+    // statement.
+    if (!movedItems.isEmpty()
+        && !Sql::forEachRow(db,
+            u"SELECT id, nom, ddate, %1 FROM day_menu WHERE %1 IN (%2) ORDER BY ddate, id"_s.arg(
+                oldItem, movedItems.join(QLatin1Char(','))),
+            {}, [&](const QSqlQuery& q) {
+                const PriceMethod from = was.at(q.value(3).toInt());
+                moved.append({ q.value(0).toLongLong(), q.value(1).toString().trimmed(), Sql::toDate(q.value(2)), from,
+                    offered.first() });
             }))
         return std::nullopt;
-    const QList<PriceMethod> offered = OfferedPriceMethods(accounting);
-    for (const Row& row : std::as_const(rows)) {
-        const PriceMethod was = PriceMethodOfItem(row.stored, wasAccounting);
-        const PriceMethod now = offered.contains(was) ? was : offered.first();
-        const int item = PriceMethodItem(now, accounting);
-        if (!Sql::execute(
-                db, u"UPDATE day_menu SET filtr = ? WHERE id = ? AND filtr IS NOT ?"_s, { item, row.id, item }))
-            return std::nullopt;
-        if (now != was)
-            moved.append({ row.id, row.number.trimmed(), row.date, was, now });
-    }
+    if (!Sql::execute(db, u"UPDATE day_menu SET filtr = %1 WHERE filtr IS NOT %1"_s.arg(newItem)))
+        return std::nullopt;
     return moved;
 }
 

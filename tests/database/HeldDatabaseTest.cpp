@@ -114,6 +114,25 @@ TEST_F(HeldDatabase, ARestoreKeepsThePlaceHeldWhileItReplacesTheFile)
     EXPECT_EQ(SecondCopy::open(path), SecondCopy::Outcome::Opened);
 }
 
+// "Восстановить" given another running copy's database names it as such, and touches neither file.
+TEST_F(HeldDatabase, ARestoreFromAnotherCopysDatabaseNamesThatCopy)
+{
+    const QString other = env.file("другая.db");
+    ASSERT_TRUE(CopyDatabase(env.session(), other));
+    SecondCopy::Holder holder(other);
+    ASSERT_TRUE(holder.holding());
+    env.prompt().messages.clear();
+    EXPECT_FALSE(RestoreDatabase(env.session(), other, QDateTime(QDate(2026, 12, 13), QTime(15, 30))));
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { "Не удалось восстановить базу данных из копии " + other
+            + ": этот файл открыт другой копией программы. Закройте ее в той копии программы и повторите "
+              "восстановление." });
+    ASSERT_TRUE(env.session().db());
+    EXPECT_EQ(env.session().db()->path(), path);
+    EXPECT_EQ(SecondCopy::writeThroughTheEngineAlone(path), SecondCopy::Outcome::Refused);
+    EXPECT_TRUE(holder.end());
+}
+
 // A copy or a new database written over a file that another copy of the program has open would be lost
 // to that copy, and its later work with it: the file is left alone, and the reason told.
 TEST_F(HeldDatabase, NoFileIsWrittenOverADatabaseAnotherCopyHasOpen)

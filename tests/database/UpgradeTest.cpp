@@ -1,9 +1,12 @@
 // Bringing older files up to date: later columns and the values of old rows, the retyping of sums,
 // costs and texts, and the seed rows of newly created tables.
+#include "database/DatabaseFile.h"
 #include "database/LaterColumns.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "database/SchemaCatalog.h"
 #include "database/TableDeclaration.h"
+#include "database/VerifiedStructure.h"
+#include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/QueryRows.h"
@@ -352,6 +355,58 @@ TEST(Retyping, NumberTextsOfEarlierVersionsBecomeNumbers)
     EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT qv, typeof(qv) FROM vitamin_report")), QStringLiteral("0.375|real"));
     EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT cost, typeof(cost) FROM card_recipes WHERE cname = 'карта'")),
         QStringLiteral("1234.5|real"));
+}
+
+// A file of this version, verified at its last open, may still hold such texts (written since by an
+// import or an older copy): the open that finds one repairs them all, or, refused, none.
+TEST(Retyping, NumberTextsInAnUpToDateFileAreRepairedAtTheOpenAllOrNothing)
+{
+    TestEnvironment env;
+    const QString path = env.createDatabase("zmt.db").path();
+    ASSERT_TRUE(Sql::execute(*env.session().db(),
+        QStringLiteral("INSERT INTO storage (id_product, sum_NDS) VALUES (1, '65,964'), (2, 65.96), (3, 65.96)")));
+    ASSERT_TRUE(Sql::execute(
+        *env.session().db(), QStringLiteral("INSERT INTO vitamin_report (quantity_eatings, qv) VALUES (3, '0,375')")));
+    ASSERT_TRUE(Sql::execute(
+        *env.session().db(), QStringLiteral("INSERT INTO card_recipes (cname, cost) VALUES ('карта', '1 234,5')")));
+    const auto refuseCards = [](Database& db, bool on) {
+        run(db,
+            { on ? QStringLiteral("CREATE TRIGGER no_cost BEFORE UPDATE OF cost ON card_recipes "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                 : QStringLiteral("DROP TRIGGER no_cost") });
+        // Noted as verified, as an open of this program would have left it.
+        const auto current = VerifiedStructure::fingerprint(db);
+        ASSERT_TRUE(current && VerifiedStructure::storeFingerprint(db, *current));
+    };
+    refuseCards(*env.session().db(), true);
+    CloseDatabase(env.session());
+    const auto texts = [&] {
+        auto db = openFile(path);
+        return rowsOf(*db,
+            QStringLiteral("SELECT (SELECT group_concat(typeof(sum_NDS)) FROM storage) || ' ' || "
+                           "(SELECT typeof(qv) FROM vitamin_report) || ' ' || "
+                           "(SELECT typeof(cost) FROM card_recipes WHERE cname = 'карта')"));
+    };
+    // The repair of the last column refused: the file is not opened and keeps every text.
+    EXPECT_FALSE(OpenDatabaseForUse(env.session(), path));
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { "Не удалось обновить структуру таблицы card_recipes. Продолжение работы с базой данных "
+                      "невозможно!" });
+    EXPECT_EQ(texts(), QStringLiteral("text,real,real text text"));
+    {
+        auto db = openFile(path);
+        refuseCards(*db, false);
+    }
+    env.prompt().messages.clear();
+    ASSERT_TRUE(OpenDatabaseForUse(env.session(), path));
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+    Database& db = *env.session().db();
+    // Money to the kopeck: three lots of 65,96, which sum to 197,88.
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT sum_NDS, typeof(sum_NDS) FROM storage ORDER BY id_product")),
+        QStringLiteral("65.96|real;65.96|real;65.96|real"));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT qv FROM vitamin_report")), QStringLiteral("0.375"));
+    EXPECT_EQ(
+        rowsOf(db, QStringLiteral("SELECT cost FROM card_recipes WHERE cname = 'карта'")), QStringLiteral("1234.5"));
 }
 
 TEST(SeedRows, NewFileGetsTheFirstRows)

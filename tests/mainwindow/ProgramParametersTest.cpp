@@ -7,6 +7,7 @@
 #include "sql/Sql.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,6 +185,67 @@ TEST_F(Parameters, TheStoreSwitchKeepsEveryDayMenusPriceMethod)
     // Saved unchanged, the switch moves no day menu.
     ASSERT_TRUE(SaveParameters(env.session(), v).saved);
     EXPECT_EQ(ReadDayMenuPriceMethod(*db, menus.at(2)), PriceMethod::PlannedCards);
+}
+
+// OK is all or nothing: a database write refused (on the organisation's row, or on a day menu while the
+// store switch keeps their price methods) leaves the settings file, the rounding the running program
+// uses and the database as they were.
+TEST_F(Parameters, ARefusedDatabaseWriteLeavesEverySettingAsBefore)
+{
+    ASSERT_TRUE(Sql::execute(*db, "UPDATE INF SET VestSkl = -1"));
+    ASSERT_TRUE(Sql::execute(*db, "INSERT INTO day_menu (ddate, nom, filtr) VALUES ('2026-12-10', '1', 2)"));
+    ParameterValues first = valid();
+    first.vestSkl = true;
+    ASSERT_TRUE(SaveParameters(env.session(), first).saved);
+    const ParameterValues before = LoadParameters(env.session());
+    const int rounding = env.session().startup.RoundingDigits;
+    const auto settingsFile = [&] {
+        env.settings().sync();
+        QFile f(env.settings().fileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray settingsBefore = settingsFile();
+    const auto everything = [&] {
+        return LookupValue(db,
+            "SELECT (SELECT group_concat(quote(filtr)) FROM day_menu) || ' ' || "
+            "(SELECT quote(VestSkl) || quote(Galka) || quote(NDS_PR) FROM INF) AS v",
+            "v")
+            .value();
+    };
+    const QVariant databaseBefore = everything();
+    for (const char* refused : { "INF", "day_menu" }) {
+        SCOPED_TRACE(refused);
+        ASSERT_TRUE(Sql::execute(*db,
+            QStringLiteral("CREATE TRIGGER refused BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                .arg(refused)));
+        env.prompt().messages.clear();
+        ParameterValues changed = valid();
+        changed.vestSkl = false;
+        changed.galka = !before.galka;
+        changed.ndsPercent = "10";
+        changed.rounding = "5";
+        changed.chOdin = !before.chOdin;
+        changed.zapretPlM = !before.zapretPlM;
+        changed.ispAvtRas = !before.ispAvtRas;
+        changed.printPMSogls = !before.printPMSogls;
+        changed.updateServer = "https://drugoy.example/";
+        changed.login = "drugoy";
+        changed.password = "другой";
+        EXPECT_FALSE(SaveParameters(env.session(), changed).saved);
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_EQ(env.prompt().messages.first().text,
+            "Не удалось сохранить параметры базы данных: изменения не внесены (данные нарушают ограничение базы "
+            "данных).");
+        EXPECT_EQ(settingsFile(), settingsBefore);
+        EXPECT_EQ(env.session().startup.RoundingDigits, rounding);
+        EXPECT_EQ(everything(), databaseBefore);
+        const ParameterValues after = LoadParameters(env.session());
+        EXPECT_EQ(after.rounding, before.rounding);
+        EXPECT_EQ(after.chOdin, before.chOdin);
+        EXPECT_EQ(after.password, before.password);
+        EXPECT_EQ(after.login, before.login);
+        ASSERT_TRUE(Sql::execute(*db, "DROP TRIGGER refused"));
+    }
 }
 
 TEST_F(Parameters, RoundingTextMustBeAWholeNumberFromOneToFive)

@@ -5,6 +5,7 @@
 #include "StdData.h"
 #include "app/Startup.h"
 #include "common/Version.h"
+#include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "formats/Packages.h"
 #include "money/Money.h"
@@ -14,6 +15,7 @@
 #include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "support/FaultyFiles.h"
+#include "support/SecondCopy.h"
 #include "support/TestEnvironment.h"
 
 #include "SourceDataDir.h"
@@ -22,7 +24,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
+#include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -281,34 +285,103 @@ TEST_F(NewDatabaseTest, AnExistingFileIsRefused)
     EXPECT_EQ(env.prompt().messages.size(), 1);
 }
 
-// Where another copy started by the tests below makes its new database: the program folder, the
-// package folder and the file's name.
-const char* const kCopyFolder = "EDOKRON_COPY_FOLDER";
-const char* const kCopyPackages = "EDOKRON_COPY_PACKAGES";
-const char* const kCopyFile = "EDOKRON_COPY_FILE";
-
-// Another copy of the program making a new database: started by the tests below as a process of its
-// own (a copy of its own, as two copies started at once are), skipped in an ordinary run.
-TEST(AnotherCopy, MakesANewDatabase)
+// "Создать базу данных" given a file that exists refuses it with its reason and opens nothing: the
+// program's open database by any name keeps the engine's own locks (a writer beside it is still
+// refused), another copy's stays that copy's, and last year's database is not taken for a new one. The
+// file, the settings and the open database stay as they were.
+TEST_F(NewDatabaseTest, AFileThatExistsIsRefusedByAnyNameAndNothingChanges)
 {
-    if (!qEnvironmentVariableIsSet(kCopyFolder))
-        GTEST_SKIP() << "run by the tests of two copies making a database at once";
-    TestEnvironment env;
-    env.session().folder = ProgramFolder(qEnvironmentVariable(kCopyFolder));
-    ScriptedHost host;
-    EXPECT_EQ(CreateNewDatabase(env.session(), env.session().folder.file(qEnvironmentVariable(kCopyFile)), host,
-                  qEnvironmentVariable(kCopyPackages)),
-        -1);
-    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+    const QString open = env.session().db()->path();
+    const QString lastYear = env.file(QStringLiteral("Прошлый год.db"));
+    ASSERT_TRUE(CopyDatabase(env.session(), lastYear));
+    const QString another = env.file(QStringLiteral("другая/zmt.db"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(another).absolutePath()));
+    ASSERT_TRUE(CopyDatabase(env.session(), another));
+    SecondCopy::Holder holder(another);
+    ASSERT_TRUE(holder.holding());
+    const auto link = [&](const QString& target, const QString& name, bool hard) {
+        const QString made = env.file(name);
+        const QByteArray from = QFile::encodeName(target);
+        const QByteArray to = QFile::encodeName(made);
+        EXPECT_EQ(hard ? ::link(from.constData(), to.constData()) : ::symlink(from.constData(), to.constData()), 0);
+        return made;
+    };
+    const QString folderLink = link(env.folder(), QStringLiteral("ссылка"), false);
+    const QString here = QStringLiteral("это открытая база данных программы");
+    const struct {
+        const char* name;
+        QString path;
+        QString reason;
+    } cases[] = {
+        { "the open database", open, here },
+        { "a hard link to it", link(open, QStringLiteral("жесткая.db"), true), here },
+        { "a symlink to it", link(open, QStringLiteral("символическая.db"), false), here },
+        { "it through a linked folder", folderLink + QLatin1Char('/') + QFileInfo(open).fileName(), here },
+        { "another copy's database", another, QStringLiteral("этот файл открыт другой копией программы") },
+        { "last year's database", lastYear, QStringLiteral("файл уже существует") },
+    };
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompt().messages.clear();
+        host.asked = false;
+        env.settings().sync();
+        const QByteArray settings = bytes(env.settings().fileName());
+        const auto changed = QFileInfo(c.path).fileTime(QFileDevice::FileModificationTime);
+        const QByteArray before = c.reason == here ? QByteArray() : bytes(c.path);
+        EXPECT_EQ(CreateNewDatabase(env.session(), c.path, host, packages), 0);
+        EXPECT_FALSE(host.asked);
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_TRUE(env.prompt().messages.first().text.contains(c.reason))
+            << env.prompt().messages.first().text.toStdString();
+        EXPECT_EQ(QFileInfo(c.path).fileTime(QFileDevice::FileModificationTime), changed);
+        if (c.reason != here) {
+            EXPECT_EQ(bytes(c.path), before);
+        }
+        env.settings().sync();
+        EXPECT_EQ(bytes(env.settings().fileName()), settings);
+        ASSERT_TRUE(env.session().db());
+        EXPECT_EQ(env.session().db()->path(), open);
+        EXPECT_EQ(CountRows(env.session().db(), QStringLiteral("SELECT 1 FROM INF")), 1);
+        // Read through the engine only: any other reader here would end its locks.
+        EXPECT_EQ(SecondCopy::writeThroughTheEngineAlone(open), SecondCopy::Outcome::Refused);
+        EXPECT_EQ(SecondCopy::open(another), SecondCopy::Outcome::Refused);
+    }
+    EXPECT_TRUE(holder.end());
 }
 
+// Where another copy started by the tests below makes its new database: the program folder and the
+// package folder (the file is the copy's own).
+const char* const kCopyFolder = "EDOKRON_COPY_FOLDER";
+const char* const kCopyPackages = "EDOKRON_COPY_PACKAGES";
+
+// Another copy of the program making a new database at `path`, as a process of its own (two copies
+// started at once are): exits 0 when its database is made and open, nothing said.
+int makeANewDatabase(const QString& path)
+{
+    TestEnvironment env;
+    env.session().folder = ProgramFolder(qEnvironmentVariable(kCopyFolder));
+    PresetNewDatabaseHost host;
+    const int created = CreateNewDatabase(env.session(), path, host, qEnvironmentVariable(kCopyPackages));
+    const QStringList said = env.prompt().messageTexts();
+    std::fputs(said.join(u'\n').toStdString().c_str(), stdout);
+    return created == -1 && said.isEmpty() ? 0 : 1;
+}
+const bool kMakesANewDatabase = SecondCopy::addPart("new-database", makeANewDatabase);
+
 // Two copies making a database in one program folder at once: the other copy makes its own while
-// this one reads the package it unpacked, and this one then finds its own files whole; when the
-// other one took this one's place, this one opens the database found there.
+// this one reads the package it unpacked, and this one then finds its own files whole. When the other
+// one made this one's file first, this one is the later copy and is refused as any second copy is:
+// the other's database stays whole and this one keeps its open database.
 TEST_F(NewDatabaseTest, TwoCopiesMakingADatabaseInOneFolderAtOnceLeaveItWhole)
 {
+    ASSERT_TRUE(kMakesANewDatabase);
     addDefaultPackage();
     const QString made = env.file(QStringLiteral("zmt.db"));
+    const QString open = env.session().db()->path();
     const struct {
         const char* name;
         QString otherFile;
@@ -322,7 +395,11 @@ TEST_F(NewDatabaseTest, TwoCopiesMakingADatabaseInOneFolderAtOnceLeaveItWhole)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CloseDatabase(env.session());
+        const bool same = c.otherFile == QStringLiteral("zmt.db");
+        if (env.session().db() && env.session().db()->path() != open) {
+            CloseDatabase(env.session());
+            ASSERT_TRUE(OpenDatabaseForUse(env.session(), open));
+        }
         QFile::remove(made);
         QFile::remove(env.file(c.otherFile));
         env.prompt().messages.clear();
@@ -332,25 +409,30 @@ TEST_F(NewDatabaseTest, TwoCopiesMakingADatabaseInOneFolderAtOnceLeaveItWhole)
             if (otherRan || ListFiles(Packages::unpackFolder(env.session().folder), QStringLiteral(".xml")).isEmpty())
                 return;
             otherRan = true;
-            QProcess other;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            QProcessEnvironment environment;
             environment.insert(QString::fromLatin1(kCopyFolder), env.folder());
             environment.insert(QString::fromLatin1(kCopyPackages), packages);
-            environment.insert(QString::fromLatin1(kCopyFile), c.otherFile);
-            other.setProcessEnvironment(environment);
-            other.setProcessChannelMode(QProcess::MergedChannels);
-            other.start(QCoreApplication::applicationFilePath(),
-                { QStringLiteral("--gtest_filter=AnotherCopy.MakesANewDatabase") });
-            ASSERT_TRUE(other.waitForFinished(300000));
-            EXPECT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
+            QString output;
+            EXPECT_EQ(
+                SecondCopy::runPart(QStringLiteral("new-database"), env.file(c.otherFile), environment, &output), 0)
+                << output.toStdString();
         };
-        ASSERT_EQ(CreateNewDatabase(env.session(), made, host, packages), -1)
-            << env.prompt().messageTexts().join(u'\n').toStdString();
+        const int created = CreateNewDatabase(env.session(), made, host, packages);
         EXPECT_TRUE(otherRan);
-        EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
-        EXPECT_EQ(env.session().db()->path(), made);
-        whole(env.session().db());
-        CloseDatabase(env.session());
+        if (same) {
+            EXPECT_EQ(created, 0);
+            EXPECT_EQ(env.prompt().messageTexts(),
+                QStringList { QStringLiteral("Новую базу данных нельзя создать в файле %1: файл уже существует. Для "
+                                             "новой базы данных выберите имя файла, которого еще нет.")
+                                  .arg(made) });
+            ASSERT_TRUE(env.session().db());
+            EXPECT_EQ(env.session().db()->path(), open);
+        } else {
+            ASSERT_EQ(created, -1) << env.prompt().messageTexts().join(u'\n').toStdString();
+            EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+            EXPECT_EQ(env.session().db()->path(), made);
+            whole(env.session().db());
+        }
         Database::Options options;
         options.exclusive = false;
         Database::Failure failure;

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -20,13 +21,22 @@ const char* const kModeVariable = "EDOKRON_SECOND_COPY_MODE";
 
 enum ExitCode { OpenedCode = 0, RefusedCode = 3, FailedCode = 4, ReadOnlyCode = 5 };
 
-void start(QProcess& process, const QString& path, const QString& mode)
+// The parts the test program registered, by mode.
+std::map<QString, SecondCopy::Part>& parts()
+{
+    static std::map<QString, SecondCopy::Part> registered;
+    return registered;
+}
+
+void start(QProcess& process, const QString& path, const QString& mode, const QProcessEnvironment& extra = {},
+    QProcess::ProcessChannelMode channels = QProcess::SeparateChannels)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(extra);
     environment.insert(QString::fromLatin1(kFileVariable), path);
     environment.insert(QString::fromLatin1(kModeVariable), mode);
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setProcessChannelMode(channels);
     // The test program's entry sees the variables and runs the copy's part instead of the tests.
     process.start(QCoreApplication::applicationFilePath(), {});
 }
@@ -49,6 +59,12 @@ void start(QProcess& process, const QString& path, const QString& mode)
 [[noreturn]] void runCopy(const QString& path)
 {
     const QString mode = qEnvironmentVariable(kModeVariable);
+    if (const auto part = parts().find(mode); part != parts().end()) {
+        const int code = part->second(path);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }
     if (mode == QStringLiteral("engine"))
         runEngineOnly(path);
     // Root may write any file: the other person is nobody.
@@ -94,6 +110,22 @@ void RunIfAsked()
     const QString path = qEnvironmentVariable(kFileVariable);
     if (!path.isEmpty())
         runCopy(path);
+}
+
+bool addPart(const char* mode, Part part)
+{
+    parts()[QString::fromUtf8(mode)] = part;
+    return true;
+}
+
+int runPart(const QString& mode, const QString& path, const QProcessEnvironment& extra, QString* output)
+{
+    QProcess process;
+    start(process, path, mode, extra, QProcess::MergedChannels);
+    const bool ended = process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit;
+    if (output)
+        *output = QString::fromUtf8(process.readAll());
+    return ended ? process.exitCode() : -1;
 }
 
 Outcome open(const QString& path, bool exclusive)

@@ -15,6 +15,17 @@ enum class Outcome { Opened, Refused, ReadOnly, Failed };
 // that copy's part and exits; otherwise returns.
 void RunIfAsked();
 
+// A part of another copy that a test program brings itself (a creation of a database, say): registered
+// under `mode` at static initialisation (`static const bool added = SecondCopy::addPart(...)`), run by
+// RunIfAsked when a copy is started for it, with the copy's file; what it returns is the copy's exit
+// code, and what it prints the copy's output.
+using Part = int (*)(const QString& path);
+bool addPart(const char* mode, Part part);
+
+// Runs another copy doing the part `mode` on `path`, with `extra` added to its environment, and waits
+// for it: its exit code, or -1 when it did not end by itself; its output in *output.
+int runPart(const QString& mode, const QString& path, const QProcessEnvironment& extra = {}, QString* output = nullptr);
+
 // How another copy's open of `path` ends: opened (and closed again), refused as a file in use, or
 // failed otherwise.
 Outcome open(const QString& path, bool exclusive = true);
