@@ -227,16 +227,26 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
     };
     // Writes the settings; false (said) when they cannot be kept, having put them back.
     const auto writeSettings = [&] {
+        // Only what changed is written: an OK that only turns a switch of the database leaves the file.
+        bool changed = false;
         backup.note(Settings::Main, kPassword);
-        if (!Secrets::write(settings, session.secrets, kPassword, v.password)) {
-            putBack();
-            prompt.message(
-                QStringLiteral("Не удалось зашифровать пароль: параметры не сохранены."), Prompt::Icon::Critical);
-            return false;
+        // A keyring that answers again takes a password kept enciphered so far.
+        if (v.password != previousPassword || session.secrets) {
+            const QString storedBefore = settings.text(Settings::Main, kPassword);
+            if (!Secrets::write(settings, session.secrets, kPassword, v.password)) {
+                putBack();
+                prompt.message(
+                    QStringLiteral("Не удалось зашифровать пароль: параметры не сохранены."), Prompt::Icon::Critical);
+                return false;
+            }
+            changed = settings.text(Settings::Main, kPassword) != storedBefore;
         }
-        const auto set = [&](const QString& section, const QString& key, const QVariant& value) {
+        const auto set = [&](const QString& section, const QString& key, const QString& value) {
+            if (settings.contains(section, key) && settings.text(section, key) == value)
+                return;
             backup.note(section, key);
             settings.setValue(section, key, value);
+            changed = true;
         };
         set(Settings::User, QStringLiteral("PrintPMSogls"), flagText(v.printPMSogls));
         set(Settings::Main, kUpdateServer, v.updateServer.trimmed());
@@ -248,7 +258,7 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             set(Settings::Main, kRounding, QString::number(*digits));
             set(Settings::User, QStringLiteral("ChOdin"), flagText(v.chOdin));
         }
-        if (settings.write())
+        if (!changed || settings.write())
             return true;
         putBack();
         prompt.message(QStringLiteral("Не удалось записать файл настроек %1: параметры не сохранены.")

@@ -52,37 +52,45 @@ std::optional<PriceMethod> ReadDayMenuPriceMethod(Database& db, qint64 dayMenu)
     return PriceMethodOfItem(filter.hasValue() ? filter.value() : QVariant(), *accounting);
 }
 
-std::optional<QList<MovedPriceMethod>> KeepDayMenuPriceMethods(Database& db, bool wasAccounting, bool accounting)
+std::optional<MovedPriceMethods> KeepDayMenuPriceMethods(Database& db, bool wasAccounting, bool accounting)
 {
-    QList<MovedPriceMethod> moved;
+    MovedPriceMethods moved;
     if (wasAccounting == accounting)
         return moved;
-    // The item number each stored value names in the old list, as PriceMethodOfItem reads it: a whole
-    // number of an entry, else the first entry (0).
+    // Each old item's number in the new list; a method the new list lacks takes its first entry. A
+    // stored value that names no item of the old list names its first, as PriceMethodOfItem reads it.
     const QList<PriceMethod> was = OfferedPriceMethods(wasAccounting);
     const QList<PriceMethod> offered = OfferedPriceMethods(accounting);
-    const QString oldItem = u"(CASE WHEN typeof(filtr) IN ('integer', 'real') AND round(filtr) BETWEEN 0 AND %1 "
-                            u"THEN CAST(round(filtr) AS INTEGER) ELSE 0 END)"_s.arg(was.size() - 1);
-    // Each old item's number in the new list; a method the new list lacks takes its first entry.
     QStringList cases;
     QStringList movedItems;
+    QString otherwise;
     for (qsizetype item = 0; item < was.size(); ++item) {
         const PriceMethod now = offered.contains(was.at(item)) ? was.at(item) : offered.first();
-        cases << u"WHEN %1 THEN %2"_s.arg(item).arg(PriceMethodItem(now, accounting));
+        const QString newItem = QString::number(PriceMethodItem(now, accounting));
+        cases << u"WHEN %1 THEN %2"_s.arg(item).arg(newItem);
+        if (item == 0)
+            otherwise = newItem;
         if (now != was.at(item))
             movedItems << QString::number(item);
     }
-    const QString newItem = u"(CASE %1 %2 END)"_s.arg(oldItem, cases.join(QLatin1Char(' ')));
-    // Only the day menus whose method changes are read, to be told; the rest are rewritten by one
-    // statement.
+    const QString newItem = u"(CASE filtr %1 ELSE %2 END)"_s.arg(cases.join(QLatin1Char(' ')), otherwise);
+    // The old item as read: a value of no item is the first.
+    const QString oldItem = u"(CASE WHEN filtr IN (%1) THEN filtr ELSE 0 END)"_s.arg([&] {
+        QStringList items;
+        for (qsizetype item = 0; item < was.size(); ++item)
+            items << QString::number(item);
+        return items.join(QLatin1Char(','));
+    }());
+    // Only the first of the day menus whose method changes are read, to be told, and the rest counted.
     if (!movedItems.isEmpty()
         && !Sql::forEachRow(db,
-            u"SELECT id, nom, ddate, %1 FROM day_menu WHERE %1 IN (%2) ORDER BY ddate, id"_s.arg(
-                oldItem, movedItems.join(QLatin1Char(','))),
+            u"SELECT id, nom, ddate, %1, count(*) OVER () FROM day_menu WHERE %1 IN (%2) ORDER BY ddate, id "
+            u"LIMIT %3"_s.arg(oldItem, movedItems.join(QLatin1Char(',')))
+                .arg(MovedPriceMethods::Shown),
             {}, [&](const QSqlQuery& q) {
-                const PriceMethod from = was.at(q.value(3).toInt());
-                moved.append({ q.value(0).toLongLong(), q.value(1).toString().trimmed(), Sql::toDate(q.value(2)), from,
-                    offered.first() });
+                moved.first.append({ q.value(0).toLongLong(), q.value(1).toString().trimmed(), Sql::toDate(q.value(2)),
+                    was.at(q.value(3).toInt()), offered.first() });
+                moved.count = q.value(4).toLongLong();
             }))
         return std::nullopt;
     if (!Sql::execute(db, u"UPDATE day_menu SET filtr = %1 WHERE filtr IS NOT %1"_s.arg(newItem)))
@@ -90,21 +98,18 @@ std::optional<QList<MovedPriceMethod>> KeepDayMenuPriceMethods(Database& db, boo
     return moved;
 }
 
-QString MovedPriceMethodsText(const QList<MovedPriceMethod>& moved)
+QString MovedPriceMethodsText(const MovedPriceMethods& moved)
 {
     if (moved.isEmpty())
         return {};
-    // A long-kept file may hold more day menus than a message shows.
-    constexpr int kShown = 30;
     QStringList lines;
-    for (qsizetype i = 0; i < moved.size() && i < kShown; ++i) {
-        const MovedPriceMethod& m = moved.at(i);
+    for (const MovedPriceMethod& m : moved.first)
         lines << u"№ %1 от %2: «%3» вместо «%4»"_s.arg(m.number.isEmpty() ? u"б/н"_s : m.number,
             m.date.toString(u"dd.MM.yyyy"_s), PriceMethodText(m.now), PriceMethodText(m.was));
-    }
-    if (moved.size() > kShown)
-        lines << u"… и еще меню на день: %1"_s.arg(moved.size() - kShown);
+    // A long-kept file may hold more day menus than a message shows.
+    if (moved.count > moved.first.size())
+        lines << u"… и еще меню на день: %1"_s.arg(moved.count - moved.first.size());
     return u"Без складского учета способа расчета стоимости «%1» нет, поэтому в меню на день выбран "
-           u"первый способ из списка:\n"_s.arg(PriceMethodText(moved.first().was))
+           u"первый способ из списка:\n"_s.arg(PriceMethodText(moved.first.first().was))
         + lines.join(QLatin1Char('\n'));
 }

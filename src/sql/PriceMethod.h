@@ -39,12 +39,22 @@ struct MovedPriceMethod {
     PriceMethod now = PriceMethod::PlannedProducts;
 };
 
+// The day menus whose method changed with a switch: the first of them by date and number (as many as
+// a message shows) and how many there are in all.
+struct MovedPriceMethods {
+    static constexpr int Shown = 30;
+    QList<MovedPriceMethod> first;
+    qint64 count = 0;
+    [[nodiscard]] bool isEmpty() const { return count == 0; }
+};
+
 // Inside the caller's transaction, as store accounting goes from `wasAccounting` to `accounting`: every
 // day menu's filtr becomes the item number of the same method in the new list, so that a switch never
 // changes the method a day menu was priced by; a method the new list lacks takes its first entry. The
-// day menus whose method so changed, by date and number; nullopt on failure (logged).
-[[nodiscard]] std::optional<QList<MovedPriceMethod>> KeepDayMenuPriceMethods(
+// day menus whose method so changed; nullopt on failure (logged). One statement rewrites them all, so
+// that a kitchen's years of day menus take no longer than the statement.
+[[nodiscard]] std::optional<MovedPriceMethods> KeepDayMenuPriceMethods(
     Database& db, bool wasAccounting, bool accounting);
 
 // What the person is told of those day menus: which took which method; empty when there are none.
-[[nodiscard]] QString MovedPriceMethodsText(const QList<MovedPriceMethod>& moved);
+[[nodiscard]] QString MovedPriceMethodsText(const MovedPriceMethods& moved);

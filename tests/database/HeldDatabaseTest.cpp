@@ -76,6 +76,16 @@ TEST_F(HeldDatabase, NothingTheProgramDoesBesideTheFileLetsASecondCopyOpenIt)
                 return !XmlLoadFile(doc, linked, &refusal) && refusal == DatabaseHold::heldHereReason();
             },
             true },
+        // The program's own ways in, given the open file by another name: no second descriptor of it is
+        // opened (its close would end the engine's locks), and no second connection.
+        { "the hold asked again by a link",
+            [&] { return DatabaseHold::take(linked, false).outcome == DatabaseHold::Outcome::Held; }, true },
+        { "a second connection by a link",
+            [&] {
+                Database::Failure failure;
+                return !Database::open(linked, Database::Options {}, failure) && failure.openHere;
+            },
+            true },
         { "a file dialog reads the file to show its type",
             [&] {
                 QFile sniffed(path);
