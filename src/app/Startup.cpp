@@ -14,6 +14,7 @@
 #include "runstate/StartupSettings.h"
 #include "seed/NewDatabase.h"
 #include "sql/Database.h"
+#include "sql/DatabaseHold.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,6 +238,13 @@ std::optional<bool> Startup::putBackKeptFile(const QString& path)
     waited(waiting);
     if (answer != Prompt::Answer::Yes)
         return std::nullopt;
+    // Another copy may have put a database there meanwhile: it is never replaced.
+    if (const QString refusal = DatabaseHold::writeRefusal(path); !refusal.isEmpty()) {
+        prompt.message(QStringLiteral("Не удалось вернуть файл %1 на место базы данных: %2")
+                           .arg(QDir::toNativeSeparators(kept), refusal),
+            Prompt::Icon::Critical);
+        return false;
+    }
     // A rename within one folder: the kept file is either still where it was or in place.
     QFile file(kept);
     if (file.rename(path))

@@ -122,6 +122,11 @@ bool backupInto(Database& db, const QString& target, Prompt& prompt, QString* er
         *error = QStringLiteral("нет соединения с базой данных");
         return false;
     }
+    // A copy is never written into a database open here or in another copy, whatever name reaches it.
+    if (const QString refusal = DatabaseHold::writeRefusal(target); !refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
     sqlite3* opened = nullptr;
     const int openCode
         = sqlite3_open_v2(target.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -215,6 +220,11 @@ bool renameFile(const QString& from, const QString& to, QString* error)
 // `path`: a hard link, or a full copy where the file system has no links.
 bool keepUnderSecondName(const QString& path, const QString& kept, QString* error)
 {
+    // Only a file the engine has closed is copied: a copy's reader closing it would end the engine's locks.
+    if (DatabaseHold::inUseHere(path)) {
+        *error = DatabaseHold::openHereReason();
+        return false;
+    }
     std::error_code code;
     std::filesystem::create_hard_link(fsPath(path), fsPath(kept), code);
     if (code && code != std::errc::file_exists) {
@@ -243,7 +253,7 @@ QString zipFailure(zip_t* zip)
 // Where libzip writes an archive: a file of ours made beforehand (libzip's own file output would make a
 // temporary file of its own, under a name nobody noted). An archive made anew reads nothing.
 struct ZipOutput {
-    QFile file;
+    QFile& file;
     zip_error_t error {};
 };
 
@@ -304,8 +314,13 @@ zip_int64_t zipOutput(void* state, void* data, zip_uint64_t length, zip_source_c
 // Writes a zip archive holding `file` as `entryName` into `output` (an empty file of ours).
 bool zipFile(const QString& output, const QString& file, const QString& entryName, Prompt& prompt, QString* error)
 {
-    ZipOutput out;
-    out.file.setFileName(output);
+    // Neither the archive nor the copy it holds is ever a database open here or in another copy.
+    if (QString refusal = DatabaseHold::writeRefusal(output); !refusal.isEmpty() || DatabaseHold::heldHere(file)) {
+        *error = refusal.isEmpty() ? DatabaseHold::heldHereReason() : refusal;
+        return false;
+    }
+    QFile written(output);
+    ZipOutput out { written };
     zip_error_init(&out.error);
     const auto zipError = [&](zip_error_t* reason) {
         *error = SystemErrors::zipReason(reason);

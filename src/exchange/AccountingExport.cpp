@@ -5,6 +5,7 @@
 #include "formats/XmlText.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/DatabaseHold.h"
 #include "sql/InfSwitch.h"
 #include "sql/Sql.h"
 #include "statements/StatementData.h"
@@ -423,7 +424,7 @@ AccountingExportResult ExportToAccounting(Session& session, const ExportParamete
             session, parameters, QDir(folder).filePath(AccountingExportFileName(parameters.from, parameters.to)));
         // The schema beside the file, so that any XML tool can check it there.
         const QString schema = QDir(folder).filePath(AccountingSchemaName);
-        if (result.written && !QFileInfo::exists(schema))
+        if (result.written && !QFileInfo::exists(schema) && DatabaseHold::writeRefusal(schema).isEmpty())
             static_cast<void>(QFile::copy(QDir(ProgramFolder::dataFolder()).filePath(AccountingSchemaName), schema));
     }
     if (session.prompt) {

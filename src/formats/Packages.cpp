@@ -169,6 +169,11 @@ Extracted extract(zip_t* archive, const Entry& entry, qint64 limit, qint64* tota
         *why = QString::fromUtf8(zip_strerror(archive));
         return Extracted::ReadFailed;
     }
+    // The unpacked file never takes the place of an open database, whatever name reaches it.
+    if (const QString refusal = DatabaseHold::writeRefusal(entry.target); !refusal.isEmpty()) {
+        *why = refusal;
+        return Extracted::ReadFailed;
+    }
     QFile out(entry.target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Extracted::WriteFailed;

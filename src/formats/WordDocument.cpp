@@ -214,6 +214,11 @@ QStringList TextParts(const Package& package)
 
 std::optional<Package> Read(const QString& path, QString* error)
 {
+    // The open database is read only through the engine: closing the file here would end its locks.
+    if (DatabaseHold::heldHere(path)) {
+        *error = DatabaseHold::heldHereReason();
+        return std::nullopt;
+    }
     int code = 0;
     std::unique_ptr<zip_t, ZipCloser> zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
     if (!zip) {

@@ -285,12 +285,12 @@ bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error, i
     };
     if (parserCode)
         *parserCode = pugi::status_ok;
-    QFile file(path);
     if (path.isEmpty())
         return fail(QStringLiteral("файл не указан"), pugi::status_file_not_found);
     // The open database is read only through the engine: closing the file here would end its locks.
     if (DatabaseHold::heldHere(path))
         return fail(DatabaseHold::heldHereReason(), pugi::status_file_not_found);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(SystemErrors::reasonIn(file.errorString(), QStringLiteral("файл не открывается")),
             pugi::status_file_not_found);

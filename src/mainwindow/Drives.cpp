@@ -1,6 +1,7 @@
 #include "mainwindow/Drives.h"
 
 #include "common/Prompt.h"
+#include "sql/DatabaseHold.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@ bool markedRemovable(const QByteArray& device)
     if (block.isEmpty())
         return false;
     for (const QString& flag : { block + QStringLiteral("/removable"), block + QStringLiteral("/../removable") }) {
+        if (DatabaseHold::heldHere(flag))
+            continue;
         QFile file(flag);
         if (file.open(QIODevice::ReadOnly))
             return file.readAll().trimmed() == "1";

@@ -232,13 +232,16 @@ std::optional<QString> KeepForSendingByHand(const QString& programFolder, const 
     const QByteArray text = (QStringLiteral("Кому: ") + recipient + QStringLiteral("\r\nТема: ") + subject
         + QStringLiteral("\r\n\r\n") + body + QStringLiteral("\r\n"))
                                 .toUtf8();
-    if (!letter.open(QIODevice::WriteOnly) || letter.write(text) != text.size() || !letter.flush())
+    if (!letter.open(QIODevice::WriteOnly | QIODevice::NewOnly) || letter.write(text) != text.size() || !letter.flush())
         return fail(letter.errorString());
     letter.close();
     for (const QString& a : attachments) {
         QString copy = QDir(folder).filePath(QFileInfo(a).fileName());
         for (int n = 2; QFileInfo::exists(copy); ++n)
             copy = QDir(folder).filePath(QStringLiteral("%1 (%2)").arg(QFileInfo(a).fileName()).arg(n));
+        // The open database is read only through the engine: closing a copy's reader would end its locks.
+        if (DatabaseHold::heldHere(a))
+            return fail(QDir::toNativeSeparators(a) + QStringLiteral(": ") + DatabaseHold::heldHereReason());
         if (!QFile::copy(a, copy))
             return fail(QDir::toNativeSeparators(a) + QStringLiteral(": не удалось скопировать"));
     }
@@ -267,6 +270,10 @@ std::optional<QByteArray> Compose(const MailSettings& mail, const QString& subje
     m += "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
     m += base64Lines(body.toUtf8());
     for (const QString& path : attachments) {
+        if (DatabaseHold::heldHere(path)) {
+            *error = path + QStringLiteral(": ") + DatabaseHold::heldHereReason();
+            return std::nullopt;
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             *error = path + QStringLiteral(": ") + file.errorString();

@@ -1,6 +1,7 @@
 #include "runstate/ActionLog.h"
 
 #include "common/Rounding.h"
+#include "sql/DatabaseHold.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -20,6 +21,11 @@ constexpr double RotationLimitMiB = 15.0;
 // database are; the action log names what every user did.
 bool appendEntry(const QString& path, const QString& text, bool ownerOnly)
 {
+    // A log named like the open database would be written into it.
+    if (DatabaseHold::heldHere(path)) {
+        qCWarning(lcLog).noquote() << "cannot write" << path << DatabaseHold::openHereReason();
+        return false;
+    }
     QFile file(path);
     const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const bool opened = ownerOnly ? file.open(QIODevice::WriteOnly | QIODevice::Append, owner)

@@ -19,7 +19,8 @@ void keepPrivate(const QString& path)
 {
     QFile file(path);
     if (!file.exists()) {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly))
+        // Made new only: a file that appeared meanwhile (whatever it is) is not written into.
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return; // reported when the settings are saved
         file.close();
     }

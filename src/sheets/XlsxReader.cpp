@@ -48,6 +48,9 @@ class Archive {
 public:
     explicit Archive(const QString& path)
     {
+        // Its reader asks first; an archive is never opened on the open database in any case.
+        if (DatabaseHold::heldHere(path))
+            return;
         int code = 0;
         m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
         if (!m_zip)

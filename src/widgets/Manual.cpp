@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
+#include "sql/DatabaseHold.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +153,9 @@ void OpenManualChapter(const Session& session, int chapter, const std::function<
 
 std::optional<int> ChapterPage(const QString& path, int chapter)
 {
+    // The open database is read only through the engine: closing the file here would end its locks.
+    if (DatabaseHold::heldHere(path))
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "mainwindow/AssistantPage.h"
 #include "runstate/Session.h"
+#include "sql/DatabaseHold.h"
 #include "widgets/Manual.h"
 
 #include <QCheckBox>
@@ -47,6 +48,9 @@ frmBrowser::frmBrowser(Session& session, std::function<bool(const QString& item)
 
 bool frmBrowser::loadPage()
 {
+    // The open database is read only through the engine: closing the file here would end its locks.
+    if (DatabaseHold::heldHere(m_session.startup.AssistantPagePath))
+        return false;
     QFile page(m_session.startup.AssistantPagePath);
     if (!page.open(QIODevice::ReadOnly))
         return false;
