@@ -236,8 +236,8 @@ void ReportOpenFailure(Prompt& prompt, const QString& path, const Database::Fail
                            "локальном диске и запустите программу снова.")
                 .arg(path, failure.description));
     else if (failure.openHere)
-        showError(
-            prompt, QStringLiteral("Файл базы данных %1 не открыт второй раз: %2.").arg(path, failure.description));
+        prompt.message(QStringLiteral("Файл базы данных %1 не открыт второй раз: %2.").arg(path, failure.description),
+            Prompt::Icon::Warning);
     else if (failure.locked())
         inUse(prompt, path);
     else if (failure.readOnly())

@@ -235,6 +235,8 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
         return fail(QSqlError(), QStringLiteral("file not found"));
     // The program's open database is never opened a second time, by whatever name.
     if (DatabaseHold::inUseHere(path)) {
+        // In use, as the engine would say; the reason names the use.
+        failure.code = SQLITE_BUSY;
         failure.openHere = true;
         failure.description = DatabaseHold::openHereReason();
         qCWarning(lcDatabase).noquote() << "open" << path << "refused: this program has it open";

@@ -7,6 +7,7 @@
 #include "database/TableDeclaration.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "support/SecondCopy.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -134,10 +135,11 @@ TEST_F(DatabaseFile, CreateModeRefusesAnExistingFileAndLeavesItAlone)
         f.write("not a database");
     }
     EXPECT_FALSE(create());
-    ASSERT_EQ(env.prompt().messages.size(), 1);
-    EXPECT_TRUE(env.prompt().messages[0].text.startsWith(
-        QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: ")));
-    EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Critical);
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { QStringLiteral("Новую базу данных нельзя создать в файле %1: файл уже существует. Для новой базы "
+                                     "данных выберите имя файла, которого еще нет.")
+                          .arg(path) });
+    EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Warning);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("not a database"));
@@ -425,8 +427,9 @@ TEST_F(DatabaseFile, LinkFieldIndexes)
 TEST_F(DatabaseFile, FileInUseIsRefusedWithTheWarning)
 {
     ASSERT_TRUE(create());
-    auto holder = openFile(path);
-    ASSERT_TRUE(holder);
+    // Another copy of the program has it open.
+    SecondCopy::Holder holder(path);
+    ASSERT_TRUE(holder.holding());
     EXPECT_FALSE(open());
     EXPECT_EQ(env.prompt().messageTexts(),
         QStringList { QStringLiteral("Для открытия базы данных: %1 требуется монопольный доступ. Закройте все "
@@ -434,7 +437,7 @@ TEST_F(DatabaseFile, FileInUseIsRefusedWithTheWarning)
                                      "\"Едокрон\" заново.")
                           .arg(path) });
     EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Warning);
-    holder.reset();
+    ASSERT_TRUE(holder.end());
     env.prompt().messages.clear();
     EXPECT_TRUE(open());
 }
