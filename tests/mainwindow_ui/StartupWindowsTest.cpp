@@ -5,6 +5,7 @@
 #include "mainwindow/ui/frmMain.h"
 #include "secrets/ProgramPassword.h"
 #include "sql/Database.h"
+#include "support/SecondCopy.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 
@@ -23,6 +24,7 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -233,7 +235,8 @@ TEST(ProgramRunTest, NormalRunEndsWithZeroAndAFailedStartWithOne)
         SCOPED_TRACE(c.name);
         TestEnvironment env;
         const QString path = c.setup == Setup::NoFile ? env.file(QStringLiteral("zmt.db")) : MakeDatabaseFile(env);
-        std::unique_ptr<Database> holder;
+        // Another copy of the program that has the file open.
+        std::optional<SecondCopy::Holder> holder;
         switch (c.setup) {
         case Setup::Plain:
             break;
@@ -254,8 +257,8 @@ TEST(ProgramRunTest, NormalRunEndsWithZeroAndAFailedStartWithOne)
             break;
         }
         case Setup::LockedFile:
-            holder = Database::open(path, {});
-            ASSERT_TRUE(holder);
+            holder.emplace(path);
+            ASSERT_TRUE(holder->holding());
             break;
         case Setup::NoFile:
             env.prompt().answer(Prompt::Answer::No, QStringLiteral(" не найден!"));
