@@ -144,6 +144,20 @@ const TextNumberColumn kTextNumbers[] = {
 
 } // namespace
 
+void IndexNumberTexts(Database& db)
+{
+    for (const TextNumberColumn& c : kTextNumbers) {
+        const QString table = QString::fromUtf16(c.table);
+        // Partial: it holds only the rows whose number is a text, none in a sound file, so that the look
+        // at every open reads nothing and a write of another row never touches it. One that cannot be
+        // made is logged; the look then reads the table.
+        static_cast<void>(ExecuteStructure(db,
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (id) WHERE typeof(%3) = 'text'")
+                .arg(id(SchemaCatalog::storedIndexName(table, QStringLiteral("number_texts"))), id(table),
+                    id(QString::fromUtf16(c.column)))));
+    }
+}
+
 std::optional<bool> HasNumberTexts(Database& db)
 {
     QStringList probes;

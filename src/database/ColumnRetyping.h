@@ -13,6 +13,10 @@ class Prompt;
 // column and its values as they were. Failures are shown through `prompt`; returns false on one.
 [[nodiscard]] bool RetypeColumns(Database& db, Prompt& prompt);
 
+// Indexes the rows whose number column (of those RepairNumberTexts looks at) holds a text, so that
+// HasNumberTexts reads nothing in a sound file however large. Part of the structure an open verifies.
+void IndexNumberTexts(Database& db);
+
 // Whether a number column RepairNumberTexts looks at holds a text: one cheap look at every open;
 // nullopt when it cannot be read.
 [[nodiscard]] std::optional<bool> HasNumberTexts(Database& db);

@@ -483,6 +483,7 @@ bool openMode(const QString& path, Prompt& prompt)
     if (ok) {
         indexLinkFields(*db);
         CreateFurtherIndexes(*db);
+        IndexNumberTexts(*db);
         // The balances read the lots' running totals: a file that cannot keep them is not opened.
         ok = LotTotals::ensure(*db) && UpdateStoreIndexes(*db);
         if (!ok)

@@ -64,8 +64,10 @@ struct ParametersSaveResult {
     bool seasonChanged = false;
 };
 
-// Checks and writes the values: the rounding text is required, and the login and the password when an
-// update service's address is given (a message says which is not); the settings first, then, with a database open, the
-// INF row in one transaction with, when the store switch moves, every day menu's price method kept
-// (KeepDayMenuPriceMethods; the day menus that had to take another are told). Sets the session's RoundingDigits.
+// Checks and writes the values, all or nothing: the rounding text is required, and the login and the
+// password when an update service's address is given (a message says which is not). With a database
+// open, the INF row is written in one transaction with, when the store switch moves, every day menu's
+// price method kept (KeepDayMenuPriceMethods; the day menus that had to take another are told); the
+// settings that changed are written to their file just before the commit, and put back when the commit
+// is refused. The session's RoundingDigits changes only once everything is written.
 [[nodiscard]] ParametersSaveResult SaveParameters(Session& session, const ParameterValues& values);
