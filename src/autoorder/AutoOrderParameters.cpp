@@ -1,5 +1,6 @@
 #include "autoorder/AutoOrderParameters.h"
 
+#include "common/ColumnRanges.h"
 #include "common/TypedNumbers.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
@@ -129,7 +130,8 @@ bool SaveAutoOrderParameters(Database& db, const AutoOrderParameters& parameters
 
 namespace {
 
-constexpr TypedNumbers::Bounds EaterCount { 1, 32767, true };
+// The range of every count of eaters, from one eater up.
+constexpr TypedNumbers::Bounds EaterCount { 1, static_cast<double>(ColumnRanges::MostEaters), true };
 
 } // namespace
 
@@ -147,7 +149,7 @@ QString EaterCountRefusal(const QString& text)
 std::optional<int> ParseEaterCount(const QString& text)
 {
     // A number of eaters is a whole count above 0: a fraction is no count of people, never cut.
-    const std::optional<qint64> count = TypedNumbers::typedWhole(text, 32767);
+    const std::optional<qint64> count = TypedNumbers::typedWhole(text, ColumnRanges::MostEaters);
     if (!count || *count == 0)
         return std::nullopt;
     return static_cast<int>(*count);

@@ -75,6 +75,23 @@ std::optional<double> plainNumber(const QString& text, bool point)
     return v;
 }
 
+// Whether the number `v` read from `text` is the whole number typed: past 2^53 a double holds only some
+// whole numbers, and one typed between them reads as its neighbour ("9007199254740993" as ...992), another
+// number than the one typed. The digits before the decimal comma are compared with the number's own.
+bool heldExactly(const QString& text, double v)
+{
+    if (std::abs(v) < static_cast<double>(GreatestExactWhole))
+        return true;
+    QString digits;
+    for (const QChar c : text.trimmed()) {
+        if (c == u',' || c == u'.')
+            break;
+        if (c >= u'0' && c <= u'9' && (!digits.isEmpty() || c != u'0'))
+            digits += c;
+    }
+    return digits == QString::number(std::abs(v), 'f', 0);
+}
+
 } // namespace
 
 double leadingNumber(const QString& text)
@@ -110,7 +127,7 @@ std::optional<double> typedNumber(const QString& text)
 std::optional<qint64> typedWhole(const QString& text, qint64 greatest)
 {
     const std::optional<double> v = typedNumber(text);
-    if (!v || *v < 0 || *v > static_cast<double>(greatest) || std::trunc(*v) != *v)
+    if (!v || *v < 0 || *v > static_cast<double>(greatest) || std::trunc(*v) != *v || !heldExactly(text, *v))
         return std::nullopt;
     return static_cast<qint64>(*v);
 }
@@ -122,6 +139,9 @@ Fault typedFault(const QString& text, const Bounds& bounds)
         return Fault::NotNumber;
     if (bounds.whole && std::trunc(*v) != *v)
         return Fault::NotWhole;
+    // A whole number past what a double holds exactly is past the range, never rounded into it.
+    if (bounds.whole && !heldExactly(text, *v))
+        return *v < 0 ? Fault::BelowLeast : Fault::AboveGreatest;
     if (*v < bounds.least)
         return Fault::BelowLeast;
     if (*v > bounds.greatest)

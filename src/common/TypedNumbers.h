@@ -33,11 +33,13 @@ namespace TypedNumbers {
 // The greatest whole number a double holds exactly, with every smaller one (2^53).
 inline constexpr qint64 GreatestExactWhole = 9007199254740992;
 // A typed whole number of a count (people, portions, grams, days): the typed reading when it is a
-// whole number from 0 to `greatest` ("1,0" is 1); nullopt for a fraction, a negative number or any
-// text that is no number.
+// whole number from 0 to `greatest` ("1,0" is 1); nullopt for a fraction, a negative number, a whole
+// number past 2^53 that a double would hold only rounded ("9007199254740993"), or any text that is no
+// number.
 [[nodiscard]] std::optional<qint64> typedWhole(const QString& text, qint64 greatest = GreatestExactWhole);
 // What is wrong with a text for a field of counts or amounts from `least` to `greatest` (whole ones
-// only when `whole`), the text read as typedNumber reads it.
+// only when `whole`), the text read as typedNumber reads it. A whole number past 2^53 that a double
+// holds only rounded is past the range whatever the range says: it is never stored as its neighbour.
 struct Bounds {
     double least = 0;
     double greatest = 0;

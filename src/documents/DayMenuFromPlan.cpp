@@ -1,5 +1,6 @@
 #include "documents/DayMenuFromPlan.h"
 
+#include "common/ColumnRanges.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
@@ -62,6 +63,12 @@ struct Builder {
         }
         if (c.EaterCount <= 0)
             return true;
+        // A count past every institution would price each dish past the money any day holds.
+        if (c.EaterCount > ColumnRanges::MostEaters) {
+            qCWarning(lcDayMenuPlan) << "a count of eaters past" << ColumnRanges::MostEaters
+                                     << "refused:" << c.EaterCount;
+            return false;
+        }
         const std::optional<MenuComposition> composition = ReadMenuComposition(&db, c.MenuTypeId);
         if (!composition)
             return false;

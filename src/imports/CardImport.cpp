@@ -8,6 +8,7 @@
 #include "imports/ImportXml.h"
 #include "nutrition/CardNumberRanges.h"
 #include "nutrition/RecipeLineLimit.h"
+#include "sql/ListCodes.h"
 
 #include <QHash>
 #include <QSet>
@@ -65,19 +66,63 @@ FileNumber fileNumber(const QString& text, const TypedNumbers::Bounds& bounds)
     return { *TypedNumbers::typedNumber(text), {} };
 }
 
-// The composition's nutrients: their columns and the captions of their boxes in the card editors.
-struct Nutrient {
-    const char* column;
-    const char16_t* caption;
-};
-constexpr Nutrient Nutrients[] = { { "fat", u"Жиры, г" }, { "protein", u"Белки, г" }, { "carbohyd", u"Углеводы, г" },
-    { "calories", u"Калорий, ккал" } };
+// How a product column of a card file is read: a nutrient (of the product and of the card's composition
+// alike), a decimal or whole number, the key of a row of a list, a text, or the name of a unit or a group
+// that the product refers to by its row.
+enum class ColumnRead { Nutrient, Decimal, Whole, ListKey, Text, Unit, Group };
 
-const Nutrient* nutrientOf(pugi::xml_node e)
+// The product columns of a card file, once: the element that brings it, the field of the product card it
+// is typed into, how it is read (with the list a key must name a row of), and the column of `products` it
+// is stored in. Its range is the one table's for that column (CardNumberRanges). The check, the reading
+// and the writing of a card all go through this table.
+struct ProductColumn {
+    const char* element;
+    const char16_t* caption;
+    ColumnRead read;
+    const char* stored;
+    ListCode list = ListCode::ListTimeUnits; // ListKey only
+};
+constexpr ProductColumn ProductColumns[] = {
+    { "fat", u"Жиры, г", ColumnRead::Nutrient, "fat" },
+    { "protein", u"Белки, г", ColumnRead::Nutrient, "protein" },
+    { "carbohyd", u"Углеводы, г", ColumnRead::Nutrient, "carbohyd" },
+    { "calories", u"Калорий, ккал", ColumnRead::Nutrient, "calories" },
+    { "plpris", u"Плановая цена за единицу измерения", ColumnRead::Decimal, "plpris" },
+    { "procNe", u"% несъедобной части", ColumnRead::Decimal, "procNe" },
+    { "time_storage", u"Срок хранения", ColumnRead::Whole, "time_storage" },
+    { "time_period", u"Период срока хранения", ColumnRead::ListKey, "time_period", ListCode::ListTimeUnits },
+    { "rule_okr", u"Округлять до", ColumnRead::ListKey, "rule_okr", ListCode::ListRoundingPrecision },
+    { "schif", u"Шифр продукта", ColumnRead::Text, "schif" },
+    { "product_group", u"Группа продуктов", ColumnRead::Group, "id_product_group" },
+    { "ed_izmer", u"Ед.изм.", ColumnRead::Unit, "id_ed_izmer" },
+};
+
+// The column read as `read` (the unit, the group).
+const ProductColumn& columnReadAs(ColumnRead read)
 {
-    for (const Nutrient& n : Nutrients)
-        if (named(e, n.column))
-            return &n;
+    for (const ProductColumn& c : ProductColumns)
+        if (c.read == read)
+            return c;
+    Q_UNREACHABLE();
+}
+
+bool isNumber(const ProductColumn& c)
+{
+    return c.read == ColumnRead::Nutrient || c.read == ColumnRead::Decimal || c.read == ColumnRead::Whole
+        || c.read == ColumnRead::ListKey;
+}
+
+bool isWhole(const ProductColumn& c)
+{
+    return c.read == ColumnRead::Whole || c.read == ColumnRead::ListKey;
+}
+
+// A nutrient column of the card's composition the element names; null for a vitamin.
+const ProductColumn* nutrientOf(pugi::xml_node e)
+{
+    for (const ProductColumn& c : ProductColumns)
+        if (c.read == ColumnRead::Nutrient && named(e, c.element))
+            return &c;
     return nullptr;
 }
 
@@ -87,24 +132,25 @@ QString vitaminCaption(const QString& shname)
     return shname + QStringLiteral(", мг");
 }
 
-// The numbers of a new product as the product card takes them: column, caption, whole or not.
-struct ProductNumber {
-    const char* column;
-    const char16_t* caption;
-    bool whole;
-};
-constexpr ProductNumber ProductNumbers[]
-    = { { "fat", u"Жиры, г", false }, { "protein", u"Белки, г", false }, { "carbohyd", u"Углеводы, г", false },
-          { "calories", u"Калорий, ккал", false }, { "plpris", u"Плановая цена за единицу измерения", false },
-          { "procNe", u"% несъедобной части", false }, { "time_storage", u"Срок хранения", true },
-          { "time_period", u"Период срока хранения", true }, { "rule_okr", u"Округлять до", true } };
-
-TypedNumbers::Bounds productBounds(const ProductNumber& n)
+TypedNumbers::Bounds productBounds(const ProductColumn& c)
 {
-    // The period and the rounding are chosen from lists: a key of a whole-number column.
-    if (qstrcmp(n.column, "time_period") == 0 || qstrcmp(n.column, "rule_okr") == 0)
+    // The period and the rounding are chosen from lists: the key of a row, a whole number the list
+    // check below holds to its rows.
+    if (c.read == ColumnRead::ListKey)
         return { 0, static_cast<double>(std::numeric_limits<qint32>::max()), true };
-    return CardNumberRanges::ofColumn(QString::fromLatin1(n.column), n.whole);
+    return CardNumberRanges::ofColumn(QString::fromLatin1(c.stored), isWhole(c));
+}
+
+// Whether `key` names a row of the column's list; nullopt when the list cannot be read.
+std::optional<bool> namesListRow(ImportContext& ctx, const ProductColumn& c, double key)
+{
+    const ListResult rows = ListItems(&ctx.db, c.list, {});
+    if (rows.failed)
+        return std::nullopt;
+    for (const ListItem& item : rows.items)
+        if (static_cast<double>(item.data) == key)
+            return true;
+    return false;
 }
 
 // A unit's grams, as the unit's card takes them: above 0 within its single-precision column.
@@ -133,9 +179,9 @@ TypedNumbers::Bounds vitaminBounds(const QString& shname)
     return CardNumberRanges::ofColumn(QStringLiteral("$") + shname, false);
 }
 
-TypedNumbers::Bounds compositionBounds(pugi::xml_node e, const Nutrient* nutrient)
+TypedNumbers::Bounds compositionBounds(pugi::xml_node e, const ProductColumn* nutrient)
 {
-    return nutrient ? CardNumberRanges::ofColumn(QString::fromLatin1(nutrient->column), false) : vitaminBounds(name(e));
+    return nutrient ? productBounds(*nutrient) : vitaminBounds(name(e));
 }
 
 // The first number of the card that its field would refuse: the composition, the vitamins' losses and,
@@ -147,7 +193,7 @@ QString cardNumberRefusal(ImportContext& ctx, pugi::xml_node card)
         for (pugi::xml_node e = block.first_child(); e; e = e.next_sibling()) {
             if (e.type() != pugi::node_element)
                 continue;
-            const Nutrient* nutrient = nutrientOf(e);
+            const ProductColumn* nutrient = nutrientOf(e);
             const QString caption = nutrient ? QString::fromUtf16(nutrient->caption) : vitaminCaption(name(e));
             const QString amount = text(e);
             if (const FileNumber n = fileNumber(amount, compositionBounds(e, nutrient)); !n.fault.isEmpty())
@@ -163,10 +209,22 @@ QString cardNumberRefusal(ImportContext& ctx, pugi::xml_node card)
             continue;
         const QString product = QStringLiteral("продукт «%1»: ").arg(childText(i, "name").trimmed());
         const pugi::xml_node data = child(i, "product");
-        for (const ProductNumber& n : ProductNumbers) {
-            const QString t = childText(data, n.column);
-            if (const FileNumber read = fileNumber(t, productBounds(n)); !read.fault.isEmpty())
-                return product + numberRefusal(t, QString::fromUtf16(n.caption), read.fault);
+        for (const ProductColumn& c : ProductColumns) {
+            if (!isNumber(c))
+                continue;
+            const QString t = childText(data, c.element);
+            const FileNumber read = fileNumber(t, productBounds(c));
+            if (!read.fault.isEmpty())
+                return product + numberRefusal(t, QString::fromUtf16(c.caption), read.fault);
+            // A key the file brings names a row of its list, as a choice in the product card does.
+            if (c.read != ColumnRead::ListKey || t.trimmed().isEmpty())
+                continue;
+            const std::optional<bool> named = namesListRow(ctx, c, read.value);
+            if (!named)
+                return product
+                    + QStringLiteral("не удалось прочитать список поля «%1»").arg(QString::fromUtf16(c.caption));
+            if (!*named)
+                return product + numberRefusal(t, QString::fromUtf16(c.caption), QStringLiteral("нет в списке"));
         }
         for (pugi::xml_node e = data.first_child(); e; e = e.next_sibling()) {
             if (e.type() != pugi::node_element || isProductColumn(e))
@@ -174,7 +232,7 @@ QString cardNumberRefusal(ImportContext& ctx, pugi::xml_node card)
             if (const FileNumber read = fileNumber(text(e), vitaminBounds(name(e))); !read.fault.isEmpty())
                 return product + numberRefusal(text(e), vitaminCaption(name(e)), read.fault);
         }
-        const pugi::xml_node unit = child(data, "ed_izmer");
+        const pugi::xml_node unit = child(data, columnReadAs(ColumnRead::Unit).element);
         const QString unitName = text(nthChild(unit, 0));
         if (!unitName.isEmpty()
             && ctx.store.idByName(QStringLiteral("ed_izmer"), QStringLiteral("ename"), unitName) == 0) {
@@ -292,8 +350,9 @@ std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node elemen
     Nutrition n;
     const pugi::xml_node block = child(element, "nutrition");
     if (!block) {
-        for (const char* column : { "fat", "protein", "carbohyd", "calories" })
-            n.nutrients.append({ QString::fromLatin1(column), 0.0 });
+        for (const ProductColumn& c : ProductColumns)
+            if (c.read == ColumnRead::Nutrient)
+                n.nutrients.append({ QString::fromLatin1(c.stored), 0.0 });
         return n;
     }
     for (pugi::xml_node e = block.first_child(); e; e = e.next_sibling()) {
@@ -305,13 +364,9 @@ std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node elemen
             ctx.skip(element, QStringLiteral("значение «%1» элемента %2 не число").arg(t, name(e)));
             return std::nullopt;
         }
-        const char* nutrient = nullptr;
-        for (const char* column : { "fat", "protein", "carbohyd", "calories" })
-            if (named(e, column))
-                nutrient = column;
         // A nutrient sets its own column; any other element names a vitamin, a value, not a column.
-        if (nutrient)
-            n.nutrients.append({ QString::fromLatin1(nutrient), d.value_or(0) });
+        if (const ProductColumn* nutrient = nutrientOf(e))
+            n.nutrients.append({ QString::fromLatin1(nutrient->stored), d.value_or(0) });
         else
             n.vitamins.append({ name(e), d.value_or(0),
                 cardDecimal(ctx, QString::fromUtf8(e.attribute("kolpr").value())).value_or(0) });
@@ -405,13 +460,10 @@ qint64 writeCard(ImportContext& ctx, pugi::xml_node element, int position)
 
 // ---- ingredients
 
-const char* const ProductColumns[] = { "fat", "protein", "carbohyd", "calories", "time_storage", "time_period", "schif",
-    "plpris", "rule_okr", "procNe", "product_group", "ed_izmer" };
-
 bool isProductColumn(pugi::xml_node e)
 {
-    for (const char* c : ProductColumns)
-        if (named(e, c))
+    for (const ProductColumn& c : ProductColumns)
+        if (named(e, c.element))
             return true;
     return false;
 }
@@ -439,28 +491,28 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
     ImportStore& store = ctx.store;
     const pugi::xml_node data = child(ingredient, "product");
     ImportRow row { { QStringLiteral("pname"), productName } };
-    for (const char* column : { "fat", "protein", "carbohyd", "calories", "plpris", "procNe" }) {
-        const QString t = childText(data, column);
-        const auto d = cardDecimal(ctx, t);
-        if (!d && !t.trimmed().isEmpty()) {
-            ctx.skip(
-                ingredient, QStringLiteral("значение «%1» поля %2 продукта не число").arg(t, QLatin1String(column)));
+    for (const ProductColumn& c : ProductColumns) {
+        const QString column = QString::fromLatin1(c.stored);
+        const QString t = childText(data, c.element);
+        if (c.read == ColumnRead::Text) {
+            row.append({ column, t.isEmpty() ? QStringLiteral(" ") : t });
+            continue;
+        }
+        if (!isNumber(c))
+            continue; // the unit and the group below
+        QVariant value;
+        if (isWhole(c)) {
+            if (const std::optional<qint64> w = cardWhole(ctx, t))
+                value = *w;
+        } else if (const std::optional<double> d = cardDecimal(ctx, t)) {
+            value = *d;
+        }
+        if (!value.isValid() && !t.trimmed().isEmpty()) {
+            ctx.skip(ingredient, QStringLiteral("значение «%1» поля %2 продукта не число").arg(t, column));
             return;
         }
-        row.append({ QString::fromLatin1(column), d.value_or(0) });
+        row.append({ column, value.isValid() ? value : isWhole(c) ? QVariant(qint64(0)) : QVariant(0.0) });
     }
-    for (const char* column : { "time_storage", "time_period", "rule_okr" }) {
-        const QString t = childText(data, column);
-        const auto w = cardWhole(ctx, t);
-        if (!w && !t.trimmed().isEmpty()) {
-            ctx.skip(
-                ingredient, QStringLiteral("значение «%1» поля %2 продукта не число").arg(t, QLatin1String(column)));
-            return;
-        }
-        row.append({ QString::fromLatin1(column), w.value_or(0) });
-    }
-    const QString code = childText(data, "schif");
-    row.append({ QStringLiteral("schif"), code.isEmpty() ? QStringLiteral(" ") : code });
     QList<std::pair<QString, double>> vitamins;
     for (pugi::xml_node e = data.first_child(); e; e = e.next_sibling()) {
         if (e.type() != pugi::node_element || isProductColumn(e))
@@ -474,7 +526,8 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
     }
 
     // A unit without a name is none: the product keeps the column's default rather than another's unit.
-    const pugi::xml_node unitElement = child(data, "ed_izmer");
+    const ProductColumn& unitColumn = columnReadAs(ColumnRead::Unit);
+    const pugi::xml_node unitElement = child(data, unitColumn.element);
     const QString unitName = text(nthChild(unitElement, 0));
     if (!unitName.isEmpty()) {
         qint64 unit = store.idByName(QStringLiteral("ed_izmer"), QStringLiteral("ename"), unitName);
@@ -488,14 +541,15 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
                 ctx.skip(unitElement, QStringLiteral("коэффициент «%1» единицы не положительное число").arg(factor));
             unit = store.insert(QStringLiteral("ed_izmer"), unitRow);
         }
-        row.append({ QStringLiteral("id_ed_izmer"), unit });
+        row.append({ QString::fromLatin1(unitColumn.stored), unit });
     }
-    const QString group = childText(data, "product_group");
+    const ProductColumn& groupColumn = columnReadAs(ColumnRead::Group);
+    const QString group = childText(data, groupColumn.element);
     if (!group.isEmpty()) {
         qint64 id = store.idByName(QStringLiteral("product_group"), QStringLiteral("pname"), group);
         if (id == 0)
             id = store.insert(QStringLiteral("product_group"), { { QStringLiteral("pname"), group } });
-        row.append({ QStringLiteral("id_product_group"), id });
+        row.append({ QString::fromLatin1(groupColumn.stored), id });
     }
     const qint64 product = store.insert(QStringLiteral("products"), row);
     for (const auto& [shname, amount] : vitamins) {

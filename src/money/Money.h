@@ -3,6 +3,8 @@
 // so, a total is the sum of its rounded lines, and every sum shows two decimals.
 #pragma once
 
+#include "common/ColumnRanges.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <compare>
@@ -80,9 +82,8 @@ private:
     qint64 m_kopecks = 0;
 };
 
-// The largest money of one line or lot the program takes, in roubles: a hundred billion, far past any
-// kitchen's and well within what a sum keeps to the kopeck.
-inline constexpr double MaxLineMoney = 1e11;
+// The largest money of one line or lot the program takes, in roubles: the money columns' range.
+inline constexpr double MaxLineMoney = ColumnRanges::MoneyCap;
 
 // The money of `quantity` at `price`: their product to the kopeck, a half kopeck away from zero; nullopt
 // when either is no finite number or the product is above MaxLineMoney either way.

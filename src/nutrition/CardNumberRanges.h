@@ -8,17 +8,17 @@
 
 namespace CardNumberRanges {
 
-// The range of a number stored in `column` of a product, a technological card or their composition:
-// money within the money limit, a percentage within 0-100, a whole count (a shelf life) within what a
-// double holds exactly, any other amount (a nutrient, a vitamin "$" + short name) from 0 within what its
-// column, a single-precision number, holds.
+// The range of a number stored in `column` of a product, a technological card or their composition, as
+// the one table of stored columns gives it (ColumnRanges): money within the money cap, a percentage within
+// 0-100, a whole count (a shelf life) within what a double holds exactly, any other amount (a nutrient, a
+// vitamin "$" + short name) from 0 within what its column, a single-precision number, holds.
 [[nodiscard]] TypedNumbers::Bounds ofColumn(const QString& column, bool whole);
 
 // A heat-treatment loss of a component, per cent.
 inline constexpr TypedNumbers::Bounds Loss { 0, 100, false };
 
-// What is wrong with a number of a card, typed or written in a file: the typed reading within `bounds`;
-// an amount of a card is never negative ("-0" neither), and a sign is no part of one.
+// What is wrong with a number of a card, typed or written in a file: the typed reading within `bounds`
+// ("-0" is read as 0 and held to the range as 0 is); a plus sign is no part of one.
 [[nodiscard]] TypedNumbers::Fault fault(const QString& text, const TypedNumbers::Bounds& bounds);
 
 } // namespace CardNumberRanges

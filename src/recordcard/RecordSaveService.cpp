@@ -1,5 +1,6 @@
 #include "recordcard/RecordSaveService.h"
 
+#include "common/ColumnRanges.h"
 #include "common/DateLimits.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
@@ -7,7 +8,6 @@
 #include "common/TypedNumbers.h"
 #include "database/SchemaCatalog.h"
 #include "database/TableDeclaration.h"
-#include "money/Money.h"
 #include "nutrition/RecipeLineLimit.h"
 #include "recordcard/CardModel.h"
 #include "recordcard/RecordRule.h"
@@ -301,6 +301,24 @@ bool SaveRun::numbersFit()
             return refuse(TypedNumbers::refusalText(text, f.d.caption, TypedNumbers::Fault::AboveGreatest, bounds), i);
         return refuseValue(i, text);
     }
+    // A sum the card computes itself (the sum with tax of a lot) keeps to its column's range as a typed
+    // number does: past it, the card is refused with the reason and nothing is stored.
+    for (int i = 0; i < m.fields.size(); ++i) {
+        const CardField& f = m.fields[i];
+        if (f.enabled || f.d.kind != FieldKind::Text || f.d.numberKind != NumberKind::Decimal || textColumn(i)
+            || (!f.changed() && !ctx.inserting))
+            continue;
+        const std::optional<double> v = typedNumber(f.value.toString().trimmed());
+        const TypedNumbers::Bounds bounds = decimalBounds(i);
+        if (v && (*v < bounds.least || *v > bounds.greatest)) {
+            // The focus goes where the sum comes from: the quantity.
+            int focus = i;
+            for (int q = 0; q < m.fields.size(); ++q)
+                if (sameName(m.fields[q].d.name, u"quantity") && m.fields[q].enabled)
+                    focus = q;
+            return refuse(ColumnRanges::computedRefusal(f.d.caption, *v, bounds), focus);
+        }
+    }
     return true;
 }
 
@@ -356,21 +374,14 @@ bool SaveRun::numberFits(int i) const
     return *v >= bounds.least && *v <= bounds.greatest;
 }
 
-// The range of a decimal field: money within the money limit, a percentage within 0-100, a vitamin's
-// amount within the single-precision column it is kept in, any other amount within its column; none
-// below 0 but a temperature.
+// The range of a decimal field, as the one table of stored columns gives it for the column's own type
+// (a vitamin's amount is kept in a single-precision column).
 TypedNumbers::Bounds SaveRun::decimalBounds(int i) const
 {
     const QString& name = m.fields[i].d.name;
-    for (const char16_t* money : { u"cost", u"stoim", u"plpris", u"price", u"sum", u"sum_NDS" })
-        if (sameName(name, money))
-            return { 0, MaxLineMoney, false };
-    for (const char16_t* percent : { u"P_NDS", u"procNe", u"NDS_PR" })
-        if (sameName(name, percent))
-            return { 0, 100, false };
     const int type = name.startsWith(u'$') ? FieldType::Single : declaredType(i, FieldType::Double);
     const std::optional<FieldType::Range> range = FieldType::numberRange(type);
-    return { sameName(name, u"temphr") ? range->least : 0, range->greatest, false };
+    return ColumnRanges::of(name, false, { range->least, range->greatest, false });
 }
 
 int SaveRun::declaredType(int i, int otherwise) const
@@ -382,13 +393,18 @@ int SaveRun::declaredType(int i, int otherwise) const
     return otherwise;
 }
 
-// The greatest count a whole field takes: its whole column's, a 32-bit number's for any other.
+// The greatest count a whole field takes: its whole column's, a 32-bit number's for any other, within the
+// range the one table gives the column (a day menu line's eaters are kept in quantity_eating).
 qint64 SaveRun::greatestWhole(int i) const
 {
     int type = declaredType(i, FieldType::Long);
     if (type != FieldType::Byte && type != FieldType::Integer)
         type = FieldType::Long;
-    return static_cast<qint64>(FieldType::numberRange(type)->greatest);
+    const QString& name = m.fields[i].d.name;
+    const QString table
+        = ctx.mode == WindowState::DayMenus && sameName(name, u"quantity") ? u"quantity_eating"_s : m.rowQuery.table;
+    return static_cast<qint64>(
+        ColumnRanges::of(name, true, { 0, FieldType::numberRange(type)->greatest, true }, table).greatest);
 }
 
 bool SaveRun::textColumn(int i) const

@@ -1,6 +1,8 @@
 #include "reference/RowImport.h"
 
+#include "common/ColumnRanges.h"
 #include "common/TypedNumbers.h"
+#include "money/Money.h"
 
 #include "common/DateLimits.h"
 #include "reference/ImportHeader.h"
@@ -8,6 +10,7 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsReader.h"
+#include "sheets/XlsxReader.h"
 #include "sql/Database.h"
 #include "sql/FailureReason.h"
 #include "sql/Sql.h"
@@ -84,6 +87,15 @@ QHash<QString, Kind> fieldKinds(Database& db, const QString& table)
             kinds.insert(q.value(1).toString().toLower(), kindOfDeclared(q.value(2).toString()));
         })); // a table that cannot be read leaves every field of the kind "other", checked by the database
     return kinds;
+}
+
+// The range of a number the column takes: the one table's for the stored column, within what its type
+// holds; nullopt for a column of no number type.
+std::optional<TypedNumbers::Bounds> rangeOf(const QString& field, const Kind& kind)
+{
+    if (!kind.range)
+        return std::nullopt;
+    return ColumnRanges::of(field, kind.kind == FieldKind::Whole, { kind.range->least, kind.range->greatest, false });
 }
 
 ImportColumn column(const char16_t* caption, const char16_t* field, double divisor, int alignment, int required,
@@ -188,8 +200,12 @@ public:
                     fail(quoted(text) + u": нужно число больше нуля"_s);
                 else if (c.sign == ImportSign::NotBelowZero && *number < 0)
                     fail(quoted(text) + u": число не может быть меньше нуля"_s);
-                else if (kind.range && (*number < kind.range->least || *number > kind.range->greatest))
-                    fail(quoted(text) + u": число вне допустимых пределов"_s);
+                else if (const std::optional<TypedNumbers::Bounds> bounds = rangeOf(c.field, kind);
+                         bounds && (*number < bounds->least || *number > bounds->greatest))
+                    fail(quoted(text) + u": число вне допустимых пределов"_s
+                        + (bounds->greatest <= 1e15 ? u" (от "_s + TypedNumbers::regionalText(bounds->least) + u" до "_s
+                                    + TypedNumbers::regionalText(bounds->greatest) + u")"_s
+                                                    : QString()));
                 else
                     value = kind.kind == FieldKind::Whole ? QVariant(static_cast<qint64>(*number)) : QVariant(*number);
                 break;
@@ -229,6 +245,18 @@ public:
             out.values.append({ c.field, value });
         }
         if (m_code == W::StockLots) {
+            // The lot's money, quantity x price, keeps to the money cap as on the lot card.
+            std::optional<double> quantity, cost;
+            for (const auto& [field, value] : out.values) {
+                if (field == u"quantity"_s)
+                    quantity = value.toDouble();
+                else if (field == u"cost"_s)
+                    cost = value.toDouble();
+            }
+            if (out.passed && quantity && cost && !MoneyOf(*quantity, *cost)) {
+                out.passed = false;
+                out.reasons << MoneyTooLargeText();
+            }
             out.values.append({ u"status"_s, Sql::boolValue(true) });
         }
         return out;
@@ -485,15 +513,21 @@ ImportSheet ReadImportSheet(
     sheet->forEachCell([&](int r, int col, const sheets::Cell&) {
         if (r <= header || !wanted.contains(col) || (!rowNumbers.empty() && rowNumbers.back() == r))
             return;
-        if (!sheet->text(r, col).trimmed().isEmpty())
+        if (!sheet->text(r, col).trimmed().isEmpty() || sheets::storedNoNumber(sheet->value(r, col)))
             rowNumbers.push_back(r);
     });
     for (const int r : rowNumbers) {
         WorkbookRow row;
         row.sheetRow = r;
+        QStringList unread;
         for (int k = 0; k < set.columns.size(); ++k) {
             const ImportColumn& c = set.columns.at(k);
             const int col = columnOf[k];
+            if (const auto stored = col > 0 ? sheets::storedNoNumber(sheet->value(r, col)) : std::nullopt) {
+                unread << quoted(*stored) + u" в числовой ячейке "_s + sheets::a1(r, col) + u" не число (графа "_s
+                        + quoted(c.caption) + u", столбец "_s + QString::number(col) + u")"_s;
+                continue;
+            }
             QString text = col > 0 ? sheet->text(r, col) : QString();
             const QVariant value = col > 0 ? sheet->value(r, col) : QVariant();
             const Kind kind = kinds.value(c.field.toLower());
@@ -513,6 +547,10 @@ ImportSheet ReadImportSheet(
                     text = u"0"_s;
             }
             row.texts << text;
+        }
+        if (!unread.isEmpty()) {
+            out.refused.append({ 0, r, unread.join(u"; "_s) });
+            continue;
         }
         out.rows << row;
     }

@@ -61,23 +61,26 @@ struct WorkbookRow {
     QStringList texts;
 };
 
-struct ImportSheet {
-    QList<WorkbookRow> rows;
-    // Why the workbook cannot be imported; empty when it can.
-    QString refusal;
-};
-
-// Reads the workbook's rows under the header row that carries the set's captions, leaving out the rows
-// with nothing in the set's columns. A date column takes a date cell's date whatever its format; a
-// quantity or price takes a number cell's value. The stock list is read from its sheet "По приходам" only.
-ImportSheet ReadImportSheet(
-    Session& session, const sheets::Workbook& book, WindowState code, const ImportColumnSet& set);
-
 struct RowRefusal {
     int index = 0; // in the rows checked
     int sheetRow = 0;
     QString reason;
 };
+
+struct ImportSheet {
+    QList<WorkbookRow> rows;
+    // Why the workbook cannot be imported; empty when it can.
+    QString refusal;
+    // The rows left out as they were read: a number cell of theirs stores what is no number (index 0).
+    QList<RowRefusal> refused;
+};
+
+// Reads the workbook's rows under the header row that carries the set's captions, leaving out the rows
+// with nothing in the set's columns. A date column takes a date cell's date whatever its format; a
+// quantity or price takes a number cell's value. A row with a number cell whose stored value is no number is
+// refused with its row and column, never read. The stock list is read from its sheet "По приходам" only.
+ImportSheet ReadImportSheet(
+    Session& session, const sheets::Workbook& book, WindowState code, const ImportColumnSet& set);
 
 struct ImportOutcome {
     // The rows that pass (indexes into the rows given), in order.

@@ -10,14 +10,24 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <pugixml.hpp>
+#include <string_view>
 #include <zip.h>
 
 using namespace Qt::StringLiterals;
 
 namespace sheets {
+
+std::optional<QString> storedNoNumber(const QVariant& value)
+{
+    if (value.metaType() != QMetaType::fromType<StoredNoNumber>())
+        return std::nullopt;
+    return value.value<StoredNoNumber>().stored;
+}
 
 double widthFromFile(double stored)
 {
@@ -43,6 +53,22 @@ QString tooManyCellsReason(const QString& sheet, qint64 sheetCells)
 }
 
 namespace {
+
+// The number a number cell stores, written as the file format writes a number: an optional sign, decimal
+// digits with a point, an exponent, or the words of an infinity and of no number; nullopt for anything
+// else ("5,5", "0x10", " 5", "12abc", a number past what a double holds), which a reading of its leading
+// digits would take for another number.
+std::optional<double> storedNumber(std::string_view stored)
+{
+    std::string_view digits = stored;
+    if (!digits.empty() && digits.front() == '+' && digits.size() > 1 && digits[1] != '-')
+        digits.remove_prefix(1);
+    double value = 0;
+    const auto [end, fault] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (fault != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
 
 class Archive {
 public:
@@ -518,7 +544,12 @@ private:
         } else if (type == "b") {
             cell->value = v.text().as_int() != 0;
         } else if (v) {
-            const double number = v.text().as_double();
+            const std::optional<double> stored = storedNumber(v.text().get());
+            if (!stored) {
+                cell->value = QVariant::fromValue(StoredNoNumber { text(v.text().get()) });
+                return;
+            }
+            const double number = *stored;
             // A number no date stands for (not finite, or past the dates a sheet shows) stays a number.
             if (isDate && isDateSerial(m_date1904 ? number + 1462 : number)) {
                 const QDateTime when = dateFromSerial(m_date1904 ? number + 1462 : number);

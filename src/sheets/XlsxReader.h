@@ -2,9 +2,12 @@
 // the formats the model keeps, merges, widths, heights and page set-up.
 #pragma once
 
+#include <QMetaType>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 
 namespace sheets {
 
@@ -25,6 +28,15 @@ inline constexpr qint64 MaxWorkbookSheets = 10'000;
 QString tooManySheetsReason(qint64 sheets);
 QString tooManyCellsReason(const QString& sheet, qint64 sheetCells);
 
+// The value of a number cell whose stored value is no number ("5,5", "0x10"): never read as its leading
+// digits or as hexadecimal, it keeps what the file stores for whoever reads the cell to refuse it with its
+// row and column. A cell holding it shows no text.
+struct StoredNoNumber {
+    QString stored;
+};
+// The stored text of a cell's value that is no number; nullopt for any other value.
+[[nodiscard]] std::optional<QString> storedNoNumber(const QVariant& value);
+
 // The workbook, or null with *error naming the file and what is wrong with it (not a zip, no workbook
 // part, a part that does not parse, a cell reference outside the sheet, parts too large to unpack, more
 // cells than the model may hold).
@@ -34,3 +46,5 @@ std::unique_ptr<Workbook> readXlsx(const QString& path, QString* error = nullptr
 double widthFromFile(double stored);
 
 } // namespace sheets
+
+Q_DECLARE_METATYPE(sheets::StoredNoNumber)

@@ -145,6 +145,10 @@ TEST(TypedNumbersReaderTest, AWholeFieldTakesOnlyAWholeCountInItsRange)
         { u"2147483648"_s, 2147483647, std::nullopt },
         { u"300"_s, 255, std::nullopt },
         { u"9007199254740992"_s, GreatestExactWhole, GreatestExactWhole },
+        { u"9 007 199 254 740 992"_s, GreatestExactWhole, GreatestExactWhole },
+        // One past 2^53 reads as its neighbour in a double: refused, never rounded into the range.
+        { u"9007199254740993"_s, GreatestExactWhole, std::nullopt },
+        { u"9007199254740993,0"_s, GreatestExactWhole, std::nullopt },
         { u"-5"_s, 2147483647, std::nullopt },
         { u"-0"_s, 2147483647, 0 },
         { u"1,5"_s, 2147483647, std::nullopt },
@@ -165,6 +169,7 @@ TEST(TypedNumbersReaderTest, ARefusalSaysWhatIsWrongWithTheText)
 {
     const Bounds percent { 0, 100, false };
     const Bounds count { 1, 32767, true };
+    const Bounds exact { 0, static_cast<double>(GreatestExactWhole), true };
     const struct {
         QString text;
         Bounds bounds;
@@ -180,6 +185,9 @@ TEST(TypedNumbersReaderTest, ARefusalSaysWhatIsWrongWithTheText)
         { u"12,6"_s, count, Fault::NotWhole, u"не целое число"_s },
         { u"0"_s, count, Fault::BelowLeast, u"меньше 1"_s },
         { u"32\u202F767"_s, count, Fault::None, QString() },
+        { u"9007199254740992"_s, exact, Fault::None, QString() },
+        { u"9007199254740993"_s, exact, Fault::AboveGreatest, u"больше 9007199254740992"_s },
+        { u"-9007199254740993"_s, { -10, 0, true }, Fault::BelowLeast, u"меньше -10"_s },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

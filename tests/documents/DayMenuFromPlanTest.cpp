@@ -131,6 +131,32 @@ TEST_F(DayMenuRulesTest, DishesThatCannotBeServedAreNamedAndLeftOut)
         u"Блюда \"А\",\"Б\" не добавлены, так как нет данных о выходах, либо рецептурах, либо блюдах-диетах."_s);
 }
 
+// A count of eaters past any institution never reaches the day menu: nothing is written for it, so that
+// no day and no menu-requirement made from it holds money past the cap.
+TEST_F(DayMenuRulesTest, ACountOfEatersPastAnyInstitutionWritesNothing)
+{
+    const qint64 before = count(u"SELECT id FROM day_menu"_s, {});
+    for (const qint64 eaters : { qint64(9007199254740992), qint64(32768) }) {
+        SCOPED_TRACE(eaters);
+        const DayMenuBuild built
+            = BuildDayMenuFromPlan(env.session(), { { d.menuType, day, d.kids, eaters, ward } }, Tomorrow);
+        EXPECT_TRUE(built.failed);
+        EXPECT_EQ(count(u"SELECT id FROM day_menu"_s, {}), before);
+        EXPECT_EQ(count(u"SELECT id FROM quantity_eating WHERE quantity > 32767"_s, {}), 0);
+    }
+    const DayMenuBuild built
+        = BuildDayMenuFromPlan(env.session(), { { d.menuType, day, d.kids, 100, ward } }, Tomorrow);
+    ASSERT_FALSE(built.failed);
+    EXPECT_GT(count(u"SELECT q.id FROM quantity_eating q JOIN day_menu_point p ON p.id = q.id_day_menu_point WHERE "
+                    "p.id_day_menu = ? AND q.quantity = 100"_s,
+                  { built.dayMenu }),
+        0);
+    EXPECT_EQ(count(u"SELECT q.id FROM quantity_eating q JOIN day_menu_point p ON p.id = q.id_day_menu_point WHERE "
+                    "p.id_day_menu = ? AND q.quantity <> 100"_s,
+                  { built.dayMenu }),
+        0);
+}
+
 TEST_F(DayMenuRulesTest, WithoutPlannedDaysNothingIsWrittenAndTheMenuTypesAreKept)
 {
     const DayMenuBuild built = BuildDayMenuFromPlan(

@@ -32,6 +32,10 @@ TEST_F(DayMenuDialogTest, ANumberOfEatersIsAWholeCountOrTheDialogStaysOpen)
 {
     ASSERT_TRUE(Sql::execute(*db, u"INSERT INTO days (dname, id_type_menu) VALUES ('День 1', ?)"_s, { menuType }));
     const QString whole = u"Введите целое число. Здесь можно вводить только цифры!"_s;
+    const auto pastRange = [](const QString& typed) {
+        return u"Значение \""_s + typed
+            + u"\" поля \"Д\" не корректно: больше 32767. Введите целое число от 0 до 32767."_s;
+    };
     const struct {
         QString typed;
         std::optional<qint64> count; // none: refused with `message`
@@ -42,6 +46,13 @@ TEST_F(DayMenuDialogTest, ANumberOfEatersIsAWholeCountOrTheDialogStaysOpen)
         { u"1,5"_s, std::nullopt, whole },
         { u"1e3"_s, std::nullopt, whole },
         { u"-5"_s, std::nullopt, u"Вы ввели отрицательное значение! Измените значение."_s },
+        // Within the range every count of eaters keeps to: a count past any institution is refused with
+        // the range, never taken to price every dish past the money any day holds.
+        { u"100"_s, 100, {} },
+        { u"32767"_s, 32767, {} },
+        { u"32768"_s, std::nullopt, pastRange(u"32768"_s) },
+        { u"9 007 199 254 740 992"_s, std::nullopt, pastRange(u"9 007 199 254 740 992"_s) },
+        { u"9007199254740993"_s, std::nullopt, pastRange(u"9007199254740993"_s) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

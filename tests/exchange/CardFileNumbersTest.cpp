@@ -26,10 +26,11 @@ struct Bad {
 
 const char* const GoodProduct
     = "<ed_izmer><ename>кг</ename><koef>1000</koef></ed_izmer><product_group>Овощи</product_group>"
-      "<fat>0,4</fat><protein>2</protein><plpris>40,5</plpris><procNe>25</procNe>"
-      "<time_storage>5</time_storage><C>20.5</C>";
+      "<fat>0,4</fat><protein>2</protein><carbohyd>12,5</carbohyd><plpris>40,5</plpris><procNe>25</procNe>"
+      "<time_storage>5</time_storage><time_period>2</time_period><rule_okr>3</rule_okr><C>20.5</C>";
+// "-0" is read as 0 and held to the range as 0 is.
 const char* const GoodNutrition
-    = "<fat>3.25</fat><protein>2,5</protein><calories>95</calories><C kolpr=\"12.5\">7.75</C>";
+    = "<fat>3.25</fat><protein>2,5</protein><carbohyd>-0</carbohyd><calories>95</calories><C kolpr=\"12.5\">7.75</C>";
 
 QByteArray card(const QByteArray& name, int number, const QByteArray& product, const QByteArray& nutrition)
 {
@@ -80,6 +81,20 @@ TEST(CardFileNumbersTest, ANumberItsFieldWouldRefuseRefusesTheCardWhole)
         { "Срок 20 цифр", with("time_storage", "12345678901234567890"), GoodNutrition,
             "продукт «Продукт Срок 20 цифр»: значение «12345678901234567890» поля «Срок хранения» больше "
             "9007199254740992" },
+        // One past 2^53 would be stored as its neighbour: refused, never rounded.
+        { "Срок за 2^53", with("time_storage", "9007199254740993"), GoodNutrition,
+            "продукт «Продукт Срок за 2^53»: значение «9007199254740993» поля «Срок хранения» больше "
+            "9007199254740992" },
+        { "Углеводы продукта", with("carbohyd", "-5"), GoodNutrition,
+            "продукт «Продукт Углеводы продукта»: значение «-5» поля «Углеводы, г» меньше 0" },
+        // A key of a list names one of its rows.
+        { "Период 99", with("time_period", "99"), GoodNutrition,
+            "продукт «Продукт Период 99»: значение «99» поля «Период срока хранения» нет в списке" },
+        { "Период 0", with("time_period", "0"), GoodNutrition,
+            "продукт «Продукт Период 0»: значение «0» поля «Период срока хранения» нет в списке" },
+        { "Округление", with("rule_okr", "2147483647"), GoodNutrition,
+            "продукт «Продукт Округление»: значение «2147483647» поля «Округлять до» нет в списке" },
+        { "Углеводы карты", good, "<carbohyd>-5</carbohyd>", "значение «-5» поля «Углеводы, г» меньше 0" },
         { "Срок дробью", with("time_storage", "2,5"), GoodNutrition,
             "продукт «Продукт Срок дробью»: значение «2,5» поля «Срок хранения» не целое число" },
         { "Коэффициент",
@@ -141,6 +156,54 @@ TEST(CardFileNumbersTest, ANumberItsFieldWouldRefuseRefusesTheCardWhole)
         = LookupValue(&db, u"SELECT plpris FROM products WHERE pname = 'Продукт Годная'"_s, u"plpris"_s);
     EXPECT_DOUBLE_EQ(price.value().toDouble(), 40.5);
     EXPECT_DOUBLE_EQ(LookupValue(&db, u"SELECT protein FROM card_recipes"_s, u"protein"_s).value().toDouble(), 2.5);
+    EXPECT_EQ(LookupValue(&db, u"SELECT carbohyd FROM card_recipes"_s, u"carbohyd"_s).value().toDouble(), 0);
+    // Every product column of the file where the product card keeps it.
+    auto q = Sql::select(db,
+        u"SELECT fat, protein, carbohyd, procNe, time_storage, time_period, rule_okr FROM products "
+        "WHERE pname = 'Продукт Годная'"_s);
+    ASSERT_TRUE(q && q->next());
+    const double stored[] = { 0.4, 2, 12.5, 25, 5, 2, 3 };
+    for (int k = 0; k < int(std::size(stored)); ++k)
+        EXPECT_DOUBLE_EQ(q->value(k).toDouble(), stored[k]) << k;
+}
+
+// The two card files of the edges, each refused whole: a shelf life one past 2^53, and list keys no list
+// holds. Nothing of either is written.
+TEST(CardFileNumbersTest, TheEdgeCardFilesAreRefusedWhole)
+{
+    const QByteArray good(GoodProduct);
+    const QByteArray files[] = {
+        card("Срок", 1, QByteArray(good).replace("<time_storage>5<", "<time_storage>9007199254740993<"), GoodNutrition),
+        card("Списки", 1,
+            QByteArray(good)
+                .replace("<time_period>2<", "<time_period>99<")
+                .replace("<rule_okr>3<", "<rule_okr>2147483647<"),
+            GoodNutrition),
+    };
+    for (const QByteArray& cards : files) {
+        TestEnvironment target;
+        const QString path = target.file(u"card.xml"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entities>\n<title>Карты</title>\n" + cards + "</entities>\n");
+        file.close();
+        Database& db = target.createDatabase();
+        const qint64 diet = InsertRow(db, u"type_menu"_s, { { u"tname"_s, u"Основная"_s } });
+        InsertRow(db, u"type_eating"_s,
+            { { u"ename"_s, u"Взрослые"_s }, { u"shname"_s, u"В"_s }, { u"status"_s, -1 },
+                { u"id_type_menu"_s, diet } });
+        const CardFileImportResult imported = ImportCardsFromFile(target.session(), path, {});
+        EXPECT_EQ(imported.cards, 0);
+        EXPECT_EQ(imported.refused.size(), 1);
+        for (const char* table :
+            { "card_recipes", "products WHERE pname LIKE 'Продукт %'", "recipes", "vitamin_quantity" })
+            EXPECT_EQ(LookupValue(&db, u"SELECT count(*) AS n FROM %1"_s.arg(QString::fromUtf8(table)), u"n"_s)
+                          .value()
+                          .toInt(),
+                0)
+                << table;
+    }
 }
 
 } // namespace

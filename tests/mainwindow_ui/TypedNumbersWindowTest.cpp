@@ -3,42 +3,74 @@
 // the same wherever they are typed, since every window reads them through the one reader of typed
 // numbers. The sources are read for every place a window makes one, box by box, so that a new one cannot
 // escape the table.
+#include "analysis/ui/FrmParAnaliz.h"
+#include "analysis/ui/frmRashod.h"
 #include "autoorder/ui/frmAvtPrich.h"
+#include "cards/ui/FrmProd.h"
 #include "cards/ui/FrmSprav2.h"
+#include "cards/ui/frmEditTech.h"
 #include "common/TypedNumbers.h"
+#include "documents/ui/DocumentWindows.h"
 #include "documents/ui/FrmDayMenu.h"
 #include "documents/ui/frmPFSch.h"
 #include "exchange/ui/ImpCar.h"
 #include "mainwindow/ProgramParameters.h"
+#include "mainwindow/ui/PasswordDialog.h"
 #include "mainwindow/ui/frmParameters.h"
+#include "mainwindow/ui/frmTPmail.h"
 #include "menureq/ui/Form1.h"
+#include "menureq/ui/FrmParamMT.h"
+#include "openings/AnalysisOpening.h"
 #include "openings/CardEditorOpening.h"
 #include "openings/DocumentOpening.h"
 #include "planmenu/DishPicker.h"
+#include "planmenu/ui/frmPM.h"
 #include "planmenu/ui/frmSD1Map.h"
 #include "recordcard/ui/frmSD1.h"
+#include "reference/ui/frmImport.h"
+#include "reference/ui/frmSprav.h"
 #include "runstate/Session.h"
+#include "runstate/Settings.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+#include "sheets/XlsxWriter.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "statements/ui/ComparisonDialog.h"
 #include "statements/ui/TransferWaybillDialog.h"
+#include "support/PlanMenuFixture.h"
+#include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/MenuReqWindowOpening.h"
 #include "support/ui/WidgetLookup.h"
+#include "widgets/ui/DateField.h"
+#include "widgets/ui/FrozenTableView.h"
+#include "widgets/ui/QtPrompt.h"
+#include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/frmInput.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -428,6 +460,41 @@ TEST(TypedNumbersWindows, EveryPlaceAWindowTakesTypingIsInTheTable)
     EXPECT_TRUE(stale.isEmpty()) << "listed but taking no typing: " << fileList(stale).toStdString();
 }
 
+// Whether a cell of the view takes typing, read from the view itself, never from what its source says:
+// an editor left open on a cell, or edit triggers on and a cell whose flags take an edit and whose
+// delegate makes an editor for it (a view of no rows yet: the items its kind makes, editable but for a
+// list or tree widget's, or none when it has no columns).
+bool viewEditing(const QAbstractItemView& view)
+{
+    const QAbstractItemModel* model = view.model();
+    if (!model)
+        return false;
+    const int rows = model->rowCount(), columns = model->columnCount();
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (view.isPersistentEditorOpen(model->index(row, column)))
+                return true;
+    if (view.editTriggers() == QAbstractItemView::NoEditTriggers)
+        return false;
+    // A view of no columns has no cell to take typing.
+    if (rows == 0)
+        return columns > 0 && !qobject_cast<const QListWidget*>(&view) && !qobject_cast<const QTreeWidget*>(&view);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (!model->flags(index).testFlag(Qt::ItemIsEditable))
+                continue;
+            QAbstractItemDelegate* delegate = view.itemDelegateForIndex(index);
+            QStyleOptionViewItem option;
+            option.initFrom(view.viewport());
+            if (QWidget* editor = delegate ? delegate->createEditor(view.viewport(), option, index) : nullptr) {
+                delete editor;
+                return true;
+            }
+        }
+    return false;
+}
+
 // What a person can type into in an open window, wherever its source made it (a header, a function of
 // the window that makes boxes, a shared widget): every box, spinner and text not read-only, every
 // editable list, and every item view whose editing is on: edit triggers, and items that take an edit
@@ -448,7 +515,9 @@ QStringList editablePlaces(const QWidget& window)
                 && !(parent && parent->parentWidget() && parent->parentWidget()->inherits("QAbstractItemView")))
                 places << named(*w);
         } else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
-            if (!spin->isReadOnly())
+            // A spinner whose own box is read-only changes by its arrows only.
+            const auto* box = spin->findChild<const QLineEdit*>();
+            if (!spin->isReadOnly() && !(box && box->isReadOnly()))
                 places << named(*w);
         } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
             if (combo->isEditable())
@@ -463,18 +532,7 @@ QStringList editablePlaces(const QWidget& window)
             // A header shows the captions of its view, whose editing is read with the view.
             if (qobject_cast<const QHeaderView*>(w))
                 continue;
-            const QAbstractItemModel* model = view->model();
-            if (view->editTriggers() == QAbstractItemView::NoEditTriggers || !model)
-                continue;
-            bool editing = false;
-            if (model->rowCount() == 0) {
-                editing = !qobject_cast<const QListWidget*>(w) && !qobject_cast<const QTreeWidget*>(w);
-            } else {
-                for (int row = 0; row < model->rowCount() && !editing; ++row)
-                    for (int column = 0; column < model->columnCount() && !editing; ++column)
-                        editing = model->flags(model->index(row, column)).testFlag(Qt::ItemIsEditable);
-            }
-            if (editing)
+            if (viewEditing(*view))
                 places << named(*w);
         }
     }
@@ -525,6 +583,76 @@ struct DocumentSetup {
     StoreFixture store;
     DocumentOpening opening;
 };
+
+// A document area of the main window with its opener, as the windows of the table of books and plans open
+// in it; the windows it holds go with it.
+struct AreaHost {
+    explicit AreaHost(Session& session)
+        : opener(session, area)
+    {
+        main.setCentralWidget(area);
+        main.resize(1200, 800);
+        main.show();
+    }
+    ~AreaHost()
+    {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            delete sub;
+    }
+    // The last window of type Window the area holds; null when none opened.
+    template <typename Window> Window* last() const
+    {
+        QApplication::processEvents();
+        Window* found = nullptr;
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (auto* w = qobject_cast<Window*>(sub->widget()))
+                found = w;
+        return found;
+    }
+    QMainWindow main;
+    QMdiArea* area = new QMdiArea(&main);
+    WindowOpener opener;
+};
+
+struct AreaSetup {
+    AreaSetup() { env.createDatabase(); }
+    TestEnvironment env;
+    AreaHost host { env.session() };
+};
+
+struct MenuReqSetup {
+    StoreFixture store;
+    AreaHost host { store.env.session() };
+};
+
+// A window the area holds, kept alive by its host; null (so that the check fails) when it did not open.
+OpenWindow inArea(std::shared_ptr<void> keep, QWidget* window)
+{
+    OpenWindow o;
+    if (window)
+        o.window = std::shared_ptr<QWidget>(keep, window);
+    o.keep = std::move(keep);
+    return o;
+}
+
+// The plan-menu window on a small plan-menu, opened as the menu opens it; with its tablet shown when asked.
+OpenWindow planMenu(bool tablet)
+{
+    auto setup = std::make_shared<AreaSetup>();
+    PlanMenuFixture::fill(*setup->env.session().db());
+    setup->env.settings().setValue(Settings::User, u"DG6"_s, u"0"_s);
+    RegisterPlanMenuWindow(setup->host.opener);
+    setup->env.session().CurrentWindowState = WindowState::PlanMenu;
+    setup->host.opener.OpenTableWindow();
+    frmPM* w = setup->host.last<frmPM>();
+    if (w && tablet) {
+        w->toolbarCommand(u"keyMap"_s);
+        QApplication::processEvents();
+        if (!w->tabletShown())
+            w = nullptr;
+    }
+    return inArea(setup, w);
+}
 
 const std::vector<WindowPlaces>& Windows()
 {
@@ -669,6 +797,173 @@ const std::vector<WindowPlaces>& Windows()
                 { "Text4", number("menu-requirement replacement: substitute's total") },
                 { "Text5", number("menu-requirement replacement: substitute's total") },
                 { "Text6", number("menu-requirement replacement: substitute's total") } } },
+        // The windows whose grids show numbers: each grid is read for whether its editing is on.
+        { "plan-menu editor", "planmenu/ui/frmPM.cpp", [] { return planMenu(false); }, {} },
+        { "plan-menu tablet", "planmenu/ui/frmPMTablet.cpp", [] { return planMenu(true); }, {} },
+        { "menu-requirement window", "menureq/ui/frmHPos.cpp",
+            [] {
+                auto setup = std::make_shared<MenuReqSetup>();
+                Session& session = setup->store.env.session();
+                RegisterMenuReqWindows(session, setup->host.opener);
+                RegisterDocumentWindows(setup->host.opener);
+                const QDate day(2026, 3, 10);
+                session.clock = [day] { return day; };
+                const qint64 menu = setup->store.dayMenu(day, 10, 4);
+                return inArea(setup, OpenMenuReqForTest(session, setup->host.opener, *setup->host.area, menu));
+            },
+            { { "SummText", none("the total cost, shown only") } } },
+        { "analysis window", "analysis/ui/frmRashod.cpp",
+            [] {
+                auto setup = std::make_shared<AreaSetup>();
+                Session& session = setup->env.session();
+                PlanMenuFixture::fill(*session.db());
+                RegisterAnalysisWindow(setup->host.opener);
+                session.CurrentWindowState = WindowState::NutrientAnalysis;
+                const AnalysisOpening opening { PlanMenuFixture::Menu, 0 };
+                const QScopedValueRollback<const AnalysisOpening*> exchange(session.AnalysisExchange, &opening);
+                setup->host.opener.OpenTableWindow();
+                return inArea(setup, setup->host.last<frmRashod>());
+            },
+            { { "Cm1", none("the typed beginning of a day or a factor, completed from its list") } } },
+        { "reference window", "reference/ui/frmSprav.cpp",
+            [] {
+                auto setup = std::make_shared<AreaSetup>();
+                Session& session = setup->env.session();
+                static_cast<void>(ReferenceData::fill(*session.db()));
+                RegisterReferenceWindow(setup->host.opener);
+                session.CurrentWindowState = WindowState::Products;
+                setup->host.opener.OpenTableWindow();
+                frmSprav* w = setup->host.last<frmSprav>();
+                // A product chosen, so that the detail list holds its rows to read.
+                if (auto* list = w ? w->findChild<QTreeView*>(u"Спр"_s) : nullptr) {
+                    list->setCurrentIndex(list->model()->index(0, 0));
+                    QApplication::processEvents();
+                }
+                return inArea(setup, w);
+            },
+            { { "Cm1", none("the filter's typed beginning of a list item") },
+                { "dateText", none("a date of the period") }, { "dateText", none("a date of the period") } } },
+        { "import dialog", "reference/ui/frmImport.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                Session& session = setup->env.session();
+                const ReferenceData data = ReferenceData::fill(*session.db());
+                sheets::Workbook book;
+                EXPECT_TRUE(book.renameSheet(book.activeSheet().name(), u"По приходам"_s));
+                const ImportColumnSet set = ImportColumnsFor(session, WindowState::StockLots);
+                const QVariantList rows[] = { { u"Продукт"_s, u"Ед.изм."_s, u"Количество"_s, set.columns.at(3).caption,
+                                                  u"Реализовать до"_s, u"Дата поставки"_s },
+                    { u"картофель"_s, u"кг"_s, 2.5, 10.01, u"31.12.2026"_s, u"01.12.2026"_s } };
+                for (int r = 0; r < 2; ++r)
+                    for (int c = 0; c < rows[r].size(); ++c)
+                        book.activeSheet().setValue(r + 1, c + 1, rows[r].at(c));
+                const QString path = setup->env.file(u"остатки.xlsx"_s);
+                EXPECT_TRUE(sheets::writeXlsx(book, path));
+                return opened<frmImport>(setup, [path, store = data.store](Setup& e) {
+                    auto* w = new frmImport(e.env.session(), WindowState::StockLots, store);
+                    const bool loaded = w->load(path);
+                    EXPECT_TRUE(loaded);
+                    EXPECT_GT(w->list()->topLevelItemCount(), 0);
+                    return w;
+                });
+            },
+            {} },
+        { "product card", "cards/ui/CardPanels.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                return opened<FrmProd>(setup, [](Setup& e) { return new FrmProd(e.env.session(), e.editor); });
+            },
+            { { "Cm1_0", none("a list field's typed beginning of an item") },
+                { "Cm1_2", none("a list field's typed beginning of an item") },
+                { "Cm1_5", none("a list field's typed beginning of an item") },
+                { "Cm1_6", none("a list field's typed beginning of an item") },
+                { "Text1_1",
+                    none("the card fields, whose every number the core's table reads through the card editors' "
+                         "checks") },
+                { "Text1_3",
+                    none("the card fields, whose every number the core's table reads through the card editors' "
+                         "checks") },
+                { "Text1_4",
+                    none("the card fields, whose every number the core's table reads through the card editors' "
+                         "checks") },
+                { "Text1_7",
+                    none("the card fields, whose every number the core's table reads through the card editors' "
+                         "checks") },
+                { "Text1_8",
+                    none("the card fields, whose every number the core's table reads through the card editors' "
+                         "checks") },
+                { "Text1_9",
+                    none("the card fields, whose every number the core's table reads through the card editors' "
+                         "checks") },
+                { "TextH_0",
+                    none("the composition and heat-loss boxes, read by the card editors' checks in the core's table") },
+                { "TextH_1",
+                    none("the composition and heat-loss boxes, read by the card editors' checks in the core's table") },
+                { "TextH_2",
+                    none("the composition and heat-loss boxes, read by the card editors' checks in the core's table") },
+                { "TextH_3",
+                    none("the composition and heat-loss boxes, read by the card editors' checks in the core's "
+                         "table") } } },
+        { "analysis parameters", "analysis/ui/FrmParAnaliz.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                PlanMenuFixture::fill(*setup->env.session().db());
+                return opened<FrmParAnaliz>(
+                    setup, [](Setup& e) { return new FrmParAnaliz(e.env.session(), PlanMenuFixture::Menu); });
+            },
+            { { "QComboBox", none("the typed beginning of a planned day, completed from its list") } } },
+        { "menu-requirement print options", "menureq/ui/FrmParamMT.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                return opened<FrmParamMT>(setup, [](Setup& e) { return new FrmParamMT(e.env.session()); });
+            },
+            {} },
+        { "technology text", "cards/ui/frmEditTech.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                return opened<frmEditTech>(
+                    setup, [](Setup& e) { return new frmEditTech(e.env.session(), u"Варить 20 минут"_s); });
+            },
+            { { "Text2", none("the technology text") } } },
+        { "password", "mainwindow/ui/PasswordDialog.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                return opened<PasswordDialog>(
+                    setup, [](Setup& e) { return new PasswordDialog(e.env.session(), u"OK"_s, nullptr); });
+            },
+            { { "txtPassword", none("a password") } } },
+        { "letter to support", "mainwindow/ui/frmTPmail.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                return opened<frmTPmail>(setup, [](Setup& e) {
+                    return new frmTPmail(
+                        e.env.session(),
+                        [](const SupportLetter::MailSettings&, const QByteArray&, QString*) {
+                            return SupportLetter::SendResult::Sent;
+                        },
+                        {}, [](const QString&, const QString&, const QString&) { return QString(); });
+                });
+            },
+            { { "Text1", none("the letter's subject") }, { "Text2", none("the letter's text") },
+                { "Text4", none("the sender's name") }, { "Text5", none("the sender's contact") },
+                { "Text6", none("the sender's login") } } },
+        { "choice of a year", "widgets/ui/frmInput.cpp",
+            [] {
+                auto setup = std::make_shared<Setup>();
+                return opened<frmInput>(setup, [](Setup& e) {
+                    ChoiceRequest request;
+                    request.mode = ChoiceMode::Year;
+                    return new frmInput(e.env.session(), request);
+                });
+            },
+            { { "Txt1", none("a year handed back as typed") },
+                { "UpDown1", none("the year's spinner, kept within 1900-2100") },
+                { "dateText", none("a date picker of the dialog's other choices") },
+                { "dateText", none("a date picker of the dialog's other choices") },
+                { "dateText", none("a date picker of the dialog's other choices") },
+                { "dateText", none("a date picker of the dialog's other choices") },
+                { "dateText", none("a date picker of the dialog's other choices") },
+                { "dateText", none("a date picker of the dialog's other choices") } } },
         { "program parameters", "mainwindow/ui/frmParameters.cpp",
             [] {
                 auto setup = std::make_shared<Setup>();
@@ -708,6 +1003,76 @@ TEST(TypedNumbersWindows, EveryPlaceAnOpenWindowTakesTypingAtIsInTheTable)
                "takes none";
         EXPECT_TRUE(WhatWindowsMake().contains(QString::fromLatin1(w.file))) << w.file;
     }
+}
+
+// The input box of the core's questions, opened by a question as the core asks it: it takes its answer's
+// text in one box and nothing else.
+TEST(TypedNumbersWindows, TheCoresInputBoxTakesOneText)
+{
+    QStringList places;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = true;
+            places = editablePlaces(*box);
+            box->close();
+        }
+    });
+    QtPrompt prompt;
+    static_cast<void>(prompt.input(u"Сколько порций?"_s, u"Вопрос"_s, u"10"_s));
+    ASSERT_TRUE(shown) << "the input box did not open";
+    EXPECT_EQ(places, QStringList { u"QLineEdit"_s });
+}
+
+// Every window source the table of sources lists is opened by the check, so that no reason of the table is
+// taken on its word: a window the check cannot open fails it. A shared widget's source is opened within a
+// window that holds one of its widgets, found there by its class.
+TEST(TypedNumbersWindows, EveryWindowOfTheTableIsOpened)
+{
+    struct Held {
+        const char* file;
+        const char* window;
+        std::function<bool(const QObject&)> holds;
+    };
+    const auto ofClass = [](const char* name) { return [name](const QObject& o) { return o.inherits(name); }; };
+    const auto frozen = [](const QObject& o) { return dynamic_cast<const FrozenTableView*>(&o) != nullptr; };
+    const Held held[] = {
+        { "cards/ui/CardPanels.cpp", "technological card", ofClass("CompositionPanel") },
+        // A list typed into by its beginning: editable, with the type-ahead in place of a completer.
+        { "widgets/ui/ComboTypeAhead.cpp", "analysis window",
+            [](const QObject& o) {
+                const auto* combo = qobject_cast<const QComboBox*>(&o);
+                return combo && combo->isEditable() && !combo->completer();
+            } },
+        { "widgets/ui/DateField.cpp", "transfer waybill", ofClass("DateField") },
+        { "widgets/ui/FrozenTableView.cpp", "menu-requirement window", frozen },
+        { "widgets/ui/FrozenTableView.cpp", "plan-menu tablet", frozen },
+    };
+    QSet<QString> opened;
+    for (const WindowPlaces& w : Windows())
+        opened << QString::fromLatin1(w.file);
+    // The core's input box is opened by its own test above.
+    opened << u"widgets/ui/QtPrompt.cpp"_s;
+    for (const Held& h : held) {
+        SCOPED_TRACE(h.file);
+        const WindowPlaces* window = nullptr;
+        for (const WindowPlaces& w : Windows())
+            if (qstrcmp(w.name, h.window) == 0)
+                window = &w;
+        ASSERT_TRUE(window) << "no window " << h.window;
+        const OpenWindow open = window->open();
+        ASSERT_TRUE(open.window) << h.window << " did not open";
+        bool found = h.holds(*open.window);
+        for (const QObject* o : open.window->findChildren<QObject*>())
+            found = found || h.holds(*o);
+        EXPECT_TRUE(found) << h.window << " holds none of what " << h.file << " makes";
+        opened << QString::fromLatin1(h.file);
+    }
+    QStringList unopened;
+    for (const QString& file : WhatWindowsMake().keys())
+        if (!opened.contains(file))
+            unopened << file;
+    EXPECT_TRUE(unopened.isEmpty()) << "never opened by the check: " << fileList(unopened).toStdString();
 }
 
 } // namespace

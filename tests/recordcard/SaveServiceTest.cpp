@@ -3,6 +3,7 @@
 #include "money/Money.h"
 #include "recordcard/CardLoader.h"
 #include "recordcard/CardTestDatabase.h"
+#include "recordcard/FieldEvents.h"
 #include "recordcard/RecordRule.h"
 #include "recordcard/RecordSaveService.h"
 #include "runstate/Session.h"
@@ -828,6 +829,55 @@ TEST_F(SaveServiceTest, AFixedPlannedCostKeepsToTheMoneyLimit)
             EXPECT_EQ(lastMessage(), c.refusal);
         }
         EXPECT_EQ(count(u"PLSTOIM"_s), c.refusal.isEmpty() ? 1 : 0);
+    }
+}
+
+// The sum with tax the lot card computes is money held to the money cap as a typed sum is: past it the
+// card is refused with the reason and no lot is stored; within it the sum with tax of the kopeck sum is.
+TEST_F(SaveServiceTest, AComputedSumWithTaxKeepsToTheMoneyCap)
+{
+    stockFixture();
+    exec(u"INSERT INTO inf (idlu, NDS, NDS_PR) VALUES (1, -1, 20)"_s);
+    const QString caption = u"Сумма с НДС, "_s;
+    const auto past = [&](const QString& sum) {
+        return u"Значение "_s + sum + u" поля \""_s + caption
+            + u"\" не корректно: больше 100000000000. Уменьшите количество или цену."_s;
+    };
+    const struct {
+        const char* rate; // the organisation's
+        QString quantity;
+        QString price;
+        std::optional<double> stored; // none: refused with `refusal`
+        QString refusal;
+    } cases[] = {
+        { "20", u"2,5"_s, u"10,01"_s, 30.04, {} },
+        { "20", u"1"_s, u"83333333333"_s, 99999999999.6, {} },
+        { "20", u"1"_s, u"99999999999"_s, std::nullopt, past(u"119999999998,8"_s) },
+        { "20", u"1"_s, u"100000000000"_s, std::nullopt, past(u"120000000000"_s) },
+        { "100", u"1"_s, u"99999999999"_s, std::nullopt, past(u"199999999998"_s) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity.toStdString() + " x " + c.price.toStdString() + " at " + c.rate);
+        exec(u"DELETE FROM storage"_s);
+        exec(u"UPDATE inf SET NDS_PR = "_s + QLatin1String(c.rate));
+        env.prompt().messages.clear();
+        CardModel m = load(WindowState::StockLots);
+        fillLot(m);
+        // Typed as the window forwards it: the price's leave recounts the sum and the sum with tax.
+        m.setValue(2, c.quantity);
+        static_cast<void>(FieldEvents::textLeft(env.session(), m, 2));
+        m.setValue(3, c.price);
+        static_cast<void>(FieldEvents::textLeft(env.session(), m, 3));
+        const SaveOutcome out = save(m);
+        if (!c.stored) {
+            EXPECT_FALSE(out.saved);
+            EXPECT_EQ(lastMessage(), c.refusal);
+            EXPECT_EQ(out.focusField, 2);
+            EXPECT_EQ(count(u"storage"_s), 0);
+            continue;
+        }
+        ASSERT_TRUE(out.saved) << lastMessage().toStdString();
+        EXPECT_DOUBLE_EQ(value(u"SELECT sum_NDS FROM storage"_s).toDouble(), *c.stored);
     }
 }
 

@@ -305,7 +305,8 @@ TEST_F(DayMenuLineTest, NumberOfEatersIsOneRowPerLineAndPair)
 }
 
 // The card's save reads the number of eaters once: the count its check took is the count stored,
-// and a count that is no whole number of people is refused naming the field, the stored one kept.
+// and a count that is no whole number of people, or one past any institution, is refused naming the field
+// and its range, the stored one kept.
 TEST_F(DayMenuLineTest, TheSavedNumberOfEatersIsTheOneItsCheckRead)
 {
     const struct {
@@ -319,6 +320,10 @@ TEST_F(DayMenuLineTest, TheSavedNumberOfEatersIsTheOneItsCheckRead)
         { u"1,5"_s, std::nullopt },
         { u"1e3"_s, std::nullopt },
         { u"1\u04353"_s, std::nullopt },
+        // Within the range every count of eaters keeps to, past any institution.
+        { u"32767"_s, 32767 },
+        { u"32768"_s, std::nullopt },
+        { u"9007199254740992"_s, std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -331,7 +336,7 @@ TEST_F(DayMenuLineTest, TheSavedNumberOfEatersIsTheOneItsCheckRead)
             EXPECT_EQ(lastMessage(),
                 u"Значение \""_s + c.typed
                     + u"\" поля \"Количество довольствующихся\" не корректно: введите целое число от 0 до "
-                      "2147483647."_s);
+                      "32767."_s);
             EXPECT_EQ(eaterRows(), (QList<QVariantList> { { 1, 1, 20 } }));
             continue;
         }

@@ -484,6 +484,52 @@ TEST(Xlsx, ANumberNoDateStandsForIsNoDate)
     EXPECT_EQ(sheet.text(2, 5), u"1E+308"_s);
 }
 
+// A number cell is the number the file stores, written as the format writes numbers; a stored value that
+// is no number is kept as such for its reader to refuse, never read as its leading digits or as hexadecimal.
+TEST(Xlsx, ANumberCellIsTheNumberStoredOrNoNumber)
+{
+    const struct {
+        const char* stored;
+        std::optional<double> number; // none: no number
+    } cases[] = {
+        { "1E15", 1e15 },
+        { "100000000000.01", 100000000000.01 },
+        { "-0", 0 },
+        { "+2.5", 2.5 },
+        { ".5", 0.5 },
+        { "5,5", std::nullopt },
+        { "0x10", std::nullopt },
+        { " 5", std::nullopt },
+        { "12abc", std::nullopt },
+        { "1e400", std::nullopt },
+        { "+-1", std::nullopt },
+    };
+    QByteArray cells;
+    int column = 0;
+    for (const auto& c : cases)
+        cells += "<c r=\"" + a1(2, ++column).toUtf8() + "\"><v>" + QByteArray(c.stored) + "</v></c>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"числа.xlsx"_s);
+    ASSERT_TRUE(writeStoredZip(path, package(sheetXml("<row r=\"2\">" + cells + "</row>"))));
+    QString error;
+    const auto book = readXlsx(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    const Worksheet& sheet = book->sheet(0);
+    column = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QVariant value = sheet.value(2, ++column);
+        if (c.number) {
+            EXPECT_EQ(value.typeId(), QMetaType::Double);
+            EXPECT_EQ(value.toDouble(), *c.number);
+            EXPECT_FALSE(storedNoNumber(value));
+            continue;
+        }
+        EXPECT_EQ(storedNoNumber(value), std::optional(QString::fromUtf8(c.stored)));
+        EXPECT_TRUE(sheet.text(2, column).isEmpty());
+    }
+}
+
 TEST(Xlsx, LibreOfficeShowsTheComputedNumbers)
 {
     const LibreOfficeConverter office;

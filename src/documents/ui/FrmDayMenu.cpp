@@ -1,5 +1,6 @@
 #include "documents/ui/FrmDayMenu.h"
 
+#include "common/ColumnRanges.h"
 #include "common/Prompt.h"
 #include "common/TypedNumbers.h"
 #include "openings/DocumentOpening.h"
@@ -34,10 +35,13 @@ Prompt& promptOf(Session& session)
     return *session.prompt;
 }
 
+// The range of a number of eaters: the one every count of eaters keeps to, far past any institution.
+constexpr TypedNumbers::Bounds EaterCounts { 0, static_cast<double>(ColumnRanges::MostEaters), true };
+
 // The number of eaters typed into a box, as its check read it; an empty box counts none.
 qint64 eaterCount(const QString& text)
 {
-    return TypedNumbers::typedWhole(text).value_or(0);
+    return TypedNumbers::typedWhole(text, ColumnRanges::MostEaters).value_or(0);
 }
 
 } // namespace
@@ -218,8 +222,20 @@ bool FrmDayMenu::checkNumber(QLineEdit* box)
         box->setText(text);
     }
     // A number of eaters is a whole number: "1,5" or "1e3" is no count of people.
-    if (TypedNumbers::typedWhole(text))
+    if (TypedNumbers::typedWhole(text, ColumnRanges::MostEaters))
         return true;
+    if (TypedNumbers::typedFault(text, EaterCounts) == TypedNumbers::Fault::AboveGreatest) {
+        QString caption;
+        for (const Row& r : m_rows)
+            if (r.count == box)
+                caption = r.label->text();
+        promptOf(m_session).message(
+            TypedNumbers::refusalText(text, caption, TypedNumbers::Fault::AboveGreatest, EaterCounts),
+            Prompt::Icon::Warning);
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
     promptOf(m_session).message(u"Введите целое число. Здесь можно вводить только цифры!"_s, Prompt::Icon::Warning);
     box->setFocus();
     box->setCursorPosition(0);

@@ -89,6 +89,10 @@ bool frmImport::load(const QString& path)
         prompt.message(sheet.refusal, Prompt::Icon::Warning);
         return false;
     }
+    if (!sheet.refused.isEmpty())
+        prompt.message(
+            u"Не загружены строки, в числовых ячейках которых записано не число:\n"_s + RefusalText(sheet.refused),
+            Prompt::Icon::Warning);
     m_list->setUpdatesEnabled(false);
     m_list->clear();
     QList<QTreeWidgetItem*> items;

@@ -1,0 +1,87 @@
+#include "common/ColumnRanges.h"
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace ColumnRanges {
+
+namespace {
+
+struct Entry {
+    const char16_t* table; // empty: the column of any table
+    const char16_t* column;
+    Kind kind;
+};
+
+// Every named column, once. A table-bound row comes before a name any table may have.
+constexpr Entry Table[] = {
+    { u"quantity_eating", u"quantity", Kind::Eaters },
+    { u"", u"cost", Kind::Money },
+    { u"", u"stoim", Kind::Money },
+    { u"", u"plpris", Kind::Money },
+    { u"", u"price", Kind::Money },
+    { u"", u"sum", Kind::Money },
+    { u"", u"sum_NDS", Kind::Money },
+    { u"", u"P_NDS", Kind::Percent },
+    { u"", u"procNe", Kind::Percent },
+    { u"", u"NDS_PR", Kind::Percent },
+    { u"", u"temphr", Kind::Signed },
+};
+
+bool same(const QString& name, const char16_t* wanted)
+{
+    return name.compare(QStringView(wanted), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+Kind kindOf(const QString& column, const QString& table)
+{
+    for (const Entry& e : Table) {
+        const bool anyTable = e.table[0] == u'\0';
+        if (same(column, e.column) && (anyTable || same(table, e.table)))
+            return e.kind;
+    }
+    return Kind::Amount;
+}
+
+TypedNumbers::Bounds of(const QString& column, bool whole, const TypedNumbers::Bounds& held, const QString& table)
+{
+    const double greatest
+        = whole ? std::min(held.greatest, static_cast<double>(TypedNumbers::GreatestExactWhole)) : held.greatest;
+    switch (kindOf(column, table)) {
+    case Kind::Money:
+        return { 0, std::min(greatest, MoneyCap), whole };
+    case Kind::Percent:
+        return { 0, std::min(greatest, 100.0), whole };
+    case Kind::Signed:
+        return { held.least, greatest, whole };
+    case Kind::Eaters:
+        return { 0, std::min(greatest, static_cast<double>(MostEaters)), true };
+    case Kind::Amount:
+        break;
+    }
+    return { 0, greatest, whole };
+}
+
+TypedNumbers::Bounds singleColumn()
+{
+    return { 0, std::numeric_limits<float>::max(), false };
+}
+
+TypedNumbers::Bounds exactWhole()
+{
+    return { 0, static_cast<double>(TypedNumbers::GreatestExactWhole), true };
+}
+
+QString computedRefusal(const QString& caption, double value, const TypedNumbers::Bounds& bounds)
+{
+    return u"Значение "_s + TypedNumbers::regionalText(value) + u" поля \""_s + caption + u"\" не корректно: "_s
+        + TypedNumbers::faultText(
+            value < bounds.least ? TypedNumbers::Fault::BelowLeast : TypedNumbers::Fault::AboveGreatest, bounds)
+        + u". Уменьшите количество или цену."_s;
+}
+
+} // namespace ColumnRanges
