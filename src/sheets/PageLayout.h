@@ -90,6 +90,29 @@ void WrapToHold(Worksheet& sheet, const Range& area);
 // (BreakRowsDown) and the pages across (KeepTextsWithinPages) pass it, and a plain form again on save.
 void FitRowsToTexts(Worksheet& sheet, int first = 1, int last = 0);
 
+// Wraps every text of a cell of its own in rows `first` to `last` (0: the sheet's last) that is wider than
+// its column and so would print cut or drawn over its neighbour: the cell beside it on the side it runs to
+// holds something, or the cell is framed on that side (a name in a table). It then reads whole on the lines
+// it needs, its row raised to hold them. A text running on over empty cells outside a frame (a note, a
+// heading) is left as it is; turned texts are left alone.
+void WrapCutTexts(Worksheet& sheet, int first = 1, int last = 0);
+
+// The room a turned (upright) text needs to read whole, wrapped between words only: the height of the row
+// along which its lines run (its longest word fits one line, never broken), and the width of the column
+// across which they stand side by side, in characters of the default font. `height`: the row's height the
+// form gives it, points; the room is never less.
+struct TurnedRoom {
+    double height = 0;
+    double width = 0;
+};
+[[nodiscard]] TurnedRoom TurnedTextRoom(
+    const QString& text, double fontSize, double defaultFontSize, bool bold, double height);
+
+// Makes every turned caption in `area` (a cell, or the merge it begins) read whole, its words never
+// broken: the last row raised until its longest word fits along it, the last column widened until its
+// lines fit across it.
+void FitTurnedCaptions(Worksheet& sheet, const Range& area);
+
 // The scale the page setup prints at for a width of `width` points: the fit to its pages across, or its
 // own scale.
 [[nodiscard]] double PrintScale(const PageSetup& page, double width);
