@@ -216,19 +216,46 @@ int signBlock(sheets::Worksheet& s, int row, int width, const QList<std::pair<QS
         e.name = left > 1 ? spanOf(s, e.line + 1, longest + 1) : width;
         return e;
     };
-    int left = sheets::BlockColumn(s, 1, widest + 1 + SignLine.size() + 1 + longest + 1);
+    const auto room = [&](int from, int to) {
+        double sum = 0;
+        for (int c = from; c <= to; ++c)
+            sum += s.columnWidth(c);
+        return sum;
+    };
+    // The columns from `last` leftwards that hold `characters`: the first of them.
+    const auto spanBack = [&](int last, double characters) {
+        int first = last;
+        while (first > 1 && room(first, last) < characters)
+            --first;
+        return first;
+    };
+    // The longest word of the roles, which a role wrapped within its columns keeps whole.
+    qsizetype word = 0;
+    for (const auto& [role, name] : signers)
+        for (const QString& part : role.split(u' ', Qt::SkipEmptyParts))
+            word = std::max(word, part.size());
+    int left = sheets::BlockColumn(s, 1, 1.15 * word + 1 + SignLine.size() + 1 + longest + 1);
+    Ends ends = endsFrom(left);
     if (left > 1) {
-        // Its parts take whole columns: the page must hold those.
-        double taken = 0;
-        for (int c = left; c <= endsFrom(left).name; ++c)
-            taken += s.columnWidth(c);
-        if (sheets::BlockColumn(s, 1, taken) != left)
-            left = 1;
+        // Its parts take whole columns: where the first page does not hold them all, the name ends at its
+        // last column, the line before it, and the role wraps within the columns left, its longest word whole.
+        const int sure = sheets::FirstPageSureColumn(s);
+        if (ends.name > sure) {
+            ends.name = sure;
+            ends.line = spanBack(ends.name, longest + 1) - 1;
+            ends.role = spanBack(ends.line, SignLine.size() + 1) - 1;
+            if (ends.role < left || room(left, ends.role) < 1.15 * word + 1) {
+                left = 1;
+                ends = endsFrom(left);
+            }
+        }
     }
-    const Ends ends = endsFrom(left);
     for (const auto& [role, name] : signers) {
         text(s, row, left, role);
         s.merge({ row, left, row, ends.role });
+        // A role longer than its columns wraps there rather than running under the line to sign on.
+        if (left > 1)
+            sheets::WrapToHold(s, { row, left, row, ends.role });
         text(s, row, ends.role + 1, SignLine);
         if (ends.line > ends.role + 1)
             s.merge({ row, ends.role + 1, row, ends.line });

@@ -114,6 +114,22 @@ void RaiseToHold(Worksheet& sheet, const Range& area, bool byWords = false, bool
 
 } // namespace
 
+int FirstPageSureColumn(const Worksheet& sheet)
+{
+    const PageSetup& page = sheet.pageSetup();
+    int last = FirstPageLastColumn(sheet, 1, std::max(sheet.lastColumn(), 1));
+    // Fitted to its width by the printing program, the page may end sooner than reckoned: that program
+    // draws the columns up to a fourteenth wider than their characters make them.
+    if (page.columnBreaks.empty() && page.fitToPage && page.fitWidth != 1) {
+        double held = 0;
+        for (int c = 1; c <= last; ++c)
+            held += ColumnPoints(sheet.columnWidth(c));
+        for (double drawn = held * 15.0 / 14.0; last > 1 && drawn > held; --last)
+            drawn -= ColumnPoints(sheet.columnWidth(last)) * 15.0 / 14.0;
+    }
+    return last;
+}
+
 int BlockColumn(const Worksheet& sheet, int first, double characters)
 {
     const PageSetup& page = sheet.pageSetup();
@@ -121,17 +137,7 @@ int BlockColumn(const Worksheet& sheet, int first, double characters)
     if (!across || page.titleFirstColumn <= 0 || page.titleLastColumn < first)
         return first;
     const int from = page.titleLastColumn + 1;
-    // The page begins with the sheet's first column.
-    int last = FirstPageLastColumn(sheet, 1, std::max(sheet.lastColumn(), from));
-    // Fitted to its width by the printing program, the page may end a column sooner than reckoned: that
-    // program draws the columns up to a fourteenth wider than their characters make them.
-    if (page.columnBreaks.empty()) {
-        double held = 0;
-        for (int c = 1; c <= last; ++c)
-            held += ColumnPoints(sheet.columnWidth(c));
-        for (double drawn = held * 15.0 / 14.0; last > from && drawn > held; --last)
-            drawn -= ColumnPoints(sheet.columnWidth(last)) * 15.0 / 14.0;
-    }
+    const int last = FirstPageSureColumn(sheet);
     double room = 0;
     for (int c = from; c <= last; ++c)
         room += sheet.columnWidth(c);

@@ -67,6 +67,11 @@ void KeepTextsWithinPages(Worksheet& sheet);
 // is not fitted), or as BreakPagesAcross broke them; `last` when they fit one page.
 [[nodiscard]] int FirstPageLastColumn(const Worksheet& sheet, int first, int last);
 
+// The last column the first page across surely prints whole: as FirstPageLastColumn gives it, less, on a
+// sheet the printing program fits to its width, the columns that program may push on to the next page as
+// it draws the columns a little wider than their characters make them.
+[[nodiscard]] int FirstPageSureColumn(const Worksheet& sheet);
+
 // The first column of a block of `characters` characters (a block of signatures) written under a table
 // of the columns from `first`, so that it prints whole and once, on the first page across: `first` on a
 // sheet of one page across; on a sheet repeating columns on each page across, the column right of them

@@ -95,8 +95,9 @@ void ExpectNamesWrapped(const QString& path, const QStringList& names, const cha
             room += sheet.columnWidth(c);
         const bool fits = sheet.shownWidth(row, column) <= room;
         EXPECT_TRUE(fits || sheet.format(row, column).wrap) << form << ": row " << row << " cuts its name";
-        if (!fits)
+        if (!fits) {
             EXPECT_GE(sheet.rowHeight(r.bottom), 2 * 12) << form << ": row " << row << " too low for its name";
+        }
     });
     EXPECT_GE(seen, names.size()) << form;
 }
@@ -115,9 +116,10 @@ void ExpectPrintedWhole(const QStringList& paths, const QStringList& forms, cons
             for (const PrintedWord& w : form.words.at(p).words)
                 if (w.shown)
                     shown.insert(w.text);
-            if (p < form.cut.size())
+            if (p < form.cut.size()) {
                 EXPECT_TRUE(form.cut.at(p).isEmpty()) << forms.at(f).toStdString() << ", page " << p + 1 << " cuts "
                                                       << form.cut.at(p).join(u", "_s).toStdString();
+            }
         }
         for (const QString& name : names)
             for (const QString& word : name.split(u' ', Qt::SkipEmptyParts))
@@ -169,11 +171,15 @@ TEST_F(KitchenStore, TheReceiptStatementsPrintUprightNamesUnbroken)
             for (const PrintedWord& w : page.words)
                 if (w.upright && w.shown)
                     upright.insert(w.text);
-        // Every word of every name prints upright whole, none of them broken in two.
+        // Every word of every name prints upright whole, none of them broken in two (a word of a few letters,
+        // a number or a unit, is not told upright by its box).
         for (const QString& name : names)
-            for (const QString& word : name.split(u' ', Qt::SkipEmptyParts))
+            for (const QString& word : name.split(u' ', Qt::SkipEmptyParts)) {
+                if (word.size() < 4)
+                    continue;
                 EXPECT_TRUE(upright.contains(word)) << forms.at(f).toStdString() << ": \"" << word.toStdString()
                                                     << "\" of " << name.toStdString() << " is not whole";
+            }
         EXPECT_GE(printed->at(f).scale, sheets::ReadableScale - 0.005) << forms.at(f).toStdString();
     }
 }
