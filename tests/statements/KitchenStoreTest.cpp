@@ -21,6 +21,8 @@
 #include "support/StoreFixture.h"
 
 #include <QSet>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -51,14 +53,15 @@ protected:
             { { u"sname"_s, u"Общество с ограниченной ответственностью «Агрокомплекс Северо-Запад»"_s } });
     }
 
-    // `count` products of supplier's names, each received on `Day` in one receipt, a lot of each.
-    void receiveAll(int count)
+    // `count` products of supplier's names (each with `tail` after it), each received on `Day` in one receipt,
+    // a lot of each.
+    void receiveAll(int count, const QString& tail = {})
     {
         const qint64 document = receipt(Day, true);
         EXPECT_TRUE(Sql::execute(
             *db, u"UPDATE receipt SET id_supplier = ?, \"№docum\" = 'П-1' WHERE id = ?"_s, { supplier, document }));
         for (int n = 0; n < count; ++n) {
-            names << SupplierName(n);
+            names << SupplierName(n) + tail;
             const qint64 product = InsertRow(
                 *db, u"products"_s, { { u"pname"_s, names.last() }, { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 3 } });
             products << product;
@@ -153,7 +156,8 @@ TEST_F(KitchenStore, EveryListOfABigStorePrintsEachNameWholeInItsCell)
 
 TEST_F(KitchenStore, TheReceiptStatementsPrintUprightNamesUnbroken)
 {
-    receiveAll(86);
+    // Named as a price list names them in full: each name takes more lines than its figures' column holds.
+    receiveAll(86, u", ГОСТ 33222-2015, изготовитель Агрокомбинат «Приволжский», Россия"_s);
     QStringList paths;
     QStringList forms;
     for (const AccumulativeForm form : { AccumulativeForm::Plain, AccumulativeForm::Okud }) {
@@ -168,9 +172,20 @@ TEST_F(KitchenStore, TheReceiptStatementsPrintUprightNamesUnbroken)
     for (qsizetype f = 0; f < paths.size(); ++f) {
         QSet<QString> upright;
         for (const PrintedPage& page : printed->at(f).words)
-            for (const PrintedWord& w : page.words)
-                if (w.upright && w.shown)
-                    upright.insert(w.text);
+            for (const PrintedWord& w : page.words) {
+                if (!w.upright || !w.shown)
+                    continue;
+                upright.insert(w.text);
+                // Within its column: no border drawn down through the word's box.
+                for (const QLineF& line : page.lines) {
+                    const bool down = std::abs(line.x1() - line.x2()) < 0.5;
+                    const double top = std::min(line.y1(), line.y2());
+                    const double bottom = std::max(line.y1(), line.y2());
+                    EXPECT_FALSE(down && line.x1() > w.box.left() + 1 && line.x1() < w.box.right() - 1
+                        && top < w.box.bottom() - 1 && bottom > w.box.top() + 1)
+                        << forms.at(f).toStdString() << ": \"" << w.text.toStdString() << "\" runs over its column";
+                }
+            }
         // Every word of every name prints upright whole, none of them broken in two (a word of a few letters,
         // a number or a unit, is not told upright by its box).
         for (const QString& name : names)
