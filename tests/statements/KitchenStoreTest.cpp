@@ -199,6 +199,90 @@ TEST_F(KitchenStore, TheReceiptStatementsPrintUprightNamesUnbroken)
     }
 }
 
+TEST_F(KitchenStore, TheBalancesOfABusyMonthSignWithTheWholeNameOnEveryBlockOfDates)
+{
+    // 86 products, received every second day of December.
+    receiveAll(86);
+    for (int day = 2; day < 31; day += 2) {
+        const qint64 document = receipt(Day.addDays(day), true);
+        for (int p = 0; p < products.size(); ++p)
+            lot(products.at(p), 1 + p % 3, Day.addDays(40), document, 40 + p % 11);
+    }
+    const QString path = PrintBalanceStatement(env.session(), { { Day, Day.addDays(30), store, std::nullopt } });
+    ASSERT_FALSE(path.isEmpty());
+    const auto printed = LibreOfficePrintedForms({ path });
+    if (!printed)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const PrintedForm& form = printed->front();
+    int signed_ = 0;
+    for (qsizetype p = 0; p < form.words.size(); ++p) {
+        const PrintedPage& page = form.words.at(p);
+        if (p < form.cut.size()) {
+            EXPECT_TRUE(form.cut.at(p).isEmpty())
+                << "page " << p + 1 << " cuts " << form.cut.at(p).join(u", "_s).toStdString();
+        }
+        bool role = false;
+        bool surname = false;
+        bool initials = false;
+        for (const PrintedWord& w : page.words) {
+            role = role || w.text == u"Материально"_s;
+            surname = surname || (w.text == u"Сидорова"_s && w.shown);
+            initials = initials || (w.text == u"А.П."_s && w.shown);
+            // Within the page's printable width (its right margin at least a third of an inch).
+            if (w.text == u"Сидорова"_s || w.text == u"А.П."_s) {
+                EXPECT_LE(w.box.right(), page.size.width() - 24) << "page " << p + 1;
+            }
+        }
+        if (role) {
+            ++signed_;
+            EXPECT_TRUE(surname && initials) << "page " << p + 1 << " signs without the whole name";
+        }
+    }
+    EXPECT_GE(signed_, 1);
+}
+
+// The book of values keeps a card's total with its last movement and the signature with the last card,
+// for any number of cards and of movements in a card.
+TEST_F(KitchenStore, TheBookOfValuesNeverLeavesATotalOrTheSignatureAlone)
+{
+    const auto check = [&](const QString& path, const QString& what) {
+        const auto book = sheets::readXlsx(path);
+        ASSERT_TRUE(book) << what.toStdString();
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+        const auto pageEnds = [&](int row) { return std::find(breaks.begin(), breaks.end(), row) != breaks.end(); };
+        int lastTotal = 0;
+        for (int row = 1; row <= sheet.lastRow(); ++row) {
+            if (sheet.text(row, 1) != u"Итого за период"_s)
+                continue;
+            lastTotal = row;
+            // The row above a total is a movement or the opening on the same page, never the captions.
+            EXPECT_FALSE(pageEnds(row - 1) || sheet.text(row - 1, 1) == u"Дата"_s)
+                << what.toStdString() << ": the total of row " << row << " stands alone";
+        }
+        ASSERT_GT(lastTotal, 0) << what.toStdString();
+        EXPECT_TRUE(breaks.empty() || breaks.back() < lastTotal)
+            << what.toStdString() << ": the signature stands on a page of its own";
+    };
+    // A week of lots of each product, for one card to a dozen.
+    receiveAll(1);
+    for (int n = 1; n <= 12; ++n) {
+        if (n > 1)
+            receiveAll(1);
+        for (int day = 1; day < 7; ++day)
+            lot(products.last(), 1, Day.addDays(40), receipt(Day.addDays(day), true), 40);
+        check(PrintMaterialBook(env.session(), { { Day, Day.addDays(6), store, std::nullopt } }),
+            u"%1 cards of a week"_s.arg(n));
+    }
+    // A card longer than a page: several lots a day of one product, to past where a page ends.
+    for (int lots = 0; lots < 60; ++lots) {
+        lot(products.first(), 1, Day.addDays(40), receipt(Day.addDays(lots % 6), true), 40);
+        if (lots >= 30)
+            check(PrintMaterialBook(env.session(), { { Day, Day.addDays(6), store, products.first() } }),
+                u"a card of %1 movements"_s.arg(lots + 8));
+    }
+}
+
 TEST_F(KitchenStore, ThePerishableJournalReadsForAnySizeOfStore)
 {
     // 86 products, then 406: the second adds to the first day's receipts.
