@@ -275,9 +275,9 @@ TEST_F(KitchenStore, TheBookOfValuesNeverLeavesATotalOrTheSignatureAlone)
             u"%1 cards of a week"_s.arg(n));
     }
     // A card longer than a page: several lots a day of one product, to past where a page ends.
-    for (int lots = 0; lots < 60; ++lots) {
+    for (int lots = 0; lots < 115; ++lots) {
         lot(products.first(), 1, Day.addDays(40), receipt(Day.addDays(lots % 6), true), 40);
-        if (lots >= 30)
+        if ((lots >= 30 && lots < 60) || lots >= 95)
             check(PrintMaterialBook(env.session(), { { Day, Day.addDays(6), store, products.first() } }),
                 u"a card of %1 movements"_s.arg(lots + 8));
     }
