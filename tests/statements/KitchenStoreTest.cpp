@@ -129,6 +129,10 @@ void ExpectPrintedWhole(const QStringList& paths, const QStringList& forms, cons
                 EXPECT_TRUE(shown.contains(word)) << forms.at(f).toStdString() << " does not show \""
                                                   << word.toStdString() << "\" of " << name.toStdString();
         EXPECT_GE(form.scale, sheets::ReadableScale - 0.005) << forms.at(f).toStdString();
+        // The last page holds the last rows of the table with the total and the signatures, two at least.
+        ASSERT_FALSE(form.pages.isEmpty());
+        EXPECT_GE(form.pages.last().count(u"поставщика"_s), 2)
+            << forms.at(f).toStdString() << ": " << form.pages.last().toStdString();
     }
 }
 
