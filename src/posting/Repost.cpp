@@ -15,6 +15,7 @@
 #include "store/LotIssue.h"
 #include "store/LotMoney.h"
 #include "store/RepostPending.h"
+#include "store/RepostScope.h"
 
 #include <QLocale>
 #include <QScopeGuard>

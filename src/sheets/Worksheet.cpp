@@ -413,6 +413,50 @@ void Worksheet::setColumnWidth(int column, double characters)
     m_widths[static_cast<size_t>(column - 1)] = characters;
 }
 
+void Worksheet::indexMerge(std::size_t place) const
+{
+    const Range& m = m_merges[place];
+    if (m.rowCount() > kIndexedMergeRows) {
+        m_tallMerges.push_back(place);
+        return;
+    }
+    for (int r = m.top; r <= m.bottom; ++r)
+        m_mergesByRow[r].push_back(place);
+}
+
+std::vector<std::size_t> Worksheet::mergesIntersecting(const Range& area) const
+{
+    if (!m_mergeIndexFresh) {
+        m_mergesByRow.clear();
+        m_tallMerges.clear();
+        for (std::size_t place = 0; place < m_merges.size(); ++place)
+            indexMerge(place);
+        m_mergeIndexFresh = true;
+    }
+    std::vector<std::size_t> found;
+    const auto take = [&](std::size_t place) {
+        if (m_merges[place].intersects(area))
+            found.push_back(place);
+    };
+    for (const std::size_t place : m_tallMerges)
+        take(place);
+    if (static_cast<std::size_t>(area.rowCount()) <= m_mergesByRow.size()) {
+        for (int r = area.top; r <= area.bottom; ++r)
+            if (const auto row = m_mergesByRow.find(r); row != m_mergesByRow.end())
+                for (const std::size_t place : row->second)
+                    take(place);
+    } else {
+        for (const auto& [row, places] : m_mergesByRow)
+            if (row >= area.top && row <= area.bottom)
+                for (const std::size_t place : places)
+                    take(place);
+    }
+    // A merge of several rows is met once per row.
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
 bool Worksheet::merge(const Range& range)
 {
     if (!range.valid())
@@ -423,9 +467,8 @@ bool Worksheet::merge(const Range& range)
     bool touches = false;
     for (bool again = true; again;) {
         again = false;
-        for (const Range& m : m_merges) {
-            if (!m.intersects(grown))
-                continue;
+        for (const std::size_t place : mergesIntersecting(grown)) {
+            const Range& m = m_merges[place];
             touches = true;
             if (!grown.contains(m)) {
                 grown = Range::spanning(std::min(grown.top, m.top), std::min(grown.left, m.left),
@@ -435,9 +478,13 @@ bool Worksheet::merge(const Range& range)
         }
     }
     // A merge that touches none (the usual case in a long form) removes nothing.
-    if (touches)
+    if (touches) {
         std::erase_if(m_merges, [&](const Range& m) { return grown.contains(m); });
+        mergesChanged();
+    }
     m_merges.push_back(grown);
+    if (m_mergeIndexFresh)
+        indexMerge(m_merges.size() - 1);
     for (int r = grown.top; r <= grown.bottom && r <= static_cast<int>(m_rows.size()); ++r) {
         Row& row = m_rows[static_cast<size_t>(r - 1)];
         for (int col = grown.left; col <= grown.right && col <= static_cast<int>(row.cells.size()); ++col) {
@@ -452,16 +499,16 @@ bool Worksheet::merge(const Range& range)
 
 void Worksheet::unmerge(const Range& range)
 {
-    std::erase_if(m_merges, [&](const Range& m) { return m.intersects(range); });
+    if (std::erase_if(m_merges, [&](const Range& m) { return m.intersects(range); }) > 0)
+        mergesChanged();
 }
 
 std::optional<Range> Worksheet::mergeAt(int row, int column) const
 {
-    for (const Range& m : m_merges) {
-        if (m.contains(row, column))
-            return m;
-    }
-    return std::nullopt;
+    const std::vector<std::size_t> found = mergesIntersecting(Range::cell(row, column));
+    if (found.empty())
+        return std::nullopt;
+    return m_merges[found.front()];
 }
 
 bool Worksheet::canShift(const SheetShift& change) const
@@ -513,6 +560,7 @@ void Worksheet::shiftMerges(const SheetShift& change)
             kept.push_back(m);
     }
     m_merges = std::move(kept);
+    mergesChanged();
 }
 
 // A page break follows its row (column): one after inserted rows moves down, one after deleted rows moves
@@ -677,6 +725,8 @@ bool Worksheet::copyTo(const Range& source, Worksheet& target, int row, int colu
     }
     for (const Range& m : merged)
         target.m_merges.push_back(m);
+    if (!merged.empty())
+        target.mergesChanged();
     return true;
 }
 
@@ -731,7 +781,7 @@ bool Worksheet::streamCells(const Range& area, CellStream fill)
                 return false;
         }
     }
-    if (std::any_of(m_merges.cbegin(), m_merges.cend(), [&](const Range& m) { return m.intersects(area); }))
+    if (!mergesIntersecting(area).empty())
         return false;
     m_streamed = StreamedArea { area, std::move(fill) };
     return true;

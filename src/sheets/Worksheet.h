@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace sheets {
@@ -220,12 +221,24 @@ private:
     bool canShift(const SheetShift& change) const;
     void shiftMerges(const SheetShift& change);
     void shiftPrintTitles(const SheetShift& change);
+    // The places in m_merges of the merges that intersect `area`, in their order: through the index of the
+    // merges by row, so that a form of many merged rows does not walk every merge for each cell it asks.
+    std::vector<std::size_t> mergesIntersecting(const Range& area) const;
+    // The index is built again when next asked after a change it does not follow.
+    void mergesChanged() { m_mergeIndexFresh = false; }
+    void indexMerge(std::size_t place) const;
 
     Workbook& m_book;
     QString m_name;
     std::vector<Row> m_rows;
     std::vector<double> m_widths;
     std::vector<Range> m_merges;
+    // The places of the merges by the rows they cover; merges taller than kIndexedMergeRows are kept apart
+    // and tried for every row.
+    static constexpr int kIndexedMergeRows = 64;
+    mutable std::unordered_map<int, std::vector<std::size_t>> m_mergesByRow;
+    mutable std::vector<std::size_t> m_tallMerges;
+    mutable bool m_mergeIndexFresh = false;
     PageSetup m_page;
     std::optional<StreamedArea> m_streamed;
     size_t m_widest = 0; // the most cells a row has held
