@@ -239,8 +239,13 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger, const QList<IssueNeed>* given)
 {
     Database& db = *session.db();
-    TransactionGuard guard(db);
-    if (!guard.active())
+    // A run with a ledger writes every day inside its own transaction and rolls it back whole when a day
+    // fails: a savepoint of each day's own would have the engine keep again every page the day changes, in
+    // a journal it walks at the end of every statement after, so that each day would cost more than the last.
+    std::optional<TransactionGuard> guard;
+    if (!ledger)
+        guard.emplace(db);
+    if (guard && !guard->active())
         return std::nullopt;
     const LookupResult menuDate = LookupValue(
         &db, QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), QStringLiteral("ddate"), { dayMenu });
@@ -261,7 +266,7 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
             QStringLiteral(
                 "UPDATE menutr SET id_ex = ?, date_m = ? WHERE IDM = ? AND (id_ex IS NOT ? OR date_m IS NOT ?)"),
             { filled->document, menuDate.value(), menuReqId, filled->document, menuDate.value() })
-        || !guard.commit())
+        || (guard && !guard->commit()))
         return std::nullopt;
     return MenuReqExpenseResult { true, filled->document, menuReqId, filled->notIssued };
 }

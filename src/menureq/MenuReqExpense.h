@@ -72,7 +72,8 @@ struct MenuReqSavedWithExpense {
 [[nodiscard]] std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store);
 // The same, with the lots kept in memory by the re-posting's `ledger` and, when given, the needs
-// RepostNeeds read for the day before the run.
+// RepostNeeds read for the day before the run. With a ledger the day's writes are not undone on their own
+// when it fails: the run's transaction, which the caller holds, is rolled back whole.
 [[nodiscard]] std::optional<MenuReqExpenseResult> RepostMenuReqExpense(Session& session, qint64 dayMenu,
     qint64 menuReqId, qint64 store, LotLedger* ledger, const QList<IssueNeed>* needs = nullptr);
 // What the person is told when the window of a menu-requirement's expense `document` closed with
