@@ -165,10 +165,9 @@ std::optional<QList<PrintedLine>> writeOffLines(Database& db, qint64 id, Rules& 
     return lines;
 }
 
-// Inserts the worksheet row of a line below the ones printed so far and cuts it into the grid's blocks.
+// Cuts the worksheet row of a line, inserted for it below the ones printed so far, into the grid's blocks.
 void openLineRow(sheets::Worksheet& sheet, int row, bool writeOff, const QString& name)
 {
-    static_cast<void>(sheet.insertRows(row)); // a row that cannot be inserted is written over, as the template has it
     const int writeOffBlocks[][2] = { { 2, 13 }, { 14, 15 }, { 16, 18 }, { 19, 22 }, { 23, 25 }, { 26, 29 }, { 30, 33 },
         { QuantityColumn, ReasonLastColumn }, { 42, 45 }, { 46, 49 } };
     const int listBlocks[][2] = { { 2, 13 }, { 14, 15 }, { 16, 18 }, { 19, 22 }, { 23, 25 }, { 26, 29 }, { 30, 33 },
@@ -278,6 +277,10 @@ QString PrintStoreDocument(
     // Quantities of different units are never added: such a list's total has no quantity.
     bool oneUnit = true;
     const int n = static_cast<int>(lines.size());
+    // The rows of every line at once: a row inserted per line would move every row and merge below it again.
+    // Rows that cannot be inserted are written over, as the template has them.
+    if (n > 0)
+        static_cast<void>(sheet.insertRows(base + 1, n));
     for (int i = 1; i <= n; ++i) {
         const PrintedLine& line = lines.at(i - 1);
         const int row = base + i;

@@ -15,6 +15,7 @@
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
 #include "store/LotIssue.h"
+#include "store/RepostScope.h"
 
 #include <QHash>
 #include <QSet>
@@ -77,11 +78,12 @@ std::optional<Filled> fillExpense(Session& session, Database& db, qint64 dayMenu
     const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
     const std::optional<qint64> from = store > 0 ? std::optional<qint64>(store) : std::nullopt;
     // A new issue comes before the later days that the re-posting after its execution fills anew.
-    const auto refilled = ledger ? std::optional<QList<qint64>>(QList<qint64>()) : RefilledAfterIssue(db, day, dayMenu);
-    if (!refilled)
-        return std::nullopt;
-    const auto notIssued = ledger ? IssueToExpense(db, filled.document, day, from, needs, defaultDigits, ledger)
-                                  : IssueToExpense(db, filled.document, day, from, needs, defaultDigits, *refilled);
+    std::optional<QList<NotIssued>> notIssued;
+    if (ledger) {
+        notIssued = IssueToExpense(db, filled.document, day, from, needs, defaultDigits, *ledger);
+    } else if (const auto refilled = RefilledAfterIssue(db, day, dayMenu)) {
+        notIssued = IssueToExpense(db, filled.document, day, from, needs, defaultDigits, *refilled);
+    }
     // A run with a ledger (a re-posting) stores the totals of all its documents at its end, at once. A
     // document just made is a draft: no other document's total follows from its lines.
     if (!notIssued
@@ -237,8 +239,13 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store, LotLedger* ledger, const QList<IssueNeed>* given)
 {
     Database& db = *session.db();
-    TransactionGuard guard(db);
-    if (!guard.active())
+    // A run with a ledger writes every day inside its own transaction and rolls it back whole when a day
+    // fails: a savepoint of each day's own would have the engine keep again every page the day changes, in
+    // a journal it walks at the end of every statement after, so that each day would cost more than the last.
+    std::optional<TransactionGuard> guard;
+    if (!ledger)
+        guard.emplace(db);
+    if (guard && !guard->active())
         return std::nullopt;
     const LookupResult menuDate = LookupValue(
         &db, QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), QStringLiteral("ddate"), { dayMenu });
@@ -259,44 +266,9 @@ std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
             QStringLiteral(
                 "UPDATE menutr SET id_ex = ?, date_m = ? WHERE IDM = ? AND (id_ex IS NOT ? OR date_m IS NOT ?)"),
             { filled->document, menuDate.value(), menuReqId, filled->document, menuDate.value() })
-        || !guard.commit())
+        || (guard && !guard->commit()))
         return std::nullopt;
     return MenuReqExpenseResult { true, filled->document, menuReqId, filled->notIssued };
-}
-
-std::optional<QList<ApprovedMenuReq>> ApprovedMenuReqsFrom(
-    Database& db, const QDate& from, std::optional<qint64> excludedDayMenu)
-{
-    QString sql = QStringLiteral(
-        "SELECT r.IDM, ifnull(m.ID_day_menu, 0), ifnull(m.IDSkl, 0), ifnull(r.id_ex, 0) FROM menutr r ");
-    QVariantList params;
-    if (excludedDayMenu) {
-        sql += QStringLiteral("JOIN menutm m ON m.IDM = r.IDM AND m.ID_day_menu <> ? ");
-        params << *excludedDayMenu;
-    } else {
-        sql += QStringLiteral("LEFT JOIN menutm m ON m.IDTM = (SELECT min(IDTM) FROM menutm WHERE IDM = r.IDM) ");
-    }
-    sql += QStringLiteral("WHERE r.date >= ? AND r.status <> 0 ORDER BY r.date, r.IDM");
-    params << Sql::dateValue(from);
-    QList<ApprovedMenuReq> found;
-    if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
-            found.append(
-                { q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong() });
-        }))
-        return std::nullopt;
-    return found;
-}
-
-std::optional<QList<qint64>> RefilledAfterIssue(Database& db, const QDate& day, qint64 dayMenu)
-{
-    const auto approved = ApprovedMenuReqsFrom(db, day, dayMenu > 0 ? std::optional<qint64>(dayMenu) : std::nullopt);
-    if (!approved)
-        return std::nullopt;
-    QList<qint64> documents;
-    for (const ApprovedMenuReq& m : *approved)
-        if (m.dayMenu > 0 && m.expense > 0 && !documents.contains(m.expense))
-            documents << m.expense;
-    return documents;
 }
 
 std::optional<QString> DraftExpenseText(Database& db, qint64 document)

@@ -72,29 +72,10 @@ struct MenuReqSavedWithExpense {
 [[nodiscard]] std::optional<MenuReqExpenseResult> RepostMenuReqExpense(
     Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store);
 // The same, with the lots kept in memory by the re-posting's `ledger` and, when given, the needs
-// RepostNeeds read for the day before the run.
+// RepostNeeds read for the day before the run. With a ledger the day's writes are not undone on their own
+// when it fails: the run's transaction, which the caller holds, is rolled back whole.
 [[nodiscard]] std::optional<MenuReqExpenseResult> RepostMenuReqExpense(Session& session, qint64 dayMenu,
     qint64 menuReqId, qint64 store, LotLedger* ledger, const QList<IssueNeed>* needs = nullptr);
-// An approved menu-requirement that a re-posting fills anew: the day menu and store of its link (0 when it
-// has none, and it is passed over) and the expense document it names (0 for none).
-struct ApprovedMenuReq {
-    qint64 menuReq = 0;
-    qint64 dayMenu = 0;
-    qint64 store = 0;
-    qint64 expense = 0;
-};
-
-// The approved menu-requirements dated `from` or later in date order, as a re-posting from that day takes
-// them: with `excludedDayMenu` (the day menu whose expense is being posted) those of other day menus,
-// else each by its first link. nullopt on failure (logged).
-[[nodiscard]] std::optional<QList<ApprovedMenuReq>> ApprovedMenuReqsFrom(
-    Database& db, const QDate& from, std::optional<qint64> excludedDayMenu);
-
-// The expense documents that the re-posting set off by executing a new issue at `day` fills anew after it
-// (of day menu `dayMenu`, 0 for an issue of no day menu's menu-requirement): the lines they hold now hold
-// nothing back from that issue. nullopt on failure (logged).
-[[nodiscard]] std::optional<QList<qint64>> RefilledAfterIssue(Database& db, const QDate& day, qint64 dayMenu);
-
 // What the person is told when the window of a menu-requirement's expense `document` closed with
 // the expense still a draft: that it was not executed and where to execute it. Empty when the
 // expense is executed (or gone); nullopt when it cannot be read (logged).

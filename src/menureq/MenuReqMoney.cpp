@@ -1,7 +1,6 @@
 #include "menureq/MenuReqMoney.h"
 
 #include "common/Rounding.h"
-#include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqNeeds.h"
 #include "menureq/MenuReqPrintData.h"
 #include "nutrition/DishCost.h"
@@ -15,6 +14,7 @@
 #include "store/DeliveryPrices.h"
 #include "store/ExpenseIssue.h"
 #include "store/LotMoney.h"
+#include "store/RepostScope.h"
 
 #include <QSet>
 #include <QSqlQuery>

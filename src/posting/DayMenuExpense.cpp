@@ -1,7 +1,6 @@
 #include "posting/DayMenuExpense.h"
 
 #include "common/Prompt.h"
-#include "menureq/MenuReqExpense.h"
 #include "nutrition/QuantityRounding.h"
 #include "nutrition/RecipeExpansion.h"
 #include "runstate/Session.h"
@@ -11,6 +10,7 @@
 #include "sql/Sql.h"
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
+#include "store/RepostScope.h"
 
 #include <QHash>
 #include <QSqlQuery>

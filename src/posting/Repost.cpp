@@ -15,6 +15,7 @@
 #include "store/LotIssue.h"
 #include "store/LotMoney.h"
 #include "store/RepostPending.h"
+#include "store/RepostScope.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -258,8 +259,13 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
         return RepostPending::record(db, asked.from) ? std::optional<RepostedExpenses>(RepostedExpenses {})
                                                      : std::nullopt;
     Prompt& prompt = *session.prompt;
-    TransactionGuard guard(db);
-    if (!guard.active())
+    // Inside a caller's transaction, which the caller rolls back whole when the run fails, the run opens no
+    // savepoint of its own: the engine would keep every page the run changes again, in a journal it walks
+    // at the end of each statement.
+    std::optional<TransactionGuard> guard;
+    if (!db.inTransaction())
+        guard.emplace(db);
+    if (guard && !guard->active())
         return std::nullopt;
     // The old lines of every expense to re-post go first, so that a later one's old issue does not
     // hold lots that an earlier one may now take: the ledger counts them gone from the start, while
@@ -411,7 +417,7 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
         done.shortages.removeIf([](const RepostShortage& shortage) { return shortage.notIssued.isEmpty(); });
     }
     auto names = documentNames(db, documents);
-    if (!names || !guard.commit())
+    if (!names || (guard && !guard->commit()))
         return std::nullopt;
     done.documents = *names;
     return done;

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -413,6 +414,80 @@ void Worksheet::setColumnWidth(int column, double characters)
     m_widths[static_cast<size_t>(column - 1)] = characters;
 }
 
+void Worksheet::indexMerge(const Range& m) const
+{
+    if (m.rowCount() > kIndexedMergeRows) {
+        m_tallMerges.push_back(m);
+        return;
+    }
+    for (int r = m.top; r <= m.bottom; ++r)
+        m_mergesByRow[r].push_back(m);
+}
+
+void Worksheet::unindexMerge(const Range& m) const
+{
+    const auto drop = [&](std::vector<Range>& merges) {
+        const auto it = std::find(merges.begin(), merges.end(), m);
+        if (it != merges.end())
+            merges.erase(it);
+    };
+    if (m.rowCount() > kIndexedMergeRows) {
+        drop(m_tallMerges);
+        return;
+    }
+    for (int r = m.top; r <= m.bottom; ++r)
+        if (const auto row = m_mergesByRow.find(r); row != m_mergesByRow.end())
+            drop(row->second);
+}
+
+std::vector<Range> Worksheet::mergesIntersecting(const Range& area) const
+{
+    if (!m_mergeIndexFresh) {
+        m_mergesByRow.clear();
+        m_tallMerges.clear();
+        for (const Range& m : m_merges)
+            indexMerge(m);
+        m_mergeIndexFresh = true;
+    }
+    std::vector<Range> found;
+    const auto take = [&](const Range& m) {
+        if (m.intersects(area))
+            found.push_back(m);
+    };
+    for (const Range& m : m_tallMerges)
+        take(m);
+    if (static_cast<std::size_t>(area.rowCount()) <= m_mergesByRow.size()) {
+        for (int r = area.top; r <= area.bottom; ++r)
+            if (const auto row = m_mergesByRow.find(r); row != m_mergesByRow.end())
+                for (const Range& m : row->second)
+                    take(m);
+    } else {
+        for (const auto& [row, merges] : m_mergesByRow)
+            if (row >= area.top && row <= area.bottom)
+                for (const Range& m : merges)
+                    take(m);
+    }
+    // A merge of several rows is met once per row.
+    if (found.size() > 1) {
+        const auto key = [](const Range& m) { return std::tie(m.top, m.left, m.bottom, m.right); };
+        std::sort(found.begin(), found.end(), [&](const Range& x, const Range& y) { return key(x) < key(y); });
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+    }
+    return found;
+}
+
+void Worksheet::dropMerges(const std::vector<Range>& merges)
+{
+    for (const Range& m : merges) {
+        // Mostly one merged just before: looked for from the end.
+        const auto it = std::find(m_merges.rbegin(), m_merges.rend(), m);
+        if (it != m_merges.rend())
+            m_merges.erase(std::next(it).base());
+        if (m_mergeIndexFresh)
+            unindexMerge(m);
+    }
+}
+
 bool Worksheet::merge(const Range& range)
 {
     if (!range.valid())
@@ -420,13 +495,12 @@ bool Worksheet::merge(const Range& range)
     if (range.single())
         return true;
     Range grown = range;
-    bool touches = false;
+    // Merges never overlap: whichever a merge touches is taken into it.
+    std::vector<Range> touched;
     for (bool again = true; again;) {
         again = false;
-        for (const Range& m : m_merges) {
-            if (!m.intersects(grown))
-                continue;
-            touches = true;
+        touched = mergesIntersecting(grown);
+        for (const Range& m : touched) {
             if (!grown.contains(m)) {
                 grown = Range::spanning(std::min(grown.top, m.top), std::min(grown.left, m.left),
                     std::max(grown.bottom, m.bottom), std::max(grown.right, m.right));
@@ -434,10 +508,10 @@ bool Worksheet::merge(const Range& range)
             }
         }
     }
-    // A merge that touches none (the usual case in a long form) removes nothing.
-    if (touches)
-        std::erase_if(m_merges, [&](const Range& m) { return grown.contains(m); });
+    dropMerges(touched);
     m_merges.push_back(grown);
+    if (m_mergeIndexFresh)
+        indexMerge(grown);
     for (int r = grown.top; r <= grown.bottom && r <= static_cast<int>(m_rows.size()); ++r) {
         Row& row = m_rows[static_cast<size_t>(r - 1)];
         for (int col = grown.left; col <= grown.right && col <= static_cast<int>(row.cells.size()); ++col) {
@@ -452,16 +526,16 @@ bool Worksheet::merge(const Range& range)
 
 void Worksheet::unmerge(const Range& range)
 {
-    std::erase_if(m_merges, [&](const Range& m) { return m.intersects(range); });
+    dropMerges(mergesIntersecting(range));
 }
 
 std::optional<Range> Worksheet::mergeAt(int row, int column) const
 {
-    for (const Range& m : m_merges) {
-        if (m.contains(row, column))
-            return m;
-    }
-    return std::nullopt;
+    // Merges never overlap: a cell lies in one at most.
+    const std::vector<Range> found = mergesIntersecting(Range::cell(row, column));
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
 }
 
 bool Worksheet::canShift(const SheetShift& change) const
@@ -513,6 +587,7 @@ void Worksheet::shiftMerges(const SheetShift& change)
             kept.push_back(m);
     }
     m_merges = std::move(kept);
+    mergesChanged();
 }
 
 // A page break follows its row (column): one after inserted rows moves down, one after deleted rows moves
@@ -677,6 +752,8 @@ bool Worksheet::copyTo(const Range& source, Worksheet& target, int row, int colu
     }
     for (const Range& m : merged)
         target.m_merges.push_back(m);
+    if (!merged.empty())
+        target.mergesChanged();
     return true;
 }
 
@@ -731,7 +808,7 @@ bool Worksheet::streamCells(const Range& area, CellStream fill)
                 return false;
         }
     }
-    if (std::any_of(m_merges.cbegin(), m_merges.cend(), [&](const Range& m) { return m.intersects(area); }))
+    if (!mergesIntersecting(area).empty())
         return false;
     m_streamed = StreamedArea { area, std::move(fill) };
     return true;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace sheets {
@@ -220,12 +221,27 @@ private:
     bool canShift(const SheetShift& change) const;
     void shiftMerges(const SheetShift& change);
     void shiftPrintTitles(const SheetShift& change);
+    // The merges that intersect `area`, through the index of the merges by row, so that a form of many
+    // merged rows does not walk every merge for each cell it asks or merges.
+    std::vector<Range> mergesIntersecting(const Range& area) const;
+    // Takes `merges` out of the sheet's merges and their index, keeping the others' order.
+    void dropMerges(const std::vector<Range>& merges);
+    // The index is built again when next asked after a change it does not follow.
+    void mergesChanged() { m_mergeIndexFresh = false; }
+    void indexMerge(const Range& m) const;
+    void unindexMerge(const Range& m) const;
 
     Workbook& m_book;
     QString m_name;
     std::vector<Row> m_rows;
     std::vector<double> m_widths;
     std::vector<Range> m_merges;
+    // The merges by the rows they cover; merges taller than kIndexedMergeRows are kept apart and tried for
+    // every row.
+    static constexpr int kIndexedMergeRows = 64;
+    mutable std::unordered_map<int, std::vector<Range>> m_mergesByRow;
+    mutable std::vector<Range> m_tallMerges;
+    mutable bool m_mergeIndexFresh = false;
     PageSetup m_page;
     std::optional<StreamedArea> m_streamed;
     size_t m_widest = 0; // the most cells a row has held

@@ -248,8 +248,15 @@ TransactionGuard::TransactionGuard(Database& db)
         qCWarning(lcSql) << "no" << m_name << "after the engine rolled back the enclosing transaction";
         return;
     }
+    // The outermost guard is a transaction of its own, its name left empty; the nested ones are savepoints.
+    // A savepoint around the whole change would have the engine keep every page it changes in a journal in
+    // memory that it walks at the end of each statement after: a long change (a re-posting of many days)
+    // would cost more with every statement.
+    if (db.m_depth == 0 && !db.inTransaction())
+        m_name.clear();
     // Kept prepared: every user action and every engine step opens one.
-    m_active = Sql::executeCached(db, QStringLiteral("SAVEPOINT ") + m_name);
+    m_active
+        = Sql::executeCached(db, m_name.isEmpty() ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + m_name);
     if (m_active)
         ++m_db.m_depth;
     else
@@ -275,7 +282,8 @@ bool TransactionGuard::commit()
 {
     if (!m_active)
         return false;
-    if (!Sql::executeCached(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name)) {
+    if (!Sql::executeCached(
+            m_db, m_name.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + m_name)) {
         keepFailure();
         rollback();
         return false;
@@ -292,7 +300,10 @@ void TransactionGuard::rollback()
     // A full disk or an I/O error made the engine roll the whole transaction back itself: nothing is
     // left to undo, and the failure that did it stays the one to tell. A failed rollback is logged by
     // execute; the savepoint is gone either way, so the depth still drops.
-    if (m_db.inTransaction()) {
+    if (m_db.inTransaction() && m_name.isEmpty()) {
+        if (!Sql::executeCached(m_db, QStringLiteral("ROLLBACK")))
+            qCWarning(lcSql) << "rollback failed";
+    } else if (m_db.inTransaction()) {
         const bool rolledBack = Sql::executeCached(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
         const bool released = Sql::executeCached(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
         if (!rolledBack || !released)

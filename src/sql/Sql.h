@@ -119,7 +119,8 @@ private:
 // bound parameter; anything typed by a person or read from a file is bound, never quoted.
 QString SqlText(const QString& text);
 
-// One change, all or nothing: rolls back unless commit() was called. Guards nest (savepoints). A
+// One change, all or nothing: rolls back unless commit() was called. Guards nest: the outermost is a
+// transaction, the ones inside it savepoints. A
 // guard inside one whose transaction the engine has already rolled back (a full disk) does not
 // start, so that nothing of the change is written outside its transaction.
 class TransactionGuard {

@@ -6,6 +6,7 @@
 #include "sql/Sql.h"
 #include "sql/SqlRows.h"
 #include "store/LotIssue.h"
+#include "store/RepostScope.h"
 
 #include <QHash>
 #include <QLocale>
@@ -51,9 +52,9 @@ PlannedIssue takeNeeds(
 } // namespace
 
 std::optional<PlannedIssue> PlanIssue(Database& db, const QDate& day, std::optional<qint64> store,
-    const QList<IssueNeed>& needs, int defaultDigits, const QList<qint64>& refilled)
+    const QList<IssueNeed>& needs, int defaultDigits, const RefilledLater& refilled)
 {
-    auto stock = LotStock::read(db, day, store, productsOf(needs), LotReading::AtDayAndLater, refilled);
+    auto stock = LotStock::read(db, day, store, productsOf(needs), refilled);
     const auto digits = LotIssue::productDigits(db, defaultDigits);
     if (!stock || !digits)
         return std::nullopt;
@@ -64,11 +65,11 @@ namespace {
 
 std::optional<QList<NotIssued>> issueToExpense(Database& db, qint64 document, const QDate& day,
     std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger* ledger,
-    const QList<qint64>& refilled)
+    const RefilledLater* refilled)
 {
     const QList<qint64> products = productsOf(needs);
-    auto stock = ledger ? ledger->stock(day, store, products)
-                        : LotStock::read(db, day, store, products, LotReading::AtDayAndLater, refilled);
+    auto stock
+        = ledger ? ledger->stock(day, store, products, document) : LotStock::read(db, day, store, products, *refilled);
     if (!stock)
         return std::nullopt;
     std::optional<QHash<qint64, int>> ownDigits;
@@ -124,15 +125,15 @@ std::optional<QList<NotIssued>> issueToExpense(Database& db, qint64 document, co
 } // namespace
 
 std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
-    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, const QList<qint64>& refilled)
+    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, const RefilledLater& refilled)
 {
-    return issueToExpense(db, document, day, store, needs, defaultDigits, nullptr, refilled);
+    return issueToExpense(db, document, day, store, needs, defaultDigits, nullptr, &refilled);
 }
 
 std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
-    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger* ledger)
+    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger& ledger)
 {
-    return issueToExpense(db, document, day, store, needs, defaultDigits, ledger, {});
+    return issueToExpense(db, document, day, store, needs, defaultDigits, &ledger, nullptr);
 }
 
 QStringList NotIssuedLines(Database& db, const QList<NotIssued>& notIssued)

@@ -13,6 +13,7 @@
 
 class Database;
 class Prompt;
+class RefilledLater;
 
 // Grams of a product needed for a type of eaters.
 struct IssueNeed {
@@ -42,24 +43,24 @@ struct PlannedIssue {
 };
 
 // The issue of `needs` at `day` from the lots of `store` (every store when not given) worked out and not
-// written: the lines IssueToExpense would write into a new document, by the same rule. nullopt when the
-// lots cannot be read (logged).
+// written: the lines IssueToExpense would write into a new document, by the same rule, with the same
+// later documents `refilled`. nullopt when the lots cannot be read (logged).
 [[nodiscard]] std::optional<PlannedIssue> PlanIssue(Database& db, const QDate& day, std::optional<qint64> store,
-    const QList<IssueNeed>& needs, int defaultDigits, const QList<qint64>& refilled = {});
+    const QList<IssueNeed>& needs, int defaultDigits, const RefilledLater& refilled);
 
 // Adds the issue lines of `needs` to the expense document (expense rows with the lot, the quantity in
 // the lot's unit and the type of eaters), from the lots of `store` (every store when not given)
 // that may be issued on `day`. Quantities are rounded to the product's digits (rule_okr - 1, or
 // `defaultDigits` for a product without a rule). `refilled`: the later expense documents the
-// re-posting after this issue fills anew, whose lines hold no lot back from it (LotStock::read).
+// re-posting after this issue fills anew (RefilledAfterIssue), whose lines hold no lot back from it.
 // Runs inside the caller's transaction. What could not be issued, or nullopt on failure (logged).
 [[nodiscard]] std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
-    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, const QList<qint64>& refilled = {});
+    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, const RefilledLater& refilled);
 
 // The same, with the lots read from `ledger` (a re-posting's), which is told the lines written.
 class LotLedger;
 [[nodiscard]] std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
-    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger* ledger);
+    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger& ledger);
 
 // Tells the person which products were not issued, with their quantities in the product's unit
 // (nothing when the list is empty).

@@ -7,6 +7,7 @@
 #include "store/LotRule.h"
 #include "store/LotTotals.h"
 #include "store/PostedLines.h"
+#include "store/RepostScope.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -155,7 +156,19 @@ bool refilledIssues(Database& db, const QList<qint64>& documents, const QDate& d
 } // namespace
 
 std::optional<LotStock> LotStock::read(Database& db, const QDate& day, std::optional<qint64> store,
-    const QList<qint64>& products, LotReading reading, const QList<qint64>& refilled)
+    const QList<qint64>& products, const RefilledLater& refilled)
+{
+    return read(db, day, store, products, false, refilled.documents());
+}
+
+std::optional<LotStock> LotStock::readAtDay(
+    Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products)
+{
+    return read(db, day, store, products, true, {});
+}
+
+std::optional<LotStock> LotStock::read(Database& db, const QDate& day, std::optional<qint64> store,
+    const QList<qint64>& products, bool atDayOnly, const QList<qint64>& refilled)
 {
     LotStock stock;
     QList<qint64> wanted;
@@ -175,8 +188,8 @@ std::optional<LotStock> LotStock::read(Database& db, const QDate& day, std::opti
     options.stockedLotsOnly = true;
     // The balance on a day far ahead holds every posted line of every later day.
     const QDate end(9000, 1, 1);
-    const bool leaving = reading == LotReading::AtDayAndLater && !refilled.isEmpty();
-    const auto fewLater = reading == LotReading::AtDay || leaving ? std::optional<bool>(false) : fewLinesAfter(db, day);
+    const bool leaving = !atDayOnly && !refilled.isEmpty();
+    const auto fewLater = atDayOnly || leaving ? std::optional<bool>(false) : fewLinesAfter(db, day);
     if (!fewLater)
         return std::nullopt;
     std::optional<QList<LotBalance>> atDay;
@@ -200,7 +213,7 @@ std::optional<LotStock> LotStock::read(Database& db, const QDate& day, std::opti
         for (const LotBalance& lot : *allAtEnd)
             lowest.insert(
                 lot.lotId, LotBalances::balanceOf(lot.quantity, lot.issued - all.value(lot.lotId), lot.writtenOff));
-    } else if (reading == LotReading::AtDay) {
+    } else if (atDayOnly) {
         atDay = balances.lots(options);
         if (!atDay)
             return std::nullopt;
@@ -581,13 +594,34 @@ QList<qint64> LotLedger::movedLots() const
     return lots;
 }
 
-std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64> store, const QList<qint64>& products)
+std::optional<LotLedger::DocumentState> LotLedger::documentState(qint64 document)
+{
+    const auto known = m_documents.constFind(document);
+    if (known != m_documents.cend())
+        return *known;
+    DocumentState state;
+    if (!Sql::forEachRawRow(m_db, QStringLiteral("SELECT status, ddate FROM expence_docum WHERE id = ?"), { document },
+            [&](const Sql::RowReader& row) {
+                state.posted = row.int64(0) != 0;
+                state.day = row.isNull(1) ? std::string() : row.utf8(1);
+            }))
+        return std::nullopt;
+    m_documents.insert(document, state);
+    return state;
+}
+
+std::optional<LotStock> LotLedger::stock(
+    const QDate& day, std::optional<qint64> store, const QList<qint64>& products, qint64 document)
 {
     // A day before the first is read from the file, which then must no longer hold the held lines.
     if (!day.isValid() || day < m_from)
-        return deleteHeld() ? LotStock::read(m_db, day, store, products, LotReading::AtDay) : std::nullopt;
-    if (!load(products))
+        return deleteHeld() ? LotStock::readAtDay(m_db, day, store, products) : std::nullopt;
+    const auto state = documentState(document);
+    if (!state || !load(products))
         return std::nullopt;
+    // A draft's issue leaves what the run's earlier drafts took, as a posted one leaves what the posted
+    // documents took: the drafts of one run claim no lot twice.
+    const bool draft = !state->posted;
     if (!m_gramsRead) {
         if (!Sql::forEachRawRow(m_db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {},
                 [&](const Sql::RowReader& row) { m_grams.insert(row.int64(0), row.real(1)); }))
@@ -616,6 +650,10 @@ std::optional<LotStock> LotLedger::stock(const QDate& day, std::optional<qint64>
             for (const Line& line : lot.lines)
                 if (line.day.empty() || line.day >= nextDay)
                     (line.issue ? heldIssued : heldWrittenOff) += line.quantity;
+            if (draft)
+                for (const Line& line : lot.drafts)
+                    if (!line.day.empty() && line.day < nextDay)
+                        heldIssued -= line.quantity;
             // The later days are issued after this one: what they need does not hold the lot back.
             const double available
                 = LotBalances::balanceOf(lot.quantity, lot.issued - heldIssued, lot.writtenOff - heldWrittenOff);
@@ -638,22 +676,19 @@ bool LotLedger::written(qint64 document, const QList<IssueLine>& lines, bool rew
     }
     if (lines.isEmpty())
         return true;
-    bool posted = false;
-    std::string day;
-    if (!Sql::forEachRawRow(m_db, QStringLiteral("SELECT status, ddate FROM expence_docum WHERE id = ?"), { document },
-            [&](const Sql::RowReader& row) {
-                posted = row.int64(0) != 0;
-                day = row.isNull(1) ? std::string() : row.utf8(1);
-            }))
+    const auto state = documentState(document);
+    if (!state)
         return false;
-    if (!posted)
-        return true;
     for (const IssueLine& line : lines) {
         const auto lot = m_lots.find(line.lotId);
         if (lot == m_lots.end())
             continue;
+        if (!state->posted) {
+            lot->second.drafts.push_back({ state->day, line.quantity, true });
+            continue;
+        }
         lot->second.issued += line.quantity;
-        lot->second.lines.push_back({ day, line.quantity, true });
+        lot->second.lines.push_back({ state->day, line.quantity, true });
     }
     return true;
 }

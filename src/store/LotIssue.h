@@ -63,28 +63,30 @@ QList<IssueLine> take(QList<IssueLot>& ordered, double grams, int digits, double
 
 } // namespace LotIssue
 
-// What a lot may give on a day: what it holds that day and on every later day, whichever is less (a
-// new issue, which later documents already stand on), or what it holds that day (a re-posting, whose
-// later days are issued after it).
-enum class LotReading { AtDayAndLater, AtDay };
+class RefilledLater;
 
 // The lots of some products that may be issued on a day, read once and drawn on by several issues:
 // what one issue takes is no longer there for the next.
 class LotStock {
 public:
-    // Reads the lots of `products` counted on `day` (of `store` only when given), each with what it
-    // may give by `reading`, in issue order; a lot with nothing to give is left out. At the day and
-    // later, the posted lines of the expense documents `refilled` (those the re-posting after the issue
-    // fills anew) are not counted on any day. nullopt when the lots cannot be read (logged).
+    // Reads the lots of `products` counted on `day` (of `store` only when given) for a new issue, in issue
+    // order, each with what it may give: what it holds that day and on every later day, whichever is less
+    // (later documents already stand on it), the posted lines of the expense documents `refilled` (those
+    // the re-posting after the issue fills anew) counted on no day. A lot with nothing to give is left
+    // out. nullopt when the lots cannot be read (logged).
     [[nodiscard]] static std::optional<LotStock> read(Database& db, const QDate& day, std::optional<qint64> store,
-        const QList<qint64>& products, LotReading reading = LotReading::AtDayAndLater,
-        const QList<qint64>& refilled = {});
+        const QList<qint64>& products, const RefilledLater& refilled);
+    // The same with what each lot holds that day only: a re-posting's, whose later days are issued after it.
+    [[nodiscard]] static std::optional<LotStock> readAtDay(
+        Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products);
 
     // The lots of a product in issue order (empty for a product without lots).
     QList<IssueLot>& lotsOf(qint64 product) { return m_lots[product]; }
 
 private:
     friend class LotLedger;
+    [[nodiscard]] static std::optional<LotStock> read(Database& db, const QDate& day, std::optional<qint64> store,
+        const QList<qint64>& products, bool atDayOnly, const QList<qint64>& refilled);
     QHash<qint64, QList<IssueLot>> m_lots;
 };
 
@@ -104,16 +106,18 @@ struct HeldExpenseLine {
 // The lots of the products issued by a run of issues over many days (a re-posting), read once and
 // then kept in memory: each day's stock is worked out from the lots' running totals and their lines
 // dated from the first day on, and every line the run writes into a posted document is added as it
-// is written. Gives the same stock as LotStock::read at the day only (LotReading::AtDay) on any day
-// not before `from`.
+// is written. Gives the same stock as LotStock::readAtDay on any day not before `from`, but that the
+// lines the run writes into drafts count for the drafts it issues after them: drafts filled by one run
+// claim no lot twice, though they move no stock.
 class LotLedger {
 public:
     LotLedger(Database& db, const QDate& from, int defaultDigits);
 
-    // The stock on `day` as LotStock::read gives it at the day only; an earlier day than `from` is
-    // read from the file.
+    // The stock on `day` as LotStock::readAtDay gives it, for an issue into expense document `document`:
+    // a draft's issue also leaves what the run's earlier drafts took. An earlier day than `from` is read
+    // from the file.
     [[nodiscard]] std::optional<LotStock> stock(
-        const QDate& day, std::optional<qint64> store, const QList<qint64>& products);
+        const QDate& day, std::optional<qint64> store, const QList<qint64>& products, qint64 document);
     // Reads the lots of `products` at once, after hold() and before the run writes anything: a run
     // that knows the products of all its days reads their lots once, not day by day. False when they
     // cannot be read (logged).
@@ -178,7 +182,14 @@ private:
         double issued = 0; // every posted line, whatever its date
         double writtenOff = 0;
         std::vector<Line> lines; // the posted lines dated on or after the first day, or undated
+        std::vector<Line> drafts; // the lines the run wrote into drafts
     };
+    // Whether expense document `document` is posted and its date as stored, read once for the run.
+    struct DocumentState {
+        bool posted = false;
+        std::string day;
+    };
+    [[nodiscard]] std::optional<DocumentState> documentState(qint64 document);
     [[nodiscard]] bool load(const QList<qint64>& products);
     // A held line as the lot's totals and later lines count it.
     struct HeldOnLot {
@@ -215,4 +226,5 @@ private:
     QSet<qint64> m_moved; // the lots whose lines moved
     QSet<qint64> m_postedHeld; // the held documents posted when the run started
     QHash<qint64, QList<qint64>> m_keptOnLots;
+    QHash<qint64, DocumentState> m_documents;
 };

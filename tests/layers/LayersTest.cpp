@@ -1,7 +1,7 @@
 // The folders of src/ stand in layers, each using only its own and lower layers' folders, with a
 // folder's core and its windows counted together; windows open the windows of other folders only
 // through the requests of widgets/ui. The layers are read from CONTRIBUTING.md, so the document and
-// this check cannot drift apart. No two folders include each other, however far round, and no file
+// this check cannot drift apart. No two folders, nor two files, include each other, however far round, and no file
 // includes a header of which it uses nothing.
 #include "layers/IncludeUse.h"
 
@@ -208,6 +208,99 @@ TEST(LayersTest, NoFoldersIncludeEachOtherRoundACycle)
             walk(folder);
     }
     EXPECT_TRUE(cycles.isEmpty()) << cycles.join(u'\n').toStdString();
+}
+
+// The groups of files that include each other round a cycle found in the tree when this check came, each
+// as its files sorted: tolerated until they are taken apart (then they must leave this list), while no
+// other file may join them and no new group may form.
+const QStringList kKnownFileCycles {
+    u"imports/ImportContext imports/ImportXml"_s,
+    u"mainwindow/ui/DatabaseFileCommands mainwindow/ui/HelpCommands mainwindow/ui/frmMain"_s,
+    u"menureq/MenuReqPrint menureq/MenuReqPrintData"_s,
+    u"recordcard/ExactOrInterval recordcard/FieldEvents"_s,
+    u"reference/ImportHeader reference/RowImport"_s,
+    u"reference/ListPrint reference/ProductCatalogue"_s,
+    u"reference/ui/ReferenceCommandContext reference/ui/ReferenceCommands reference/ui/ReferenceCopyCommands "
+    u"reference/ui/ReferenceDeleteCommands reference/ui/ReferenceImportCommands reference/ui/ReferencePrintCommands "
+    u"reference/ui/ReferenceRowCommands reference/ui/frmSprav"_s,
+    u"sheets/FormulaEvaluator sheets/Workbook sheets/Worksheet"_s,
+    u"sql/Database sql/Sql sql/SqlCache sql/SqlRows"_s,
+    u"store/LotBalances store/LotMoney store/LotTotals"_s,
+};
+
+// A header and its source are one file here; a file uses another when either of its parts includes the
+// other's header. Files that use each other round a cycle (a group of them each reaching every other) hold
+// one rule in two places, however they build.
+QStringList fileCycles(const QList<SourceFile>& files)
+{
+    const auto unitOf = [](const QString& path) { return path.section(u'.', 0, -2); };
+    QSet<QString> units;
+    for (const SourceFile& file : files)
+        units.insert(unitOf(file.path));
+    QHash<QString, QSet<QString>> uses;
+    for (const SourceFile& file : files) {
+        const QString unit = unitOf(file.path);
+        for (const Include& inc : includesOf(file)) {
+            const QString used = unitOf(inc.text);
+            if (used != unit && units.contains(used))
+                uses[unit].insert(used);
+        }
+    }
+    // Tarjan's strongly connected components.
+    QHash<QString, int> index, low;
+    QSet<QString> onStack;
+    QStringList stack;
+    QStringList groups;
+    int next = 0;
+    std::function<void(const QString&)> visit = [&](const QString& unit) {
+        index[unit] = low[unit] = next++;
+        stack << unit;
+        onStack.insert(unit);
+        for (const QString& used : uses.value(unit)) {
+            if (!index.contains(used)) {
+                visit(used);
+                low[unit] = std::min(low[unit], low[used]);
+            } else if (onStack.contains(used)) {
+                low[unit] = std::min(low[unit], index[used]);
+            }
+        }
+        if (low[unit] != index[unit])
+            return;
+        QStringList group;
+        QString member;
+        do {
+            member = stack.takeLast();
+            onStack.remove(member);
+            group << member;
+        } while (member != unit);
+        if (group.size() > 1) {
+            group.sort();
+            groups << group.join(u' ');
+        }
+    };
+    QStringList all(units.cbegin(), units.cend());
+    all.sort();
+    for (const QString& unit : all) {
+        if (!index.contains(unit))
+            visit(unit);
+    }
+    groups.sort();
+    return groups;
+}
+
+TEST(LayersTest, NoFilesIncludeEachOtherRoundACycle)
+{
+    const QStringList found = fileCycles(sourceFiles());
+    QStringList wrong;
+    for (const QString& group : found) {
+        if (!kKnownFileCycles.contains(group))
+            wrong << u"these files include each other round a cycle: "_s + group;
+    }
+    for (const QString& group : kKnownFileCycles) {
+        if (!found.contains(group))
+            wrong << u"no longer a cycle, to be taken off the list: "_s + group;
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 }
 
 // A project header of which the including file uses nothing it defines, and none of whose classes it

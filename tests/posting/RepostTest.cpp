@@ -390,4 +390,59 @@ TEST(RepostTest, ARepostingThatCannotBeKeptSaysWhy)
     }
 }
 
+// Days approved while the store was not kept have draft expenses, which a receipt's re-posting fills: one
+// after the other in date order, each from what the earlier ones took, so that no two drafts issue the
+// same kilogram of a lot, though none of them moves stock. A posted day among them still counts for all.
+TEST(RepostTest, DraftsFilledByOneRepostingDrawOnWhatTheEarlierOnesLeft)
+{
+    StoreFixture f;
+    SilentPrompt yes { Prompt::Answer::Yes };
+    f.env.session().prompt = &yes;
+    const qint64 stock = f.receipt(D.addDays(-5), true);
+    const qint64 early = f.lot(f.potato, 1, D.addDays(20), stock);
+    // 4 children and 4 of the staff need 2.7 kg of potatoes a day: the lot below holds two days and a bit.
+    QList<qint64> drafts;
+    qint64 posted = 0;
+    for (int day = 0; day < 4; ++day) {
+        const qint64 menu = f.dayMenu(D.addDays(day), 4, 4, QString::number(day + 1));
+        if (day == 0) {
+            ASSERT_NO_FATAL_FAILURE(f.executeMenuRequirement(menu));
+            posted = f.value(QStringLiteral("SELECT max(id) FROM expence_docum")).toLongLong();
+            continue;
+        }
+        const auto copy = ComputeMenuRequirement(f.env.session(), menu);
+        ASSERT_TRUE(copy);
+        MenuReqExpenseRequest request;
+        request.dayMenuId = menu;
+        request.workId = copy->workId;
+        request.silent = true;
+        request.keepStatuses = true;
+        const auto done = PerformMenuReqExpense(f.env.session(), request);
+        ASSERT_TRUE(done && done->performed);
+        ASSERT_TRUE(ClearMenuReqWorkingCopy(*f.db, copy->workId));
+        // Approved with its expense left a draft, as a day approved before the store is.
+        ASSERT_TRUE(
+            Sql::execute(*f.db, QStringLiteral("UPDATE menutr SET status = -1 WHERE IDM = ?"), { done->menuReqId }));
+        drafts << done->documentId;
+    }
+    ASSERT_EQ(f.value(QStringLiteral("SELECT count(*) FROM expence_docum WHERE status = 0")).toInt(), 3);
+    const qint64 receipt = f.receipt(D, false);
+    const qint64 six = f.lot(f.potato, 6, D.addDays(20), receipt);
+    ASSERT_TRUE(SaveDocumentSum(*f.db, WindowState::Receipts, receipt, f.env.session().startup.RoundingDigits));
+    ASSERT_TRUE(ExecuteDocument(f.env.session(), { WindowState::Receipts, receipt, true, false, {} }));
+
+    // The posted first day takes the earlier lot and 1.7 kg of the six; the drafts share the 4.3 kg left.
+    EXPECT_NEAR(f.lines(posted).value(early), 1, 1e-9);
+    EXPECT_NEAR(f.lines(posted).value(six), 1.7, 1e-9);
+    double drafted = 0;
+    for (const qint64 draft : std::as_const(drafts)) {
+        EXPECT_EQ(f.value(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), { draft }).toInt(), 0);
+        drafted += f.lines(draft).value(six);
+    }
+    EXPECT_NEAR(f.lines(drafts[0]).value(six), 2.7, 1e-9);
+    EXPECT_NEAR(f.lines(drafts[1]).value(six), 1.6, 1e-9);
+    EXPECT_NEAR(f.lines(drafts[2]).value(six), 0, 1e-9);
+    EXPECT_NEAR(drafted, 4.3, 1e-9);
+}
+
 } // namespace

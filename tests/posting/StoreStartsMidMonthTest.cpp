@@ -309,6 +309,10 @@ TEST_F(StoreStartsMidMonth, ApprovedDaysKeepTheirMoneyAndALateDayTakesTheLotsOfI
             MenuReqIssueDigits(s) });
     ASSERT_TRUE(sampleMoney);
     EXPECT_EQ(sampleMoney->shortage.value(), 0);
+    // Priced in its window before it had an expense, 12.12 costs what that expense then issues: both read
+    // the lots as the re-posting after it leaves them.
+    EXPECT_EQ(kopecks(*cost),
+        kopecks(number(u"SELECT \"SUM\" FROM expence_docum WHERE id = ?"_s, { done->expense->documentId })));
     // The menu-requirement of 12.12 costs what its expense issues.
     EXPECT_EQ(kopecks(number(u"SELECT STOIM FROM menutr WHERE IDM = ?"_s, { done->menuReqId })),
         kopecks(number(u"SELECT \"SUM\" FROM expence_docum WHERE id = ?"_s, { done->expense->documentId })));

@@ -133,6 +133,47 @@ TEST(Merges, AMergeOverAnotherReplacesOrExtendsIt)
     EXPECT_EQ(*sheet.mergeAt(3, 3), at(u"A1:C3"_s));
 }
 
+// Every cell's merge as the sheet's list of merges holds it, after each kind of change of the merges,
+// asked between the changes: the look-up that answers without walking every merge follows them all.
+TEST(Merges, EachCellFindsItsMergeAfterEveryChange)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    const auto expectFound = [&](const char* after) {
+        for (int row = 1; row <= 120; ++row)
+            for (int column = 1; column <= 8; ++column) {
+                std::optional<Range> listed;
+                for (const Range& m : sheet.merges())
+                    if (m.contains(row, column)) {
+                        listed = m;
+                        break;
+                    }
+                ASSERT_EQ(sheet.mergeAt(row, column), listed) << after << " at " << row << "," << column;
+            }
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "merges of one and several rows",
+            [&] { ASSERT_TRUE(sheet.merge(at(u"A1:C1"_s)) && sheet.merge(at(u"B3:D5"_s))); } },
+        { "a merge taller than the indexed ones", [&] { ASSERT_TRUE(sheet.merge(at(u"F2:F100"_s))); } },
+        { "a merge over others", [&] { ASSERT_TRUE(sheet.merge(at(u"C4:E6"_s))); } },
+        { "rows inserted above", [&] { ASSERT_TRUE(sheet.insertRows(2, 3)); } },
+        { "a row deleted", [&] { ASSERT_TRUE(sheet.deleteRows(1)); } },
+        { "a column deleted", [&] { ASSERT_TRUE(sheet.deleteColumns(1)); } },
+        { "a merge unmerged", [&] { sheet.unmerge(Range::cell(1, 1)); } },
+        { "a range copied with its merges", [&] { ASSERT_TRUE(sheet.copyTo(at(u"A1:E10"_s), sheet, 105, 1)); } },
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        ASSERT_NO_FATAL_FAILURE(expectFound(name));
+    }
+    // A copied sheet finds the merges it was given.
+    ASSERT_GE(sheet.merges().size(), 3U);
+    const Worksheet* copy = book.copySheet(sheet.name(), {});
+    ASSERT_TRUE(copy);
+    for (const Range& m : sheet.merges())
+        EXPECT_EQ(copy->mergeAt(m.bottom, m.right), m);
+}
+
 TEST(Values, TypedTextsAreTakenAsTheSpreadsheetTakesThem)
 {
     Workbook book;

@@ -3,6 +3,7 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/LotIssue.h"
+#include "store/RepostScope.h"
 #include "support/TestEnvironment.h"
 
 #include <QMap>
@@ -325,7 +326,7 @@ TEST_F(LotBalancesTest, ALotIssuedToItsLastGramIsNotStockInAnyForm)
     }
 
     // Nothing is left for an issue after the last line.
-    auto issue = LotStock::read(*db, QDate(2026, 3, 12), s1, { p5 });
+    auto issue = LotStock::read(*db, QDate(2026, 3, 12), s1, { p5 }, *RefilledAfterIssue(*db, QDate(2026, 3, 12), 0));
     ASSERT_TRUE(issue);
     EXPECT_TRUE(issue->lotsOf(p5).isEmpty());
 }
@@ -738,7 +739,7 @@ TEST_F(LotBalancesTest, StockedLotsOnlyGiveTheSameStockAndIssueAsEveryLot)
             out.stock << std::tuple(p, byProduct.value(p).grams, byProduct.value(p).ownUnit.value_or(0));
         if (excluded)
             return out;
-        auto lots = LotStock::read(*db, date, store, products);
+        auto lots = LotStock::read(*db, date, store, products, *RefilledAfterIssue(*db, date, 0));
         EXPECT_TRUE(lots);
         if (!lots)
             return out;

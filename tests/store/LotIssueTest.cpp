@@ -3,6 +3,7 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/ExpenseIssue.h"
+#include "store/RepostScope.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 
@@ -113,7 +114,7 @@ TEST(LotStockRead, ALotGivesNoMoreThanItsLowestBalanceFromTheDayOn)
         { { QStringLiteral("id_storage"), early }, { QStringLiteral("quantity"), 7 },
             { QStringLiteral("id_expence_docum"), later } });
 
-    auto stock = LotStock::read(db, D, std::nullopt, { p });
+    auto stock = LotStock::read(db, D, std::nullopt, { p }, *RefilledAfterIssue(db, D, 0));
     ASSERT_TRUE(stock);
     const QList<IssueLot>& lots = stock->lotsOf(p);
     ASSERT_EQ(ids(lots), (QList<qint64> { early, undated }));
@@ -174,12 +175,15 @@ TEST(LotLedger, GivesTheStockAFreshReadGivesAtEveryDayAsLinesAreWritten)
                 document(QStringLiteral("spisanie"), QStringLiteral("wdate"), QStringLiteral("2026-03-13"), -1) } });
 
     LotLedger ledger(db, D, 3);
+    // The stock is asked for a posted document's issue, which the run's drafts leave whole.
+    const qint64 asking
+        = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-20"), -1);
     auto sameAsRead = [&](const QString& when) {
         for (int shift = -1; shift <= 4; ++shift) {
             const QDate day = D.addDays(shift);
             for (const std::optional<qint64> store : { std::optional<qint64>(), std::optional<qint64>(a) }) {
-                auto kept = ledger.stock(day, store, { p });
-                auto read = LotStock::read(db, day, store, { p }, LotReading::AtDay);
+                auto kept = ledger.stock(day, store, { p }, asking);
+                auto read = LotStock::readAtDay(db, day, store, { p });
                 ASSERT_TRUE(kept && read);
                 const QList<IssueLot>& k = kept->lotsOf(p);
                 const QList<IssueLot>& r = read->lotsOf(p);
@@ -195,7 +199,7 @@ TEST(LotLedger, GivesTheStockAFreshReadGivesAtEveryDayAsLinesAreWritten)
     };
     sameAsRead(QStringLiteral("as read"));
     // On the first day the early lot holds 8.5 kg, of which a posted expense takes 7 two days later.
-    auto first = ledger.stock(D, std::nullopt, { p });
+    auto first = ledger.stock(D, std::nullopt, { p }, asking);
     ASSERT_TRUE(first);
     ASSERT_FALSE(first->lotsOf(p).isEmpty());
     EXPECT_EQ(first->lotsOf(p).first().lotId, early);
@@ -205,9 +209,9 @@ TEST(LotLedger, GivesTheStockAFreshReadGivesAtEveryDayAsLinesAreWritten)
         = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-11"), -1);
     const qint64 draft
         = document(QStringLiteral("expence_docum"), QStringLiteral("ddate"), QStringLiteral("2026-03-12"), 0);
-    ASSERT_TRUE(IssueToExpense(db, posted, D.addDays(1), std::nullopt, { { 1, p, 2500 } }, 3, &ledger));
+    ASSERT_TRUE(IssueToExpense(db, posted, D.addDays(1), std::nullopt, { { 1, p, 2500 } }, 3, ledger));
     sameAsRead(QStringLiteral("after a posted issue"));
-    ASSERT_TRUE(IssueToExpense(db, draft, D.addDays(2), a, { { 1, p, 1000 } }, 3, &ledger));
+    ASSERT_TRUE(IssueToExpense(db, draft, D.addDays(2), a, { { 1, p, 1000 } }, 3, ledger));
     sameAsRead(QStringLiteral("after a draft issue"));
 }
 
@@ -239,10 +243,10 @@ TEST(LotLedger, LotsFirstReadAfterAHeldDocumentWasWrittenAnewCountItsOldLinesOnc
     LotLedger ledger(db, D, 3);
     ASSERT_TRUE(ledger.hold({ { heldLine, held, lotId, 4, 1, true, true } }));
     // The held document now issues nothing: its old line is deleted.
-    ASSERT_TRUE(IssueToExpense(db, held, D.addDays(1), std::nullopt, {}, 3, &ledger));
+    ASSERT_TRUE(IssueToExpense(db, held, D.addDays(1), std::nullopt, {}, 3, ledger));
     ASSERT_EQ(ledger.heldLines(held), nullptr);
-    auto kept = ledger.stock(D.addDays(2), std::nullopt, { p });
-    auto read = LotStock::read(db, D.addDays(2), std::nullopt, { p }, LotReading::AtDay);
+    auto kept = ledger.stock(D.addDays(2), std::nullopt, { p }, held);
+    auto read = LotStock::readAtDay(db, D.addDays(2), std::nullopt, { p });
     ASSERT_TRUE(kept && read);
     ASSERT_EQ(ids(kept->lotsOf(p)), QList<qint64> { lotId });
     ASSERT_EQ(ids(read->lotsOf(p)), QList<qint64> { lotId });
@@ -319,8 +323,8 @@ void emptiedLots(bool indexed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shift);
         const QDate day = D.addDays(c.shift);
-        auto kept = ledger.stock(day, std::nullopt, { p });
-        auto fresh = LotStock::read(db, day, std::nullopt, { p }, LotReading::AtDay);
+        auto kept = ledger.stock(day, std::nullopt, { p }, heldDocument);
+        auto fresh = LotStock::readAtDay(db, day, std::nullopt, { p });
         ASSERT_TRUE(kept && fresh);
         const QList<IssueLot>& k = kept->lotsOf(p);
         const QList<IssueLot>& f = fresh->lotsOf(p);

@@ -1,0 +1,42 @@
+#include "store/RepostScope.h"
+
+#include "sql/Database.h"
+#include "sql/Sql.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+std::optional<QList<ApprovedMenuReq>> ApprovedMenuReqsFrom(
+    Database& db, const QDate& from, std::optional<qint64> excludedDayMenu)
+{
+    QString sql = u"SELECT r.IDM, ifnull(m.ID_day_menu, 0), ifnull(m.IDSkl, 0), ifnull(r.id_ex, 0) FROM menutr r "_s;
+    QVariantList params;
+    if (excludedDayMenu) {
+        sql += u"JOIN menutm m ON m.IDM = r.IDM AND m.ID_day_menu <> ? "_s;
+        params << *excludedDayMenu;
+    } else {
+        sql += u"LEFT JOIN menutm m ON m.IDTM = (SELECT min(IDTM) FROM menutm WHERE IDM = r.IDM) "_s;
+    }
+    sql += u"WHERE r.date >= ? AND r.status <> 0 ORDER BY r.date, r.IDM"_s;
+    params << Sql::dateValue(from);
+    QList<ApprovedMenuReq> found;
+    if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
+            found.append(
+                { q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong() });
+        }))
+        return std::nullopt;
+    return found;
+}
+
+std::optional<RefilledLater> RefilledAfterIssue(Database& db, const QDate& day, qint64 dayMenu)
+{
+    const auto approved = ApprovedMenuReqsFrom(db, day, dayMenu > 0 ? std::optional<qint64>(dayMenu) : std::nullopt);
+    if (!approved)
+        return std::nullopt;
+    RefilledLater refilled;
+    for (const ApprovedMenuReq& m : *approved)
+        if (m.dayMenu > 0 && m.expense > 0 && !refilled.m_documents.contains(m.expense))
+            refilled.m_documents << m.expense;
+    return refilled;
+}

@@ -1,0 +1,44 @@
+// What a re-posting from a day takes: the approved menu-requirements dated from it on, in date order, and
+// the expense documents it fills anew. A new issue at a day is followed by such a re-posting when it is
+// executed, so the later expenses it refills hold nothing back from that issue: the issue is told which
+// they are by RefilledAfterIssue alone, and cannot be made without it.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <optional>
+
+class Database;
+
+// An approved menu-requirement that a re-posting fills anew: the day menu and store of its link (0 when it
+// has none, and it is passed over) and the expense document it names (0 for none).
+struct ApprovedMenuReq {
+    qint64 menuReq = 0;
+    qint64 dayMenu = 0;
+    qint64 store = 0;
+    qint64 expense = 0;
+};
+
+// The approved menu-requirements dated `from` or later in date order, as a re-posting from that day takes
+// them: with `excludedDayMenu` (the day menu whose expense is being posted) those of other day menus,
+// else each by its first link. nullopt on failure (logged).
+[[nodiscard]] std::optional<QList<ApprovedMenuReq>> ApprovedMenuReqsFrom(
+    Database& db, const QDate& from, std::optional<qint64> excludedDayMenu);
+
+class RefilledLater;
+// The expense documents that the re-posting set off by executing a new issue at `day` fills anew after it
+// (of day menu `dayMenu`, 0 for an issue of no day menu's menu-requirement): the lines they hold now hold
+// nothing back from that issue. nullopt on failure (logged).
+[[nodiscard]] std::optional<RefilledLater> RefilledAfterIssue(Database& db, const QDate& day, qint64 dayMenu);
+
+// The later expense documents a new issue does not count, as RefilledAfterIssue gives them: no other
+// code makes one, so that no issue reads the lots as if nothing were refilled after it by leaving it out.
+class RefilledLater {
+public:
+    [[nodiscard]] const QList<qint64>& documents() const { return m_documents; }
+
+private:
+    friend std::optional<RefilledLater> RefilledAfterIssue(Database& db, const QDate& day, qint64 dayMenu);
+    RefilledLater() = default;
+    QList<qint64> m_documents;
+};
