@@ -82,6 +82,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -1078,9 +1079,10 @@ QList<RoleSigner> RoleSigners(Database& db)
     return signers;
 }
 
-// The first role a page prints to sign for without its signer's name whole on the page: a text of a line
-// beginning with the role, a line to sign on beside it or in the two lines under it. A name cut at the
-// page's edge, or one left off a page across, is not there whole. Empty when every role is named.
+// The first role a page prints to sign for without its signer's name whole on the page (its surname and
+// initials, or the initials before it): a text of a line beginning with the role, a line to sign on beside
+// it or in the two lines under it. A name cut at the page's edge, or one left off a page across, is not
+// there whole. Empty when every role is named.
 QString UnnamedSigner(const QString& page, const QList<RoleSigner>& signers)
 {
     static const QRegularExpression gap(u"\\s{2,}"_s);
@@ -1096,7 +1098,8 @@ QString UnnamedSigner(const QString& page, const QList<RoleSigner>& signers)
                 bool signing = false;
                 for (qsizetype k = i; k < std::min(lines.size(), i + 3) && !signing; ++k)
                     signing = SigningLine(lines.at(k));
-                if (signing && !joined.contains(QString(s.name).remove(space)))
+                if (signing && !joined.contains(QString(s.name).remove(space))
+                    && !joined.contains(s.name.section(u' ', 1) + s.name.section(u' ', 0, 0)))
                     return u"\"%1\" without \"%2\": %3"_s.arg(s.role, s.name, lines.at(i).simplified());
             }
     return {};
@@ -1165,7 +1168,23 @@ QList<PrintedLine> TableLines(const QList<PrintedPage>& paper, qsizetype p)
     return inside;
 }
 
-// The texts of the lines a page's table begins with that the page before shows too: the heads it repeats.
+// Whether a line of a table is a row of figures rather than a head: a figure in it, and not only the
+// columns' numbers (1 2 3 ...).
+bool FiguredLine(const QString& text)
+{
+    static const QRegularExpression figure(u"\\d"_s);
+    if (!text.contains(figure))
+        return false;
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype k = 0; k < parts.size(); ++k)
+        if (parts.at(k) != QString::number(k + 1))
+            return true;
+    return false;
+}
+
+// The texts of the lines a page's table begins with that the page before shows too, up to its first row of
+// figures: the heads it repeats (a page whose rows are those of the page before, as for two types of eaters
+// of one menu, holds rows all the same).
 QSet<QString> RepeatedHeads(const QList<PrintedPage>& paper, qsizetype p)
 {
     QSet<QString> before;
@@ -1173,7 +1192,7 @@ QSet<QString> RepeatedHeads(const QList<PrintedPage>& paper, qsizetype p)
         before.insert(line.text);
     QSet<QString> heads;
     for (const PrintedLine& line : TableLines(paper, p)) {
-        if (!before.contains(line.text))
+        if (!before.contains(line.text) || FiguredLine(line.text))
             break;
         heads.insert(line.text);
     }
@@ -1632,8 +1651,8 @@ QString CodesMissing(const PrintedPage& page, const QString& okpo, const QString
 }
 
 // Which forms a day prints: every one (the first day), those of each day, those of a period (a month),
-// those of a day's lots (the priced day), the lists and statements of a big store.
-enum class Printing { All, Daily, Monthly, Priced, Store };
+// those of a day's lots (the priced day), the lists and statements of a big store, the menu for parents.
+enum class Printing { All, Daily, Monthly, Priced, Store, ParentsMenu };
 
 // Prints the forms `which` of the day, then checks each page of each. The pages of each form printed, by its entry and
 // name; nullopt when LibreOffice is not installed.
@@ -1648,7 +1667,8 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
     std::vector<Printed> printed;
     for (const PaperForm& form : forms) {
         if ((which == Printing::Daily && !form.daily) || (which == Printing::Monthly && !form.monthly)
-            || (which == Printing::Priced && !form.daily && !form.lots) || (which == Printing::Store && !form.store))
+            || (which == Printing::Priced && !form.daily && !form.lots) || (which == Printing::Store && !form.store)
+            || (which == Printing::ParentsMenu && std::string_view(form.entry) != "PrintDayMenuForParents"))
             continue;
         const QString path = form.print(day);
         EXPECT_FALSE(path.isEmpty()) << form.entry << " " << form.name.toStdString() << " printed nothing: "
@@ -1906,6 +1926,26 @@ TEST(PaperFormsTest, EveryFormOfTheBigDay)
     const auto cook = pages->find({ "PrintMenuReqForCook", u"Меню-требование"_s });
     ASSERT_NE(cook, pages->end());
     EXPECT_LE(cook->second, 168 * 0.8 * 0.8);
+}
+
+// A day of every dish priced: 10 eaters of every type of eaters planned by meals (seven), on the dishes of
+// every planned day, its products received the day before at prices of their own and its expense executed,
+// so that the menu for parents prices every dish: the longest of the day's forms, pages for each type.
+TEST(PaperFormsTest, ThePricedParentsMenuOfEveryDish)
+{
+    PaperDay day;
+    day.db = &OpenStandardDatabase(day.env, u"types.db"_s);
+    const QList<std::pair<QString, int>> types = EveryTypeByMeals(day.env, 10);
+    ASSERT_EQ(types.size(), 7);
+    ASSERT_TRUE(MakeDay(day, types, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+    EXPECT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
+    NameSigners(*day.db);
+    QList<Need> needs = NeedsOf(day, { day.request.menuReqId });
+    for (Need& need : needs)
+        need.quantity = std::ceil(need.quantity * 1.2) + 1;
+    ASSERT_TRUE(ReceiveNeeds(day, day.date.addDays(-1), needs, 5, 0));
+    ASSERT_TRUE(IssueDay(day, day.request.dayMenuId, day.request.menuReqId));
+    EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::ParentsMenu)) << NoOffice;
 }
 
 // The text of every file of `root` whose name ends in `suffix`, by its path.
