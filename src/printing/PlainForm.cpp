@@ -21,6 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace PlainForm {
 
+using sheets::PageSetup;
 using sheets::Range;
 
 const QString FormFont = u"Arial"_s;
@@ -179,15 +180,110 @@ void caption(sheets::Worksheet& sheet, const Range& block, const QString& text)
         sheet.merge(block);
 }
 
+namespace {
+
+const QString SignLine = u"________________"_s;
+
+// The columns from `first` that hold `characters` characters: the last of them.
+int spanOf(const sheets::Worksheet& sheet, int first, double characters)
+{
+    int last = first;
+    // A column of no width (hidden) adds nothing: the count stops some way on all the same.
+    for (double room = sheet.columnWidth(first); room < characters && last < first + 64;
+         room += sheet.columnWidth(++last)) { }
+    return last;
+}
+
+// The signature lines from `row`, each role on the left, the line to sign on and the name, the lines one
+// under another; the next free row. Over pages across that repeat the leading columns, the block stands
+// right of them, whole within the first page, where that page holds it with the columns it takes: begun
+// in the repeated columns, it would print on every page, its names cut at their edge.
+int signBlock(sheets::Worksheet& s, int row, int width, const QList<std::pair<QString, QString>>& signers)
+{
+    double widest = 0;
+    double longest = 0;
+    for (const auto& [role, name] : signers) {
+        widest = std::max(widest, double(role.size()));
+        longest = std::max(longest, double(name.size()));
+    }
+    struct Ends {
+        int role, line, name;
+    };
+    const auto endsFrom = [&](int left) {
+        Ends e {};
+        e.role = std::max(left + 1, spanOf(s, left, widest + 1));
+        e.line = spanOf(s, e.role + 1, SignLine.size() + 1);
+        e.name = left > 1 ? spanOf(s, e.line + 1, longest + 1) : width;
+        return e;
+    };
+    const auto room = [&](int from, int to) {
+        double sum = 0;
+        for (int c = from; c <= to; ++c)
+            sum += s.columnWidth(c);
+        return sum;
+    };
+    // The columns from `last` leftwards that hold `characters`: the first of them.
+    const auto spanBack = [&](int last, double characters) {
+        int first = last;
+        while (first > 1 && room(first, last) < characters)
+            --first;
+        return first;
+    };
+    // The longest word of the roles, which a role wrapped within its columns keeps whole.
+    qsizetype word = 0;
+    for (const auto& [role, name] : signers)
+        for (const QString& part : role.split(u' ', Qt::SkipEmptyParts))
+            word = std::max(word, part.size());
+    int left = sheets::BlockColumn(s, 1, 1.15 * word + 1 + SignLine.size() + 1 + longest + 1);
+    Ends ends = endsFrom(left);
+    if (left > 1) {
+        // Its parts take whole columns: where the first page does not hold them all, the name ends at its
+        // last column, the line before it, and the role wraps within the columns left, its longest word whole.
+        const int sure = sheets::FirstPageSureColumn(s);
+        if (ends.name > sure) {
+            ends.name = sure;
+            ends.line = spanBack(ends.name, longest + 1) - 1;
+            ends.role = spanBack(ends.line, SignLine.size() + 1) - 1;
+            if (ends.role < left || room(left, ends.role) < 1.15 * word + 1) {
+                left = 1;
+                ends = endsFrom(left);
+            }
+        }
+    }
+    for (const auto& [role, name] : signers) {
+        text(s, row, left, role);
+        s.merge({ row, left, row, ends.role });
+        // A role longer than its columns wraps there rather than running under the line to sign on.
+        if (left > 1)
+            sheets::WrapToHold(s, { row, left, row, ends.role });
+        text(s, row, ends.role + 1, SignLine);
+        if (ends.line > ends.role + 1)
+            s.merge({ row, ends.role + 1, row, ends.line });
+        text(s, row, ends.line + 1, name);
+        if (ends.name > ends.line + 1)
+            s.merge({ row, ends.line + 1, row, ends.name });
+        row += 2;
+    }
+    // Begun in the columns every page across repeats, the block keeps within them and prints whole on each
+    // page, rather than a part of a name running on past them drawn over the next page's role.
+    sheets::KeepTextsWithinPages(s);
+    return row;
+}
+
+} // namespace
+
 // Signature lines: the role, a line for the signature and the name; the next free row.
 int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pair<QString, QString>>& signers)
 {
+    const PageSetup& page = sheet.pageSetup();
+    if (page.titleLastColumn > 0 && (!page.columnBreaks.empty() || (page.fitToPage && page.fitWidth > 1)))
+        return signBlock(sheet, row, width, signers);
     for (const auto& [role, name] : signers) {
         text(sheet, row, 1, role);
         sheet.merge({ row, 1, row, 2 });
         // A role longer than its two columns wraps there rather than running under the line to sign on.
         sheets::WrapToHold(sheet, { row, 1, row, 2 });
-        text(sheet, row, 3, u"________________"_s);
+        text(sheet, row, 3, SignLine);
         if (width > 3) {
             text(sheet, row, 4, name);
             sheet.merge({ row, 4, row, width });
@@ -200,11 +296,6 @@ int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pa
 QString save(Session& session, sheets::Workbook& book, const QString& baseName, ReportKind kind,
     const std::function<void()>& written)
 {
-    for (int s = 0; s < book.sheetCount(); ++s) {
-        // A wrapped caption or a merged text cut by the borders of a row too low for it reads as struck
-        // through.
-        sheets::FitRowsToTexts(book.sheet(s));
-    }
     const QString folder = ReportResultsFolder(session.folder);
     const QString fileName = FirstFreeResultName(folder, baseName);
     if (!SaveReport(*session.prompt, book, folder, fileName, kind, {}, true, written))
@@ -260,11 +351,7 @@ void Statement::wrapOnSave(int row, int column, int lastColumn)
 
 int Statement::span(int first, double characters) const
 {
-    const sheets::Worksheet& s = m_book->activeSheet();
-    int last = first;
-    // A column of no width (hidden) adds nothing: the count stops some way on all the same.
-    for (double room = s.columnWidth(first); room < characters && last < first + 64; room += s.columnWidth(++last)) { }
-    return last;
+    return spanOf(m_book->activeSheet(), first, characters);
 }
 
 QString Statement::name(Signer signer)
@@ -302,41 +389,14 @@ QString roleText(Signer signer)
     return {};
 }
 
-const QString SignLine = u"________________"_s;
-
 } // namespace
 
 int Statement::sign(int row, int width, const QList<Signer>& signers)
 {
-    sheets::Worksheet& s = sheet();
-    // The widest role sets where the lines begin, so that they stand one under another.
-    double widest = 0;
-    double longest = 0;
-    for (const Signer signer : signers) {
-        widest = std::max(widest, double(roleText(signer).size()));
-        longest = std::max(longest, double(name(signer).size()));
-    }
-    // Whole on one page across, not in part in the columns every page across repeats.
-    const int left = sheets::BlockColumn(s, 1, widest + 1 + SignLine.size() + 1 + longest + 1);
-    const int roleEnd = std::max(left + 1, span(left, widest + 1));
-    const int lineEnd = span(roleEnd + 1, SignLine.size() + 1);
-    for (const Signer signer : signers) {
-        text(s, row, left, roleText(signer));
-        s.merge({ row, left, row, roleEnd });
-        text(s, row, roleEnd + 1, SignLine);
-        if (lineEnd > roleEnd + 1)
-            s.merge({ row, roleEnd + 1, row, lineEnd });
-        text(s, row, lineEnd + 1, name(signer));
-        // Moved right of the repeated columns, the name keeps to its own page too.
-        const int nameEnd = left > 1 ? span(lineEnd + 1, longest + 1) : width;
-        if (nameEnd > lineEnd + 1)
-            s.merge({ row, lineEnd + 1, row, nameEnd });
-        row += 2;
-    }
-    // Begun in the columns every page across repeats, the block keeps within them and prints whole on each
-    // page, rather than a part of a name running on past them drawn over the next page's role.
-    sheets::KeepTextsWithinPages(s);
-    return row;
+    QList<std::pair<QString, QString>> lines;
+    for (const Signer signer : signers)
+        lines.append({ roleText(signer), name(signer) });
+    return signBlock(sheet(), row, width, lines);
 }
 
 int Statement::performer(int row, const QString& signerName, const QString& role)

@@ -89,8 +89,8 @@ void breakTable(sheets::Worksheet& sheet, const FormPages& pages);
 
 // Signature lines: the role, a line for the signature and the name; the next free row.
 int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pair<QString, QString>>& signers);
-// Saves in the documents folder under the first free name; the saved path, or empty (said). Every row is
-// first made as tall as the texts it holds (FitRowsToTexts), as on every plain form.
+// Saves in the documents folder under the first free name through SaveReport; the saved path, or empty
+// (said).
 // `written` as SaveReport's: called before the saved file is told, the book no longer used.
 QString save(Session& session, sheets::Workbook& book, const QString& baseName,
     ReportKind kind = ReportKind::ReferenceBook, const std::function<void()>& written = {});

@@ -6,6 +6,7 @@
 #include "formats/PendingFile.h"
 #include "formats/ZipWriter.h"
 #include "runstate/ProgramFolder.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -263,4 +264,17 @@ bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& fol
     if (openSaved && !openSaved(path))
         qWarning().noquote() << "No program opened" << path;
     return true;
+}
+
+bool SaveReport(Prompt& prompt, sheets::Workbook& book, const QString& folder, const QString& fileName, ReportKind kind,
+    const std::function<bool(const QString&)>& openSaved, bool announce, const std::function<void()>& written)
+{
+    for (int s = 0; s < book.sheetCount(); ++s) {
+        sheets::Worksheet& sheet = book.sheet(s);
+        // A wrapped caption or a merged text cut by the borders of a row too low for it reads as struck
+        // through; a long name cut at the next column cannot be told from the names beside it.
+        sheets::WrapCutTexts(sheet);
+        sheets::FitRowsToTexts(sheet);
+    }
+    return SaveReport(prompt, std::as_const(book), folder, fileName, kind, openSaved, announce, written);
 }

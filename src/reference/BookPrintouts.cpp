@@ -37,7 +37,7 @@ std::unique_ptr<sheets::Workbook> startBook(Session& session, const QString& bas
         ReportKind::ReferenceBook);
 }
 
-QString save(Session& session, const sheets::Workbook& book, const QString& baseName)
+QString save(Session& session, sheets::Workbook& book, const QString& baseName)
 {
     const QString folder = ReportResultsFolder(session.folder);
     const QString fileName = FirstFreeResultName(folder, baseName);

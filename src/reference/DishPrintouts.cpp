@@ -275,10 +275,13 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
     }
 
     const auto names = ReadSignerNames(db);
-    signatures(sheet, row + 1, width,
+    const int end = signatures(sheet, row + 1, width,
         { { u"Калькуляцию составил"_s, names ? names->accountant : QString() },
             { u"Заведующий производством"_s, names ? names->cook : QString() },
             { u"Руководитель"_s, directorName(*db) } });
+    // The card's sums, its note and the signatures go over with its last products, never a page of their own.
+    breakTable(
+        sheet, { .headFirst = top, .headLast = top + 1, .last = end - 1, .width = width, .closing = lastLine + 1 });
     return save(
         session, *book, u"Калькуляционная карточка "_s + d.name + (per100g ? u" на 100 г"_s : u" по выходам"_s));
 }

@@ -4,6 +4,7 @@
 #include "common/Rounding.h"
 #include "money/Money.h"
 #include "printing/PlainForm.h"
+#include "printing/SignatureSource.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/RowPages.h"
@@ -180,7 +181,8 @@ QString PrintStockMovements(
     const double widths[] = { 6, 12, 30, 12, 12, 12 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    const int end = signatures(sheet, row, Width, { { u"Кладовщик"_s, QString() } });
+    const auto names = ReadSignerNames(db);
+    const int end = signatures(sheet, row, Width, { { u"Кладовщик"_s, names ? names->storekeeper : QString() } });
     // Each page says whose it is; one that continues a product's table names the product and repeats the
     // table's heads.
     sheet.pageSetup().header = u"Журнал учета движения товаров на складе, склад: "_s + storeName
@@ -272,7 +274,10 @@ QString PrintStockBalances(Session& session, qint64 store, const QString& storeN
     const double widths[] = { 6, 34, 9, 12, 11, 11, 12 };
     for (int c = 0; c < Width; ++c)
         sheet.setColumnWidth(c + 1, widths[c]);
-    signatures(sheet, row + 2, Width, { { u"Кладовщик"_s, QString() } });
+    const auto names = ReadSignerNames(db);
+    const int end = signatures(sheet, row + 2, Width, { { u"Кладовщик"_s, names ? names->storekeeper : QString() } });
+    // The heads on every page; the total and the signature go over with the last lots, never alone.
+    breakTable(sheet, { .headFirst = top, .headLast = top, .last = end - 1, .width = Width, .closing = row });
     return save(session, *book, u"Остатки продуктов на "_s + date.toString(u"dd.MM.yyyy"_s) + u' ' + storeName,
         ReportKind::StockReport);
 }

@@ -7,6 +7,7 @@
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -207,6 +208,8 @@ QString PrintChemicalComposition(Session& session, const QDate& from, const QDat
         for (int v = 0; v < vitamins; ++v)
             Number(sheet, r, 7 + v, a.vitamins.at(size_t(v)), 2);
     };
+    const int first = row;
+    std::vector<sheets::TableSection> parts;
     for (const CompositionType& t : report->types) {
         PlainForm::line(sheet, row++, width, u"Тип довольствующихся: "_s + t.name.name, true);
         const int top = row;
@@ -249,9 +252,14 @@ QString PrintChemicalComposition(Session& session, const QDate& from, const QDat
                 Number(sheet, row, 7 + v, percent(t.average.vitamins.at(size_t(v)), shown.vitamins.at(size_t(v))), 2);
         }
         sheets::ExcelBorders(sheet, { top, 1, row, width });
+        parts.push_back({ top - 1, top, row });
         row += 2;
     }
-    frame.sign(row, width, { PlainForm::Signer::Dietitian });
+    const int end = frame.sign(row, width, { PlainForm::Signer::Dietitian });
+    // A type's table that fits a page keeps to one; one that runs on names its type again with the captions
+    // on the next page; the signature goes over with the last rows, never alone.
+    frame.wrapNow();
+    sheets::BreakSectionsDown(sheet, parts, first, end - 1, width, PlainForm::LineHeight);
     return frame.save(title + u" "_s + PeriodText(from, to));
 }
 

@@ -9,6 +9,9 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace reports {
@@ -66,7 +69,32 @@ QString PrintPlainStatement(Session& session, const PlainStatement& statement)
         sheet.setColumnWidth(c + 1, statement.widths[static_cast<size_t>(c)]);
     // Every text of the table, the heads' and the rows', prints whole: wrapped between words within its
     // column, its row as tall as its lines.
-    sheets::FitCaptions(sheet, { top, 1, last, width });
+    sheets::FitCaptions(sheet, { top, 1, headsEnd, width });
+    std::vector<double> fitted;
+    for (int c = 1; c <= width; ++c)
+        fitted.push_back(sheet.columnWidth(c));
+    sheets::FitCaptions(sheet, { headsEnd + 1, 1, last, width });
+    // A long word of the rows (a product's, a supplier's) widens its column only as far as the statement
+    // still prints at a readable size on its page across, as LibreOffice draws the columns (a fourteenth
+    // wider); past that, the word breaks within its cell rather than every page printing too small.
+    const auto points = [&] {
+        double sum = 0;
+        for (int c = 1; c <= width; ++c)
+            sum += sheets::ColumnPoints(sheet.columnWidth(c));
+        return sum;
+    };
+    const double room = sheets::PrintableAreaOf(sheet.pageSetup()).width / (sheets::ReadableScale * 15.0 / 14.0);
+    if (const double over = points() - room; over > 0) {
+        double widened = 0;
+        for (int c = 1; c <= width; ++c)
+            widened += sheet.columnWidth(c) - fitted[static_cast<size_t>(c - 1)];
+        // A character of a column's width is 7 pixels, three quarters of a point each.
+        const double kept = widened > 0 ? std::max(0.0, 1 - over / (7 * 0.75) / widened) : 1;
+        for (int c = 1; c <= width; ++c) {
+            const double before = fitted[static_cast<size_t>(c - 1)];
+            sheet.setColumnWidth(c, before + (sheet.columnWidth(c) - before) * kept);
+        }
+    }
     int end = last;
     if (!statement.footnote.isEmpty()) {
         PlainForm::line(sheet, last + 1, width, statement.footnote);

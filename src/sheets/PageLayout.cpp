@@ -114,6 +114,22 @@ void RaiseToHold(Worksheet& sheet, const Range& area, bool byWords = false, bool
 
 } // namespace
 
+int FirstPageSureColumn(const Worksheet& sheet)
+{
+    const PageSetup& page = sheet.pageSetup();
+    int last = FirstPageLastColumn(sheet, 1, std::max(sheet.lastColumn(), 1));
+    // Fitted to its width by the printing program, the page may end sooner than reckoned: that program
+    // draws the columns up to a fourteenth wider than their characters make them.
+    if (page.columnBreaks.empty() && page.fitToPage && page.fitWidth != 1) {
+        double held = 0;
+        for (int c = 1; c <= last; ++c)
+            held += ColumnPoints(sheet.columnWidth(c));
+        for (double drawn = held * 15.0 / 14.0; last > 1 && drawn > held; --last)
+            drawn -= ColumnPoints(sheet.columnWidth(last)) * 15.0 / 14.0;
+    }
+    return last;
+}
+
 int BlockColumn(const Worksheet& sheet, int first, double characters)
 {
     const PageSetup& page = sheet.pageSetup();
@@ -121,8 +137,7 @@ int BlockColumn(const Worksheet& sheet, int first, double characters)
     if (!across || page.titleFirstColumn <= 0 || page.titleLastColumn < first)
         return first;
     const int from = page.titleLastColumn + 1;
-    // The page begins with the sheet's first column.
-    const int last = FirstPageLastColumn(sheet, 1, std::max(sheet.lastColumn(), from));
+    const int last = FirstPageSureColumn(sheet);
     double room = 0;
     for (int c = from; c <= last; ++c)
         room += sheet.columnWidth(c);
@@ -363,6 +378,103 @@ void KeepTextsWithinPages(Worksheet& sheet)
         }
         WrapWithin(sheet, { s.row, from, s.row, to });
     }
+}
+
+void WrapCutTexts(Worksheet& sheet, int first, int last)
+{
+    if (last <= 0)
+        last = sheet.lastRow();
+    struct At {
+        int row, column;
+    };
+    std::vector<At> cut;
+    sheet.forEachCell([&](int row, int column, const Cell& cell) {
+        if (row < first || row > last || cell.value.typeId() != QMetaType::QString)
+            return;
+        const CellFormat& format = sheet.workbook().style(cell.style);
+        if (format.wrap || format.orientation != 0 || cell.value.toString().trimmed().isEmpty())
+            return;
+        if (sheet.shownWidth(row, column) <= sheet.columnWidth(column) || sheet.mergeAt(row, column))
+            return;
+        // Whether the text, running on to the side of `step`, meets a frame or a cell that holds something.
+        const auto stopped = [&](int step) {
+            const int next = column + step;
+            if (next < 1 || next > MaxColumns || sheet.edge(row, column, step > 0 ? Side::Right : Side::Left).present())
+                return true;
+            return !Blank(sheet, row, next);
+        };
+        const bool toRight = format.horizontal != HAlign::Right;
+        const bool toLeft = format.horizontal == HAlign::Right || format.horizontal == HAlign::Center;
+        if ((toRight && stopped(1)) || (toLeft && stopped(-1)))
+            cut.push_back({ row, column });
+    });
+    for (const At& at : cut) {
+        sheet.setWrap(Range::cell(at.row, at.column), true);
+        RaiseToHold(sheet, Range::cell(at.row, at.column), true);
+    }
+}
+
+TurnedRoom TurnedTextRoom(const QString& text, double fontSize, double defaultFontSize, bool bold, double height)
+{
+    const double base = defaultFontSize > 0 ? defaultFontSize : 10;
+    const double size = fontSize > 0 ? fontSize : base;
+    // Points a letter takes along the line: the default font's digit (7 pixels) at the text's size, with a
+    // sixth to spare, as the printing program's font may set letters wider than digits.
+    const double letter = 7 * 0.75 * size / base * (bold ? 1.1 : 1.0) * 7.0 / 6.0;
+    // The cell's margins at both ends of a line, points.
+    constexpr double Margins = 6;
+    const QStringList paragraphs = text.split(u'\n');
+    qsizetype longestWord = 0;
+    for (const QString& paragraph : paragraphs)
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts))
+            longestWord = std::max(longestWord, word.size());
+    TurnedRoom room;
+    room.height = std::max(height, longestWord * letter + Margins);
+    // The lines at that height, the words wrapped between them.
+    const double holds = std::max(1.0, std::floor((room.height - Margins) / letter));
+    int lines = 0;
+    for (const QString& paragraph : paragraphs) {
+        ++lines;
+        double used = 0;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const double needed = used > 0 ? used + 1 + word.size() : word.size();
+            const bool next = used > 0 && needed > holds;
+            lines += next ? 1 : 0;
+            used = next ? word.size() : needed;
+        }
+    }
+    // The lines side by side across the column, with its margins; in characters of the default font.
+    const double across = lines * size * 1.3 + 4;
+    room.width = std::max(1.0, (across / 0.75 - 5) / 7);
+    return room;
+}
+
+void FitTurnedCaptions(Worksheet& sheet, const Range& area)
+{
+    const double defaultSize = sheet.workbook().defaultFontSize();
+    for (int row = area.top; row <= area.bottom; ++row)
+        for (int column = area.left; column <= area.right; ++column) {
+            const QString text = sheet.text(row, column);
+            // A copy: setting the wrap below may move the sheet's formats.
+            const CellFormat format = sheet.format(row, column);
+            if (text.trimmed().isEmpty() || format.orientation == 0)
+                continue;
+            const Range r = sheet.mergeAt(row, column).value_or(Range::cell(row, column));
+            if (r.top != row || r.left != column)
+                continue;
+            double height = 0;
+            for (int k = r.top; k <= r.bottom; ++k)
+                height += sheet.rowHeight(k);
+            const TurnedRoom room = TurnedTextRoom(text, format.fontSize, defaultSize, format.bold, height);
+            if (room.height > height)
+                sheet.setRowHeight(r.bottom, sheet.rowHeight(r.bottom) + room.height - height);
+            double width = 0;
+            for (int c = r.left; c <= r.right; ++c)
+                width += sheet.columnWidth(c);
+            if (room.width > width)
+                sheet.setColumnWidth(r.right, sheet.columnWidth(r.right) + room.width - width);
+            sheet.setWrap(Range::cell(row, column), true);
+        }
 }
 
 int LayOutPagesAcross(Worksheet& sheet, int first, int last, int titleFirst, int titleLast, double readable)

@@ -67,6 +67,11 @@ void KeepTextsWithinPages(Worksheet& sheet);
 // is not fitted), or as BreakPagesAcross broke them; `last` when they fit one page.
 [[nodiscard]] int FirstPageLastColumn(const Worksheet& sheet, int first, int last);
 
+// The last column the first page across surely prints whole: as FirstPageLastColumn gives it, less, on a
+// sheet the printing program fits to its width, the columns that program may push on to the next page as
+// it draws the columns a little wider than their characters make them.
+[[nodiscard]] int FirstPageSureColumn(const Worksheet& sheet);
+
 // The first column of a block of `characters` characters (a block of signatures) written under a table
 // of the columns from `first`, so that it prints whole and once, on the first page across: `first` on a
 // sheet of one page across; on a sheet repeating columns on each page across, the column right of them
@@ -89,6 +94,29 @@ void WrapToHold(Worksheet& sheet, const Range& area);
 // first. Turned texts are left alone and no row is lowered. The rule every form keeps: the pages' rows
 // (BreakRowsDown) and the pages across (KeepTextsWithinPages) pass it, and a plain form again on save.
 void FitRowsToTexts(Worksheet& sheet, int first = 1, int last = 0);
+
+// Wraps every text of a cell of its own in rows `first` to `last` (0: the sheet's last) that is wider than
+// its column and so would print cut or drawn over its neighbour: the cell beside it on the side it runs to
+// holds something, or the cell is framed on that side (a name in a table). It then reads whole on the lines
+// it needs, its row raised to hold them. A text running on over empty cells outside a frame (a note, a
+// heading) is left as it is; turned texts are left alone.
+void WrapCutTexts(Worksheet& sheet, int first = 1, int last = 0);
+
+// The room a turned (upright) text needs to read whole, wrapped between words only: the height of the row
+// along which its lines run (its longest word fits one line, never broken), and the width of the column
+// across which they stand side by side, in characters of the default font. `height`: the row's height the
+// form gives it, points; the room is never less.
+struct TurnedRoom {
+    double height = 0;
+    double width = 0;
+};
+[[nodiscard]] TurnedRoom TurnedTextRoom(
+    const QString& text, double fontSize, double defaultFontSize, bool bold, double height);
+
+// Makes every turned caption in `area` (a cell, or the merge it begins) read whole, its words never
+// broken: the last row raised until its longest word fits along it, the last column widened until its
+// lines fit across it.
+void FitTurnedCaptions(Worksheet& sheet, const Range& area);
 
 // The scale the page setup prints at for a width of `width` points: the fit to its pages across, or its
 // own scale.

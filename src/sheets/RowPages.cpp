@@ -16,8 +16,12 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
         return;
     PageSetup& page = sheet.pageSetup();
     // The pages are counted with the rows laid out and the repeated heads as tall as their texts print.
-    if (page.titleFirstRow > 0 && page.titleLastRow >= page.titleFirstRow)
+    // A text cut by its neighbour or its frame (a long name) wraps first.
+    if (page.titleFirstRow > 0 && page.titleLastRow >= page.titleFirstRow) {
+        WrapCutTexts(sheet, page.titleFirstRow, page.titleLastRow);
         FitRowsToTexts(sheet, page.titleFirstRow, page.titleLastRow);
+    }
+    WrapCutTexts(sheet, rows.first, rows.last);
     FitRowsToTexts(sheet, rows.first, rows.last);
     const auto height = [&](int from, int to) {
         double sum = 0;
@@ -70,6 +74,9 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
         if (b < rows.first)
             pageTop = std::max(pageTop, b + 1);
     const double above = height(pageTop, rows.first - 1);
+    // Rows above of a few lines (the form's title) never make a page of their own: what they head begins
+    // under them, a block too long for the room left running on to the next page.
+    const bool titleOnly = above <= rows.room / 4;
     const auto layOut = [&](bool headAlone) {
         starts.clear();
         parts.clear();
@@ -101,7 +108,7 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             int block = r;
             for (int k = r; rows.blockEnd && k <= end; ++k)
                 block = std::max(block, std::min(rows.blockEnd(k), rows.last));
-            if (block > end && !fresh) {
+            if (block > end && !fresh && !(titleOnly && starts.empty() && parts.empty())) {
                 const double whole = height(r, block);
                 if (used + whole > rows.room && top(r) + whole <= rows.room)
                     breakBefore(r);
@@ -126,7 +133,7 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
     // The first page under rows of its own never holds one part of the rows laid out alone, a part ending
     // there: the part goes over, the first page keeping those rows. A part running on over the page is
     // begun there.
-    if (above > 0 && !starts.empty() && starts.front() > rows.first && firstParts.size() == 1
+    if (above > 0 && !titleOnly && !starts.empty() && starts.front() > rows.first && firstParts.size() == 1
         && firstEnd < starts.front())
         layOut(true);
     // The last page never holds one part alone (a row, the signatures, the totals), nor rows showing no

@@ -178,7 +178,7 @@ public:
     {
         const double line = m_sheet.workbook().defaultFontSize() * 1.3;
         const double room = m_expense ? 0 : 0.85 * m_sheet.columnWidth(4);
-        double height = NamesHeight + 4 * PlainForm::LineHeight;
+        double height = m_namesHeight + 4 * PlainForm::LineHeight;
         for (size_t r = 0; r < m_data.rows.size(); ++r) {
             const double lines = room > 0 ? std::ceil(m_data.rows[r].supplier.size() / room) : 1;
             height += lines > 1 ? lines * line + 2 : PlainForm::LineHeight;
@@ -200,8 +200,15 @@ public:
         m_sheet.setColumnWidth(3, 32);
         if (!m_expense)
             m_sheet.setColumnWidth(4, 20);
-        for (int c = firstProduct(); c < lastColumn(); ++c)
-            m_sheet.setColumnWidth(c, 9);
+        // A product's upright name breaks between words only: the row is as tall as the longest word of
+        // them all, and each product's column as wide as its name's lines, its figures' width at least.
+        const double size = m_sheet.workbook().defaultFontSize();
+        for (const AccumulativeProduct& p : m_data.products)
+            m_namesHeight = std::max(m_namesHeight, sheets::TurnedTextRoom(p.name, 0, size, true, NamesHeight).height);
+        for (int c = firstProduct(); c < lastColumn(); ++c) {
+            const QString& name = m_data.products[static_cast<size_t>(c - firstProduct())].name;
+            m_sheet.setColumnWidth(c, std::max(9.0, sheets::TurnedTextRoom(name, 0, size, true, m_namesHeight).width));
+        }
         m_sheet.setColumnWidth(lastColumn(), 12);
     }
 
@@ -226,7 +233,10 @@ private:
             m_sheet.setOrientation({ top, firstProduct(), top, lastColumn() - 1 }, 90);
         PlainForm::captions(m_sheet, top, lastColumn(), { u"Сумма, руб."_s });
         m_sheet.merge({ top, lastColumn(), top + 1, lastColumn() });
-        m_sheet.setRowHeight(top, NamesHeight);
+        m_sheet.setRowHeight(top, m_namesHeight);
+        // The columns were made for the names (widths()): the names read whole, their words unbroken.
+        if (!m_data.products.empty())
+            sheets::FitTurnedCaptions(m_sheet, { top, firstProduct(), top, lastColumn() - 1 });
         // A unit of several words ("пачка 100 г") takes the lines it needs within its product's column.
         sheets::FitCaptions(m_sheet, { top + 1, firstProduct(), top + 1, lastColumn() - 1 });
     }
@@ -303,6 +313,8 @@ private:
     bool m_expense;
     Prompt& m_prompt;
     bool m_averaged = false;
+    // The height of the products' upright names, points: at least NamesHeight.
+    double m_namesHeight = NamesHeight;
     std::vector<AccumulativeDayTotal> m_days;
     // By row of the table from m_firstRow: the document's index, or -1 - the day's for a running total.
     std::vector<int> m_lines;

@@ -111,6 +111,14 @@ QString PrintInventoryList(Session& session, qint64 store, const QString& storeN
     sheet.pageSetup().titleFirstRow = top - 2;
     sheet.pageSetup().titleLastRow = top - 1;
     InventorySheet::finish(sheet, *db, row + 2, Width);
+    // The total and the commission go over with the last products rather than alone.
+    PlainForm::FormPages pages;
+    pages.headFirst = top - 2;
+    pages.headLast = top - 1;
+    pages.last = sheet.lastRow();
+    pages.width = Width;
+    pages.closing = row;
+    PlainForm::breakTable(sheet, pages);
     return PlainForm::save(session, *book,
         u"Инвентаризационная ведомость "_s + storeName + u" на "_s + date.toString(u"dd.MM.yyyy"_s),
         ReportKind::StockReport);

@@ -9,6 +9,7 @@
 #include "statements/StockJournal.h"
 #include "statements/StockStatementsForm.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +60,24 @@ void PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
             used += h;
         }
     };
+    // Ends the page before row `r` inside `card`: the next one starts with the card's head and captions again.
+    const auto breakInside = [&](Card& card, int r, int captions, int headRows, double head) {
+        if (!sheet.insertRows(r, headRows) || !sheet.copyTo({ card.head, 1, captions, width }, sheet, r, 1))
+            return false;
+        for (int k = 0; k < headRows; ++k)
+            sheet.setRowHeight(r + k, sheet.rowHeight(card.head + k));
+        page.rowBreaks.push_back(r - 1);
+        inserted += headRows;
+        card.last += headRows;
+        if (card.note > 0)
+            card.note += headRows;
+        used = head;
+        return true;
+    };
+    // The last card as it was laid out: where it stands, and whether it began the page it ends on.
+    Card lastCard;
+    int lastCaptions = 0;
+    bool lastWhole = false;
     for (Card card : cards) {
         card.head += inserted;
         card.last += inserted;
@@ -79,28 +98,53 @@ void PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
             page.rowBreaks.push_back(card.head - 1);
             used = 0;
         }
+        lastWhole = true;
         for (int r = card.head; r <= card.last; ++r) {
             const double h = sheet.rowHeight(r);
             if (used + h > height && r > captions + 1) {
-                // A page never holds the note alone: the last movement and the total go over with it.
-                if (card.note > 0 && r >= card.note - 1 && card.note - 2 > captions + 1)
-                    r = card.note - 2;
-                // The page ends inside the card: the next one starts with its head and captions again.
-                if (!sheet.insertRows(r, headRows) || !sheet.copyTo({ card.head, 1, captions, width }, sheet, r, 1))
+                // A page never holds the total or the note alone: the last movement goes over with them.
+                const int total = card.note > 0 ? card.note - 1 : card.last;
+                if (r >= total && total - 1 > captions + 1)
+                    r = total - 1;
+                if (!breakInside(card, r, captions, headRows, head))
                     return;
-                for (int k = 0; k < headRows; ++k)
-                    sheet.setRowHeight(r + k, sheet.rowHeight(card.head + k));
-                page.rowBreaks.push_back(r - 1);
-                inserted += headRows;
-                card.last += headRows;
-                if (card.note > 0)
-                    card.note += headRows;
-                used = head;
+                lastWhole = false;
                 r += headRows;
             }
             used += sheet.rowHeight(r);
         }
+        lastCard = card;
+        lastCaptions = captions;
         next = card.last + 1;
+    }
+    // The rows after the cards (the signature) never stand alone on the last page: the last card goes over
+    // with them, whole when it began its page and fits one with them, else its total and last movement.
+    double closing = 0;
+    for (int r = next; r <= sheet.lastRow(); ++r)
+        closing += sheet.rowHeight(r);
+    if (used + closing > height && closing > 0) {
+        const int headRows = lastCaptions - lastCard.head + 1;
+        double head = 0;
+        double whole = 0;
+        for (int r = lastCard.head; r <= lastCard.last; ++r) {
+            whole += sheet.rowHeight(r);
+            if (r <= lastCaptions)
+                head += sheet.rowHeight(r);
+        }
+        const int total = lastCard.note > 0 ? lastCard.note - 1 : lastCard.last;
+        const bool pageTop
+            = std::find(page.rowBreaks.begin(), page.rowBreaks.end(), lastCard.head - 1) != page.rowBreaks.end();
+        if (lastWhole && !pageTop && lastCard.head > 1 && whole + closing <= height) {
+            page.rowBreaks.push_back(lastCard.head - 1);
+            used = whole;
+        } else if (total - 1 > lastCaptions + 1) {
+            double moved = 0;
+            for (int r = total - 1; r <= lastCard.last; ++r)
+                moved += sheet.rowHeight(r);
+            if (breakInside(lastCard, total - 1, lastCaptions, headRows, head))
+                used += moved;
+            next = lastCard.last + 1;
+        }
     }
     runTo(sheet.lastRow() + 1);
 }

@@ -575,6 +575,99 @@ TEST_F(DishPrintoutsTest, EveryPageOfTheMenuForParentsNamesItsTypeAndCaptions)
             << page.toStdString();
 }
 
+TEST_F(DishPrintoutsTest, ACardOfSixTypesOverTwoPagesAcrossSignsOnceWithItsNamesBesideItsRows)
+{
+    ASSERT_TRUE(Sql::execute(*db,
+        u"UPDATE INF SET FamDir = 'Петров', ImDir = 'Иван', OtchDir = 'Сергеевич', famB = 'Кузнецова', ImB = 'Ольга', "
+        u"OtchB = 'Ивановна', famP = 'Смирнов', ImP = 'Павел', OtchP = 'Олегович'"_s));
+    // Four more types of eaters, each with its output of the borsch: six in all.
+    for (int n = 1; n <= 4; ++n) {
+        const qint64 type = InsertRow(*db, u"type_eating"_s,
+            { { u"ename"_s, u"Взрослые %1"_s.arg(n) }, { u"shname"_s, u"Взр%1"_s.arg(n) }, { u"status"_s, -1 },
+                { u"id_type_menu"_s, d.menuType } });
+        InsertRow(*db, u"output"_s,
+            { { u"id_card_recipe"_s, d.borsch }, { u"id_type_eating"_s, type }, { u"output1"_s, 200 + 50 * n } });
+    }
+    const QString path = PrintCalculationCard(env.session(), d.borsch, false, { QDate(2026, 3, 10), false, d.store });
+    const auto book = read(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const sheets::PageSetup& page = sheet.pageSetup();
+    ASSERT_GT(page.fitWidth, 1) << "the six types run over pages across";
+    const struct {
+        QString role;
+        QString name;
+    } signers[] { { u"Калькуляцию составил"_s, u"Кузнецова О.И."_s },
+        { u"Заведующий производством"_s, u"Смирнов П.О."_s }, { u"Руководитель"_s, u"Петров И.С."_s } };
+    for (const auto& signer : signers) {
+        int row = 0;
+        int at = 0;
+        for (int column = 1; column <= sheet.lastColumn() && row == 0; ++column)
+            if ((row = rowOf(sheet, column, signer.role)) > 0)
+                at = column;
+        ASSERT_GT(row, 0) << signer.role.toStdString();
+        // Right of the repeated columns: there it would print on every page across without its name.
+        EXPECT_GT(at, page.titleLastColumn) << signer.role.toStdString();
+        QStringList rest;
+        for (int column = at + 1; column <= sheet.lastColumn(); ++column)
+            if (!sheet.text(row, column).isEmpty())
+                rest << sheet.text(row, column);
+        EXPECT_EQ(rest, QStringList({ u"________________"_s, signer.name })) << signer.role.toStdString();
+    }
+
+    // Read cell by cell, a role wrapped on two lines reads whole.
+    const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    // Two pages across, one down: no page of only the repeated head and a signature.
+    EXPECT_EQ(pages->size(), 2);
+    int signing = 0;
+    for (const QString& printed : *pages) {
+        const QString text = printed.simplified();
+        EXPECT_TRUE(text.contains(u"Свекла"_s) || text.contains(u"Морковь"_s)) << text.toStdString();
+        for (const auto& signer : signers)
+            if (text.contains(signer.role)) {
+                ++signing;
+                EXPECT_TRUE(text.contains(signer.name)) << text.toStdString();
+            }
+    }
+    EXPECT_EQ(signing, 3) << "each role prints once, with its name";
+}
+
+TEST_F(DishPrintoutsTest, TheMenuForParentsOfSevenTypesBeginsItsTableUnderItsTitle)
+{
+    // Seven types, each a table that fits a page but, for some counts of dishes, not the room under the title.
+    for (const int dishes : { 30, 34, 38, 42, 46 }) {
+        QList<QStringList> lines;
+        for (int t = 1; t <= 7; ++t)
+            for (int i = 1; i <= dishes; ++i)
+                lines << QStringList { QString(), u"Терапия"_s, u"Тип %1"_s.arg(t), u"10"_s,
+                    i <= dishes / 2 ? u"Завтрак"_s : u"Обед"_s,
+                    (i % 4 == 0 ? u"Котлеты рубленые из филе птицы с соусом молочным и гарниром овощным "_s
+                                : u"Каша "_s)
+                        + QString::number(i),
+                    u"200"_s, u"18,35"_s, u"100"_s, u"5"_s, u"8"_s, u"20"_s, u"150"_s };
+        const QString path = PrintParentsMenu(env.session(), QDate(2026, 3, 9), lines, PricesOf(lines), true);
+        const auto book = read(path);
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const int first = rowOf(sheet, 1, u"Тип довольствующихся: Тип 1"_s);
+        ASSERT_GT(first, 0);
+        const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+        ASSERT_FALSE(breaks.empty());
+        // The first page holds the first type's heading, its captions and rows under the title.
+        EXPECT_GT(breaks.front(), first + 2) << dishes << " dishes: the title stands alone on the first page";
+        if (dishes != 42)
+            continue;
+        const auto pages = LibreOfficePrintedPages(path);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_FALSE(pages->isEmpty());
+        EXPECT_TRUE(pages->front().contains(u"Блюдо"_s) && pages->front().contains(u"Каша 1"_s))
+            << pages->front().toStdString();
+    }
+}
+
 TEST(DishPrintoutRows, TheChosenDishesAreCountedAsTheListPrintCountsRows)
 {
     const QList<qint64> keys { 5, 6, 7 };

@@ -1,0 +1,138 @@
+// The shared layout rules at a kitchen's size: a long name in a table wraps in its own cell, an upright
+// caption breaks between words only, and a form's title never holds a page alone.
+#include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
+#include "sheets/Workbook.h"
+#include "sheets/Worksheet.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace sheets;
+
+namespace {
+
+const QString LongName = u"Горох шлифованный колотый 1 сорт (партия 3кг), фасованный поставщиком"_s;
+
+TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
+{
+    enum class Beside { Unit, Frame, Nothing };
+    const struct {
+        const char* name;
+        QString text;
+        Beside beside;
+        HAlign align;
+        bool wraps;
+    } cases[] {
+        { "a long name beside its unit", LongName, Beside::Unit, HAlign::General, true },
+        { "a long name in its frame, the unit's cell empty", LongName, Beside::Frame, HAlign::General, true },
+        { "a long note over empty cells", LongName, Beside::Nothing, HAlign::General, false },
+        { "a short name", u"Молоко"_s, Beside::Unit, HAlign::General, false },
+        { "a name set right, its left neighbour held", LongName, Beside::Unit, HAlign::Right, true },
+    };
+    for (const auto& c : cases) {
+        Workbook book;
+        book.setDefaultFont(u"Arial"_s, 10);
+        Worksheet& sheet = book.activeSheet();
+        sheet.setColumnWidth(1, 6);
+        sheet.setColumnWidth(2, 30);
+        sheet.setColumnWidth(3, 8);
+        sheet.setValue(2, 1, 1);
+        sheet.setValue(2, 2, c.text);
+        sheet.setHorizontalAlignment(Range::cell(2, 2), c.align);
+        if (c.beside == Beside::Unit)
+            sheet.setValue(2, c.align == HAlign::Right ? 1 : 3, u"кг"_s);
+        if (c.beside == Beside::Frame) {
+            EXPECT_TRUE(sheet.setBorder(Range::cell(2, 2), 10, { LineStyle::Continuous, LineWeight::Thin }));
+        }
+        if (c.beside == Beside::Nothing)
+            sheet.setValue(2, 1, QVariant());
+        const double before = sheet.rowHeight(2);
+        WrapCutTexts(sheet);
+        EXPECT_EQ(sheet.format(2, 2).wrap, c.wraps) << c.name;
+        // Wrapped, the row holds the name's lines: three of them in 30 characters.
+        if (c.wraps) {
+            EXPECT_GE(sheet.rowHeight(2), 3 * 13.0) << c.name;
+        } else {
+            EXPECT_EQ(sheet.rowHeight(2), before) << c.name;
+        }
+    }
+}
+
+TEST(KitchenLayout, AnUprightCaptionBreaksBetweenWordsOnly)
+{
+    const struct {
+        const char* name;
+        QString text;
+        bool taller;
+        bool wider;
+    } cases[] {
+        { "a short name keeps the row and its figures' column", u"Молоко"_s, false, false },
+        { "a long word raises the row", u"Горошек зеленый быстрозамороженный"_s, true, false },
+        { "a long name of many words widens its column", LongName, false, true },
+    };
+    for (const auto& c : cases) {
+        Workbook book;
+        book.setDefaultFont(u"Arial"_s, 10);
+        Worksheet& sheet = book.activeSheet();
+        sheet.setColumnWidth(5, 9);
+        sheet.setRowHeight(3, 110);
+        sheet.setValue(3, 5, c.text);
+        sheet.setBold(Range::cell(3, 5), true);
+        sheet.setOrientation(Range::cell(3, 5), 90);
+        FitTurnedCaptions(sheet, Range::cell(3, 5));
+        EXPECT_EQ(sheet.rowHeight(3) > 110, c.taller) << c.name;
+        EXPECT_EQ(sheet.columnWidth(5) > 9, c.wider) << c.name;
+        EXPECT_TRUE(sheet.format(3, 5).wrap) << c.name;
+        // The longest word on one line: at least as long as its letters set in the bold default font.
+        qsizetype longest = 0;
+        for (const QString& word : c.text.split(u' '))
+            longest = std::max(longest, word.size());
+        EXPECT_GE(sheet.rowHeight(3), longest * 7 * 0.75 * 1.1) << c.name;
+        // Made to fit, the caption fits: a second pass changes nothing.
+        const double height = sheet.rowHeight(3);
+        const double width = sheet.columnWidth(5);
+        FitTurnedCaptions(sheet, Range::cell(3, 5));
+        EXPECT_EQ(sheet.rowHeight(3), height) << c.name;
+        EXPECT_EQ(sheet.columnWidth(5), width) << c.name;
+    }
+}
+
+// A page holding ten rows of one line: under a title of `title` rows, a block of `block` rows that fits a
+// page but not the room left under the title, then two rows. The breaks BreakRowsDown sets.
+std::vector<int> breaksUnderTitle(int title, int block)
+{
+    Workbook book;
+    Worksheet& sheet = book.activeSheet();
+    const int last = title + block + 2;
+    for (int r = 1; r <= last; ++r) {
+        sheet.setValue(r, 1, u"Строка %1"_s.arg(r));
+        sheet.setRowHeight(r, 12.75);
+    }
+    RowPages rows;
+    rows.first = title + 1;
+    rows.last = last;
+    rows.room = 10 * 12.75;
+    rows.blockEnd = [&](int row) { return row == title + 1 ? title + block : row; };
+    BreakRowsDown(sheet, rows);
+    return sheet.pageSetup().rowBreaks;
+}
+
+TEST(KitchenLayout, AFormsTitleNeverHoldsAPageAlone)
+{
+    const struct {
+        const char* name;
+        int title;
+        int block;
+        std::vector<int> breaks;
+    } cases[] {
+        { "under a title of two rows the block begins on the first page", 2, 9, { 10 } },
+        { "a block too long for any page begins under the title", 2, 12, { 10 } },
+        { "under a head of most of the page the block goes over whole", 6, 8, { 6 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(breaksUnderTitle(c.title, c.block), c.breaks) << c.name;
+}
+
+} // namespace
