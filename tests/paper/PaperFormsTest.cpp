@@ -1833,6 +1833,16 @@ TEST(PaperFormsTest, EveryFormOfAPricedDay)
     EXPECT_NE(day.first(u"SELECT e.status FROM expence_docum e JOIN menutr r ON r.id_ex = e.id WHERE r.IDM = ?"_s,
                   { day.request.menuReqId }),
         0);
+    // The expense takes most products from all three of their lots.
+    const qint64 issued = day.first(u"SELECT count(DISTINCT s.id_product) FROM expense x JOIN storage s "
+                                    u"ON s.id = x.id_storage JOIN menutr r ON r.id_ex = x.id_expence_docum "
+                                    u"WHERE r.IDM = ?"_s,
+        { day.request.menuReqId });
+    const qint64 fromThree = day.first(u"SELECT count(*) FROM (SELECT s.id_product FROM expense x JOIN storage s "
+                                       u"ON s.id = x.id_storage JOIN menutr r ON r.id_ex = x.id_expence_docum "
+                                       u"WHERE r.IDM = ? GROUP BY s.id_product HAVING count(DISTINCT s.id) = 3)"_s,
+        { day.request.menuReqId });
+    EXPECT_GT(fromThree * 2, issued) << fromThree << " of " << issued;
     EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::Priced)) << NoOffice;
 }
 
@@ -1846,8 +1856,8 @@ TEST(PaperFormsTest, EveryFormOfABigStore)
 }
 
 // A month of days: three diets on every day of December, each day on the plan's day of its turn, priced at the lots
-// received every second day, the first of them bringing every product of the book, each day's expense executed (31
-// expenses); the statements, reports and journals printed over the month.
+// received every second day, each day's expense executed (31 expenses); the statements, reports and journals printed
+// over the month.
 TEST(PaperFormsTest, EveryFormOfAMonth)
 {
     const QList<std::pair<QString, int>> diets { { u"Взрослые ОВД"_s, 40 }, { u"Взрослые ЩД"_s, 20 },
@@ -1870,7 +1880,7 @@ TEST(PaperFormsTest, EveryFormOfAMonth)
     ASSERT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
     NameSigners(*day.db);
     // The products of every two days received on the first of them, to be sold within a few days (the
-    // journal of perishables lists them); the month's first receipts bring the rest of the book too.
+    // journal of perishables lists them).
     for (QDate first = day.from; first.month() == day.from.month(); first = first.addDays(2)) {
         QList<qint64> menuReqs;
         for (const auto& [date, made] : days)
@@ -1879,8 +1889,6 @@ TEST(PaperFormsTest, EveryFormOfAMonth)
         QList<Need> needs = NeedsOf(day, menuReqs);
         for (Need& need : needs)
             need.quantity = std::ceil(need.quantity * 1.05) + 1;
-        if (first == day.from)
-            needs += RestOfTheBook(day, needs, 5);
         ASSERT_TRUE(ReceiveNeeds(day, first, needs, 3, 0)) << first.toString(Qt::ISODate).toStdString();
     }
     for (const auto& [date, made] : days)
@@ -1901,13 +1909,12 @@ TEST(PaperFormsTest, EveryFormOfAMonth)
             periods << from.toString(u"dd.MM"_s) + u"-"_s + to.toString(u"dd.MM"_s);
             ASSERT_FALSE(journals.last().isEmpty()) << periods.last().toStdString();
         }
-    const auto printed = LibreOfficePrintedForms(journals);
-    ASSERT_TRUE(printed) << NoOffice;
-    ASSERT_EQ(printed->size(), journals.size());
-    for (qsizetype i = 0; i < printed->size(); ++i)
-        EXPECT_GE(printed->at(i).scale, sheets::ReadableScale)
-            << "the journal of perishables " << periods.at(i).toStdString() << " (" << printed->at(i).pages.size()
-            << " pages)";
+    // Only their scale is read: each measured against its own body font, as the forms above are.
+    const auto scales = LibreOfficePrintScales(journals, OwnBodyFont);
+    ASSERT_TRUE(scales) << NoOffice;
+    ASSERT_EQ(scales->size(), journals.size());
+    for (qsizetype i = 0; i < scales->size(); ++i)
+        EXPECT_GE(scales->at(i), sheets::ReadableScale) << "the journal of perishables " << periods.at(i).toStdString();
 }
 
 TEST(PaperFormsTest, EveryFormOfTheBigDay)
