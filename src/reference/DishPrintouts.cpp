@@ -721,7 +721,9 @@ QString PrintChemicalComposition(Session& session, const QList<qint64>& dishes)
     for (int c = 3; c <= width; ++c)
         sheet.setColumnWidth(c, 11);
     sheets::FitCaptions(sheet, { top, 1, top, width });
-    signatures(sheet, row + 2, width, { { u"Ответственный"_s, QString() } });
+    const int end = signatures(sheet, row + 2, width, { { u"Ответственный"_s, QString() } });
+    // The signature goes over with the last dishes, never a page of its own.
+    breakTable(sheet, { .headFirst = top, .headLast = top, .last = end - 1, .width = width, .closing = row });
     return save(session, *book, u"Химический состав блюд"_s);
 }
 

@@ -392,7 +392,8 @@ void WrapCutTexts(Worksheet& sheet, int first, int last)
         if (row < first || row > last || cell.value.typeId() != QMetaType::QString)
             return;
         const CellFormat& format = sheet.workbook().style(cell.style);
-        if (format.wrap || format.orientation != 0 || cell.value.toString().trimmed().isEmpty())
+        // A text of one word (a line to sign on, a code) cannot break between words: it is left as it is.
+        if (format.wrap || format.orientation != 0 || !cell.value.toString().trimmed().contains(u' '))
             return;
         if (sheet.shownWidth(row, column) <= sheet.columnWidth(column) || sheet.mergeAt(row, column))
             return;

@@ -436,8 +436,9 @@ QString printStatement(
     double down = table.height(runningTotals) + 6 * PlainForm::LineHeight;
     for (int r = 1; r < (okud ? OkudTableRow : 7); ++r)
         down += sheet.rowHeight(r);
+    // A hundredth above the readable scale: at that scale itself LibreOffice sets the text a little smaller.
     const int across = sheets::BreakPagesAcross(
-        sheet, 1, ends, 1, table.firstProduct() - 1, okud ? OkudCodeColumn : 0, sheets::ReadableScale, down);
+        sheet, 1, ends, 1, table.firstProduct() - 1, okud ? OkudCodeColumn : 0, sheets::ReadableScale + 0.01, down);
     // The title prints again with the repeated columns on each page across: there it wraps within them,
     // whole, rather than running on to be cut at the page's edge.
     const auto titleWithinRepeated = [&](int titleRow, int last) {

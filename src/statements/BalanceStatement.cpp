@@ -127,11 +127,16 @@ QString PrintBalanceStatement(Session& session, const StoreProductRequest& reque
     // The captions print again at the top of every page the table runs on to.
     sheet.pageSetup().titleFirstRow = top;
     sheet.pageSetup().titleLastRow = top + 1;
+    const int total = row;
     row += 2;
     // Under the products' columns, which every page across repeats beside its days.
     if (averaged)
         row = StockStatementsForm::averagePriceNote(frame, row, First - 1) + 1;
-    frame.sign(row, std::max(width, 6), { PlainForm::Signer::Responsible });
+    const int end = frame.sign(row, std::max(width, 6), { PlainForm::Signer::Responsible });
+    // The total, the note and the signature go over with the last products, never a page of their own.
+    frame.wrapNow();
+    PlainForm::breakTable(
+        sheet, { .headFirst = top, .headLast = top + 1, .last = end - 1, .width = width, .closing = total });
     return frame.save(u"Ведомость учета остатков продуктов и товаров на складе "_s
         + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

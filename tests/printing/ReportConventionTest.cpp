@@ -220,6 +220,36 @@ TEST(ReportConvention, ASavedPrintIsReportedAndOpened)
         QStringList { u"Справочник Склады.xlsx"_s });
 }
 
+// Every form goes through the one save: a name cut at its unit and a wrapped caption in a row too low for
+// it read whole in the saved file, on every sheet, whichever form laid them out.
+TEST(ReportConvention, TheSaveMakesEveryNameAndCaptionReadWhole)
+{
+    TestEnvironment env;
+    sheets::Workbook book;
+    book.setDefaultFont(u"Arial"_s, 10);
+    static_cast<void>(book.addSheet(u"Второй"_s));
+    for (int s = 0; s < book.sheetCount(); ++s) {
+        sheets::Worksheet& sheet = book.sheet(s);
+        sheet.setColumnWidth(1, 20);
+        sheet.setColumnWidth(2, 8);
+        ASSERT_TRUE(sheet.setValue(1, 1, u"Горох шлифованный колотый 1 сорт (партия 3кг)"_s));
+        ASSERT_TRUE(sheet.setValue(1, 2, u"кг"_s));
+        ASSERT_TRUE(sheet.setValue(2, 1, u"Энергетическая ценность блюда, ккал"_s));
+        sheet.setWrap(sheets::Range::cell(2, 1), true);
+        sheet.setRowHeight(2, 12.75);
+    }
+    ASSERT_TRUE(SaveReport(env.prompt(), book, env.folder(), u"Остатки.xlsx"_s, ReportKind::StockReport));
+    const auto back = sheets::readXlsx(env.file(u"Остатки.xlsx"_s));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->sheetCount(), 2);
+    for (int s = 0; s < back->sheetCount(); ++s) {
+        const sheets::Worksheet& sheet = back->sheet(s);
+        EXPECT_TRUE(sheet.format(1, 1).wrap) << s;
+        EXPECT_GE(sheet.rowHeight(1), 3 * 12.0) << s;
+        EXPECT_GE(sheet.rowHeight(2), 2 * 12.0) << s;
+    }
+}
+
 TEST(ReportConvention, AFailedSaveIsReportedWithTheKindAndTheReasonAndLeavesNothing)
 {
     TestEnvironment env;

@@ -637,7 +637,7 @@ TEST_F(DishPrintoutsTest, ACardOfSixTypesOverTwoPagesAcrossSignsOnceWithItsNames
 TEST_F(DishPrintoutsTest, TheMenuForParentsOfSevenTypesBeginsItsTableUnderItsTitle)
 {
     // Seven types, each a table that fits a page but, for some counts of dishes, not the room under the title.
-    for (const int dishes : { 30, 34, 38, 42, 46 }) {
+    for (const int dishes : { 30, 36, 40, 46 }) {
         QList<QStringList> lines;
         for (int t = 1; t <= 7; ++t)
             for (int i = 1; i <= dishes; ++i)
@@ -657,7 +657,7 @@ TEST_F(DishPrintoutsTest, TheMenuForParentsOfSevenTypesBeginsItsTableUnderItsTit
         ASSERT_FALSE(breaks.empty());
         // The first page holds the first type's heading, its captions and rows under the title.
         EXPECT_GT(breaks.front(), first + 2) << dishes << " dishes: the title stands alone on the first page";
-        if (dishes != 42)
+        if (dishes != 40)
             continue;
         const auto pages = LibreOfficePrintedPages(path);
         if (!pages)

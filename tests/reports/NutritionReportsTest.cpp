@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 
@@ -406,6 +407,37 @@ TEST_F(ReportsTest, EveryReportReadsOnA4AsLibreOfficePrintsIt)
         { "cost deviation", [&] { return reports::PrintCostDeviation(env.session(), FirstDay, LastDay); } },
     };
     ExpectFormsReadableOnA4(forms);
+}
+
+// A season of menu-requirements: each type's table of the chemical composition runs over pages, every page
+// it runs on to names the type and repeats the captions, and neither the average nor the signature stands
+// on a page without the days above it.
+TEST_F(ReportsTest, TheChemicalCompositionOfASeasonKeepsItsAverageAndSignatureWithItsDays)
+{
+    for (int i = 11; i < 60; ++i)
+        saved(dayMenu(FirstDay.addDays(i), 10, 4));
+    const QString path = reports::PrintChemicalComposition(env.session(), FirstDay, FirstDay.addDays(59), true);
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+    ASSERT_GE(breaks.size(), 2U);
+    for (const int end : breaks) {
+        EXPECT_TRUE(sheet.text(end + 1, 1).startsWith(QStringLiteral("Тип довольствующихся: "))) << end + 1;
+        EXPECT_EQ(sheet.text(end + 2, 1), QStringLiteral("Дата")) << end + 2;
+    }
+    // Each average has a day above it on its page; the signature stands on the page of the last one.
+    int average = 0;
+    for (int row = 1; row <= sheet.lastRow(); ++row) {
+        if (sheet.text(row, 1) != QStringLiteral("В среднем за период"))
+            continue;
+        average = row;
+        EXPECT_NE(sheet.text(row - 1, 1), QStringLiteral("Дата"))
+            << "the average of row " << row << " without its days";
+        EXPECT_TRUE(std::find(breaks.begin(), breaks.end(), row - 1) == breaks.end()) << row;
+    }
+    ASSERT_GT(average, 0);
+    EXPECT_LT(breaks.back(), average) << "the signature stands on a page of its own";
 }
 
 TEST_F(ReportsTest, ReportsWithoutMenuRequirementsSaySoAndSaveNothing)

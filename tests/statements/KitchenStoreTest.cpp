@@ -21,6 +21,8 @@
 #include "support/StoreFixture.h"
 
 #include <QSet>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -51,14 +53,15 @@ protected:
             { { u"sname"_s, u"Общество с ограниченной ответственностью «Агрокомплекс Северо-Запад»"_s } });
     }
 
-    // `count` products of supplier's names, each received on `Day` in one receipt, a lot of each.
-    void receiveAll(int count)
+    // `count` products of supplier's names (each with `tail` after it), each received on `Day` in one receipt,
+    // a lot of each.
+    void receiveAll(int count, const QString& tail = {})
     {
         const qint64 document = receipt(Day, true);
         EXPECT_TRUE(Sql::execute(
             *db, u"UPDATE receipt SET id_supplier = ?, \"№docum\" = 'П-1' WHERE id = ?"_s, { supplier, document }));
         for (int n = 0; n < count; ++n) {
-            names << SupplierName(n);
+            names << SupplierName(n) + tail;
             const qint64 product = InsertRow(
                 *db, u"products"_s, { { u"pname"_s, names.last() }, { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 3 } });
             products << product;
@@ -126,6 +129,10 @@ void ExpectPrintedWhole(const QStringList& paths, const QStringList& forms, cons
                 EXPECT_TRUE(shown.contains(word)) << forms.at(f).toStdString() << " does not show \""
                                                   << word.toStdString() << "\" of " << name.toStdString();
         EXPECT_GE(form.scale, sheets::ReadableScale - 0.005) << forms.at(f).toStdString();
+        // The last page holds the last rows of the table with the total and the signatures, two at least.
+        ASSERT_FALSE(form.pages.isEmpty());
+        EXPECT_GE(form.pages.last().count(u"поставщика"_s), 2)
+            << forms.at(f).toStdString() << ": " << form.pages.last().toStdString();
     }
 }
 
@@ -153,7 +160,8 @@ TEST_F(KitchenStore, EveryListOfABigStorePrintsEachNameWholeInItsCell)
 
 TEST_F(KitchenStore, TheReceiptStatementsPrintUprightNamesUnbroken)
 {
-    receiveAll(86);
+    // Named as a price list names them in full: each name takes more lines than its figures' column holds.
+    receiveAll(86, u", ГОСТ 33222-2015, изготовитель Агрокомбинат «Приволжский», Россия"_s);
     QStringList paths;
     QStringList forms;
     for (const AccumulativeForm form : { AccumulativeForm::Plain, AccumulativeForm::Okud }) {
@@ -168,9 +176,20 @@ TEST_F(KitchenStore, TheReceiptStatementsPrintUprightNamesUnbroken)
     for (qsizetype f = 0; f < paths.size(); ++f) {
         QSet<QString> upright;
         for (const PrintedPage& page : printed->at(f).words)
-            for (const PrintedWord& w : page.words)
-                if (w.upright && w.shown)
-                    upright.insert(w.text);
+            for (const PrintedWord& w : page.words) {
+                if (!w.upright || !w.shown)
+                    continue;
+                upright.insert(w.text);
+                // Within its column: no border drawn down through the word's box.
+                for (const QLineF& line : page.lines) {
+                    const bool down = std::abs(line.x1() - line.x2()) < 0.5;
+                    const double top = std::min(line.y1(), line.y2());
+                    const double bottom = std::max(line.y1(), line.y2());
+                    EXPECT_FALSE(down && line.x1() > w.box.left() + 1 && line.x1() < w.box.right() - 1
+                        && top < w.box.bottom() - 1 && bottom > w.box.top() + 1)
+                        << forms.at(f).toStdString() << ": \"" << w.text.toStdString() << "\" runs over its column";
+                }
+            }
         // Every word of every name prints upright whole, none of them broken in two (a word of a few letters,
         // a number or a unit, is not told upright by its box).
         for (const QString& name : names)
@@ -181,6 +200,90 @@ TEST_F(KitchenStore, TheReceiptStatementsPrintUprightNamesUnbroken)
                                                     << "\" of " << name.toStdString() << " is not whole";
             }
         EXPECT_GE(printed->at(f).scale, sheets::ReadableScale - 0.005) << forms.at(f).toStdString();
+    }
+}
+
+TEST_F(KitchenStore, TheBalancesOfABusyMonthSignWithTheWholeNameOnEveryBlockOfDates)
+{
+    // 86 products, received every second day of December.
+    receiveAll(86);
+    for (int day = 2; day < 31; day += 2) {
+        const qint64 document = receipt(Day.addDays(day), true);
+        for (int p = 0; p < products.size(); ++p)
+            lot(products.at(p), 1 + p % 3, Day.addDays(40), document, 40 + p % 11);
+    }
+    const QString path = PrintBalanceStatement(env.session(), { { Day, Day.addDays(30), store, std::nullopt } });
+    ASSERT_FALSE(path.isEmpty());
+    const auto printed = LibreOfficePrintedForms({ path });
+    if (!printed)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const PrintedForm& form = printed->front();
+    int signed_ = 0;
+    for (qsizetype p = 0; p < form.words.size(); ++p) {
+        const PrintedPage& page = form.words.at(p);
+        if (p < form.cut.size()) {
+            EXPECT_TRUE(form.cut.at(p).isEmpty())
+                << "page " << p + 1 << " cuts " << form.cut.at(p).join(u", "_s).toStdString();
+        }
+        bool role = false;
+        bool surname = false;
+        bool initials = false;
+        for (const PrintedWord& w : page.words) {
+            role = role || w.text == u"Материально"_s;
+            surname = surname || (w.text == u"Сидорова"_s && w.shown);
+            initials = initials || (w.text == u"А.П."_s && w.shown);
+            // Within the page's printable width (its right margin at least a third of an inch).
+            if (w.text == u"Сидорова"_s || w.text == u"А.П."_s) {
+                EXPECT_LE(w.box.right(), page.size.width() - 24) << "page " << p + 1;
+            }
+        }
+        if (role) {
+            ++signed_;
+            EXPECT_TRUE(surname && initials) << "page " << p + 1 << " signs without the whole name";
+        }
+    }
+    EXPECT_GE(signed_, 1);
+}
+
+// The book of values keeps a card's total with its last movement and the signature with the last card,
+// for any number of cards and of movements in a card.
+TEST_F(KitchenStore, TheBookOfValuesNeverLeavesATotalOrTheSignatureAlone)
+{
+    const auto check = [&](const QString& path, const QString& what) {
+        const auto book = sheets::readXlsx(path);
+        ASSERT_TRUE(book) << what.toStdString();
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+        const auto pageEnds = [&](int row) { return std::find(breaks.begin(), breaks.end(), row) != breaks.end(); };
+        int lastTotal = 0;
+        for (int row = 1; row <= sheet.lastRow(); ++row) {
+            if (sheet.text(row, 1) != u"Итого за период"_s)
+                continue;
+            lastTotal = row;
+            // The row above a total is a movement or the opening on the same page, never the captions.
+            EXPECT_FALSE(pageEnds(row - 1) || sheet.text(row - 1, 1) == u"Дата"_s)
+                << what.toStdString() << ": the total of row " << row << " stands alone";
+        }
+        ASSERT_GT(lastTotal, 0) << what.toStdString();
+        EXPECT_TRUE(breaks.empty() || breaks.back() < lastTotal)
+            << what.toStdString() << ": the signature stands on a page of its own";
+    };
+    // A week of lots of each product, for one card to a dozen.
+    receiveAll(1);
+    for (int n = 1; n <= 12; ++n) {
+        if (n > 1)
+            receiveAll(1);
+        for (int day = 1; day < 7; ++day)
+            lot(products.last(), 1, Day.addDays(40), receipt(Day.addDays(day), true), 40);
+        check(PrintMaterialBook(env.session(), { { Day, Day.addDays(6), store, std::nullopt } }),
+            u"%1 cards of a week"_s.arg(n));
+    }
+    // A card longer than a page: several lots a day of one product, to past where a page ends.
+    for (int lots = 0; lots < 115; ++lots) {
+        lot(products.first(), 1, Day.addDays(40), receipt(Day.addDays(lots % 6), true), 40);
+        if ((lots >= 30 && lots < 60) || lots >= 95)
+            check(PrintMaterialBook(env.session(), { { Day, Day.addDays(6), store, products.first() } }),
+                u"a card of %1 movements"_s.arg(lots + 8));
     }
 }
 
