@@ -1,9 +1,13 @@
-// Every form the program prints, as a new user files it: the standard database, a day menu made from the
-// plan-menus for two diets and a big day of every planned diet, each form printed by LibreOffice on A4 and
-// read page by page. Each page: the body text at the readable scale or more, the form named, not a
-// signature block or a single row alone, no figure cut ("###"), no tail of the arithmetic, every cell's text
-// whole where it prints, no line of the grid drawn through a word, money with its kopecks. A form that
-// cannot keep a rule is listed below with the reason, and the list is told on every run.
+// Every form the program prints, as a new user files it, at a kitchen's size: the standard database, a day
+// menu made from the plan-menus for two diets, a day priced from three lots of each product, a month of three
+// diets, a big day of every planned diet, a priced day of every dish, and a store of some 400 products named
+// as a supplier's price list names them; each world made once, each of its forms printed by LibreOffice on A4
+// in one run and read page by page. Each page, the first too: the body text at the readable scale or more,
+// the form named, its table's rows and not a title, a head, a note, a signature block or a total alone, every
+// role signed by its name, no figure cut ("###"), no tail of the arithmetic, every cell's text whole where it
+// prints, an upright caption broken between words only, no line of the grid drawn through a word, money with
+// its kopecks. A form that cannot keep a rule is listed below with the reason, and the list is told on every
+// run.
 #include "analysis/AnalysisPeriod.h"
 #include "analysis/AnalysisPrint.h"
 #include "analysis/MealDistribution.h"
