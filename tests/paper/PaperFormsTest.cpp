@@ -1939,16 +1939,17 @@ TEST(PaperFormsTest, EveryFormOfTheBigDay)
     EXPECT_LE(cook->second, 168 * 0.8 * 0.8);
 }
 
-// A day of every dish priced: 10 eaters of every type of eaters planned by meals (seven), on the dishes of
-// every planned day, its products received the day before at prices of their own and its expense executed,
-// so that the menu for parents prices every dish: the longest of the day's forms, pages for each type.
-TEST(PaperFormsTest, ThePricedParentsMenuOfEveryDish)
+// A priced day of seven types: 10 eaters of every type of eaters planned by meals, on the dishes of the plan's
+// first three days, its products received the day before at prices of their own and its expense executed, so
+// that the menu for parents prices every dish: a table a type, each nearly a page, the first too tall for the
+// room under the title.
+TEST(PaperFormsTest, ThePricedParentsMenuOfSevenTypes)
 {
     PaperDay day;
     day.db = &OpenStandardDatabase(day.env, u"types.db"_s);
     const QList<std::pair<QString, int>> types = EveryTypeByMeals(day.env, 10);
     ASSERT_EQ(types.size(), 7);
-    ASSERT_TRUE(MakeDay(day, types, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+    ASSERT_TRUE(MakeDay(day, types, { 1, 2, 3 }));
     EXPECT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
     NameSigners(*day.db);
     QList<Need> needs = NeedsOf(day, { day.request.menuReqId });
