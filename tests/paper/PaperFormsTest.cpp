@@ -1580,8 +1580,9 @@ QString MoneyOfFields(const QString& path, const QList<MoneyColumn>& columns)
                 column = c;
             }
         });
+        // A column the person left out of the print is not there.
         if (!captionRow)
-            return u"no column \"%1\" of money"_s.arg(money.caption);
+            continue;
         for (int row = captionRow + 1; row <= sheet.lastRow(); ++row) {
             const sheets::Cell* cell = sheet.cell(row, column);
             if (!cell || cell->blank())
