@@ -1084,9 +1084,9 @@ QList<RoleSigner> RoleSigners(Database& db)
 }
 
 // The first role a page prints to sign for without its signer's name whole on the page (its surname and
-// initials, or the initials before it): a text of a line beginning with the role, a line to sign on beside
-// it or in the two lines under it. A name cut at the page's edge, or one left off a page across, is not
-// there whole. Empty when every role is named.
+// initials, each whole wherever its cell wraps them, or the initials before the surname): a text of a line
+// beginning with the role, a line to sign on beside it or in the two lines under it. A name cut at the
+// page's edge, or one left off a page across, is not there whole. Empty when every role is named.
 QString UnnamedSigner(const QString& page, const QList<RoleSigner>& signers)
 {
     static const QRegularExpression gap(u"\\s{2,}"_s);
@@ -1094,6 +1094,23 @@ QString UnnamedSigner(const QString& page, const QList<RoleSigner>& signers)
     static const QRegularExpression rest(u"^[\\s:_]*([\\p{L}][\\p{L}\\s.-]*)?$"_s);
     const QStringList lines = page.split(u'\n');
     const QString joined = QString(page).remove(space);
+    // The line to sign on runs into the name it stands before.
+    static const QRegularExpression apart(u"[\\s_]+"_s);
+    QSet<QString> tokens;
+    for (const QString& token : page.split(apart, Qt::SkipEmptyParts))
+        tokens.insert(token);
+    // A part of the name whole on the page: the surname wrapped at its hyphen in a narrow cell counts, the
+    // initials without their last dot do not.
+    const auto whole = [&](const QString& part) {
+        const qsizetype dash = part.indexOf(u'-');
+        return tokens.contains(part)
+            || (dash > 0 && tokens.contains(part.left(dash + 1)) && tokens.contains(part.mid(dash + 1)));
+    };
+    const auto named = [&](const QString& name) {
+        const QStringList parts = name.split(u' ', Qt::SkipEmptyParts);
+        return std::all_of(parts.cbegin(), parts.cend(), whole)
+            || joined.contains(name.section(u' ', 1) + name.section(u' ', 0, 0));
+    };
     for (qsizetype i = 0; i < lines.size(); ++i)
         for (const QString& part : lines.at(i).trimmed().split(gap, Qt::SkipEmptyParts))
             for (const RoleSigner& s : signers) {
@@ -1102,8 +1119,7 @@ QString UnnamedSigner(const QString& page, const QList<RoleSigner>& signers)
                 bool signing = false;
                 for (qsizetype k = i; k < std::min(lines.size(), i + 3) && !signing; ++k)
                     signing = SigningLine(lines.at(k));
-                if (signing && !joined.contains(QString(s.name).remove(space))
-                    && !joined.contains(s.name.section(u' ', 1) + s.name.section(u' ', 0, 0)))
+                if (signing && !named(s.name))
                     return u"\"%1\" without \"%2\": %3"_s.arg(s.role, s.name, lines.at(i).simplified());
             }
     return {};
