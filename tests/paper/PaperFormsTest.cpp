@@ -1,9 +1,13 @@
-// Every form the program prints, as a new user files it: the standard database, a day menu made from the
-// plan-menus for two diets and a big day of every planned diet, each form printed by LibreOffice on A4 and
-// read page by page. Each page: the body text at the readable scale or more, the form named, not a
-// signature block or a single row alone, no figure cut ("###"), no tail of the arithmetic, every cell's text
-// whole where it prints, no line of the grid drawn through a word, money with its kopecks. A form that
-// cannot keep a rule is listed below with the reason, and the list is told on every run.
+// Every form the program prints, as a new user files it, at a kitchen's size: the standard database, a day
+// menu made from the plan-menus for two diets, a day priced from three lots of each product, a month of three
+// diets, a big day of every planned diet, a priced day of every dish, and a store of some 400 products named
+// as a supplier's price list names them; each world made once, each of its forms printed by LibreOffice on A4
+// in one run and read page by page. Each page, the first too: the body text at the readable scale or more,
+// the form named, its table's rows and not a title, a head, a note, a signature block or a total alone, every
+// role signed by its name, no figure cut ("###"), no tail of the arithmetic, every cell's text whole where it
+// prints, an upright caption broken between words only, no line of the grid drawn through a word, money with
+// its kopecks. A form that cannot keep a rule is listed below with the reason, and the list is told on every
+// run.
 #include "analysis/AnalysisPeriod.h"
 #include "analysis/AnalysisPrint.h"
 #include "analysis/MealDistribution.h"
@@ -82,10 +86,17 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A column of money a list prints: its caption and the texts of its rows as the window shows them.
+struct MoneyColumn {
+    QString caption;
+    QStringList values;
+};
 
 // A day of a new user: its day menu, the menu-requirement saved from it, and what the store holds.
 struct PaperDay {
@@ -100,6 +111,8 @@ struct PaperDay {
     // The period of the store's statements: the month of the day and of the sample documents.
     QDate from;
     QDate to;
+    // The columns of money of each printed list, by the saved file: the columns whose field is money.
+    std::map<QString, QList<MoneyColumn>> money;
 
     Session& session() { return env.session(); }
     // The menu type of the standard diet.
@@ -205,31 +218,39 @@ struct Agreeing {
     AgreeingPrompt prompt;
 };
 
-// Receives on `date` into the day's store what the menu-requirements `menuReqs` use of each product, `times`
-// over and a unit more, from the sample suppliers in turn (a receipt each), every product at a price of its
-// own and to be sold within `keep` days and a few more of its own; every `skip`-th product (0: none) is left
-// without a receipt. Each receipt is executed as its window executes it.
-bool Receive(PaperDay& day, const QDate& date, const QList<qint64>& menuReqs, double times, int keep, int skip)
+// A product the store receives and how much of it, in its unit.
+struct Need {
+    qint64 product;
+    QVariant unit;
+    double quantity;
+};
+
+// What the menu-requirements `menuReqs` use of each product.
+QList<Need> NeedsOf(PaperDay& day, const QList<qint64>& menuReqs)
 {
-    Database& db = *day.db;
     QVariantList ids;
     QStringList marks;
     for (const qint64 id : menuReqs) {
         ids << id;
         marks << u"?"_s;
     }
-    struct Need {
-        qint64 product;
-        QVariant unit;
-        double quantity;
-    };
     QList<Need> needs;
-    EXPECT_TRUE(Sql::forEachRow(db,
+    EXPECT_TRUE(Sql::forEachRow(*day.db,
         u"SELECT m.id_product, p.id_ed_izmer, sum(m.kolv) FROM menutr_point m JOIN products p ON p.id = m.id_product "
         u"WHERE m.IDM IN (%1) GROUP BY m.id_product ORDER BY m.id_product"_s.arg(marks.join(u", "_s)),
         ids, [&](const QSqlQuery& q) {
             needs << Need { q.value(0).toLongLong(), q.value(1), q.value(2).toDouble() };
         }));
+    return needs;
+}
+
+// Receives `needs` on `date` into the day's store from the sample suppliers in turn (a receipt each),
+// every product at a price of its own (`dearer` kopecks more) and to be sold within `keep` days and a few
+// more of its own; every `skip`-th product (0: none) is left without a receipt. Each receipt is executed
+// as its window executes it.
+bool ReceiveNeeds(PaperDay& day, const QDate& date, const QList<Need>& needs, int keep, int skip, int dearer = 0)
+{
+    Database& db = *day.db;
     QList<qint64> suppliers;
     EXPECT_TRUE(Sql::forEachRow(db, u"SELECT id FROM supplier ORDER BY id"_s, {},
         [&](const QSqlQuery& q) { suppliers << q.value(0).toLongLong(); }));
@@ -249,11 +270,11 @@ bool Receive(PaperDay& day, const QDate& date, const QList<qint64>& menuReqs, do
                 continue;
             const Need& need = needs.at(i);
             // A price in kopecks of its own, 35.50 to 125.49.
-            const double price = static_cast<double>(3550 + need.product * 137 % 9000) / 100;
+            const double price = static_cast<double>(3550 + need.product * 137 % 9000 + dearer) / 100;
             if (!Sql::execute(db,
                     u"INSERT INTO storage (id_product, quantity, IDSS, cost, id_ed_izmer, id_receipt, status, "
                     u"date_realization) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"_s,
-                    { need.product, std::ceil(need.quantity * times) + 1, day.store, price, need.unit, receipt,
+                    { need.product, need.quantity, day.store, price, need.unit, receipt,
                         Sql::dateValue(date.addDays(keep + static_cast<int>(need.product % 7))) }))
                 return false;
         }
@@ -311,8 +332,9 @@ bool IssueDay(PaperDay& day, qint64 dayMenu, qint64 menuReq)
     return ExecuteDocument(session, { WindowState::Expenses, done->expense->documentId, true, true, {} });
 }
 
-// The priced day: 10, 15, 20 and 25 eaters of four planned types, the day's products received the day before
-// (a few of them not), the menu-requirement's expense executed.
+// The priced day: 10, 15, 20 and 25 eaters of four planned types, the day's products received over the
+// week before in three lots, each holding two fifths of what the day uses at a price of its own (a few
+// products not at all), so that the day's expense takes from every lot; the expense executed.
 bool PricedDay(PaperDay& day)
 {
     if (!MakeDay(day,
@@ -321,7 +343,77 @@ bool PricedDay(PaperDay& day)
         return false;
     EXPECT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
     NameSigners(*day.db);
-    return Receive(day, day.date.addDays(-1), { day.request.menuReqId }, 1, 3, 7)
+    QList<Need> lot = NeedsOf(day, { day.request.menuReqId });
+    for (Need& need : lot)
+        need.quantity = std::max(0.001, std::round(need.quantity * 400) / 1000);
+    for (int k = 0; k < 3; ++k)
+        if (!ReceiveNeeds(day, day.date.addDays(-6 + 2 * k), lot, 10, 7, 250 * k))
+            return false;
+    return IssueDay(day, day.request.dayMenuId, day.request.menuReqId);
+}
+
+// Every product of the book that `needs` does not hold, `quantity` of each in its unit.
+QList<Need> RestOfTheBook(PaperDay& day, const QList<Need>& needs, double quantity)
+{
+    QSet<qint64> held;
+    for (const Need& need : needs)
+        held.insert(need.product);
+    QList<Need> rest;
+    EXPECT_TRUE(
+        Sql::forEachRow(*day.db, u"SELECT id, id_ed_izmer FROM products ORDER BY id"_s, {}, [&](const QSqlQuery& q) {
+            if (!held.contains(q.value(0).toLongLong()))
+                rest << Need { q.value(0).toLongLong(), q.value(1), quantity };
+        }));
+    return rest;
+}
+
+// The book of a kitchen that buys by a supplier's price list, `total` products: the book's own named as the
+// list names them, its name with the grade and the pack ("Горошек зеленый быстрозамороженный 1 сорт (партия
+// 3кг)"), and as many more as make the total, each a product of the book (its group, unit and values) in
+// another grade and pack, so that a list holds lines alike up to their last words.
+bool SupplierProducts(Database& db, int total)
+{
+    QList<std::pair<qint64, QString>> book;
+    EXPECT_TRUE(Sql::forEachRow(db, u"SELECT id, pname FROM products ORDER BY id"_s, {}, [&](const QSqlQuery& q) {
+        book << std::pair { q.value(0).toLongLong(), q.value(1).toString().trimmed() };
+    }));
+    if (book.isEmpty())
+        return false;
+    const QStringList grades { u"1 сорт (партия %1кг)"_s, u"высший сорт, ГОСТ (упаковка %1 кг)"_s,
+        u"производитель ООО \"Агрокомплекс Южный\" (ящик %1 кг)"_s, u"фасованный, вакуумная упаковка (мешок %1 кг)"_s,
+        u"категории А, охлажденный (коробка %1 кг)"_s };
+    for (int i = 0; i < total; ++i) {
+        const auto& [id, name] = book.at(i % book.size());
+        const QString named = name + u' ' + grades.at(i / book.size() % grades.size()).arg(3 + i % 5);
+        if (i < book.size() ? !Sql::execute(db, u"UPDATE products SET pname = ? WHERE id = ?"_s, { named, id })
+                            : !Sql::execute(db,
+                                u"INSERT INTO products (id_ed_izmer, id_product_group, fat, protein, carbohyd, "
+                                u"calories, time_storage, time_period, schif, plpris, trueVit, trueLak, rule_okr, "
+                                u"procNe, P_NDS, PNAME) SELECT id_ed_izmer, id_product_group, fat, protein, carbohyd, "
+                                u"calories, time_storage, time_period, ?, plpris, trueVit, trueLak, rule_okr, procNe, "
+                                u"P_NDS, ? FROM products WHERE id = ?"_s,
+                                { QString::number(7000 + i), named, id }))
+            return false;
+    }
+    return true;
+}
+
+// The big store: the two-diet day on a book of 406 products named as a supplier's price list names them,
+// every one received the day before to be sold within a few days; the day's expense executed from it.
+bool BigStore(PaperDay& day)
+{
+    if (!TwoDietDay(day) || !SupplierProducts(*day.db, 406))
+        return false;
+    EXPECT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
+    NameSigners(*day.db);
+    QList<Need> needs = NeedsOf(day, { day.request.menuReqId });
+    for (Need& need : needs)
+        need.quantity = std::ceil(need.quantity * 1.5) + 1;
+    QList<Need> all = needs + RestOfTheBook(day, needs, 0);
+    for (Need& need : all)
+        if (need.quantity == 0)
+            need.quantity = static_cast<double>(2 + need.product % 9);
+    return ReceiveNeeds(day, day.date.addDays(-1), all, 3, 0)
         && IssueDay(day, day.request.dayMenuId, day.request.menuReqId);
 }
 
@@ -388,10 +480,26 @@ QString PrintWindowList(PaperDay& d, WindowState code, const std::function<QStri
     request.periodStart = d.from;
     request.periodEnd = d.to;
     d.env.prompt().answer(answer);
-    return PrintReferenceList(d.session(), request, [&](const QStringList& captions, const QString& key) {
+    const QString path = PrintReferenceList(d.session(), request, [&](const QStringList& captions, const QString& key) {
         d.session().settings->setValue(Settings::User, key, chosen(static_cast<int>(captions.size())));
         return true;
     });
+    // The columns of money by the field each shows: a sum, a cost or a price, whatever its caption says.
+    static const QRegularExpression moneyField(
+        u"(^|_)(sum|summ|stoim|cost|price|cena|plpris)"_s, QRegularExpression::CaseInsensitiveOption);
+    const ReferenceRowModel& model = lists.mainModel();
+    for (const ColumnSpec& spec : lists.layout().main.columns) {
+        if (!spec.field.contains(moneyField))
+            continue;
+        for (int column = 0; column < model.columnCount(); ++column)
+            if (model.headerData(column, Qt::Horizontal).toString() == spec.caption) {
+                MoneyColumn money { spec.caption, {} };
+                for (int row = 0; row < model.rowCount(); ++row)
+                    money.values << model.index(row, column).data().toString();
+                d.money[path] << money;
+            }
+    }
+    return path;
 }
 
 // The analysis window's printout of the standard diet's plan-menu: its title and period, its two lists as
@@ -501,6 +609,10 @@ struct PaperForm {
     enum Marks { Name, NumberAndDate, Date, Period, StoreAtEnd } marks = Name;
     // Printed over a month of days too: the statements of a period.
     bool monthly = false;
+    // Printed for a big store: the lists and statements of its products.
+    bool store = false;
+    // Printed over the lots of the priced day.
+    bool lots = false;
 };
 
 // The texts every page of `form` printed on `day` shows, as patterns.
@@ -589,12 +701,17 @@ QList<PaperForm> Forms()
             [](PaperDay& d) { return PrintChemicalComposition(d.session(), d.dishes()); } },
         { "PrintCalculationCard", u"Блюдо:"_s,
             [](PaperDay& d) {
-                // The dish of the longest recipe, whose card runs longest.
+                // The dish of six types of eaters (or the count nearest it) of the longest recipe: its card by
+                // outputs runs over two pages across and longest down.
                 const qint64 dish = d.first(u"SELECT m.id_card FROM menutr_point m WHERE m.IDM = ? GROUP BY m.id_card "
-                                            u"ORDER BY count(DISTINCT m.id_product) DESC, m.id_card"_s,
+                                            u"ORDER BY abs((SELECT count(*) FROM output o JOIN type_eating t "
+                                            u"ON t.id = o.id_type_eating WHERE o.id_card_recipe = m.id_card "
+                                            u"AND t.status <> 0 AND o.output1 > 0) - 6), "
+                                            u"count(DISTINCT m.id_product) DESC, m.id_card"_s,
                     { d.request.menuReqId });
                 return PrintCalculationCard(d.session(), dish, false, CalculationCosting { d.date, false, 0 });
-            } },
+            },
+            true, PaperForm::Name, false, true },
         { "PrintStoreDocument", u"Документ Приход"_s,
             [](PaperDay& d) { return PrintSampleDocument(d, WindowState::Receipts, u"receipt"_s, u"rdate"_s); },
             false },
@@ -607,11 +724,13 @@ QList<PaperForm> Forms()
             [](PaperDay& d) { return PrintSampleDocument(d, WindowState::WriteOffs, u"spisanie"_s, u"wdate"_s); },
             false },
         { "PrintTurnoverStatement", u"Оборотно-сальдовая ведомость"_s, turnover(PrintTurnoverStatement), false,
-            PaperForm::Period, true },
-        { "PrintTurnoverOkud", u"0504035"_s, turnover(PrintTurnoverOkud), false, PaperForm::Period, true },
-        { "PrintBalanceStatement", u"0330516"_s, storeProduct(PrintBalanceStatement), false, PaperForm::Period, true },
-        { "PrintMaterialBook", u"0504042"_s, storeProduct(PrintMaterialBook), false, PaperForm::Period, true },
-        { "PrintStockJournal", u"Журнал"_s, storeProduct(PrintStockJournal), false, PaperForm::Period, true },
+            PaperForm::Period, true, true },
+        { "PrintTurnoverOkud", u"0504035"_s, turnover(PrintTurnoverOkud), false, PaperForm::Period, true, true },
+        { "PrintBalanceStatement", u"0330516"_s, storeProduct(PrintBalanceStatement), false, PaperForm::Period, true,
+            true },
+        { "PrintMaterialBook", u"0504042"_s, storeProduct(PrintMaterialBook), false, PaperForm::Period, true, true,
+            true },
+        { "PrintStockJournal", u"Журнал"_s, storeProduct(PrintStockJournal), false, PaperForm::Period, true, true },
         { "PrintSupplierTurnover", u"по поставщикам"_s,
             [](PaperDay& d) { return PrintSupplierTurnover(d.session(), d.from, d.to); }, false, PaperForm::Period,
             true },
@@ -622,10 +741,11 @@ QList<PaperForm> Forms()
             },
             false, PaperForm::Name, true },
         { "PrintBalancesAtDate", u"Остатки продуктов на"_s,
-            [](PaperDay& d) { return PrintBalancesAtDate(d.session(), d.store, d.to); }, false, PaperForm::Name, true },
+            [](PaperDay& d) { return PrintBalancesAtDate(d.session(), d.store, d.to); }, false, PaperForm::Name, true,
+            true },
         { "PrintInventoryList", u"Инвентаризационная ведомость"_s,
             [](PaperDay& d) { return PrintInventoryList(d.session(), d.store, d.storeName, d.to); }, false,
-            PaperForm::StoreAtEnd, true },
+            PaperForm::StoreAtEnd, true, true },
         { "PrintComparisonStatement", u"Сличительная ведомость"_s,
             [](PaperDay& d) {
                 const auto rows = ReadInventoryRows(*d.db, d.store, d.to);
@@ -638,7 +758,7 @@ QList<PaperForm> Forms()
                     actual.push_back(row.quantity * 0.9);
                 return PrintComparisonStatement(d.session(), d.storeName, d.to, *rows, actual);
             },
-            false, PaperForm::StoreAtEnd, true },
+            false, PaperForm::StoreAtEnd, true, true },
         { "PrintTransferWaybill", u"накладная"_s,
             [](PaperDay& d) {
                 const auto documents = TransferWaybillDocuments(*d.db, d.from, d.to);
@@ -655,7 +775,11 @@ QList<PaperForm> Forms()
         { "PrintAccumulativeStatement", u"0504038"_s, accumulative(true, AccumulativeForm::Okud), false,
             PaperForm::Period, true },
         { "PrintAccumulativeStatement", u"0504037"_s, accumulative(false, AccumulativeForm::Okud), false,
-            PaperForm::Period, true },
+            PaperForm::Period, true, true },
+        { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, accumulative(false, AccumulativeForm::Plain),
+            false, PaperForm::Period, true, true },
+        { "PrintAccumulativeStatement", u"Накопительная ведомость"_s,
+            accumulative(false, AccumulativeForm::RunningTotal), false, PaperForm::Period, true, true },
         { "PrintStockMovements", u"Журнал учета движения товаров"_s,
             [](PaperDay& d) {
                 QList<qint64> products;
@@ -663,10 +787,10 @@ QList<PaperForm> Forms()
                     [&](const QSqlQuery& q) { products << q.value(0).toLongLong(); }));
                 return PrintStockMovements(d.session(), d.store, d.storeName, products, d.to);
             },
-            false, PaperForm::Name, true },
+            false, PaperForm::Name, true, true },
         { "PrintStockBalances", u"Остатки"_s,
             [](PaperDay& d) { return PrintStockBalances(d.session(), d.store, d.storeName, d.to); }, false,
-            PaperForm::Name, true },
+            PaperForm::Name, true, true },
         { "PrintPlanMenuByDishes", u"Примерное меню"_s,
             [](PaperDay& d) {
                 return PrintPlanMenuByDishes(d.session(), d.menuType(), true, CalculationCosting { d.date, false, 0 });
@@ -734,12 +858,13 @@ QList<PaperForm> Forms()
             PaperForm::Period, true },
         { "PrintPerishableJournal", u"Журнал"_s,
             [](PaperDay& d) { return reports::PrintPerishableJournal(d.session(), d.from, d.to); }, true,
-            PaperForm::Period, true },
+            PaperForm::Period, true, true },
         // The reference windows' lists: the catalogue of every product and of the largest group, the widest
         // list the column chooser offers with its widest and its narrowest choice, and the journal of day
         // menus.
         { "PrintReferenceList", u"Продукты"_s,
-            [](PaperDay& d) { return PrintWindowList(d, WindowState::Products, {}, Prompt::Answer::Yes); }, false },
+            [](PaperDay& d) { return PrintWindowList(d, WindowState::Products, {}, Prompt::Answer::Yes); }, false,
+            PaperForm::Name, false, true },
         { "PrintReferenceList", u"Продукты"_s,
             [](PaperDay& d) {
                 // The group of the most products, chosen in the window's filter.
@@ -807,7 +932,9 @@ enum class Rule {
     NotCut,
     NoTails,
     SignaturesWhole,
+    Signed,
     Whole,
+    UprightWhole,
     NotOverprinted,
     Figured,
     CodesFirst,
@@ -824,15 +951,19 @@ const char* RuleName(Rule rule)
     case Rule::Named:
         return "named on every page";
     case Rule::NotAlone:
-        return "no signatures or single row alone";
+        return "no title, signatures, note, head, total or single row alone";
     case Rule::NotCut:
         return "nothing cut";
     case Rule::NoTails:
         return "no tails";
     case Rule::SignaturesWhole:
         return "signature blocks whole";
+    case Rule::Signed:
+        return "every role signed by its name";
     case Rule::Whole:
         return "every word of the cells inked whole";
+    case Rule::UprightWhole:
+        return "an upright caption broken between words only";
     case Rule::NotOverprinted:
         return "nothing over anything";
     case Rule::Figured:
@@ -909,6 +1040,208 @@ bool SignaturesWhole(const QString& page)
 {
     const qsizetype signatures = page.count(u"(подпись)"_s);
     return page.count(u"(расшифровка подписи)"_s) == signatures && page.count(u"(должность)"_s) <= signatures;
+}
+
+// A signer of the forms: the role a form prints and the name the organisation's row gives for it.
+struct RoleSigner {
+    QString role;
+    QString name;
+};
+
+// The organisation's signers under every role the forms print them by, each named as a signature names
+// a person ("Соколова И.П."); a role whose signer has no surname is left out, its line signed by hand.
+QList<RoleSigner> RoleSigners(Database& db)
+{
+    const auto inf = Sql::firstRow(db,
+        u"SELECT FamDir, ImDir, OtchDir, famB, ImB, OtchB, famMS, ImMS, OtchMS, famMat, ImMat, OtchMat, famP, ImP, "
+        u"OtchP, famK, ImK, OtchK FROM INF ORDER BY IDLU LIMIT 1"_s);
+    EXPECT_TRUE(inf.row);
+    if (!inf.row)
+        return {};
+    const auto name = [&](int first) {
+        const QString surname = inf.row->value(first).toString().trimmed();
+        if (surname.isEmpty())
+            return QString();
+        QString initials;
+        for (int i = first + 1; i <= first + 2; ++i)
+            if (const QString part = inf.row->value(i).toString().trimmed(); !part.isEmpty())
+                initials += part.left(1) + u'.';
+        return surname + u' ' + initials;
+    };
+    const QString director = name(0), accountant = name(3), dietitian = name(6), responsible = name(9), cook = name(12),
+                  storekeeper = name(15);
+    QList<RoleSigner> signers;
+    for (const RoleSigner& s :
+        { RoleSigner { u"Руководитель"_s, director }, RoleSigner { u"Калькуляцию составил"_s, accountant },
+            RoleSigner { u"Бухгалтер"_s, accountant }, RoleSigner { u"Врач (диетсестра)"_s, dietitian },
+            RoleSigner { u"Диетсестра"_s, dietitian }, RoleSigner { u"Материально ответственное лицо"_s, responsible },
+            RoleSigner { u"Ответственный исполнитель"_s, responsible },
+            RoleSigner { u"Заведующий производством"_s, cook }, RoleSigner { u"Повар"_s, cook },
+            RoleSigner { u"Кладовщик"_s, storekeeper } })
+        if (!s.name.isEmpty())
+            signers << s;
+    return signers;
+}
+
+// The first role a page prints to sign for without its signer's name whole on the page (its surname and
+// initials, each whole wherever its cell wraps them, or the initials before the surname): a text of a line
+// beginning with the role, a line to sign on beside it or in the two lines under it. A name cut at the
+// page's edge, or one left off a page across, is not there whole. Empty when every role is named.
+QString UnnamedSigner(const QString& page, const QList<RoleSigner>& signers)
+{
+    static const QRegularExpression gap(u"\\s{2,}"_s);
+    static const QRegularExpression space(u"\\s+"_s);
+    static const QRegularExpression rest(u"^[\\s:_]*([\\p{L}][\\p{L}\\s.-]*)?$"_s);
+    const QStringList lines = page.split(u'\n');
+    const QString joined = QString(page).remove(space);
+    // The line to sign on runs into the name it stands before.
+    static const QRegularExpression apart(u"[\\s_]+"_s);
+    QSet<QString> tokens;
+    for (const QString& token : page.split(apart, Qt::SkipEmptyParts))
+        tokens.insert(token);
+    // A part of the name whole on the page: the surname wrapped at its hyphen in a narrow cell counts, the
+    // initials without their last dot do not.
+    const auto whole = [&](const QString& part) {
+        const qsizetype dash = part.indexOf(u'-');
+        return tokens.contains(part)
+            || (dash > 0 && tokens.contains(part.left(dash + 1)) && tokens.contains(part.mid(dash + 1)));
+    };
+    const auto named = [&](const QString& name) {
+        const QStringList parts = name.split(u' ', Qt::SkipEmptyParts);
+        return std::all_of(parts.cbegin(), parts.cend(), whole)
+            || joined.contains(name.section(u' ', 1) + name.section(u' ', 0, 0));
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        for (const QString& part : lines.at(i).trimmed().split(gap, Qt::SkipEmptyParts))
+            for (const RoleSigner& s : signers) {
+                if (!part.startsWith(s.role) || !rest.match(part.mid(s.role.size())).hasMatch())
+                    continue;
+                bool signing = false;
+                for (qsizetype k = i; k < std::min(lines.size(), i + 3) && !signing; ++k)
+                    signing = SigningLine(lines.at(k));
+                if (signing && !named(s.name))
+                    return u"\"%1\" without \"%2\": %3"_s.arg(s.role, s.name, lines.at(i).simplified());
+            }
+    return {};
+}
+
+// A line of a printed page as it stands: the level words whose middles share a height, left to right.
+struct PrintedLine {
+    QString text;
+    double middle = 0;
+};
+
+QList<PrintedLine> LinesOf(const PrintedPage& page)
+{
+    QList<const PrintedWord*> words;
+    for (const PrintedWord& w : page.words)
+        if (!w.upright)
+            words << &w;
+    std::sort(words.begin(), words.end(),
+        [](const PrintedWord* a, const PrintedWord* b) { return a->box.center().y() < b->box.center().y(); });
+    QList<QList<const PrintedWord*>> grouped;
+    QList<PrintedLine> lines;
+    for (const PrintedWord* w : words) {
+        if (!lines.isEmpty() && std::abs(w->box.center().y() - lines.last().middle) < w->box.height() * 0.4) {
+            grouped.last() << w;
+            continue;
+        }
+        lines << PrintedLine { {}, w->box.center().y() };
+        grouped << QList<const PrintedWord*> { w };
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        std::sort(grouped[i].begin(), grouped[i].end(),
+            [](const PrintedWord* a, const PrintedWord* b) { return a->box.left() < b->box.left(); });
+        QStringList texts;
+        for (const PrintedWord* w : grouped.at(i))
+            texts << w->text;
+        lines[i].text = texts.join(u' ');
+    }
+    return lines;
+}
+
+// The height a page's table takes, from the top of the highest line drawn down the page to the foot of the
+// lowest; nullopt for a page that draws none (no table on it).
+std::optional<std::pair<double, double>> TableBand(const PrintedPage& page)
+{
+    std::optional<std::pair<double, double>> band;
+    for (const QLineF& line : page.lines) {
+        if (std::abs(line.x1() - line.x2()) >= 0.2 || std::abs(line.y2() - line.y1()) < 4)
+            continue;
+        const double top = std::min(line.y1(), line.y2()), bottom = std::max(line.y1(), line.y2());
+        band = band ? std::pair { std::min(band->first, top), std::max(band->second, bottom) }
+                    : std::pair { top, bottom };
+    }
+    return band;
+}
+
+// The lines of page `p`'s table, as they stand on paper; none for a page without a table.
+QList<PrintedLine> TableLines(const QList<PrintedPage>& paper, qsizetype p)
+{
+    const auto band = TableBand(paper.at(p));
+    QList<PrintedLine> inside;
+    if (!band)
+        return inside;
+    for (const PrintedLine& line : LinesOf(paper.at(p)))
+        if (line.middle > band->first && line.middle < band->second)
+            inside << line;
+    return inside;
+}
+
+// Whether a line of a table is a row of figures rather than a head: a figure in it, and not only the
+// columns' numbers (1 2 3 ...).
+bool FiguredLine(const QString& text)
+{
+    static const QRegularExpression figure(u"\\d"_s);
+    if (!text.contains(figure))
+        return false;
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype k = 0; k < parts.size(); ++k)
+        if (parts.at(k) != QString::number(k + 1))
+            return true;
+    return false;
+}
+
+// The texts of the lines a page's table begins with that the page before shows too, up to its first row of
+// figures: the heads it repeats (a page whose rows are those of the page before, as for two types of eaters
+// of one menu, holds rows all the same).
+QSet<QString> RepeatedHeads(const QList<PrintedPage>& paper, qsizetype p)
+{
+    QSet<QString> before;
+    for (const PrintedLine& line : LinesOf(paper.at(p - 1)))
+        before.insert(line.text);
+    QSet<QString> heads;
+    for (const PrintedLine& line : TableLines(paper, p)) {
+        if (!before.contains(line.text) || FiguredLine(line.text))
+            break;
+        heads.insert(line.text);
+    }
+    return heads;
+}
+
+// The rows of its table a page holds of its own, as a description for a message, and their count: the
+// lines within the table's band, less the heads the page repeats from the page before (on the first of
+// several pages: those the next page repeats) and the lines to sign on and the totals. A page holding
+// only a title, a head, a note, signatures or a total has none.
+std::pair<qsizetype, QString> OwnTableRows(const QList<PrintedPage>& paper, qsizetype p)
+{
+    const QSet<QString> heads = p > 0 ? RepeatedHeads(paper, p)
+        : paper.size() > 1            ? RepeatedHeads(QList<PrintedPage> { paper.at(0), paper.at(1) }, 1)
+                                      : QSet<QString>();
+    qsizetype rows = 0;
+    QStringList shown;
+    for (const PrintedLine& line : TableLines(paper, p)) {
+        if (heads.contains(line.text) || SigningLine(line.text) || TotalLine(line.text))
+            continue;
+        ++rows;
+        shown << line.text;
+    }
+    QStringList all;
+    for (const PrintedLine& line : LinesOf(paper.at(p)))
+        all << line.text;
+    return { rows,
+        u"%1 rows of its own (%2) on a page of \"%3\""_s.arg(rows).arg(
+            shown.join(u" / "_s).left(120), all.join(u" / "_s).left(200)) };
 }
 
 // The words of a text: its runs of letters and digits.
@@ -1095,6 +1428,30 @@ QString PartlyPrinted(const QList<CellText>& texts, const QList<PrintedPage>& pa
     return {};
 }
 
+// The first word set upright that a page prints broken: a part of a word of the cells' texts instead of
+// the word whole (a caption's column too narrow for its longest word). Empty when every one is whole.
+QString UprightBroken(const QList<CellText>& texts, const QList<PrintedPage>& paper)
+{
+    QSet<QString> words;
+    for (const CellText& t : texts)
+        for (const QString& w : t.words)
+            words.insert(w);
+    static const QRegularExpression figure(u"^\\d+$"_s);
+    for (qsizetype p = 0; p < paper.size(); ++p)
+        for (const PrintedWord& w : paper.at(p).words) {
+            // A caption set upright runs down its cell: a box far taller than wide, not a short word that a
+            // narrow cell cuts (which the rules of cut texts tell).
+            if (!w.upright || w.box.height() < 2 * w.box.width())
+                continue;
+            for (const QString& part : WordsOf(w.text))
+                if (!words.contains(part) && !figure.match(part).hasMatch())
+                    return u"page %1 of %2: \"%3\" (%4) is no word of the captions"_s.arg(p + 1)
+                        .arg(paper.size())
+                        .arg(part, Box(w.box));
+        }
+    return {};
+}
+
 // The first word of the pages that a line drawn across or down the page crosses from end to end (a
 // border struck through the text of a row too low for it, or of a text running past its cell's edge);
 // empty when none is. A word set upright is left out.
@@ -1206,6 +1563,66 @@ QString MoneyWithoutKopecks(const QString& path)
     return {};
 }
 
+// The first figure of a list's money column (`columns`, found in the workbook at `path` by its caption) that
+// prints without its kopecks, or as a text that is not the figure the list shows with two decimals or more;
+// empty when every one prints its money.
+QString MoneyOfFields(const QString& path, const QList<MoneyColumn>& columns)
+{
+    if (columns.isEmpty())
+        return {};
+    const auto book = sheets::readXlsx(path);
+    if (!book)
+        return u"the workbook cannot be read"_s;
+    static const QRegularExpression letter(u"\\p{L}"_s);
+    static const QRegularExpression kopecks(u"0\\.00"_s);
+    static const QRegularExpression shown(u"^-?\\d+[.,]\\d{2,}$"_s);
+    const auto number = [](QString text) {
+        bool ok = false;
+        const double value = text.remove(u' ').replace(u',', u'.').toDouble(&ok);
+        return ok ? std::optional(value) : std::nullopt;
+    };
+    for (const MoneyColumn& money : columns) {
+        QList<double> values;
+        for (const QString& v : money.values)
+            if (const auto figure = number(v.trimmed()))
+                values << *figure;
+        const sheets::Worksheet& sheet = book->activeSheet();
+        int captionRow = 0, column = 0;
+        sheet.forEachCell([&](int row, int c, const sheets::Cell& cell) {
+            if (!captionRow && cell.value.typeId() == QMetaType::QString
+                && cell.value.toString().simplified() == money.caption.simplified()) {
+                const auto merge = sheet.mergeAt(row, c);
+                captionRow = merge ? merge->bottom : row;
+                column = c;
+            }
+        });
+        // A column the person left out of the print is not there.
+        if (!captionRow)
+            continue;
+        for (int row = captionRow + 1; row <= sheet.lastRow(); ++row) {
+            const sheets::Cell* cell = sheet.cell(row, column);
+            if (!cell || cell->blank())
+                continue;
+            const QString where = u"%1!R%2C%3 \"%4\""_s.arg(sheet.name()).arg(row).arg(column).arg(money.caption);
+            if (cell->formula || cell->value.typeId() == QMetaType::Double) {
+                if (const QString format = book->style(cell->style).numberFormat; !format.contains(kopecks))
+                    return where + u": "_s + sheet.text(row, column) + u" in the format \""_s
+                        + (format.isEmpty() ? u"General"_s : format) + u'"';
+                continue;
+            }
+            const QString text = cell->value.toString().trimmed();
+            if (text.contains(letter))
+                continue;
+            const auto figure = number(text);
+            const bool listed = figure
+                && std::any_of(values.cbegin(), values.cend(), [&](double v) { return std::abs(v - *figure) < 1e-9; });
+            if (!text.contains(shown) || !listed)
+                return where + u": the text \""_s + text + u"\" is not a figure of the list with its kopecks"_s;
+        }
+    }
+    return {};
+}
+
 // The first two words of a page drawn over each other; empty when none are.
 QString Overprinted(const PrintedPage& page)
 {
@@ -1254,8 +1671,9 @@ QString CodesMissing(const PrintedPage& page, const QString& okpo, const QString
     return {};
 }
 
-// Which forms a day prints: every one (the first day), those of each day, those of a period (a month).
-enum class Printing { All, Daily, Monthly };
+// Which forms a day prints: every one (the first day), those of each day, those of a period (a month),
+// those of a day's lots (the priced day), the lists and statements of a big store, the menu for parents.
+enum class Printing { All, Daily, Monthly, Priced, Store, ParentsMenu };
 
 // Prints the forms `which` of the day, then checks each page of each. The pages of each form printed, by its entry and
 // name; nullopt when LibreOffice is not installed.
@@ -1269,7 +1687,9 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
     const QList<PaperForm> forms = Forms();
     std::vector<Printed> printed;
     for (const PaperForm& form : forms) {
-        if ((which == Printing::Daily && !form.daily) || (which == Printing::Monthly && !form.monthly))
+        if ((which == Printing::Daily && !form.daily) || (which == Printing::Monthly && !form.monthly)
+            || (which == Printing::Priced && !form.daily && !form.lots) || (which == Printing::Store && !form.store)
+            || (which == Printing::ParentsMenu && std::string_view(form.entry) != "PrintDayMenuForParents"))
             continue;
         const QString path = form.print(day);
         EXPECT_FALSE(path.isEmpty()) << form.entry << " " << form.name.toStdString() << " printed nothing: "
@@ -1290,6 +1710,7 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
     // A tail of the arithmetic: a figure ending in 999, or a whole number and 001, past the third decimal.
     // The store keeps its quantities to the gram: a balance of 19.001 kg (20.101 less 1.1) is 19 kg and a
     // gram, as real as the balances it comes from, and so is 18.999.
+    const QList<RoleSigner> signers = RoleSigners(*day.db);
     static const QRegularExpression tail(u"(?<![\\d.,])(\\d+[.,]\\d+999|[1-9]\\d*[.,]\\d+001)(?![\\d.,])"_s);
     for (size_t i = 0; i < printed.size(); ++i) {
         const PaperForm& form = *printed[i].form;
@@ -1316,7 +1737,16 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
                 fail(Rule::CellsWhole, part);
             if (const QString money = MoneyWithoutKopecks(printed[i].path); !money.isEmpty())
                 fail(Rule::Kopecks, money);
+            if (const auto listed = day.money.find(printed[i].path); listed != day.money.end())
+                if (const QString money = MoneyOfFields(printed[i].path, listed->second); !money.isEmpty())
+                    fail(Rule::Kopecks, money);
+            if (const QString broken = UprightBroken(texts, paper.words); !broken.isEmpty())
+                fail(Rule::UprightWhole, broken);
         }
+        // A form of a table: each of its pages holds rows of the table, the first page too.
+        const bool tabled = !wordDocument
+            && std::any_of(paper.words.cbegin(), paper.words.cend(),
+                [](const PrintedPage& page) { return TableBand(page).has_value(); });
         if (const QString struck = StruckThrough(paper.words); !struck.isEmpty())
             fail(Rule::NotStruck, struck);
         if (HasCodesBox(form) && !paper.words.isEmpty()) {
@@ -1357,6 +1787,11 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
                         + u'"');
             if (!SignaturesWhole(page))
                 fail(Rule::SignaturesWhole, where + flat.right(200));
+            if (const QString unnamed = UnnamedSigner(page, signers); !unnamed.isEmpty())
+                fail(Rule::Signed, where + unnamed);
+            if (tabled && p < paper.words.size())
+                if (const auto [rows, what] = OwnTableRows(paper.words, p); rows <= 1)
+                    fail(Rule::NotAlone, where + what);
             if (p > 0) {
                 const QStringList own = OwnLines(page, formPages.at(p - 1));
                 qsizetype rows = 0;
@@ -1419,23 +1854,44 @@ TEST(PaperFormsTest, EveryFormOfAPricedDay)
     EXPECT_NE(day.first(u"SELECT e.status FROM expence_docum e JOIN menutr r ON r.id_ex = e.id WHERE r.IDM = ?"_s,
                   { day.request.menuReqId }),
         0);
-    EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::Daily)) << NoOffice;
+    // The expense takes most products from all three of their lots.
+    const qint64 issued = day.first(u"SELECT count(DISTINCT s.id_product) FROM expense x JOIN storage s "
+                                    u"ON s.id = x.id_storage JOIN menutr r ON r.id_ex = x.id_expence_docum "
+                                    u"WHERE r.IDM = ?"_s,
+        { day.request.menuReqId });
+    const qint64 fromThree = day.first(u"SELECT count(*) FROM (SELECT s.id_product FROM expense x JOIN storage s "
+                                       u"ON s.id = x.id_storage JOIN menutr r ON r.id_ex = x.id_expence_docum "
+                                       u"WHERE r.IDM = ? GROUP BY s.id_product HAVING count(DISTINCT s.id) = 3)"_s,
+        { day.request.menuReqId });
+    EXPECT_GT(fromThree * 2, issued) << fromThree << " of " << issued;
+    EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::Priced)) << NoOffice;
 }
 
-// A month of days: the two diets on every day of December, each day on the plan's day of its turn, priced at the lots
-// the month's first day brings in, each day's expense executed; the statements, reports and journals printed over the
-// month.
-TEST(PaperFormsTest, EveryFormOfAMonth)
+// A store of a kitchen that buys by a supplier's price list: every list and statement of its products.
+TEST(PaperFormsTest, EveryFormOfABigStore)
 {
     PaperDay day;
-    ASSERT_TRUE(TwoDietDay(day));
+    ASSERT_TRUE(BigStore(day));
+    EXPECT_EQ(day.first(u"SELECT count(DISTINCT id_product) FROM storage WHERE IDSS = ?"_s, { day.store }), 406);
+    EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::Store)) << NoOffice;
+}
+
+// A month of days: three diets on every day of December, each day on the plan's day of its turn, priced at the lots
+// received every second day, each day's expense executed (31 expenses); the statements, reports and journals printed
+// over the month.
+TEST(PaperFormsTest, EveryFormOfAMonth)
+{
+    const QList<std::pair<QString, int>> diets { { u"Взрослые ОВД"_s, 40 }, { u"Взрослые ЩД"_s, 20 },
+        { u"Взрослые ВБД"_s, 15 } };
+    PaperDay day;
+    ASSERT_TRUE(MakeDay(day, diets));
     std::map<QDate, MenuReqPrintRequest> days { { day.date, day.request } };
     for (QDate date = day.from; date.month() == day.from.month(); date = date.addDays(1)) {
         if (date == day.date)
             continue;
         // The plan's days in turn: a month of several menus, as a kitchen serves it.
         const int planned = (date.day() - 1) % 7 + 1;
-        auto choices = PlannedChoices(day.env, { { u"Взрослые ОВД"_s, 40 }, { u"Взрослые ЩД"_s, 20 } }, { planned });
+        auto choices = PlannedChoices(day.env, diets, { planned });
         if (choices.empty())
             choices = ::TwoDietDay();
         const auto made = MakeStandardDay(day.env, choices, date);
@@ -1444,14 +1900,17 @@ TEST(PaperFormsTest, EveryFormOfAMonth)
     }
     ASSERT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
     NameSigners(*day.db);
-    // The products of every three days received on the first of them, to be sold within a few days (the
+    // The products of every two days received on the first of them, to be sold within a few days (the
     // journal of perishables lists them).
-    for (QDate first = day.from; first.month() == day.from.month(); first = first.addDays(3)) {
+    for (QDate first = day.from; first.month() == day.from.month(); first = first.addDays(2)) {
         QList<qint64> menuReqs;
         for (const auto& [date, made] : days)
-            if (date >= first && date < first.addDays(3))
+            if (date >= first && date < first.addDays(2))
                 menuReqs << made.menuReqId;
-        ASSERT_TRUE(Receive(day, first, menuReqs, 1.05, 3, 0)) << first.toString(Qt::ISODate).toStdString();
+        QList<Need> needs = NeedsOf(day, menuReqs);
+        for (Need& need : needs)
+            need.quantity = std::ceil(need.quantity * 1.05) + 1;
+        ASSERT_TRUE(ReceiveNeeds(day, first, needs, 3, 0)) << first.toString(Qt::ISODate).toStdString();
     }
     for (const auto& [date, made] : days)
         ASSERT_TRUE(IssueDay(day, made.dayMenuId, made.menuReqId)) << date.toString(Qt::ISODate).toStdString();
@@ -1471,13 +1930,12 @@ TEST(PaperFormsTest, EveryFormOfAMonth)
             periods << from.toString(u"dd.MM"_s) + u"-"_s + to.toString(u"dd.MM"_s);
             ASSERT_FALSE(journals.last().isEmpty()) << periods.last().toStdString();
         }
-    const auto printed = LibreOfficePrintedForms(journals);
-    ASSERT_TRUE(printed) << NoOffice;
-    ASSERT_EQ(printed->size(), journals.size());
-    for (qsizetype i = 0; i < printed->size(); ++i)
-        EXPECT_GE(printed->at(i).scale, sheets::ReadableScale)
-            << "the journal of perishables " << periods.at(i).toStdString() << " (" << printed->at(i).pages.size()
-            << " pages)";
+    // Only their scale is read: each measured against its own body font, as the forms above are.
+    const auto scales = LibreOfficePrintScales(journals, OwnBodyFont);
+    ASSERT_TRUE(scales) << NoOffice;
+    ASSERT_EQ(scales->size(), journals.size());
+    for (qsizetype i = 0; i < scales->size(); ++i)
+        EXPECT_GE(scales->at(i), sheets::ReadableScale) << "the journal of perishables " << periods.at(i).toStdString();
 }
 
 TEST(PaperFormsTest, EveryFormOfTheBigDay)
@@ -1485,6 +1943,10 @@ TEST(PaperFormsTest, EveryFormOfTheBigDay)
     PaperDay day;
     ASSERT_TRUE(BigDay(day));
     EXPECT_GE(day.dishes().size(), 40);
+    EXPECT_EQ(day.first(u"SELECT count(DISTINCT id_type_eating) FROM menutr_point WHERE IDM = ?"_s,
+                  { day.request.menuReqId }),
+        7);
+    NameSigners(*day.db);
     const auto pages = ExpectEveryFormOnPaper(day, Printing::Daily);
     ASSERT_TRUE(pages) << NoOffice;
     // At full size the cook's form took 168 pages of this day. At a readable scale of 0.8 or less a page
@@ -1492,6 +1954,27 @@ TEST(PaperFormsTest, EveryFormOfTheBigDay)
     const auto cook = pages->find({ "PrintMenuReqForCook", u"Меню-требование"_s });
     ASSERT_NE(cook, pages->end());
     EXPECT_LE(cook->second, 168 * 0.8 * 0.8);
+}
+
+// A priced day of seven types: 10 eaters of every type of eaters planned by meals, on the dishes of the plan's
+// first three days, its products received the day before at prices of their own and its expense executed, so
+// that the menu for parents prices every dish: a table a type, each nearly a page, the first too tall for the
+// room under the title.
+TEST(PaperFormsTest, ThePricedParentsMenuOfSevenTypes)
+{
+    PaperDay day;
+    day.db = &OpenStandardDatabase(day.env, u"types.db"_s);
+    const QList<std::pair<QString, int>> types = EveryTypeByMeals(day.env, 10);
+    ASSERT_EQ(types.size(), 7);
+    ASSERT_TRUE(MakeDay(day, types, { 1, 2, 3 }));
+    EXPECT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
+    NameSigners(*day.db);
+    QList<Need> needs = NeedsOf(day, { day.request.menuReqId });
+    for (Need& need : needs)
+        need.quantity = std::ceil(need.quantity * 1.2) + 1;
+    ASSERT_TRUE(ReceiveNeeds(day, day.date.addDays(-1), needs, 5, 0));
+    ASSERT_TRUE(IssueDay(day, day.request.dayMenuId, day.request.menuReqId));
+    EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::ParentsMenu)) << NoOffice;
 }
 
 // The text of every file of `root` whose name ends in `suffix`, by its path.
