@@ -10,6 +10,7 @@
 #include "sheets/Worksheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -94,6 +95,21 @@ QString PrintPlainStatement(Session& session, const PlainStatement& statement)
             const double before = fitted[static_cast<size_t>(c - 1)];
             sheet.setColumnWidth(c, before + (sheet.columnWidth(c) - before) * kept);
         }
+        // A word its column still cannot hold prints smaller within its cell, whole: a name broken inside a
+        // word cannot be read.
+        const double defaultSize = sheet.workbook().defaultFontSize();
+        for (int row = headsEnd + 1; row <= last; ++row)
+            for (int c = 1; c <= width; ++c) {
+                const QString text = sheet.text(row, c);
+                qsizetype longestWord = 0;
+                for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+                    longestWord = std::max(longestWord, word.size());
+                const double size = sheet.format(row, c).fontSize > 0 ? sheet.format(row, c).fontSize : defaultSize;
+                const double needed = longestWord * size / defaultSize + 1;
+                if (longestWord > 0 && needed > sheet.columnWidth(c))
+                    sheet.setFontSize(sheets::Range::cell(row, c),
+                        std::max(6.0, std::floor(size * (sheet.columnWidth(c) - 1) / (needed - 1) * 2) / 2));
+            }
     }
     int end = last;
     if (!statement.footnote.isEmpty()) {

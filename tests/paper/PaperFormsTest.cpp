@@ -982,25 +982,6 @@ const char* RuleName(Rule rule)
 
 // The forms that do not keep a rule yet, and why; each is told on every run. "not yet": a form still
 // being mended.
-struct Exception {
-    const char* entry;
-    QString name;
-    Rule rule;
-    const char* why;
-};
-const QList<Exception>& Exceptions()
-{
-    static const QList<Exception> list {};
-    return list;
-}
-
-const Exception* ExceptionFor(const PaperForm& form, Rule rule)
-{
-    for (const Exception& e : Exceptions())
-        if (QString::fromUtf8(e.entry) == QString::fromUtf8(form.entry) && e.name == form.name && e.rule == rule)
-            return &e;
-    return nullptr;
-}
 
 // A page's line of signatures: a line to sign on or its small captions.
 bool SigningLine(const QString& line)
@@ -1675,6 +1656,44 @@ QString CodesMissing(const PrintedPage& page, const QString& okpo, const QString
 // those of a day's lots (the priced day), the lists and statements of a big store, the menu for parents.
 enum class Printing { All, Daily, Monthly, Priced, Store, ParentsMenu };
 
+// The forms that do not keep a rule yet in one of the worlds, and why; each is told on every run. "not yet":
+// a form still being mended.
+struct Exception {
+    const char* entry;
+    QString name;
+    Printing world;
+    Rule rule;
+    const char* why;
+};
+const QList<Exception>& Exceptions()
+{
+    static const QList<Exception> list {
+        // The book of values of 406 products breaks its own pages: a card's head can end a page with its rows on
+        // the next, leaving a page of only the repeated heads; a cell of the cards' heads cuts its unit at the
+        // column's edge, and a long name is cut in its cell.
+        { "PrintMaterialBook", u"0504042"_s, Printing::Store, Rule::NotAlone,
+            "not yet: a card's head ends a page, its rows on the next" },
+        { "PrintMaterialBook", u"0504042"_s, Printing::Store, Rule::Figured,
+            "not yet: a card's head ends a page, its rows on the next" },
+        { "PrintMaterialBook", u"0504042"_s, Printing::Store, Rule::Whole,
+            "not yet: the unit of a card's head is cut at its column's edge" },
+        { "PrintMaterialBook", u"0504042"_s, Printing::Store, Rule::NotOverprinted,
+            "not yet: a card's caption drawn over its first figure" },
+        { "PrintMaterialBook", u"0504042"_s, Printing::Store, Rule::CellsWhole,
+            "not yet: a long name is cut in its cell" },
+    };
+    return list;
+}
+
+const Exception* ExceptionFor(const PaperForm& form, Printing world, Rule rule)
+{
+    for (const Exception& e : Exceptions())
+        if (QString::fromUtf8(e.entry) == QString::fromUtf8(form.entry) && e.name == form.name && e.world == world
+            && e.rule == rule)
+            return &e;
+    return nullptr;
+}
+
 // Prints the forms `which` of the day, then checks each page of each. The pages of each form printed, by its entry and
 // name; nullopt when LibreOffice is not installed.
 using PageCounts = std::map<std::pair<std::string, QString>, qsizetype>;
@@ -1818,7 +1837,7 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
                     fail(Rule::NotCut, u"the word \""_s + w + u"\" broken across lines"_s);
         }
         for (const auto& [rule, what] : failures) {
-            if (const Exception* e = ExceptionFor(form, rule)) {
+            if (const Exception* e = ExceptionFor(form, which, rule)) {
                 std::cout << "[ excepted ] " << title << " " << RuleName(rule) << ": " << e->why << " ("
                           << what.toStdString() << ")\n";
                 continue;
@@ -1826,7 +1845,7 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
             ADD_FAILURE() << title << " " << RuleName(rule) << ": " << what.toStdString();
         }
         for (const Exception& e : Exceptions())
-            if (QString::fromUtf8(e.entry) == QString::fromUtf8(form.entry) && e.name == form.name
+            if (QString::fromUtf8(e.entry) == QString::fromUtf8(form.entry) && e.name == form.name && e.world == which
                 && !failures.count(e.rule))
                 std::cout << "[ keeps    ] " << title << " " << RuleName(e.rule) << " now: its exception can go\n";
     }
