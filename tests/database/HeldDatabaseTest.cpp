@@ -186,13 +186,8 @@ TEST_F(HeldDatabase, NoWriterReplacesAnOpenDatabaseByAnyName)
     ASSERT_TRUE(CopyDatabase(env.session(), other));
     SecondCopy::Holder holder(other);
     ASSERT_TRUE(holder.holding());
-    const auto link = [&](const QString& target, const QString& name, bool hard) {
-        const QString made = env.file(name);
-        const QByteArray from = QFile::encodeName(target);
-        const QByteArray to = QFile::encodeName(made);
-        EXPECT_EQ(hard ? ::link(from.constData(), to.constData()) : ::symlink(from.constData(), to.constData()), 0);
-        return made;
-    };
+    const auto link
+        = [&](const QString& target, const QString& name, bool hard) { return env.link(target, name, hard); };
     const QString here = "это открытая база данных программы";
     const QString elsewhere = "этот файл открыт другой копией программы";
     const struct {

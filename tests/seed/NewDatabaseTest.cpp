@@ -299,13 +299,8 @@ TEST_F(NewDatabaseTest, AFileThatExistsIsRefusedByAnyNameAndNothingChanges)
     ASSERT_TRUE(CopyDatabase(env.session(), another));
     SecondCopy::Holder holder(another);
     ASSERT_TRUE(holder.holding());
-    const auto link = [&](const QString& target, const QString& name, bool hard) {
-        const QString made = env.file(name);
-        const QByteArray from = QFile::encodeName(target);
-        const QByteArray to = QFile::encodeName(made);
-        EXPECT_EQ(hard ? ::link(from.constData(), to.constData()) : ::symlink(from.constData(), to.constData()), 0);
-        return made;
-    };
+    const auto link
+        = [&](const QString& target, const QString& name, bool hard) { return env.link(target, name, hard); };
     const QString folderLink = link(env.folder(), QStringLiteral("ссылка"), false);
     const QString here = QStringLiteral("это открытая база данных программы");
     const struct {

@@ -6,7 +6,9 @@
 #include "sql/Database.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TestEnvironment::TestEnvironment()
 {
@@ -25,6 +27,15 @@ TestEnvironment::~TestEnvironment()
 QString TestEnvironment::file(const QString& name) const
 {
     return QDir(m_dir.path()).filePath(name);
+}
+
+QString TestEnvironment::link(const QString& target, const QString& name, bool hard) const
+{
+    const QString made = file(name);
+    const QByteArray from = QFile::encodeName(target);
+    const QByteArray to = QFile::encodeName(made);
+    EXPECT_EQ(hard ? ::link(from.constData(), to.constData()) : ::symlink(from.constData(), to.constData()), 0);
+    return made;
 }
 
 Database& TestEnvironment::openEmptyDatabase(const QString& name)

@@ -19,6 +19,8 @@ public:
 
     QString folder() const { return m_dir.path(); }
     QString file(const QString& name) const;
+    // A hard or symbolic link to `target`, named `name` in the program folder; its path.
+    QString link(const QString& target, const QString& name, bool hard) const;
 
     Settings& settings() { return *m_settings; }
     ScriptedPrompt& prompt() { return m_prompt; }
