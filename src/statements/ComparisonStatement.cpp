@@ -7,7 +7,6 @@
 #include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
-#include "sheets/ExcelBorders.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -142,19 +141,7 @@ QString PrintComparisonStatement(Session& session, const QString& storeName, con
     for (const int column : { 6, 8, 10, 12 })
         sheet.setNumberFormat({ top, column, row, column }, MoneyFormat);
     sheet.setNumberFormat({ top, 4, row, 4 }, PriceFormat);
-    sheets::ExcelBorders(sheet, { top - 2, 1, row, Width });
-    // The captions print again at the top of every page the table runs on to.
-    sheet.pageSetup().titleFirstRow = top - 2;
-    sheet.pageSetup().titleLastRow = top - 1;
-    InventorySheet::finish(sheet, *db, row + 2, Width);
-    // The total and the signatures go over with the last products rather than alone.
-    PlainForm::FormPages pages;
-    pages.headFirst = top - 2;
-    pages.headLast = top - 1;
-    pages.last = sheet.lastRow();
-    pages.width = Width;
-    pages.closing = row;
-    PlainForm::breakTable(sheet, pages);
+    InventorySheet::finish(sheet, *db, top, row, Width);
     return PlainForm::save(session, *book,
         u"Сличительная ведомость "_s + storeName + u" на "_s + date.toString(u"dd.MM.yyyy"_s), ReportKind::StockReport);
 }

@@ -44,17 +44,29 @@ int head(sheets::Worksheet& sheet, Database& db, const QString& title, const QSt
     return row + 2;
 }
 
-void finish(sheets::Worksheet& sheet, Database& db, int row, int width)
+void finish(sheets::Worksheet& sheet, Database& db, int top, int totalRow, int width)
 {
+    sheets::ExcelBorders(sheet, { top - 2, 1, totalRow, width });
+    // The captions print again at the top of every page the table runs on to.
+    sheet.pageSetup().titleFirstRow = top - 2;
+    sheet.pageSetup().titleLastRow = top - 1;
     sheet.setColumnWidth(1, 6);
     sheet.setColumnWidth(2, 34);
     sheet.setColumnWidth(3, 8);
     for (int c = 4; c <= width; ++c)
         sheet.setColumnWidth(c, 11);
     const auto signers = ReadSignerNames(&db);
-    PlainForm::signatures(sheet, row, width,
+    PlainForm::signatures(sheet, totalRow + 2, width,
         { { u"Председатель комиссии"_s, QString() }, { u"Члены комиссии"_s, QString() }, { QString(), QString() },
             { u"Материально ответственное лицо"_s, signers ? signers->responsible : QString() } });
+    // The total and the signatures go over with the last products rather than alone.
+    PlainForm::FormPages pages;
+    pages.headFirst = top - 2;
+    pages.headLast = top - 1;
+    pages.last = sheet.lastRow();
+    pages.width = width;
+    pages.closing = totalRow;
+    PlainForm::breakTable(sheet, pages);
 }
 
 } // namespace InventorySheet
@@ -106,19 +118,7 @@ QString PrintInventoryList(Session& session, qint64 store, const QString& storeN
     sheet.setValue(row, 6, total.value());
     sheet.setNumberFormat({ top, 4, row, 4 }, PriceFormat);
     sheet.setNumberFormat({ top, 6, row, 6 }, MoneyFormat);
-    sheets::ExcelBorders(sheet, { top - 2, 1, row, Width });
-    // The captions print again at the top of every page the table runs on to.
-    sheet.pageSetup().titleFirstRow = top - 2;
-    sheet.pageSetup().titleLastRow = top - 1;
-    InventorySheet::finish(sheet, *db, row + 2, Width);
-    // The total and the commission go over with the last products rather than alone.
-    PlainForm::FormPages pages;
-    pages.headFirst = top - 2;
-    pages.headLast = top - 1;
-    pages.last = sheet.lastRow();
-    pages.width = Width;
-    pages.closing = row;
-    PlainForm::breakTable(sheet, pages);
+    InventorySheet::finish(sheet, *db, top, row, Width);
     return PlainForm::save(session, *book,
         u"Инвентаризационная ведомость "_s + storeName + u" на "_s + date.toString(u"dd.MM.yyyy"_s),
         ReportKind::StockReport);

@@ -25,7 +25,9 @@ namespace InventorySheet {
 // The row of the first line.
 int head(sheets::Worksheet& sheet, Database& db, const QString& title, const QString& storeName, const QDate& date,
     const QStringList& groups);
-// The column widths and the signatures of the commission and of the responsible person below `row`.
-void finish(sheets::Worksheet& sheet, Database& db, int row, int width);
+// The table's borders from its captions (two rows above `top`) to its total row, the captions repeated
+// on every page, the column widths, and the signatures of the commission and of the responsible person
+// below the total, kept on a page with the last products.
+void finish(sheets::Worksheet& sheet, Database& db, int top, int totalRow, int width);
 
 } // namespace InventorySheet
