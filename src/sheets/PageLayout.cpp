@@ -386,6 +386,9 @@ void WrapCutTexts(Worksheet& sheet, int first, int last)
         last = sheet.lastRow();
     struct At {
         int row, column;
+        // The last column it may take: its own, or the last of the empty ones it runs on over to the right
+        // before it meets what stops it.
+        int last;
     };
     std::vector<At> cut;
     sheet.forEachCell([&](int row, int column, const Cell& cell) {
@@ -395,23 +398,46 @@ void WrapCutTexts(Worksheet& sheet, int first, int last)
         // A text of one word (a line to sign on, a code) cannot break between words: it is left as it is.
         if (format.wrap || format.orientation != 0 || !cell.value.toString().trimmed().contains(u' '))
             return;
-        if (sheet.shownWidth(row, column) <= sheet.columnWidth(column) || sheet.mergeAt(row, column))
+        const double shown = sheet.shownWidth(row, column);
+        if (shown <= sheet.columnWidth(column) || sheet.mergeAt(row, column))
             return;
-        // Whether the text, running on to the side of `step`, meets a frame or a cell that holds something.
-        const auto stopped = [&](int step) {
-            const int next = column + step;
-            if (next < 1 || next > MaxColumns || sheet.edge(row, column, step > 0 ? Side::Right : Side::Left).present())
+        // Whether the text, running on from `from` to the side of `step`, meets a frame or a cell that holds
+        // something.
+        const auto stopped = [&](int from, int step) {
+            const int next = from + step;
+            if (next < 1 || next > MaxColumns || sheet.edge(row, from, step > 0 ? Side::Right : Side::Left).present())
                 return true;
             return !Blank(sheet, row, next);
         };
-        const bool toRight = format.horizontal != HAlign::Right;
-        const bool toLeft = format.horizontal == HAlign::Right || format.horizontal == HAlign::Center;
-        if ((toRight && stopped(1)) || (toLeft && stopped(-1)))
-            cut.push_back({ row, column });
+        // A text running to one side: the last column it runs on over before it is stopped, or none when it
+        // ends over empty cells. A text is cut as much by a cell a few columns on as by the one beside it.
+        const auto runsInto = [&](int step) -> std::optional<int> {
+            double room = sheet.columnWidth(column);
+            for (int c = column; room < shown; c += step) {
+                if (stopped(c, step))
+                    return c;
+                room += sheet.columnWidth(c + step);
+            }
+            return std::nullopt;
+        };
+        if (format.horizontal == HAlign::Center) {
+            if (stopped(column, 1) || stopped(column, -1))
+                cut.push_back({ row, column, column });
+        } else if (format.horizontal == HAlign::Right) {
+            if (runsInto(-1))
+                cut.push_back({ row, column, column });
+        } else if (const auto end = runsInto(1)) {
+            cut.push_back({ row, column, *end });
+        }
     });
     for (const At& at : cut) {
+        // It wraps over the empty cells it ran on over, merged with its own (a name beside a number further
+        // on keeps the width it had), or within its own cell.
+        const Range area { at.row, at.column, at.row, at.last };
+        if (!area.single())
+            static_cast<void>(sheet.merge(area)); // within the sheet: the columns were walked on it
         sheet.setWrap(Range::cell(at.row, at.column), true);
-        RaiseToHold(sheet, Range::cell(at.row, at.column), true);
+        RaiseToHold(sheet, area, true);
     }
 }
 

@@ -97,10 +97,12 @@ void FitRowsToTexts(Worksheet& sheet, int first = 1, int last = 0);
 
 // Wraps every text of a cell of its own in rows `first` to `last` (0: the sheet's last) that is wider than
 // its column and so would print cut or drawn over its neighbour: the cell beside it on the side it runs to
-// holds something, or the cell is framed on that side (a name in a table). It then reads whole on the lines
-// it needs, its row raised to hold them. A text running on over empty cells outside a frame (a note, a
-// heading) is left as it is, as is a text of one word, which cannot break between words; turned texts are
-// left alone.
+// holds something, or the cell is framed on that side (a name in a table), or the text, running on over
+// empty cells, meets such a cell or frame before it ends (a name beside a number a few columns on). It then
+// reads whole on the lines it needs, its row raised to hold them: within its own cell, or, running to the
+// right over empty cells, merged with them and wrapped over their width. A text that ends over empty cells
+// outside a frame (a note, a heading) is left as it is, as is a text of one word, which cannot break between
+// words; turned texts are left alone.
 void WrapCutTexts(Worksheet& sheet, int first = 1, int last = 0);
 
 // The room a turned (upright) text needs to read whole, wrapped between words only: the height of the row

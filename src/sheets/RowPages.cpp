@@ -21,8 +21,14 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
         WrapCutTexts(sheet, page.titleFirstRow, page.titleLastRow);
         FitRowsToTexts(sheet, page.titleFirstRow, page.titleLastRow);
     }
-    WrapCutTexts(sheet, rows.first, rows.last);
-    FitRowsToTexts(sheet, rows.first, rows.last);
+    // The rows above `first` on its page: from the sheet's last break above it. They fill the first page,
+    // as tall as they print too.
+    int pageTop = 1;
+    for (const int b : page.rowBreaks)
+        if (b < rows.first)
+            pageTop = std::max(pageTop, b + 1);
+    WrapCutTexts(sheet, pageTop, rows.last);
+    FitRowsToTexts(sheet, pageTop, rows.last);
     const auto height = [&](int from, int to) {
         double sum = 0;
         for (int r = from; r <= to; ++r)
@@ -65,14 +71,12 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
     // before it and on the first page.
     std::vector<int> parts;
     std::vector<int> partsBefore;
+    // Where the rows laid out together begin (a row with the rows it keeps to), on the page before.
+    std::vector<int> groups;
+    std::vector<int> groupsBefore;
     std::vector<int> firstParts;
     // The last row of the parts of the first page.
     int firstEnd = 0;
-    // The rows above `first` on its page: from the sheet's last break above it.
-    int pageTop = 1;
-    for (const int b : page.rowBreaks)
-        if (b < rows.first)
-            pageTop = std::max(pageTop, b + 1);
     const double above = height(pageTop, rows.first - 1);
     // Rows above of a few lines (the form's title) never make a page of their own: what they head begins
     // under them, a block too long for the room left running on to the next page.
@@ -81,6 +85,8 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
         starts.clear();
         parts.clear();
         partsBefore.clear();
+        groups.clear();
+        groupsBefore.clear();
         firstParts.clear();
         firstEnd = 0;
         double used = above;
@@ -97,6 +103,8 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             fresh = true;
             partsBefore = std::move(parts);
             parts.clear();
+            groupsBefore = std::move(groups);
+            groups.clear();
         };
         if (headAlone)
             breakBefore(rows.first);
@@ -123,6 +131,7 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
                 breakBefore(r);
             if (r > partEnd || parts.empty())
                 parts.push_back(r);
+            groups.push_back(r);
             partEnd = std::max({ partEnd, end, block });
             used += need;
             fresh = false;
@@ -151,8 +160,20 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             partsBefore.pop_back();
             return true;
         };
-        if (parts.size() == 1)
-            static_cast<void>(takeOne()); // the last page may keep its one part where none can go over
+        // Where no whole part can go over (the page before holds one block, or one running on from the pages
+        // before), its last rows laid out together do, the block's rows carried over them: a total with its
+        // last row, not the signatures alone.
+        const auto takeRows = [&] {
+            if (groupsBefore.size() <= 2)
+                return false;
+            const int moved = groupsBefore.back();
+            if (top(moved) + height(moved, rows.last) > rows.room)
+                return false;
+            starts.back() = moved;
+            return true;
+        };
+        if (parts.size() == 1 && !takeOne())
+            static_cast<void>(takeRows()); // the last page may keep its one part where nothing can go over
         // Parts go over for a figure only where enough of them do.
         const int start = starts.back();
         bool taking = true;

@@ -47,7 +47,9 @@ struct RowPages {
 
 // Breaks the sheet's rows `rows.first` to `rows.last` into pages as `rows` says, inserting the carried rows
 // at the top of each page they begin. The last page never holds one part alone (a single row, or the block
-// of signatures or totals that ends the form: give it as a block): the part above goes over with it; nor,
+// of signatures or totals that ends the form: give it as a block): the part above goes over with it, or, where
+// the page above holds only one block (or the end of one running on), that block's last rows kept together,
+// its carried rows over them; nor,
 // with `figured`, rows without a figure on some page across. The last step of a layout: the rows below a
 // page's top shift down.
 void BreakRowsDown(Worksheet& sheet, const RowPages& rows);

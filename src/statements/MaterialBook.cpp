@@ -3,6 +3,7 @@
 #include "printing/PlainForm.h"
 #include "runstate/Session.h"
 #include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -30,123 +31,50 @@ struct Card {
 // (LibreOffice and Excel differ), and the pages would not break where they were laid out.
 constexpr double LineHeight = 12.75;
 
-// Pages the cards: a card that fits a page is kept whole, starting a new page when it does not fit the
-// room left; a card longer than a page runs on over pages, each continuing with its head and captions
-// again. Every page ends at a break set here, never where the printing program would end it on its own:
-// the room of a page is reckoned at the largest scale the fit to the page's width prints at (Excel's;
-// LibreOffice measures the columns wider and prints smaller, its pages holding more than reckoned).
-void PageCards(sheets::Worksheet& sheet, std::vector<Card> cards, int width)
+// Pages the cards by the rows' shared rules: a card that fits a page is kept whole, starting a new page when
+// it does not fit the room left; a card longer than a page runs on over pages, each continuing with its head
+// and captions again. Its head, captions and opening go over with its first movement, its last movement with
+// its total and note, and the blank row above a card with it: no page ends with a card's head nor begins
+// with its total. The signature goes over with the last card.
+void PageCards(sheets::Worksheet& sheet, const std::vector<Card>& cards, int width)
 {
-    sheets::PageSetup& page = sheet.pageSetup();
-    double points = 0;
-    for (int c = 1; c <= width; ++c)
-        points += sheets::ColumnPoints(sheet.columnWidth(c));
-    // A little room is left for the printing programs' rounding of the heights.
-    const double height = 0.99 * sheets::PrintableAreaOf(page).height / sheets::PrintScale(page, points);
-    if (cards.empty() || height <= 0)
+    if (cards.empty())
         return;
-    double used = 0;
-    int inserted = 0;
-    int next = 1; // the first row not yet counted
-    // The rows from `next` up to `end` outside the cards (the heading, the blank rows between the cards,
-    // the signature): a row that does not fit the page opens the next one.
-    const auto runTo = [&](int end) {
-        for (; next < end; ++next) {
-            const double h = sheet.rowHeight(next);
-            if (used > 0 && used + h > height) {
-                page.rowBreaks.push_back(next - 1);
-                used = 0;
-            }
-            used += h;
-        }
+    // The card a row belongs to, the blank row above it included; none after the last card.
+    const auto cardOf = [&](int row) -> const Card* {
+        const auto it
+            = std::lower_bound(cards.begin(), cards.end(), row, [](const Card& card, int r) { return card.last < r; });
+        return it == cards.end() ? nullptr : &*it;
     };
-    // Ends the page before row `r` inside `card`: the next one starts with the card's head and captions again.
-    const auto breakInside = [&](Card& card, int r, int captions, int headRows, double head) {
-        if (!sheet.insertRows(r, headRows) || !sheet.copyTo({ card.head, 1, captions, width }, sheet, r, 1))
-            return false;
-        for (int k = 0; k < headRows; ++k)
-            sheet.setRowHeight(r + k, sheet.rowHeight(card.head + k));
-        page.rowBreaks.push_back(r - 1);
-        inserted += headRows;
-        card.last += headRows;
-        if (card.note > 0)
-            card.note += headRows;
-        used = head;
-        return true;
+    const int closing = cards.back().last + 1;
+    sheets::RowPages rows;
+    rows.first = cards.front().head;
+    rows.last = sheet.lastRow();
+    rows.width = width;
+    rows.lineHeight = LineHeight;
+    rows.keepsWithNext = [&](int row) {
+        const Card* card = cardOf(row);
+        if (!card)
+            return row < rows.last;
+        const int total = card->note > 0 ? card->note - 1 : card->last;
+        return row <= card->captions + 1 || (row >= total - 1 && row < card->last);
     };
-    // The last card as it was laid out: where it stands, and whether it began the page it ends on.
-    Card lastCard;
-    int lastCaptions = 0;
-    bool lastWhole = false;
-    for (Card card : cards) {
-        card.head += inserted;
-        card.last += inserted;
-        if (card.note > 0)
-            card.note += inserted;
-        runTo(card.head);
-        const int captions = card.captions + inserted;
-        const int headRows = captions - card.head + 1;
-        double head = 0;
-        for (int r = card.head; r <= captions; ++r)
-            head += sheet.rowHeight(r);
-        double whole = 0;
-        for (int r = card.head; r <= card.last; ++r)
-            whole += sheet.rowHeight(r);
-        // A card longer than a page begins where its head, opening and first line still fit.
-        const double start = head + sheet.rowHeight(captions + 1) + sheet.rowHeight(captions + 2);
-        if (used > 0 && used + (whole <= height ? whole : start) > height) {
-            page.rowBreaks.push_back(card.head - 1);
-            used = 0;
-        }
-        lastWhole = true;
-        for (int r = card.head; r <= card.last; ++r) {
-            const double h = sheet.rowHeight(r);
-            if (used + h > height && r > captions + 1) {
-                // A page never holds the total or the note alone: the last movement goes over with them.
-                const int total = card.note > 0 ? card.note - 1 : card.last;
-                if (r >= total && total - 1 > captions + 1)
-                    r = total - 1;
-                if (!breakInside(card, r, captions, headRows, head))
-                    return;
-                lastWhole = false;
-                r += headRows;
-            }
-            used += sheet.rowHeight(r);
-        }
-        lastCard = card;
-        lastCaptions = captions;
-        next = card.last + 1;
-    }
-    // The rows after the cards (the signature) never stand alone on the last page: the last card goes over
-    // with them, whole when it began its page and fits one with them, else its total and last movement.
-    double closing = 0;
-    for (int r = next; r <= sheet.lastRow(); ++r)
-        closing += sheet.rowHeight(r);
-    if (used + closing > height && closing > 0) {
-        const int headRows = lastCaptions - lastCard.head + 1;
-        double head = 0;
-        double whole = 0;
-        for (int r = lastCard.head; r <= lastCard.last; ++r) {
-            whole += sheet.rowHeight(r);
-            if (r <= lastCaptions)
-                head += sheet.rowHeight(r);
-        }
-        const int total = lastCard.note > 0 ? lastCard.note - 1 : lastCard.last;
-        const bool pageTop
-            = std::find(page.rowBreaks.begin(), page.rowBreaks.end(), lastCard.head - 1) != page.rowBreaks.end();
-        if (lastWhole && !pageTop && lastCard.head > 1 && whole + closing <= height) {
-            page.rowBreaks.push_back(lastCard.head - 1);
-            used = whole;
-        } else if (total - 1 > lastCaptions + 1) {
-            double moved = 0;
-            for (int r = total - 1; r <= lastCard.last; ++r)
-                moved += sheet.rowHeight(r);
-            if (breakInside(lastCard, total - 1, lastCaptions, headRows, head))
-                used += moved;
-            next = lastCard.last + 1;
-        }
-    }
-    runTo(sheet.lastRow() + 1);
+    rows.blockEnd = [&](int row) {
+        if (row >= closing)
+            return rows.last;
+        const Card* card = cardOf(row);
+        return card && row <= card->head ? card->last : row;
+    };
+    rows.carried = [&](int row) {
+        const Card* card = cardOf(row);
+        sheets::CarriedRows carried;
+        if (card && row > card->captions)
+            for (int r = card->head; r <= card->captions; ++r)
+                carried.rows << r;
+        return carried;
+    };
+    rows.room = sheets::PageRoom(sheet, width);
+    sheets::BreakRowsDown(sheet, rows);
 }
 
 } // namespace
@@ -228,7 +156,7 @@ QString PrintMaterialBook(Session& session, const StoreProductRequest& request)
     // signature signed.
     frame.wrapNow();
     frame.sign(row, Width, { PlainForm::Signer::Responsible });
-    PageCards(sheet, std::move(cards), Width);
+    PageCards(sheet, cards, Width);
     return frame.save(u"Книга учета материальных ценностей "_s
         + StockStatementsForm::storeWord(data->catalogue, request.scope.store));
 }

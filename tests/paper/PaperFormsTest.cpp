@@ -1667,21 +1667,7 @@ struct Exception {
 };
 const QList<Exception>& Exceptions()
 {
-    static const QList<Exception> list {
-        // The book of values of 406 products breaks its own pages: a card's head can end a page with its rows on
-        // the next, leaving a page of only the repeated heads; a cell of the cards' heads cuts its unit at the
-        // column's edge, and a long name is cut in its cell.
-        { "PrintMaterialBook", u"0504042"_s, Printing::Store, Rule::NotAlone,
-            "not yet: a card's head ends a page, its rows on the next" },
-        { "PrintMaterialBook", u"0504042"_s, Printing::Store, Rule::Figured,
-            "not yet: a card's head ends a page, its rows on the next" },
-        { "PrintMaterialBook", u"0504042"_s, Printing::Store, Rule::Whole,
-            "not yet: the unit of a card's head is cut at its column's edge" },
-        { "PrintMaterialBook", u"0504042"_s, Printing::Store, Rule::NotOverprinted,
-            "not yet: a card's caption drawn over its first figure" },
-        { "PrintMaterialBook", u"0504042"_s, Printing::Store, Rule::CellsWhole,
-            "not yet: a long name is cut in its cell" },
-    };
+    static const QList<Exception> list {};
     return list;
 }
 
@@ -1811,6 +1797,12 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
             if (tabled && p < paper.words.size())
                 if (const auto [rows, what] = OwnTableRows(paper.words, p); rows <= 1)
                     fail(Rule::NotAlone, where + what);
+            // A page never ends with the heads the next page begins with again (a card's head and captions
+            // over none of its rows): they go over with the rows under them.
+            if (tabled && p + 1 < paper.words.size())
+                if (const QList<PrintedLine> lines = LinesOf(paper.words.at(p));
+                    !lines.isEmpty() && RepeatedHeads(paper.words, p + 1).contains(lines.last().text))
+                    fail(Rule::NotAlone, where + u"ends with the heads the next page repeats: "_s + lines.last().text);
             if (p > 0) {
                 const QStringList own = OwnLines(page, formPages.at(p - 1));
                 qsizetype rows = 0;

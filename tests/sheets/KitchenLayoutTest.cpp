@@ -17,19 +17,23 @@ const QString LongName = u"Горох шлифованный колотый 1 с
 
 TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
 {
-    enum class Beside { Unit, Frame, Nothing };
+    enum class Beside { Unit, Frame, Nothing, CodeFurther };
     const struct {
         const char* name;
         QString text;
         Beside beside;
         HAlign align;
-        bool wraps;
+        // The lines it wraps on (0: it does not wrap) and the last column it wraps over.
+        int lines;
+        int last;
     } cases[] {
-        { "a long name beside its unit", LongName, Beside::Unit, HAlign::General, true },
-        { "a long name in its frame, the unit's cell empty", LongName, Beside::Frame, HAlign::General, true },
-        { "a long note over empty cells", LongName, Beside::Nothing, HAlign::General, false },
-        { "a short name", u"Молоко"_s, Beside::Unit, HAlign::General, false },
-        { "a name set right, its left neighbour held", LongName, Beside::Unit, HAlign::Right, true },
+        { "a long name beside its unit", LongName, Beside::Unit, HAlign::General, 3, 2 },
+        { "a long name in its frame, the unit's cell empty", LongName, Beside::Frame, HAlign::General, 3, 2 },
+        { "a long note over empty cells", LongName, Beside::Nothing, HAlign::General, 0, 2 },
+        { "a short name", u"Молоко"_s, Beside::Unit, HAlign::General, 0, 2 },
+        { "a name set right, its left neighbour held", LongName, Beside::Unit, HAlign::Right, 3, 2 },
+        // A card's head: the name runs on over an empty cell into the product's number a column further.
+        { "a long name over an empty cell up to a number", LongName, Beside::CodeFurther, HAlign::General, 2, 3 },
     };
     for (const auto& c : cases) {
         Workbook book;
@@ -48,14 +52,21 @@ TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
         }
         if (c.beside == Beside::Nothing)
             sheet.setValue(2, 1, QVariant());
+        if (c.beside == Beside::CodeFurther)
+            sheet.setValue(2, 4, u"Номер (код): 7405"_s);
         const double before = sheet.rowHeight(2);
         WrapCutTexts(sheet);
-        EXPECT_EQ(sheet.format(2, 2).wrap, c.wraps) << c.name;
-        // Wrapped, the row holds the name's lines: three of them in 30 characters.
-        if (c.wraps) {
-            EXPECT_GE(sheet.rowHeight(2), 3 * 13.0) << c.name;
+        EXPECT_EQ(sheet.format(2, 2).wrap, c.lines > 0) << c.name;
+        EXPECT_EQ(sheet.mergeAt(2, 2).value_or(Range::cell(2, 2)), (Range { 2, 2, 2, c.last })) << c.name;
+        // Wrapped, the row holds the name's lines: three of them in 30 characters, two in 38.
+        if (c.lines > 0) {
+            EXPECT_GE(sheet.rowHeight(2), c.lines * 13.0) << c.name;
         } else {
             EXPECT_EQ(sheet.rowHeight(2), before) << c.name;
+        }
+        // What stops it keeps its place.
+        if (c.beside == Beside::CodeFurther) {
+            EXPECT_EQ(sheet.text(2, 4), u"Номер (код): 7405"_s);
         }
     }
 }

@@ -61,6 +61,41 @@ TEST(RowPages, TheLastPageNeverHoldsOnePartAlone)
         EXPECT_EQ(breaksOf(c.last, c.block, c.figured), c.breaks) << c.name;
 }
 
+// A page holding ten rows of one block (a card of a book, rows 1 to `blockLast`) and the signatures after it
+// (to `last`, a block too): where the block fills its page or runs on over pages and the signatures would
+// stand alone, the block's last rows go over with them, its last two kept together where `keepLastTwo`.
+TEST(RowPages, TheSignaturesTakeTheLastRowsOfABlockTheyCannotTakeWhole)
+{
+    const struct {
+        const char* name;
+        int blockLast;
+        int last;
+        bool keepLastTwo;
+        std::vector<int> breaks;
+    } cases[] {
+        { "a block running on over a page", 20, 22, false, { 10, 19 } },
+        { "its total kept with its last row", 20, 22, true, { 10, 18 } },
+        { "a block filling the first page", 9, 12, false, { 8 } },
+        { "the signatures fitting under the block stay", 7, 9, false, {} },
+    };
+    for (const auto& c : cases) {
+        Workbook book;
+        Worksheet& sheet = book.activeSheet();
+        for (int r = 1; r <= c.last; ++r) {
+            sheet.setValue(r, 1, u"Строка %1"_s.arg(r));
+            sheet.setRowHeight(r, 12.75);
+        }
+        RowPages rows;
+        rows.first = 1;
+        rows.last = c.last;
+        rows.room = 10 * 12.75;
+        rows.keepsWithNext = [&](int row) { return c.keepLastTwo && row == c.blockLast - 1; };
+        rows.blockEnd = [&](int row) { return row == 1 ? c.blockLast : row == c.blockLast + 1 ? c.last : row; };
+        BreakRowsDown(sheet, rows);
+        EXPECT_EQ(sheet.pageSetup().rowBreaks, c.breaks) << c.name;
+    }
+}
+
 // Under a head of `head` rows the rows from there run in pairs kept together, as a form's products of two
 // rows each, a page holding ten rows: the breaks BreakRowsDown sets for `pairs` pairs.
 std::vector<int> breaksUnderHead(int head, int pairs)
