@@ -1,4 +1,5 @@
 #include "menureq/MenuReqMoney.h"
+#include "menureq/MenuRequirement.h"
 
 #include "common/Rounding.h"
 #include "menureq/MenuReqNeeds.h"
@@ -488,8 +489,7 @@ bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigit
         if (!*atLots)
             continue;
         const auto money = ReadMenuReqMoney(db, { s.dayMenu, s.menuReq, false, s.store, defaultDigits });
-        if (!money
-            || !Sql::execute(db, u"UPDATE menutr SET STOIM = ? WHERE IDM = ?"_s, { money->total().value(), s.menuReq }))
+        if (!money || !StoreMenuReqCost(db, s.menuReq, money->total().value()))
             return false;
     }
     return true;
