@@ -1,9 +1,9 @@
 #include "menureq/MenuReqMoney.h"
-#include "menureq/MenuRequirement.h"
 
 #include "common/Rounding.h"
 #include "menureq/MenuReqNeeds.h"
 #include "menureq/MenuReqPrintData.h"
+#include "menureq/MenuRequirement.h"
 #include "nutrition/DishCost.h"
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
