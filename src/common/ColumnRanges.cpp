@@ -84,4 +84,14 @@ QString computedRefusal(const QString& caption, double value, const TypedNumbers
         + u". Уменьшите количество или цену."_s;
 }
 
+std::optional<QString> refuseComputed(const QString& table, const QString& column, const QString& caption, double value)
+{
+    const double most = std::numeric_limits<double>::max();
+    const TypedNumbers::Bounds bounds = of(column, false, { -most, most, false }, table);
+    // Written so that a sum that is no number (an overflow met on the way) is refused too.
+    if (value >= bounds.least && value <= bounds.greatest)
+        return std::nullopt;
+    return computedRefusal(caption, value, bounds);
+}
+
 } // namespace ColumnRanges

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace ColumnRanges {
 
@@ -50,5 +51,11 @@ enum class Kind {
 // a lot) when it is past its range: "Значение 119999999998,8 поля "Сумма с НДС, руб." не корректно: больше
 // 100000000000. Уменьшите количество или цену."
 [[nodiscard]] QString computedRefusal(const QString& caption, double value, const TypedNumbers::Bounds& bounds);
+
+// The door of a sum the program computes and stores in `column` of `table` (a double column: a day menu's
+// total, a menu-requirement's money): its refusal (computedRefusal, with `caption`) when it is past the
+// column's range or no finite number; nullopt when it may be stored.
+[[nodiscard]] std::optional<QString> refuseComputed(
+    const QString& table, const QString& column, const QString& caption, double value);
 
 } // namespace ColumnRanges

@@ -1,5 +1,6 @@
 #include "documents/DocumentHeader.h"
 
+#include "common/ColumnRanges.h"
 #include "common/DateLimits.h"
 #include "common/Prompt.h"
 #include "common/TypedNumbers.h"
@@ -494,6 +495,15 @@ SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest
         }
     }
     if (layout.kind == WindowState::DayMenus) {
+        // The day's money keeps to the money columns' range whatever the eaters and prices it was worked
+        // out from: past it, the save is refused with the reason and nothing is stored.
+        if (const std::optional<QString> refusal
+            = ColumnRanges::refuseComputed(layout.headerTable, u"sum"_s, u"Итого"_s, request.dayMenuTotal);
+            refusal && !adding) {
+            promptOf(session).message(*refusal, Prompt::Icon::Warning);
+            out.status = SaveOutcome::Status::Refused;
+            return out;
+        }
         // The price method and the total the person saw are stored only when the day menu is saved.
         columns << u"filtr"_s << u"sum"_s;
         params << request.priceMethod << request.dayMenuTotal;

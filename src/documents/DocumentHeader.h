@@ -94,7 +94,8 @@ struct SaveOutcome {
 // Checks the required fields and the uniqueness of the number (offering the next number when it is
 // taken), for a norm applies the group rules and refuses a product the type of eaters already has,
 // and stores the header in one transaction. A new or copied document gets the sum 0 or its
-// source's; a failed write stores nothing, reports it and leaves the request as it was.
+// source's; a failed write stores nothing, reports it and leaves the request as it was. A day menu's
+// total past the money columns' range (ColumnRanges) is refused with its reason: nothing is stored.
 [[nodiscard]] SaveOutcome SaveHeader(Session& session, const Layout& layout, const SaveRequest& request);
 
 // The next free number of a new document of the kind in the year of `date`.

@@ -121,9 +121,13 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
 {
     Prompt* prompt = r.silent ? nullptr : session.prompt;
     const Sql::FailureWatch watch(db);
+    // Why the menu-requirement's money was refused, told in place of a failure.
+    QString refusal;
     auto fail = [&]() -> std::optional<MenuReqExpenseResult> {
         if (prompt)
-            prompt->message(watch.told(QStringLiteral("Расход не выполнен: не удалось записать документ расхода.")),
+            prompt->message(refusal.isEmpty()
+                    ? watch.told(QStringLiteral("Расход не выполнен: не удалось записать документ расхода."))
+                    : refusal,
                 Prompt::Icon::Warning);
         return std::nullopt;
     };
@@ -188,14 +192,14 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     save.store = r.store;
     save.byMeals = byMeals;
     save.linesSaved = r.savedByMeals == byMeals;
-    const auto saved = SaveMenuRequirement(db, save);
+    const auto saved = SaveMenuRequirement(db, save, &refusal);
     if (!saved)
         return fail();
     // Priced at the lots, the menu-requirement costs what the expense just filled issues and what it
     // could not: the window's figure was worked out before the issue. Its saved lines are its working
     // copy's, whose needs the expense issued.
     if (const auto lotCost = SavedMenuReqCost(db, r.dayMenuId, *saved, r.store, MenuReqIssueDigits(session), &*needs);
-        lotCost && !Sql::execute(db, QStringLiteral("UPDATE menutr SET STOIM = ? WHERE IDM = ?"), { *lotCost, *saved }))
+        lotCost && !StoreMenuReqCost(db, *saved, *lotCost, &refusal))
         return fail();
     if (!guard.commit())
         return fail();
@@ -209,13 +213,13 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
 }
 
 std::optional<MenuReqSavedWithExpense> SaveMenuReqWithExpense(
-    Session& session, const MenuReqSaveRequest& save, MenuReqExpenseRequest expense)
+    Session& session, const MenuReqSaveRequest& save, MenuReqExpenseRequest expense, QString* refusal)
 {
     Database& db = *session.db();
     TransactionGuard action(db);
     if (!action.active())
         return std::nullopt;
-    const auto saved = SaveMenuRequirement(db, save);
+    const auto saved = SaveMenuRequirement(db, save, refusal);
     if (!saved)
         return std::nullopt;
     expense.dayMenuId = save.dayMenuId;

@@ -44,7 +44,8 @@ struct MenuReqExpenseResult {
 // product per type of eaters from the lots at that date, stores the document's total, and saves the
 // menu-requirement as a draft. An interactive expense leaves the document a draft for the person to
 // execute and tells what could not be issued. nullopt on failure (logged and, unless silent, told;
-// nothing is changed).
+// nothing is changed), or when the menu-requirement's money is refused (StoreMenuReqCost: its reason
+// told unless silent; nothing is changed).
 [[nodiscard]] std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     Session& session, const MenuReqExpenseRequest& request);
 // The same on a database other than the session's (a new database being filled).
@@ -60,9 +61,10 @@ struct MenuReqSavedWithExpense {
     // nullopt when the expense failed.
     std::optional<MenuReqExpenseResult> expense;
 };
-// nullopt when the save cannot be written (logged; nothing is written).
+// nullopt when the save cannot be written (logged; nothing is written), or its money is refused (the
+// reason in `*refusal` when given).
 [[nodiscard]] std::optional<MenuReqSavedWithExpense> SaveMenuReqWithExpense(
-    Session& session, const MenuReqSaveRequest& save, MenuReqExpenseRequest expense);
+    Session& session, const MenuReqSaveRequest& save, MenuReqExpenseRequest expense, QString* refusal = nullptr);
 
 // Re-posting: the expense of a saved menu-requirement issued anew from its own lines, through no
 // working copy. The expense document linked to it is refilled with its status kept (or, when it does

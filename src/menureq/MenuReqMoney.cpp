@@ -3,6 +3,7 @@
 #include "common/Rounding.h"
 #include "menureq/MenuReqNeeds.h"
 #include "menureq/MenuReqPrintData.h"
+#include "menureq/MenuRequirement.h"
 #include "nutrition/DishCost.h"
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
@@ -194,7 +195,12 @@ bool addShortage(Database& db, const QDate& day, qint64 store, QList<Short> shor
         if (!perGram)
             continue;
         const double grams = units.value(s.product).grams;
-        const Kopecks amount = Kopecks::whole(LotMoney::kopecks(s.quantity, *perGram * grams));
+        const std::optional<Kopecks> fits = MoneyOf(s.quantity, *perGram * grams);
+        if (!fits) {
+            money.beyondCap += s.quantity * *perGram * grams;
+            continue;
+        }
+        const Kopecks amount = *fits;
         money.shortage += amount;
         money.byProduct[s.product] += amount;
         money.byEaterType[s.type] += amount;
@@ -369,7 +375,7 @@ std::optional<double> MenuReqCopyCost(Session& session, Database& db, qint64 day
         const auto money = ReadMenuReqMoney(db, { dayMenu, workId, true, store, MenuReqIssueDigits(session) });
         if (!money)
             return std::nullopt;
-        return money->total().value();
+        return money->storedMoney();
     }
     case PriceMethod::PlannedProducts:
     case PriceMethod::PlannedCards: {
@@ -438,7 +444,7 @@ std::optional<double> SavedMenuReqCost(
     const auto money = ReadMenuReqMoney(db, { dayMenu, menuReqId, false, store, defaultDigits, needs });
     if (!money)
         return std::nullopt;
-    return money->total().value();
+    return money->storedMoney();
 }
 
 QList<std::optional<double>> SavedMenuReqCosts(Database& db, const QList<MenuReqMoneyRequest>& requests)
@@ -456,13 +462,13 @@ QList<std::optional<double>> SavedMenuReqCosts(Database& db, const QList<MenuReq
         return costs;
     if (const auto money = ReadMenuReqMoneys(db, atLots)) {
         for (qsizetype i = 0; i < places.size(); ++i)
-            costs[places.at(i)] = money->at(i).total().value();
+            costs[places.at(i)] = money->at(i).storedMoney();
         return costs;
     }
     // One that cannot be read leaves the others their costs.
     for (qsizetype i = 0; i < places.size(); ++i)
         if (const auto money = ReadMenuReqMoney(db, atLots.at(i)))
-            costs[places.at(i)] = money->total().value();
+            costs[places.at(i)] = money->storedMoney();
     return costs;
 }
 
@@ -488,8 +494,7 @@ bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigit
         if (!*atLots)
             continue;
         const auto money = ReadMenuReqMoney(db, { s.dayMenu, s.menuReq, false, s.store, defaultDigits });
-        if (!money
-            || !Sql::execute(db, u"UPDATE menutr SET STOIM = ? WHERE IDM = ?"_s, { money->total().value(), s.menuReq }))
+        if (!money || !StoreMenuReqCost(db, s.menuReq, money->storedMoney()))
             return false;
     }
     return true;

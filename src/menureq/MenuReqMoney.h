@@ -60,6 +60,12 @@ struct MenuReqMoney {
     // And by type of eaters and product together.
     QHash<std::pair<qint64, qint64>, Kopecks> byTypeAndProduct;
     Kopecks total() const { return issued + shortage; }
+    // What shortage lines whose money is each past the money cap add, in roubles: no line of kopecks
+    // takes them, and counted as nothing they would leave the money within the cap when it is not.
+    double beyondCap = 0;
+    // The money to store: the total with what lies beyond the cap, so that the door of the money
+    // (StoreMenuReqCost) refuses it.
+    double storedMoney() const { return total().value() + beyondCap; }
 };
 
 // nullopt when something cannot be read (logged).

@@ -1,5 +1,6 @@
 #include "menureq/MenuRequirement.h"
 
+#include "common/ColumnRanges.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "nutrition/QuantityRounding.h"
@@ -420,7 +421,20 @@ std::optional<MenuReqCopy> LoadMenuRequirement(Session& session, qint64 dayMenu,
     return copy;
 }
 
-std::optional<qint64> SaveMenuRequirement(Database& db, const MenuReqSaveRequest& r)
+bool StoreMenuReqCost(Database& db, qint64 menuReqId, double cost, QString* refusal)
+{
+    // A price near the money cap for many eaters works out money past it, whichever way it is priced.
+    if (const std::optional<QString> refused = ColumnRanges::refuseComputed(
+            QStringLiteral("menutr"), QStringLiteral("STOIM"), QStringLiteral("Сумма"), cost)) {
+        qCWarning(lcMenuReq) << "the money of menu-requirement" << menuReqId << "refused:" << *refused;
+        if (refusal)
+            *refusal = *refused;
+        return false;
+    }
+    return Sql::execute(db, QStringLiteral("UPDATE menutr SET STOIM = ? WHERE IDM = ?"), { cost, menuReqId });
+}
+
+std::optional<qint64> SaveMenuRequirement(Database& db, const MenuReqSaveRequest& r, QString* refusal)
 {
     TransactionGuard guard(db);
     if (!guard.active())
@@ -445,20 +459,21 @@ std::optional<qint64> SaveMenuRequirement(Database& db, const MenuReqSaveRequest
     const int status = Sql::boolValue(r.approved);
     bool ok = true;
     if (*existing > 0) {
-        ok = r.keepStatuses ? Sql::execute(db,
-                 QStringLiteral("UPDATE menutr SET STOIM = ?, id_ex = ?, nom_m = ?, date_m = ? WHERE IDM = ?"),
-                 { r.cost, expense, number, menuDate, id })
-                            : Sql::execute(db,
-                                QStringLiteral("UPDATE menutr SET STOIM = ?, status = ?, id_ex = ?, nom_m = ?, "
-                                               "date_m = ? WHERE IDM = ?"),
-                                { r.cost, status, expense, number, menuDate, id });
+        ok = r.keepStatuses
+            ? Sql::execute(db, QStringLiteral("UPDATE menutr SET id_ex = ?, nom_m = ?, date_m = ? WHERE IDM = ?"),
+                { expense, number, menuDate, id })
+            : Sql::execute(db,
+                QStringLiteral("UPDATE menutr SET status = ?, id_ex = ?, nom_m = ?, "
+                               "date_m = ? WHERE IDM = ?"),
+                { status, expense, number, menuDate, id });
     } else {
         ok = Sql::execute(db,
-            QStringLiteral("INSERT INTO menutr (date, STOIM, status, id_ex, nom_m, date_m) VALUES (?, ?, ?, ?, ?, ?)"),
-            { date, r.cost, r.keepStatuses ? 0 : status, expense, number, menuDate });
+            QStringLiteral("INSERT INTO menutr (date, status, id_ex, nom_m, date_m) VALUES (?, ?, ?, ?, ?)"),
+            { date, r.keepStatuses ? 0 : status, expense, number, menuDate });
         id = Sql::lastInsertId(db);
     }
-    if (!ok)
+    // The money goes through its door like every other write of it; a refusal rolls the save back.
+    if (!ok || !StoreMenuReqCost(db, id, r.cost, refusal))
         return std::nullopt;
 
     if (!r.keepStatuses) {

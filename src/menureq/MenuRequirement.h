@@ -5,6 +5,7 @@
 
 #include "common/MenuComposition.h"
 
+#include <QString>
 #include <QtGlobal>
 #include <optional>
 
@@ -76,5 +77,13 @@ struct MenuReqSaveRequest {
 // Writes the copy over the saved menu-requirement (or as a new one), every working line as a line of
 // its own. Saved as approved, the day menu's other menu-requirements and their expense documents
 // become drafts; saved as a draft, its own expense document becomes a draft. Runs inside the
-// caller's transaction when there is one. The saved IDM, or nullopt on failure (logged).
-[[nodiscard]] std::optional<qint64> SaveMenuRequirement(Database& db, const MenuReqSaveRequest& request);
+// caller's transaction when there is one. The saved IDM, or nullopt on failure (logged) or when its
+// cost is refused (StoreMenuReqCost; the reason in `*refusal` when given): nothing is written.
+[[nodiscard]] std::optional<qint64> SaveMenuRequirement(
+    Database& db, const MenuReqSaveRequest& request, QString* refusal = nullptr);
+
+// The one door of a menu-requirement's money (STOIM of saved menu-requirement `menuReqId`), whichever
+// way it was worked out: stored when it keeps to the money columns' range; past it, nothing is written
+// and `*refusal` (when given) says why. False on a refusal or a failure (logged); the caller's
+// transaction is then rolled back.
+[[nodiscard]] bool StoreMenuReqCost(Database& db, qint64 menuReqId, double cost, QString* refusal = nullptr);

@@ -4,6 +4,7 @@
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqNeeds.h"
+#include "menureq/MenuRequirement.h"
 #include "runstate/Session.h"
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
@@ -394,9 +395,7 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     }
     const QList<std::optional<double>> costs = SavedMenuReqCosts(db, priced);
     for (qsizetype i = 0; i < costs.size(); ++i)
-        if (costs.at(i)
-            && !Sql::execute(db, QStringLiteral("UPDATE menutr SET STOIM = ? WHERE IDM = ?"),
-                { *costs.at(i), pricedMenuReqs.at(i) }))
+        if (costs.at(i) && !StoreMenuReqCost(db, pricedMenuReqs.at(i), *costs.at(i)))
             return std::nullopt;
     // A day short already before the re-posting (no lots for it then either) is not its doing:
     // only what it issues less of than the old lines did is told.

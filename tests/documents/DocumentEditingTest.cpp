@@ -1,5 +1,6 @@
 // Documents as the editor keeps them: the header saved as a draft, the lines listed, deleted and
 // copied, on a database made by the structure code with a small set of reference rows.
+#include "common/ColumnRanges.h"
 #include "documents/DocumentCopy.h"
 #include "documents/DocumentHeader.h"
 #include "documents/DocumentLines.h"
@@ -304,6 +305,49 @@ TEST_F(DocumentEditingTest, ADayMenuIsPricedOnReadingAndStoredOnlyBySaving)
     // The item number of the card costs in the box without the store.
     EXPECT_EQ(stored->priceMethod, 1);
     EXPECT_DOUBLE_EQ(stored->sum, 600);
+}
+
+// A day's money is stored only within the money cap: a product priced near the cap eaten by the most
+// eaters a count takes gives a total past it, which the save refuses with its reason, storing nothing;
+// an ordinary day stores its money to the kopeck.
+TEST_F(DocumentEditingTest, ADayMenuPastTheMoneyCapIsRefusedAndAnOrdinaryOneStoresItsMoney)
+{
+    const Layout l = layout(WindowState::DayMenus);
+    const qint64 menu = newDocument(WindowState::DayMenus, u"31"_s);
+    const qint64 point = addLine(WindowState::DayMenus, menu); // borsch, 200 g for 10 children
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET cost = 12.345 WHERE id = ?"_s, { d.borsch }));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE quantity_eating SET quantity = 7 WHERE id_day_menu_point = ?"_s, { point }));
+    const auto save = [&](PriceMethod method) {
+        env.prompt().messages.clear();
+        const auto list = ReadLines(env.session(), l, menu, { method, Day });
+        EXPECT_TRUE(list.has_value());
+        SaveRequest r;
+        r.id = menu;
+        r.values = LoadHeader(*db, l, menu)->values;
+        r.priceMethod = PriceMethodItem(method, false);
+        r.dayMenuTotal = list ? list->total : 0;
+        return SaveHeader(env.session(), l, r);
+    };
+    const auto stored
+        = [&] { return LookupValue(db, u"SELECT sum FROM day_menu WHERE id = ?"_s, u"sum"_s, { menu }).number(-1); };
+    // 7 portions of 24,69.
+    ASSERT_TRUE(save(PriceMethod::PlannedCards).saved());
+    EXPECT_EQ(stored(), 172.83);
+    EXPECT_TRUE(env.prompt().messageTexts().isEmpty());
+
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 99999999999 WHERE id = ?"_s, { d.potato }));
+    ASSERT_TRUE(
+        Sql::execute(*db, u"UPDATE quantity_eating SET quantity = 32767 WHERE id_day_menu_point = ?"_s, { point }));
+    const auto past = ReadLines(env.session(), l, menu, { PriceMethod::PlannedProducts, Day });
+    ASSERT_TRUE(past.has_value());
+    ASSERT_GT(past->total, ColumnRanges::MoneyCap);
+    const SaveOutcome refused = save(PriceMethod::PlannedProducts);
+    EXPECT_EQ(refused.status, SaveOutcome::Status::Refused);
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { u"Значение "_s + TypedNumbers::regionalText(past->total)
+            + u" поля \"Итого\" не корректно: больше 100000000000. Уменьшите количество или цену."_s });
+    EXPECT_EQ(stored(), 172.83);
+    EXPECT_EQ(LoadHeader(*db, l, menu)->priceMethod, 1);
 }
 
 TEST_F(DocumentEditingTest, HeaderChecksRefuseBeforeAnythingIsWritten)

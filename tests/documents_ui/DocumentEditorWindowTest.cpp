@@ -777,4 +777,40 @@ TEST_F(DocumentEditorWindowTest, TheDayMenuKeepsTheItemNumberOfItsPriceMethod)
     }
 }
 
+// A day menu whose money is past the cap: its OK is refused with the reason shown, the window stays open
+// and the day menu keeps the total and price method it had.
+TEST_F(DocumentEditorWindowTest, ADayMenuPastTheMoneyCapIsNotSavedAndTheWindowTellsWhy)
+{
+    Database& db = *env.session().db();
+    ASSERT_TRUE(Sql::execute(db, u"UPDATE INF SET VestSkl = 0"_s));
+    // At the cards' planned costs: a portion of 200 g of a card costing 99 999 999 999 per 100 g.
+    ASSERT_TRUE(Sql::execute(db, u"UPDATE card_recipes SET cost = 99999999999 WHERE id = ?"_s, { data.borsch }));
+    ASSERT_TRUE(Sql::execute(db,
+        u"INSERT INTO day_menu (ddate, nom, id_type_menu, status, filtr, idd_tm, sum) "
+        u"VALUES ('2026-03-10', '70', ?, 0, 1, ?, 12.5)"_s,
+        { data.menuType, u"%1*1"_s.arg(data.menuType) }));
+    const qint64 menu = Sql::lastInsertId(db);
+    const qint64 point = InsertRow(db, u"day_menu_point"_s,
+        { { u"id_card_recipe"_s, data.borsch }, { u"id_eating"_s, data.breakfast }, { u"id_day_menu"_s, menu } });
+    InsertRow(db, u"quantity_eating"_s,
+        { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, data.kids }, { u"quantity"_s, 3 } });
+    DocumentOpening opening;
+    opening.kind = WindowState::DayMenus;
+    opening.RecordId = menu;
+    frmPFSch window(env.session(), opening);
+    ASSERT_TRUE(window.loaded());
+    window.show();
+    env.prompt().messages.clear();
+    window.OkClick();
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { u"Значение 599999999994 поля \"Итого\" не корректно: больше 100000000000. Уменьшите "
+                      u"количество или цену."_s });
+    EXPECT_TRUE(window.isVisible());
+    auto stored = Sql::select(db, u"SELECT sum, filtr FROM day_menu WHERE id = ?"_s, { menu });
+    ASSERT_TRUE(stored && stored->next());
+    EXPECT_EQ(stored->value(0).toDouble(), 12.5);
+    EXPECT_EQ(stored->value(1).toInt(), 1);
+    window.done(QDialog::Rejected);
+}
+
 } // namespace

@@ -1,5 +1,8 @@
 // The menu-requirement of a day menu: built into a working copy, saved, loaded back.
 #include "menureq/MenuRequirement.h"
+#include "common/ColumnRanges.h"
+#include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
@@ -229,6 +232,73 @@ TEST_F(MenuRequirementTest, LoadsASavedMenuRequirementWithTheStockBeforeItsOwnEx
     QList<Line> expected = copyLines(built->workId);
     EXPECT_EQ(copyLines(loaded->workId), expected);
     EXPECT_EQ(value(QStringLiteral("SELECT status FROM menutr1 WHERE IDM1 = ?"), { loaded->workId }).toInt(), -1);
+}
+
+// A menu-requirement's money is stored only within the money cap, by every save the window makes: a
+// product priced near the cap for the most eaters a count takes is refused with its reason, nothing
+// stored; an ordinary day stores its money to the kopeck.
+TEST_F(MenuRequirementTest, ItsMoneyPastTheCapIsRefusedWithItsReasonAndNothingIsStored)
+{
+    const auto price = [&](double plpris) {
+        ASSERT_TRUE(
+            Sql::execute(*db, QStringLiteral("UPDATE products SET plpris = ? WHERE id = ?"), { plpris, potato }));
+    };
+    // Without the store the day menus price their menu-requirements at the products' planned prices.
+    ASSERT_TRUE(Sql::execute(*db, QStringLiteral("UPDATE INF SET VestSkl = 0")));
+    price(40.01);
+    const qint64 ordinary = dayMenu(D, 10, 0, QStringLiteral("1"));
+    const auto copy = ComputeMenuRequirement(env.session(), ordinary);
+    ASSERT_TRUE(copy);
+    // What the window shows and saves: 10 portions of 300 g of potatoes at 40,01 a kilogram.
+    const auto cost = MenuReqCopyCost(env.session(), *db, ordinary, copy->workId, 0);
+    ASSERT_TRUE(cost);
+    EXPECT_EQ(*cost, 120.03);
+    MenuReqSaveRequest save;
+    save.dayMenuId = ordinary;
+    save.workId = copy->workId;
+    save.cost = *cost;
+    save.updateDayMenu = true;
+    save.byMeals = true;
+    QString refusal;
+    const auto saved = SaveMenuRequirement(*db, save, &refusal);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(refusal.isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT STOIM FROM menutr WHERE IDM = ?"), { *saved }).toDouble(), 120.03);
+
+    price(99999999999);
+    const qint64 dear = dayMenu(D, ColumnRanges::MostEaters, 0, QStringLiteral("2"));
+    const auto dearCopy = ComputeMenuRequirement(env.session(), dear);
+    ASSERT_TRUE(dearCopy);
+    const auto past = MenuReqCopyCost(env.session(), *db, dear, dearCopy->workId, 0);
+    ASSERT_TRUE(past);
+    ASSERT_GT(*past, ColumnRanges::MoneyCap);
+    const QString reason = QStringLiteral("Значение ") + TypedNumbers::regionalText(*past)
+        + QStringLiteral(" поля \"Сумма\" не корректно: больше 100000000000. Уменьшите количество или цену.");
+    const auto stored = [&] {
+        return rows(
+            QStringLiteral("SELECT (SELECT count(*) FROM menutr), (SELECT count(*) FROM menutr_point), "
+                           "(SELECT count(*) FROM expence_docum), (SELECT group_concat(status) FROM day_menu)"));
+    };
+    const auto before = stored();
+    save.dayMenuId = dear;
+    save.workId = dearCopy->workId;
+    save.cost = *past;
+    EXPECT_FALSE(SaveMenuRequirement(*db, save, &refusal));
+    EXPECT_EQ(refusal, reason);
+
+    // Saved with its expense, or its expense performed: the reason told, nothing stored.
+    MenuReqExpenseRequest expense;
+    expense.dayMenuId = dear;
+    expense.workId = dearCopy->workId;
+    expense.cost = *past;
+    refusal.clear();
+    EXPECT_FALSE(SaveMenuReqWithExpense(env.session(), save, expense, &refusal));
+    EXPECT_EQ(refusal, reason);
+    env.prompt().messages.clear();
+    env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("Выполнить расход?"));
+    EXPECT_FALSE(PerformMenuReqExpense(env.session(), expense));
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { reason });
+    EXPECT_EQ(stored(), before);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "money/Money.h"
 #include "widgets/ui/FrozenTableView.h"
 
+#include "common/ColumnRanges.h"
+#include "common/TypedNumbers.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
 #include "menureq/MenuRequirement.h"
@@ -241,6 +243,42 @@ TEST_F(MenuReqWindowTest, SavingKeepsTheMoneyTheWindowComputedNotItsBoxsText)
     env.prompt().answer(Prompt::Answer::No, u"Выполнить расход?"_s);
     ASSERT_TRUE(w->toolbarCommand(u"keySav"_s));
     EXPECT_EQ(MoneyText(value(u"SELECT STOIM FROM menutr"_s).toDouble()), shown);
+}
+
+// Money past the cap, priced at the products' planned prices or at the lots: the window's save is refused
+// with the reason shown, nothing is stored, and the window stays open.
+TEST_F(MenuReqWindowTest, MoneyPastTheCapIsNotSavedAndTheWindowTellsWhy)
+{
+    struct Case {
+        bool store;
+        QString question;
+    };
+    const Case cases[] = { { false, u"Утвердить меню-требование?"_s }, { true, u"Выполнить расход?"_s } };
+    int number = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store);
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = ?"_s, { Sql::boolValue(c.store) }));
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 99999999999 WHERE id = ?"_s, { potato }));
+        // One kilogram delivered at that price: what no lot gives is priced at it, past the cap.
+        if (c.store)
+            lot(potato, 1, {}, receipt(D.addDays(-3), true), 99999999999);
+        menu = dayMenu(D, ColumnRanges::MostEaters, ColumnRanges::MostEaters, QString::number(number++));
+        frmHPos* w = open();
+        ASSERT_TRUE(w);
+        const auto* sum = w->findChild<QLineEdit*>(u"SummText"_s);
+        ASSERT_TRUE(sum);
+        const double shown = TypedNumbers::typedNumber(sum->text()).value_or(0);
+        ASSERT_GT(shown, ColumnRanges::MoneyCap);
+        env.prompt().messages.clear();
+        env.prompt().answer(Prompt::Answer::Yes, c.question);
+        EXPECT_TRUE(w->toolbarCommand(u"keySav"_s));
+        EXPECT_EQ(env.prompt().messageTexts(),
+            QStringList { u"Значение "_s + TypedNumbers::regionalText(shown)
+                + u" поля \"Сумма\" не корректно: больше 100000000000. Уменьшите количество или цену."_s });
+        EXPECT_EQ(value(u"SELECT count(*) FROM menutr"_s).toInt(), 0);
+        EXPECT_EQ(value(u"SELECT count(*) FROM expence_docum"_s).toInt(), 0);
+        EXPECT_TRUE(w->isVisible());
+    }
 }
 
 // The expense window closed with the expense unexecuted is no success: the person is told that it

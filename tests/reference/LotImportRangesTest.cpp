@@ -3,8 +3,8 @@
 // no number, stores only its valid rows.
 #include "ReferenceDbTest.h"
 #include "reference/RowImport.h"
-#include "sheets/StoredZip.h"
 #include "sheets/Workbook.h"
+#include "support/LotWorkbook.h"
 
 #include "money/Money.h"
 
@@ -16,64 +16,17 @@ namespace {
 
 using W = WindowState;
 
-QByteArray inlineCell(const QByteArray& ref, const QString& text)
-{
-    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text.toUtf8() + "</t></is></c>";
-}
-
-QByteArray numberCell(const QByteArray& ref, const QByteArray& stored)
-{
-    return "<c r=\"" + ref + "\"><v>" + stored + "</v></c>";
-}
-
-// A lot row: product, unit, quantity and price as the file stores them, and the two dates.
-QByteArray lotRow(int row, const QByteArray& quantity, const QByteArray& price)
-{
-    const QByteArray n = QByteArray::number(row);
-    return "<row r=\"" + n + "\">" + inlineCell("A" + n, u"картофель"_s) + inlineCell("B" + n, u"кг"_s)
-        + numberCell("C" + n, quantity) + numberCell("D" + n, price) + inlineCell("E" + n, u"31.12.2026"_s)
-        + inlineCell("F" + n, u"01.12.2026"_s) + "</row>";
-}
-
-std::vector<std::pair<QString, QByteArray>> package(const QByteArray& rows)
-{
-    const QByteArray rootRels = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
-</Relationships>)";
-    const QByteArray workbook = R"(<?xml version="1.0" encoding="UTF-8"?>
-<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
-<sheets><sheet name="По приходам" sheetId="1" r:id="rId1"/></sheets></workbook>)";
-    const QByteArray workbookRels = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
-<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
-</Relationships>)";
-    const QByteArray sheet = R"(<?xml version="1.0" encoding="UTF-8"?>
-<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-        + rows + "</sheetData></worksheet>";
-    return { { u"_rels/.rels"_s, rootRels }, { u"xl/workbook.xml"_s, workbook },
-        { u"xl/_rels/workbook.xml.rels"_s, workbookRels }, { u"xl/worksheets/sheet1.xml"_s, sheet } };
-}
-
 struct LotImportRangesTest : ReferenceDbTest { };
 
 TEST_F(LotImportRangesTest, OnlyTheValidRowsOfAWorkbookPastTheRangesAreStored)
 {
     const ImportColumnSet set = ImportColumnsFor(env.session(), W::StockLots);
     const QString price = set.columns.at(3).caption;
-    QByteArray rows = "<row r=\"1\">" + inlineCell("A1", u"Продукт"_s) + inlineCell("B1", u"Ед.изм."_s)
-        + inlineCell("C1", u"Количество"_s) + inlineCell("D1", price) + inlineCell("E1", u"Реализовать до"_s)
-        + inlineCell("F1", u"Дата поставки"_s) + "</row>";
-    rows += lotRow(2, "1", "10");
-    rows += lotRow(3, "1E15", "10");
-    rows += lotRow(4, "1", "100000000001");
-    rows += lotRow(5, "1", "100000000000.01");
-    rows += lotRow(6, "5,5", "10");
-    rows += lotRow(7, "2", "0x10");
-    rows += lotRow(8, "1", "100000000000");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"остатки.xlsx"_s);
-    ASSERT_TRUE(writeStoredZip(path, package(rows)));
+    ASSERT_TRUE(WriteLotWorkbook(path, price,
+        { { "1", "10" }, { "1E15", "10" }, { "1", "100000000001" }, { "1", "100000000000.01" }, { "5,5", "10" },
+            { "2", "0x10" }, { "1", "100000000000" } }));
 
     // The reading and the import the window "Импорт данных" makes.
     QString error;

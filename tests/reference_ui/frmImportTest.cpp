@@ -1,11 +1,13 @@
 // The import window offscreen: a workbook's rows are listed, the check drops the refused ones with
 // their reasons, and OK writes the rest.
 #include "reference/ui/frmImport.h"
+#include "money/Money.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxWriter.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "support/LotWorkbook.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 
@@ -48,6 +50,66 @@ TEST(frmImport, CheckDropsRefusedRowsAndOkWritesTheRest)
     EXPECT_EQ(env.prompt().messageTexts(), QStringList { u"Импортировано строк: 2."_s });
     EXPECT_EQ(env.prompt().statuses.last(), u"Импорт завершен."_s);
     EXPECT_EQ(CountRows(env.session().db(), u"SELECT * FROM product_group WHERE pname IN ('Фрукты', 'Крупы')"_s), 2);
+}
+
+// The stock lots' import of a workbook holding numbers past the lot card's range and number cells whose
+// stored value is no number: the window tells the rows it refused while reading the workbook, with their
+// reasons, lists the rest, and tells the rows past the ranges and the count it imported, whether the
+// rows are checked first or imported at once; only the valid lots are stored.
+TEST(frmImport, TheStockLotsImportTellsEveryRefusedRowAndTheCountItImported)
+{
+    for (const bool checkedFirst : { false, true }) {
+        SCOPED_TRACE(checkedFirst);
+        TestEnvironment env;
+        env.createDatabase();
+        const ReferenceData d = ReferenceData::fill(*env.session().db());
+        const QString price = ImportColumnsFor(env.session(), WindowState::StockLots).columns.at(3).caption;
+        const QString path = env.file(u"остатки.xlsx"_s);
+        ASSERT_TRUE(WriteLotWorkbook(path, price,
+            { { "1", "10" }, { "1E15", "10" }, { "1", "100000000001" }, { "1", "100000000000.01" }, { "5,5", "10" },
+                { "2", "0x10" }, { "1", "100000000000" } }));
+        const auto lots = [&] { return CountRows(env.session().db(), u"SELECT * FROM storage"_s).value_or(-1); };
+        const qint64 before = lots();
+
+        frmImport window(env.session(), WindowState::StockLots, d.store);
+        env.prompt().messages.clear();
+        ASSERT_TRUE(window.load(path));
+        EXPECT_EQ(env.prompt().messageTexts(),
+            QStringList { u"Не загружены строки, в числовых ячейках которых записано не число:\n"
+                          u"Строка 6: «5,5» в числовой ячейке C6 не число (графа «Количество», столбец 3)\n"
+                          u"Строка 7: «0x10» в числовой ячейке D7 не число (графа «"_s
+                + price + u"», столбец 4)"_s });
+        QStringList listed;
+        for (int i = 0; i < window.list()->topLevelItemCount(); ++i)
+            listed << window.list()->topLevelItem(i)->text(3) + u" x "_s + window.list()->topLevelItem(i)->text(4);
+        // The quantities and prices the number cells store, read whole: the ranges are the check's to hold.
+        EXPECT_EQ(listed,
+            (QStringList { u"1 x 10"_s, u"1000000000000000 x 10"_s, u"1 x 100000000001"_s, u"1 x 100000000000,01"_s,
+                u"1 x 100000000000"_s }));
+        EXPECT_EQ(window.label(), u"Строк: 5. Требуется проверка качества данных. Нажмите кнопку \"Проверка\"."_s);
+
+        const QString pastRanges = u"Строка 3: "_s + MoneyTooLargeText()
+            + u"\nСтрока 4: «100000000001»: число вне допустимых пределов (от 0 до 100000000000) (графа «"_s + price
+            + u"»)\nСтрока 5: «100000000000,01»: число вне допустимых пределов (от 0 до 100000000000) (графа «"_s
+            + price + u"»)"_s;
+        if (checkedFirst) {
+            env.prompt().messages.clear();
+            window.CheckIt_Click();
+            EXPECT_EQ(window.list()->topLevelItemCount(), 2);
+            EXPECT_EQ(window.label(), u"Строк к добавлению: 2"_s);
+            EXPECT_EQ(
+                env.prompt().messageTexts(), QStringList { u"Не будут добавлены строки листа:\n"_s + pastRanges });
+        }
+        env.prompt().messages.clear();
+        window.OKButton_Click();
+        EXPECT_EQ(env.prompt().messageTexts(),
+            QStringList { checkedFirst ? u"Импортировано строк: 2."_s
+                                       : u"Импортировано строк: 2.\nНе добавлены строки листа:\n"_s + pastRanges });
+        EXPECT_EQ(lots(), before + 2);
+        EXPECT_EQ(CountRows(env.session().db(),
+                      u"SELECT * FROM storage WHERE quantity * cost > 100000000000 OR cost > 100000000000"_s),
+            0);
+    }
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "sheets/ExcelBorders.h"
-#include "sheets/StoredZip.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "sheets/XlsxWriter.h"
 #include "support/LibreOffice.h"
+#include "support/StoredZip.h"
 
 #include <QDate>
 #include <QDir>

@@ -627,9 +627,11 @@ MenuReqSaveRequest frmHPos::saveRequest(bool approved) const
 bool frmHPos::save(bool approved)
 {
     const Sql::FailureWatch watch(*m_session.db());
-    const std::optional<qint64> saved = SaveMenuRequirement(*m_session.db(), saveRequest(approved));
+    QString refusal;
+    const std::optional<qint64> saved = SaveMenuRequirement(*m_session.db(), saveRequest(approved), &refusal);
     if (!saved) {
-        m_session.prompt->message(watch.told(u"Не удалось сохранить меню-требование."_s), Prompt::Icon::Warning);
+        m_session.prompt->message(refusal.isEmpty() ? watch.told(u"Не удалось сохранить меню-требование."_s) : refusal,
+            Prompt::Icon::Warning);
         return false;
     }
     m_savedId = *saved;
@@ -662,9 +664,11 @@ bool frmHPos::expense()
 bool frmHPos::saveWithExpense()
 {
     const Sql::FailureWatch watch(*m_session.db());
-    const auto done = SaveMenuReqWithExpense(m_session, saveRequest(false), expenseRequest());
+    QString refusal;
+    const auto done = SaveMenuReqWithExpense(m_session, saveRequest(false), expenseRequest(), &refusal);
     if (!done) {
-        m_session.prompt->message(watch.told(u"Не удалось сохранить меню-требование."_s), Prompt::Icon::Warning);
+        m_session.prompt->message(refusal.isEmpty() ? watch.told(u"Не удалось сохранить меню-требование."_s) : refusal,
+            Prompt::Icon::Warning);
         return false;
     }
     m_savedId = done->menuReqId;
