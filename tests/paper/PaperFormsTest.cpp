@@ -1057,8 +1057,9 @@ QList<RoleSigner> RoleSigners(Database& db)
             RoleSigner { u"Бухгалтер"_s, accountant }, RoleSigner { u"Врач (диетсестра)"_s, dietitian },
             RoleSigner { u"Диетсестра"_s, dietitian }, RoleSigner { u"Материально ответственное лицо"_s, responsible },
             RoleSigner { u"Ответственный исполнитель"_s, responsible },
-            RoleSigner { u"Заведующий производством"_s, cook }, RoleSigner { u"Повар"_s, cook },
-            RoleSigner { u"Кладовщик"_s, storekeeper } })
+            // A card's or a list's own responsible ("Ответственный", "Ответственный за оформление ..."): the same.
+            RoleSigner { u"Ответственный"_s, responsible }, RoleSigner { u"Заведующий производством"_s, cook },
+            RoleSigner { u"Повар"_s, cook }, RoleSigner { u"Кладовщик"_s, storekeeper } })
         if (!s.name.isEmpty())
             signers << s;
     return signers;
