@@ -1682,6 +1682,13 @@ const QList<Exception>& Exceptions()
             "not yet: a card's caption drawn over its first figure" },
         { "PrintMaterialBook", u"0504042"_s, Printing::Store, Rule::CellsWhole,
             "not yet: a long name is cut in its cell" },
+        // The food-safety documents are the shipped templates with the organisation, its head and the day filled
+        // in: the order appoints the members of the group by position and the plan names who is responsible in
+        // a sentence; the persons are written in by hand.
+        { "MakeDocuments", u"ПРИКАЗ"_s, Printing::All, Rule::Signed,
+            "the template names the group's members by position, the names written by hand" },
+        { "MakeDocuments", u"План ХАССП"_s, Printing::All, Rule::Signed,
+            "\"Ответственный за выполнение плана назначается приказом руководителя\" is a sentence, not a signature" },
     };
     return list;
 }
@@ -1860,6 +1867,9 @@ TEST(PaperFormsTest, EveryFormOfTheTwoDietDay)
 {
     PaperDay day;
     ASSERT_TRUE(TwoDietDay(day));
+    // Named, so that every role of every form is checked signed where it prints: the cards and plan-menus
+    // print in this world only.
+    NameSigners(*day.db);
     EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::All)) << NoOffice;
 }
 

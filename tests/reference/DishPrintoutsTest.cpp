@@ -606,7 +606,7 @@ TEST_F(DishPrintoutsTest, TheCardsAndTheCompositionNameTheirResponsible)
             for (int column = 2; column <= sheet.lastColumn(); ++column)
                 if (!sheet.text(row, column).isEmpty())
                     rest << sheet.text(row, column);
-            EXPECT_EQ(rest, QStringList({ u"________________"_s, u"Петрова А.С."_s })) << s;
+            EXPECT_EQ(rest.join(u" | "_s).toStdString(), "________________ | Петрова А.С.") << s;
         }
     }
 }
