@@ -1,6 +1,6 @@
 // Sums of money on a printed form: the form marks the cells it writes money in, by what it knows of
 // them (the column's field, the sum it computes), and the save gives each such figure left without a
-// number format the money format, so that no sum prints without its kopecks ("20.4", "7").
+// number format the money format, so that no sum prints without its kopecks ("20.4" for 20.40, "7" for 7.00).
 #pragma once
 
 namespace sheets {
