@@ -222,8 +222,9 @@ QString MenuReqReadFailed(Session& session);
 // one cannot be read: a form never prints a cost it could not read as 0.
 [[nodiscard]] std::optional<MenuReqPrintRequest> WithCostsRead(Session& session, const MenuReqPrintRequest& request);
 
-// The save under "<title><date of the day menu>" with the closing messages; the path, or empty.
+// The save under "<title><date of the day menu>" with the closing messages; the path, or empty. The form
+// has laid out its own rows; its sums marked as money are given the money format (GiveMoneyItsFormat).
 QString SaveMenuReqPrint(
-    Session& session, const sheets::Workbook& book, const QString& title, qint64 dayMenu, bool announce = true);
+    Session& session, sheets::Workbook& book, const QString& title, qint64 dayMenu, bool announce = true);
 
 } // namespace menureqprint

@@ -2,6 +2,7 @@
 
 #include "common/NameHelpers.h"
 #include "common/Prompt.h"
+#include "printing/MoneyCells.h"
 #include "printing/ReportConvention.h"
 #include "printing/SignatureSource.h"
 #include "runstate/Session.h"
@@ -86,7 +87,9 @@ void money(sheets::Worksheet& sheet, int row, int column, Kopecks value)
 void money(sheets::Worksheet& sheet, int row, int column, double value)
 {
     sheet.setValue(row, column, value);
+    // Formatted now as well: the form measures its columns and rows before it is saved.
     sheet.setNumberFormat(Range::cell(row, column), MoneyFormat);
+    MarkMoney(sheet, Range::cell(row, column));
 }
 
 void price(sheets::Worksheet& sheet, int row, int column, double value)

@@ -44,7 +44,7 @@ QString organisation(Database& db);
 QString directorName(Database& db);
 // A text that stays text.
 void text(sheets::Worksheet& sheet, int row, int column, const QString& value);
-// A sum of money in the money format, its kopecks shown ("20.40", not "20.4").
+// A sum of money in the money format, its kopecks shown ("20.40", not "20.4"), and marked as money (MarkMoney).
 void money(sheets::Worksheet& sheet, int row, int column, Kopecks value);
 void money(sheets::Worksheet& sheet, int row, int column, double value);
 // A price in the price format: its kopecks and every further decimal it has.

@@ -5,6 +5,7 @@
 #include "common/SystemErrors.h"
 #include "formats/PendingFile.h"
 #include "formats/ZipWriter.h"
+#include "printing/MoneyCells.h"
 #include "runstate/ProgramFolder.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
@@ -269,6 +270,8 @@ bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& fol
 bool SaveReport(Prompt& prompt, sheets::Workbook& book, const QString& folder, const QString& fileName, ReportKind kind,
     const std::function<bool(const QString&)>& openSaved, bool announce, const std::function<void()>& written)
 {
+    // First, so that the rows and cut texts are measured as the sums print.
+    GiveMoneyItsFormat(book);
     for (int s = 0; s < book.sheetCount(); ++s) {
         sheets::Worksheet& sheet = book.sheet(s);
         // A wrapped caption or a merged text cut by the borders of a row too low for it reads as struck

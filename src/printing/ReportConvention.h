@@ -110,9 +110,10 @@ WorkbookWriter SetWorkbookWriter(WorkbookWriter writer);
 bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
     ReportKind kind, const std::function<bool(const QString&)>& openSaved = {}, bool announce = true,
     const std::function<void()>& written = {});
-// The save every printed form goes through: as above, every sheet first made to read whole as it prints, a
-// text cut by its neighbour or its frame (a long name) wrapped in its cell and every row made as tall as
-// the texts it holds (WrapCutTexts, FitRowsToTexts). A form that laid its pages out has done both already.
+// The save every printed form goes through: as above, every sum the form marked as money first given the
+// money format (GiveMoneyItsFormat), every sheet made to read whole as it prints, a text cut by its
+// neighbour or its frame (a long name) wrapped in its cell and every row made as tall as the texts it holds
+// (WrapCutTexts, FitRowsToTexts). A form that laid its pages out has done the last two already.
 bool SaveReport(Prompt& prompt, sheets::Workbook& book, const QString& folder, const QString& fileName, ReportKind kind,
     const std::function<bool(const QString&)>& openSaved = {}, bool announce = true,
     const std::function<void()>& written = {});

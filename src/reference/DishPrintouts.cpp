@@ -506,10 +506,10 @@ int writeTotalUse(sheets::Worksheet& sheet, CardRows& card, int row, const QList
     return row + 1;
 }
 
-// Sections 4 to 7 (process, requirements, quality, nutritional value per portion) and the signature line;
-// the signature's row.
-int writeCardEnd(
-    sheets::Worksheet& sheet, CardRows& card, int row, const Dish& d, const QList<Portion>& portions, bool per100g)
+// Sections 4 to 7 (process, requirements, quality, nutritional value per portion) and the signature line,
+// signed by `responsible`; the signature's row.
+int writeCardEnd(sheets::Worksheet& sheet, CardRows& card, int row, const Dish& d, const QList<Portion>& portions,
+    bool per100g, const QString& responsible)
 {
     card.heading(row);
     line(sheet, row++, CardWidth, u"4. Технологический процесс"_s, true);
@@ -551,7 +551,7 @@ int writeCardEnd(
     // The section with the signature under it stays together.
     card.heading(valueHeading);
     card.blocks.insert(valueHeading, row + 1);
-    signatures(sheet, row + 1, CardWidth, { { u"Ответственный за оформление технологической карты"_s, QString() } });
+    signatures(sheet, row + 1, CardWidth, { { u"Ответственный за оформление технологической карты"_s, responsible } });
     return row + 1;
 }
 
@@ -624,6 +624,9 @@ QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes, q
     auto book = newForm(prompt, ReportKind::ReferenceBook);
     const QString org = organisation(*db);
     const QString director = directorName(*db);
+    // The organisation's responsible person signs every card, as the store's forms name them.
+    const auto signers = ReadSignerNames(db);
+    const QString responsible = signers ? signers->responsible : QString();
     bool first = true;
     QString firstName;
     for (const qint64 id : *order) {
@@ -663,7 +666,7 @@ QString PrintTechnologicalCards(Session& session, const QList<qint64>& dishes, q
         row = writeRecipe(sheet, rows, row, own, portions, per100g);
         if (uses)
             row = writeTotalUse(sheet, rows, row, portions, *uses, per100g);
-        breakCardPages(sheet, rows, writeCardEnd(sheet, rows, row, d, portions, per100g));
+        breakCardPages(sheet, rows, writeCardEnd(sheet, rows, row, d, portions, per100g, responsible));
     }
     if (first) {
         prompt.message(u"Выбранные блюда не найдены. Обновите окно (F5)."_s, Prompt::Icon::Warning);
@@ -721,7 +724,9 @@ QString PrintChemicalComposition(Session& session, const QList<qint64>& dishes)
     for (int c = 3; c <= width; ++c)
         sheet.setColumnWidth(c, 11);
     sheets::FitCaptions(sheet, { top, 1, top, width });
-    const int end = signatures(sheet, row + 2, width, { { u"Ответственный"_s, QString() } });
+    const auto signers = ReadSignerNames(db);
+    const int end
+        = signatures(sheet, row + 2, width, { { u"Ответственный"_s, signers ? signers->responsible : QString() } });
     // The signature goes over with the last dishes, never a page of its own.
     breakTable(sheet, { .headFirst = top, .headLast = top, .last = end - 1, .width = width, .closing = row });
     return save(session, *book, u"Химический состав блюд"_s);

@@ -145,7 +145,7 @@ size_t qHash(const CellFormat& f, size_t seed)
     const int borders = line(f.left) | line(f.top) << 2 | line(f.bottom) << 4 | line(f.right) << 6
         | line(f.diagonalDown) << 8 | line(f.diagonalUp) << 10;
     return qHashMulti(seed, f.numberFormat, static_cast<int>(f.horizontal), static_cast<int>(f.vertical), f.orientation,
-        f.wrap, f.fontName, f.fontSize, f.bold, f.italic, borders);
+        f.wrap, f.fontName, f.fontSize, f.bold, f.italic, borders, f.money);
 }
 
 } // namespace sheets

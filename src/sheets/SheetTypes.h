@@ -94,6 +94,9 @@ struct CellFormat {
     bool bold = false;
     bool italic = false;
     Border left, top, bottom, right, diagonalDown, diagonalUp;
+    // A sum of money, as the form that wrote it knows: saved, its figure shows the kopecks. Not written to
+    // the file.
+    bool money = false;
 
     Border& border(Side side);
     const Border& border(Side side) const;

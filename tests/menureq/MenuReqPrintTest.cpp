@@ -6,6 +6,8 @@
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
 #include "menureq/MenuRequirement.h"
+#include "money/Money.h"
+#include "printing/MoneyCells.h"
 #include "runstate/Settings.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
@@ -272,6 +274,28 @@ TEST_F(MenuReqPrintTest, TheFrameStopsOnAMissingTemplateAndOnAFailedRead)
         u"Не удалось прочитать меню-требование. Печатная форма меню-требования не создана."_s);
     EXPECT_EQ(env.prompt().statuses.last(), u"Печатная форма меню-требования не выполнена."_s);
     EXPECT_TRUE(QDir(ReportResultsFolder(env.session().folder)).entryList({ u"Форма на *"_s }).isEmpty());
+}
+
+// The menu-requirement's forms are saved as every form is: a sum the form marked as money and left without a
+// format prints with its kopecks.
+TEST_F(MenuReqPrintTest, TheFrameSavesASumMarkedAsMoneyWithItsKopecks)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    const auto fill = [&](sheets::Workbook& book) {
+        sheets::Worksheet& sheet = book.activeSheet();
+        const int row = sheet.lastRow() + 2;
+        const bool written = sheet.setValue(row, 2, 20.4);
+        MarkMoney(sheet, sheets::Range::cell(row, 2));
+        return written;
+    };
+    const QString path
+        = menureqprint::RunMenuReqPrint(env.session(), u"Меню-требованиеПродукты"_s, u"Форма на "_s, menu, fill);
+    ASSERT_FALSE(path.isEmpty());
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    EXPECT_EQ(sheet.text(sheet.lastRow(), 2).toStdString(), "20,40");
+    EXPECT_EQ(sheet.format(sheet.lastRow(), 2).numberFormat.toStdString(), MoneyFormat.toStdString());
 }
 
 // A cost of one eater that cannot be read stops every form that prints it, the person told why, before

@@ -1057,8 +1057,9 @@ QList<RoleSigner> RoleSigners(Database& db)
             RoleSigner { u"Бухгалтер"_s, accountant }, RoleSigner { u"Врач (диетсестра)"_s, dietitian },
             RoleSigner { u"Диетсестра"_s, dietitian }, RoleSigner { u"Материально ответственное лицо"_s, responsible },
             RoleSigner { u"Ответственный исполнитель"_s, responsible },
-            RoleSigner { u"Заведующий производством"_s, cook }, RoleSigner { u"Повар"_s, cook },
-            RoleSigner { u"Кладовщик"_s, storekeeper } })
+            // A card's or a list's own responsible ("Ответственный", "Ответственный за оформление ..."): the same.
+            RoleSigner { u"Ответственный"_s, responsible }, RoleSigner { u"Заведующий производством"_s, cook },
+            RoleSigner { u"Повар"_s, cook }, RoleSigner { u"Кладовщик"_s, storekeeper } })
         if (!s.name.isEmpty())
             signers << s;
     return signers;
@@ -1667,7 +1668,15 @@ struct Exception {
 };
 const QList<Exception>& Exceptions()
 {
-    static const QList<Exception> list {};
+    static const QList<Exception> list {
+        // The food-safety documents are the shipped templates with the organisation, its head and the day filled
+        // in: the order appoints the members of the group by position and the plan names who is responsible in
+        // a sentence; the persons are written in by hand.
+        { "MakeDocuments", u"ПРИКАЗ"_s, Printing::All, Rule::Signed,
+            "the template names the group's members by position, the names written by hand" },
+        { "MakeDocuments", u"План ХАССП"_s, Printing::All, Rule::Signed,
+            "\"Ответственный за выполнение плана назначается приказом руководителя\" is a sentence, not a signature" },
+    };
     return list;
 }
 
@@ -1851,6 +1860,9 @@ TEST(PaperFormsTest, EveryFormOfTheTwoDietDay)
 {
     PaperDay day;
     ASSERT_TRUE(TwoDietDay(day));
+    // Named, so that every role of every form is checked signed where it prints: the cards and plan-menus
+    // print in this world only.
+    NameSigners(*day.db);
     EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::All)) << NoOffice;
 }
 

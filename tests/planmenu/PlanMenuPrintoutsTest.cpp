@@ -44,7 +44,7 @@ protected:
         PlanMenuPrintFixture::fill(*db);
         ASSERT_TRUE(Sql::execute(*db,
             u"UPDATE INF SET Naim = 'Больница № 1', FamDir = 'Иванов', ImDir = 'Иван', "
-            "OtchDir = 'Иванович'"_s));
+            "OtchDir = 'Иванович', famMS = 'Кузнецова', ImMS = 'Ольга', OtchMS = 'Николаевна'"_s));
     }
 
     TestEnvironment env;

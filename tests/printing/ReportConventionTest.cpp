@@ -1,4 +1,6 @@
 #include "printing/ReportConvention.h"
+#include "money/Money.h"
+#include "printing/MoneyCells.h"
 #include "runstate/ProgramFolder.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -247,6 +249,60 @@ TEST(ReportConvention, TheSaveMakesEveryNameAndCaptionReadWhole)
         EXPECT_TRUE(sheet.format(1, 1).wrap) << s;
         EXPECT_GE(sheet.rowHeight(1), 3 * 12.0) << s;
         EXPECT_GE(sheet.rowHeight(2), 2 * 12.0) << s;
+    }
+}
+
+// A form that writes a sum it knows for money without the money format (a figure, a formula) has it printed
+// with its kopecks by the save, on every sheet; a format the form chose stays, and a quantity, a text in a
+// money column or any cell not marked stays as written.
+TEST(ReportConvention, TheSaveGivesEverySumMarkedAsMoneyItsKopecks)
+{
+    struct Case {
+        const char* what;
+        QVariant value;
+        bool money;
+        QString format; // the form's own; empty: none
+        QString printed; // the text the saved cell shows
+        QString saved; // the saved cell's format
+    };
+    const Case cases[] = {
+        { "a sum without a format", 20.4, true, {}, u"20,40"_s, MoneyFormat },
+        { "a whole sum without a format", 7.0, true, {}, u"7,00"_s, MoneyFormat },
+        { "a sum in the form's own format", 20.4, true, u"0.00\"*\""_s, u"20,40*"_s, u"0.00\"*\""_s },
+        { "a text in a money column", u"нет"_s, true, {}, u"нет"_s, {} },
+        { "a quantity", 1.25, false, u"0.000"_s, u"1,250"_s, u"0.000"_s },
+        { "a count", 3.0, false, {}, u"3"_s, {} },
+    };
+    TestEnvironment env;
+    sheets::Workbook book;
+    static_cast<void>(book.addSheet(u"Второй"_s));
+    for (int s = 0; s < book.sheetCount(); ++s) {
+        sheets::Worksheet& sheet = book.sheet(s);
+        int row = 0;
+        for (const Case& c : cases) {
+            ASSERT_TRUE(sheet.setValue(++row, 2, c.value));
+            if (!c.format.isEmpty())
+                sheet.setNumberFormat(sheets::Range::cell(row, 2), c.format);
+            if (c.money)
+                MarkMoney(sheet, sheets::Range::cell(row, 2));
+        }
+        // A total of the sums, a formula the form left without a format.
+        ASSERT_TRUE(sheet.setFormula(++row, 2, u"=B1+B2"_s));
+        MarkMoney(sheet, sheets::Range::cell(row, 2));
+    }
+    ASSERT_TRUE(SaveReport(env.prompt(), book, env.folder(), u"Суммы.xlsx"_s, ReportKind::StockReport));
+    const auto back = sheets::readXlsx(env.file(u"Суммы.xlsx"_s));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->sheetCount(), 2);
+    for (int s = 0; s < back->sheetCount(); ++s) {
+        const sheets::Worksheet& sheet = back->sheet(s);
+        int row = 0;
+        for (const Case& c : cases) {
+            ++row;
+            EXPECT_EQ(sheet.text(row, 2).toStdString(), c.printed.toStdString()) << s << ' ' << c.what;
+            EXPECT_EQ(sheet.format(row, 2).numberFormat.toStdString(), c.saved.toStdString()) << s << ' ' << c.what;
+        }
+        EXPECT_EQ(sheet.format(row + 1, 2).numberFormat, MoneyFormat) << s << " the total";
     }
 }
 

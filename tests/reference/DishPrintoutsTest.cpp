@@ -575,6 +575,42 @@ TEST_F(DishPrintoutsTest, EveryPageOfTheMenuForParentsNamesItsTypeAndCaptions)
             << page.toStdString();
 }
 
+// The technological cards and the dishes' chemical composition are signed by the organisation's responsible
+// person, named on every card where the role prints.
+TEST_F(DishPrintoutsTest, TheCardsAndTheCompositionNameTheirResponsible)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET famMat = 'Петрова', ImMat = 'Анна', OtchMat = 'Сергеевна'"_s));
+    const struct {
+        const char* form;
+        QString role;
+        std::function<QString()> print;
+    } cases[] {
+        { "technological cards", u"Ответственный за оформление технологической карты"_s,
+            [&] {
+                return PrintTechnologicalCards(env.session(), { d.borsch, d.puree });
+            } },
+        { "chemical composition", u"Ответственный"_s,
+            [&] {
+                return PrintChemicalComposition(env.session(), { d.borsch, d.puree });
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const auto book = read(c.print());
+        ASSERT_TRUE(book);
+        for (int s = 0; s < book->sheetCount(); ++s) {
+            const sheets::Worksheet& sheet = book->sheet(s);
+            const int row = rowOf(sheet, 1, c.role);
+            ASSERT_GT(row, 0) << s;
+            QStringList rest;
+            for (int column = 2; column <= sheet.lastColumn(); ++column)
+                if (!sheet.text(row, column).isEmpty())
+                    rest << sheet.text(row, column);
+            EXPECT_EQ(rest.join(u" | "_s).toStdString(), "________________ | Петрова А.С.") << s;
+        }
+    }
+}
+
 TEST_F(DishPrintoutsTest, ACardOfSixTypesOverTwoPagesAcrossSignsOnceWithItsNamesBesideItsRows)
 {
     ASSERT_TRUE(Sql::execute(*db,
