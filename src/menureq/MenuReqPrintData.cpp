@@ -2,7 +2,6 @@
 
 #include "common/Prompt.h"
 #include "common/Rounding.h"
-#include "printing/MoneyCells.h"
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
 #include "sheets/PageLayout.h"
@@ -620,12 +619,11 @@ std::optional<MenuReqPrintRequest> WithCostsRead(Session& session, const MenuReq
 
 QString SaveMenuReqPrint(Session& session, sheets::Workbook& book, const QString& title, qint64 dayMenu, bool announce)
 {
-    GiveMoneyItsFormat(book);
     const LookupResult date
         = LookupValue(session.db(), u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { dayMenu });
     const QString folder = ReportResultsFolder(session.folder);
     const QString fileName = FirstFreeResultName(folder, title + Sql::toDate(date.value()).toString(u"dd.MM.yyyy"_s));
-    if (!SaveReport(*session.prompt, std::as_const(book), folder, fileName, ReportKind::MenuRequirement, {}, announce))
+    if (!SaveReport(*session.prompt, book, folder, fileName, ReportKind::MenuRequirement, {}, announce))
         return {};
     return QDir(folder).filePath(fileName);
 }

@@ -233,14 +233,8 @@ bool saveWhole(const sheets::Workbook& book, const QString& path, QString* why)
     return true;
 }
 
-} // namespace
-
-WorkbookWriter SetWorkbookWriter(WorkbookWriter writer)
-{
-    return std::exchange(workbookWriter(), std::move(writer));
-}
-
-bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
+// Writes the finished workbook and tells how it went.
+bool writeReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
     ReportKind kind, const std::function<bool(const QString&)>& openSaved, bool announce,
     const std::function<void()>& written)
 {
@@ -267,6 +261,13 @@ bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& fol
     return true;
 }
 
+} // namespace
+
+WorkbookWriter SetWorkbookWriter(WorkbookWriter writer)
+{
+    return std::exchange(workbookWriter(), std::move(writer));
+}
+
 bool SaveReport(Prompt& prompt, sheets::Workbook& book, const QString& folder, const QString& fileName, ReportKind kind,
     const std::function<bool(const QString&)>& openSaved, bool announce, const std::function<void()>& written)
 {
@@ -279,5 +280,5 @@ bool SaveReport(Prompt& prompt, sheets::Workbook& book, const QString& folder, c
         sheets::WrapCutTexts(sheet);
         sheets::FitRowsToTexts(sheet);
     }
-    return SaveReport(prompt, std::as_const(book), folder, fileName, kind, openSaved, announce, written);
+    return writeReport(prompt, book, folder, fileName, kind, openSaved, announce, written);
 }

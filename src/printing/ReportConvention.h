@@ -100,20 +100,17 @@ QString FirstFreeResultName(const QString& folder, const QString& baseName, cons
 using WorkbookWriter = std::function<bool(const sheets::Workbook& book, const QString& path, QString* error)>;
 WorkbookWriter SetWorkbookWriter(WorkbookWriter writer);
 
-// Saves the workbook as folder/fileName (through a temporary file, so a failed save leaves nothing under
-// that name) and reports: the closing message and status text for success or failure. On success the
-// file is handed to `openSaved` when it is given. True when saved. A failure names its reason (a full
-// disk, a folder that cannot be written). Without `announce` a success is told in the status text only,
-// for a form printed among others that a message of their own closes; a failure is always said.
-// `written` is called once the file is written or has failed, before anything is told: the book is not
-// used after it, so that a caller may free it (and what it was made from) while the message is open.
-bool SaveReport(Prompt& prompt, const sheets::Workbook& book, const QString& folder, const QString& fileName,
-    ReportKind kind, const std::function<bool(const QString&)>& openSaved = {}, bool announce = true,
-    const std::function<void()>& written = {});
-// The save every printed form goes through: as above, every sum the form marked as money first given the
-// money format (GiveMoneyItsFormat), every sheet made to read whole as it prints, a text cut by its
-// neighbour or its frame (a long name) wrapped in its cell and every row made as tall as the texts it holds
-// (WrapCutTexts, FitRowsToTexts). A form that laid its pages out has done the last two already.
+// The save every printed form goes through. Every sum the form marked as money is first given the money
+// format (GiveMoneyItsFormat), every sheet made to read whole as it prints: a text cut by its neighbour or
+// its frame (a long name) wrapped in its cell and every row made as tall as the texts it holds
+// (WrapCutTexts, FitRowsToTexts; a form that laid its pages out has done these already). Then the workbook
+// is saved as folder/fileName (through a temporary file, so a failed save leaves nothing under that name)
+// and the save reported: the closing message and status text for success or failure. On success the file
+// is handed to `openSaved` when it is given. True when saved. A failure names its reason (a full disk, a
+// folder that cannot be written). Without `announce` a success is told in the status text only, for a
+// form printed among others that a message of their own closes; a failure is always said. `written` is
+// called once the file is written or has failed, before anything is told: the book is not used after it,
+// so that a caller may free it (and what it was made from) while the message is open.
 bool SaveReport(Prompt& prompt, sheets::Workbook& book, const QString& folder, const QString& fileName, ReportKind kind,
     const std::function<bool(const QString&)>& openSaved = {}, bool announce = true,
     const std::function<void()>& written = {});
