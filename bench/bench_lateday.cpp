@@ -23,9 +23,11 @@
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "posting/DocumentExecution.h"
+#include "posting/RepostAfterChange.h"
 #include "runstate/StartupSettings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "store/LotTotals.h"
 
 #include <QFile>
 #include <QMap>
@@ -89,6 +91,12 @@ void generate(Fixture& f)
         std::abort();
     BenchRun(db, u"ANALYZE"_s);
     BenchExpensedDays(f.session, kFirstExecuted, kExecutedDays, [&f](const QDate& day) { return addDayMenu(f, day); });
+    // The days were marked executed without the re-posting the program runs with each execution, so the file
+    // keeps the first of them pending, and the lots made above keep their money uncounted, which the program
+    // counts when it opens a file. Both are done here once, by the program, so that every iteration starts
+    // from a file the program leaves: the execution then re-posts from its own day alone.
+    if (RepostPendingChanges(f.session) != RepostOutcome::Reposted || !LotTotals::settle(*f.session.db()))
+        std::abort();
     BenchReopen(f.session.CurrentDatabase);
     // Every iteration starts from this file.
     f.path = f.session.db()->path();

@@ -148,8 +148,9 @@ std::optional<StatusChange> SetDocumentStatus(
 namespace {
 
 // The totals that a status change moves, of the document and of the day menu's other expenses made drafts
-// with it, with those of the documents on their lots. False when they cannot be stored.
-bool refreshTotals(Session& session, const ExecuteRequest& request, qint64 dayMenu)
+// with it, with those of the documents on their lots but `totalled`, which a re-posting after the change
+// worked out already. False when they cannot be stored.
+bool refreshTotals(Session& session, const ExecuteRequest& request, qint64 dayMenu, const QList<qint64>& totalled)
 {
     Database& db = *session.db();
     if (request.kind == WindowState::Orders)
@@ -161,7 +162,7 @@ bool refreshTotals(Session& session, const ExecuteRequest& request, qint64 dayMe
                            "WHERE m.ID_day_menu = ? AND r.id_ex IS NOT NULL AND r.id_ex <> ?"),
             { dayMenu, request.documentId }, [&](const QSqlQuery& q) { documents << q.value(0).toLongLong(); }))
         return false;
-    if (!RefreshTotalsAfterStatus(db, request.kind, documents, session.startup.RoundingDigits))
+    if (!RefreshTotalsAfterStatus(db, request.kind, documents, session.startup.RoundingDigits, totalled))
         return false;
     // The menu-requirements priced at the lots cost what their expenses now issue, as those totals say.
     if (request.kind == WindowState::Expenses)
@@ -212,7 +213,7 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
         if (guard.active() && SetDocumentStatus(db, request.kind, request.documentId, request.execute, &error)) {
             const LookupResult day
                 = request.kind == WindowState::Expenses ? expenseDayMenu(db, request.documentId) : LookupResult();
-            if (!day.failed() && refreshTotals(session, request, day.id(0)) && guard.commit())
+            if (!day.failed() && refreshTotals(session, request, day.id(0), {}) && guard.commit())
                 return true;
         }
         guard.rollback();
@@ -277,7 +278,7 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
     const auto reposted = RepostChecked(session, *asked, check, QStringLiteral("Документ не изменен"));
     const quint64 failures = Sql::statementFailures(db);
     // Every journal shows the total its document now has.
-    const bool totalled = reposted && refreshTotals(session, request, dayMenu.id(0));
+    const bool totalled = reposted && refreshTotals(session, request, dayMenu.id(0), reposted->totalled);
     if (!totalled || !guard.commit()) {
         guard.rollback();
         // The date the OK stored goes back with the rest.

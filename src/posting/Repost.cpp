@@ -361,10 +361,12 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     if (!ok || !ledger.deleteHeld() || !saveTotals(db, ledger, held, session.startup.RoundingDigits, lineAmounts)
         || !RepostPending::clearFrom(db, asked.from))
         return std::nullopt;
+    done.totalled = ledger.documentsToTotal();
     // A menu-requirement priced at delivery prices costs what its lots now do: its journal shows the cost
-    // its window does. Its needs are those the run issued, which it leaves as they were. The lines of an
-    // expense the run kept as the file held it are priced as its total just priced them, each on a lot the
-    // ledger read; the money of the others is read together, the lots they draw on once.
+    // its window does. Its needs are those the run issued, which it leaves as they were. The lines of a
+    // posted expense the run totalled are priced as its total just priced them, each on a lot the ledger
+    // read; the money of the others (drafts, a line on a lot the ledger did not read) is read together, the
+    // lots they draw on once.
     QHash<qint64, std::vector<MenuReqPricedLine>> keptLines;
     {
         const QHash<qint64, QList<qint64>>& kept = ledger.keptOnLots();
@@ -381,6 +383,46 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
             }
             keptLines[line.document].push_back({ line.typeEating, lot->first, lot->second, line.quantity, *amount });
         }
+    }
+    // The posted documents it wrote anew: their lines read back together by their documents.
+    {
+        QList<qint64> rewritten;
+        for (const qint64 document : std::as_const(done.totalled))
+            if (!ledger.keptOnLots().contains(document))
+                rewritten << document;
+        QList<qint64> posted;
+        if (!Sql::forEachIdChunk(rewritten, [&](const QString& marks, const QVariantList& params) {
+                return Sql::forEachRawRow(db,
+                    QStringLiteral("SELECT id FROM expence_docum WHERE id IN (%1) AND ifnull(status, 0) <> 0")
+                        .arg(marks),
+                    params, [&](const Sql::RowReader& row) { posted << row.int64(0); });
+            }))
+            return std::nullopt;
+        QHash<qint64, std::vector<MenuReqPricedLine>> written;
+        for (const qint64 document : std::as_const(posted))
+            written[document];
+        QSet<qint64> unknown;
+        if (!Sql::forEachIdChunk(posted, [&](const QString& marks, const QVariantList& params) {
+                return Sql::forEachRawRow(db,
+                    QStringLiteral("SELECT id_expence_docum, id, ifnull(id_type_eating, 0), CASE WHEN "
+                                   "typeof(id_storage) = 'integer' THEN id_storage ELSE 0 END, ifnull(quantity, 0) "
+                                   "FROM expense WHERE id_expence_docum IN (%1) ORDER BY id")
+                        .arg(marks),
+                    params, [&](const Sql::RowReader& row) {
+                        const qint64 document = row.int64(0);
+                        const auto lot = ledger.productGrams(row.int64(3));
+                        const auto amount = lineAmounts.constFind(row.int64(1));
+                        if (!lot || amount == lineAmounts.cend())
+                            unknown.insert(document);
+                        else
+                            written[document].push_back(
+                                { row.int64(2), lot->first, lot->second, row.real(4), *amount });
+                    });
+            }))
+            return std::nullopt;
+        for (auto it = written.begin(); it != written.end(); ++it)
+            if (!unknown.contains(it.key()))
+                keptLines.insert(it.key(), std::move(*it));
     }
     QList<MenuReqMoneyRequest> priced;
     QList<qint64> pricedMenuReqs;
@@ -472,14 +514,15 @@ void ShowRepostShortages(Session& session, const QList<RepostShortage>& shortage
     QStringList lines;
     int more = 0;
     for (const RepostShortage& shortage : shortages) {
+        // Only the lines shown are worded: a month short of many products counts the rest.
+        const qsizetype shown = std::min(shortage.notIssued.size(), qsizetype(kShownLines - lines.size()));
+        more += int(shortage.notIssued.size() - shown);
+        if (shown == 0)
+            continue;
         const auto name = documentNames(db, { shortage.document });
         const QString document = name && !name->isEmpty() ? name->first() : QString();
-        for (const QString& line : NotIssuedLines(db, shortage.notIssued)) {
-            if (lines.size() < kShownLines)
-                lines << QStringLiteral("%1: %2").arg(document, line);
-            else
-                ++more;
-        }
+        for (const QString& line : NotIssuedLines(db, shortage.notIssued.first(shown)))
+            lines << QStringLiteral("%1: %2").arg(document, line);
     }
     if (more > 0)
         lines << QStringLiteral("… и еще строк: %1").arg(more);

@@ -80,6 +80,8 @@ struct RepostedExpenses {
     // Those of them left short of a product that they issued more of before the re-posting, in the
     // same order (a day that had no lots for it before either is not the re-posting's doing).
     QList<RepostShortage> shortages;
+    // The expense documents whose totals the run wrote, worked out from the file as it left it.
+    QList<qint64> totalled;
 };
 
 // Keeps in `asked` what the expenses to refill issue now, before the caller takes lines of theirs

@@ -5,6 +5,8 @@
 #include "sql/SqlRows.h"
 #include "sql/TableRegistry.h"
 #include "store/LotMoney.h"
+#include "store/LotRule.h"
+#include "store/PostedLines.h"
 
 #include <QLoggingCategory>
 #include <QSet>
@@ -310,7 +312,8 @@ bool StoreDocumentSums(
     return true;
 }
 
-bool RefreshTotalsAfterStatus(Database& db, WindowState kind, const QList<qint64>& documents, int roundingDigits)
+bool RefreshTotalsAfterStatus(
+    Database& db, WindowState kind, const QList<qint64>& documents, int roundingDigits, const QList<qint64>& totalled)
 {
     const auto document = kindOf(kind);
     if (!document || document->lotKind == 0) {
@@ -319,6 +322,8 @@ bool RefreshTotalsAfterStatus(Database& db, WindowState kind, const QList<qint64
                 return false;
         return true;
     }
+    if (documents.isEmpty())
+        return true;
     const QString header = TableRegistry::TableNames(document->header);
     const QString lines = TableRegistry::TableNames(document->lines);
     QList<qint64> lots;
@@ -333,7 +338,52 @@ bool RefreshTotalsAfterStatus(Database& db, WindowState kind, const QList<qint64
                 lots << lot;
             }
     }
-    // The documents themselves too: a line on no lot is priced by its own.
-    return RefreshDocumentSumsOnLots(db, lots, roundingDigits)
-        && saveLotPricedSums(db, document->lotKind, documents, roundingDigits, lots);
+    // A lot gives its lines by day (LotMoney), so the documents' lines come after every posted line of an
+    // earlier day, whose amount they cannot move. An undated document's lines come before every dated
+    // line: then every posted line on the lots follows.
+    const LotRule::Movement& changed = LotRule::movements().at(document->lotKind - 1);
+    std::optional<QString> first;
+    bool undated = false;
+    if (!Sql::forEachIdChunk(documents, [&](const QString& marks, const QVariantList& params) {
+            return Sql::forEachRawRow(db,
+                u"SELECT substr(ifnull(%1, ''), 1, 10) FROM %2 WHERE id IN (%3)"_s.arg(
+                    changed.date, changed.document, marks),
+                params, [&](const Sql::RowReader& row) {
+                    const QString day = row.text(0);
+                    if (day.isEmpty())
+                        undated = true;
+                    else if (!first || day < *first)
+                        first = day;
+                });
+        }))
+        return false;
+    const QSet<qint64> done(totalled.cbegin(), totalled.cend());
+    for (const int lotKind : { int(LotMoney::Issue), int(LotMoney::WriteOff) }) {
+        const LotRule::Movement& m = LotRule::movements().at(lotKind - 1);
+        // The documents themselves too: a line on no lot is priced by its own.
+        QList<qint64> ids;
+        QSet<qint64> listed;
+        if (lotKind == document->lotKind) {
+            ids = documents;
+            listed = QSet<qint64>(documents.cbegin(), documents.cend());
+        }
+        if (!Sql::forEachIdChunk(lots, [&](const QString& marks, const QVariantList& params) {
+                PostedLines posted(m, PostedLines::Lead::Lines);
+                posted.lotsIn(marks, params);
+                if (!undated && first)
+                    posted.from(*first, PostedLines::Undated::Left);
+                const PostedLines::Query q = posted.select(u"DISTINCT l."_s + m.link);
+                return Sql::forEachRawRow(db, q.sql, q.params, [&](const Sql::RowReader& row) {
+                    const qint64 id = row.int64(0);
+                    if (!listed.contains(id) && !(lotKind == LotMoney::Issue && done.contains(id))) {
+                        listed.insert(id);
+                        ids << id;
+                    }
+                });
+            }))
+            return false;
+        if (!saveLotPricedSums(db, lotKind, ids, roundingDigits))
+            return false;
+    }
+    return true;
 }

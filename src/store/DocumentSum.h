@@ -45,7 +45,11 @@ class Database;
 [[nodiscard]] bool RefreshDocumentSumsOnLots(Database& db, const QList<qint64>& lots, int roundingDigits);
 
 // After the status of documents of one kind changed (posted or made drafts): their totals, and those of
-// every expense and write-off with a line on one of their lots, whose amounts follow the lines that count
-// (the line that leaves a lot at zero takes what remains of it). False when a total cannot be stored.
+// the posted expenses and write-offs with a line on one of their lots dated from the earliest of their days
+// on, whose amounts follow the lines that count (the line that leaves a lot at zero takes what remains of
+// it). A line's amount follows only the lines its lot gives before it, so the posted lines of earlier days
+// and every draft's line keep theirs. `totalled`: expense documents whose totals were worked out after the
+// change already (by the re-posting that followed it), left as they are. False when a total cannot be
+// stored.
 [[nodiscard]] bool RefreshTotalsAfterStatus(
-    Database& db, WindowState kind, const QList<qint64>& documents, int roundingDigits);
+    Database& db, WindowState kind, const QList<qint64>& documents, int roundingDigits, const QList<qint64>& totalled);

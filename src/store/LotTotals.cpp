@@ -262,11 +262,12 @@ bool settle(Database& db)
                 write(it.key(), *it);
         }
     }
-    // The rest draw nothing.
+    // The rest draw nothing. Found through the same index: the engine would walk every lot.
     return written
         && run(db,
-            QStringLiteral("UPDATE lot_totals SET issued_sum = 0, written_off_sum = 0, ending_kind = NULL, ending_line "
-                           "= NULL, ending_amount = NULL WHERE issued_sum IS NULL"))
+            QStringLiteral("UPDATE lot_totals %1 SET issued_sum = 0, written_off_sum = 0, ending_kind = NULL, "
+                           "ending_line = NULL, ending_amount = NULL WHERE issued_sum IS NULL")
+                .arg(*indexed ? QStringLiteral("INDEXED BY \"%1\"").arg(UnsettledIndex) : QString()))
         && guard.commit();
 }
 

@@ -319,6 +319,72 @@ TEST(RepostTest, AWriteOffEndingALotShowsInItsJournalWhatItsDocumentDoes)
     EXPECT_DOUBLE_EQ(journal(), 0.13);
 }
 
+// A status moves the amounts of the lines its lot gives after the document's: executed, the draft's line
+// makes the later document's line the one that ends the lot (0,38 less two issues of 0,13 is 0,12), on a
+// later day, on the same day after it, or after an undated draft, which comes before every dated line; a
+// draft again, it gives it back. The document of an earlier day keeps its 0,13.
+TEST(RepostTest, AStatusMovesTheTotalOfTheDocumentEndingTheLotAfterIt)
+{
+    struct Case {
+        const char* name;
+        QDate draftDay;
+        QDate laterDay;
+    };
+    for (const Case& c : { Case { "a later day", D, D.addDays(2) }, Case { "the same day", D, D },
+             Case { "after an undated draft", QDate(), D.addDays(2) } }) {
+        SCOPED_TRACE(c.name);
+        StoreFixture f;
+        SilentPrompt yes { Prompt::Answer::Yes };
+        f.env.session().prompt = &yes;
+        Database& db = *f.db;
+        const int digits = f.env.session().startup.RoundingDigits;
+        const qint64 bread = f.lot(f.potato, 3, {}, f.receipt(D.addDays(-5), true), 0.125);
+        const qint64 earlier = f.expenseDocument(D.addDays(-3), true);
+        f.expenseLine(earlier, bread, 1);
+        const qint64 draft = f.expenseDocument(c.draftDay, false);
+        f.expenseLine(draft, bread, 1);
+        const qint64 later = f.expenseDocument(c.laterDay, true);
+        f.expenseLine(later, bread, 1);
+        for (const qint64 id : { earlier, draft, later })
+            ASSERT_TRUE(SaveDocumentSum(db, WindowState::Expenses, id, digits));
+        const auto total = [&](qint64 id) {
+            return f.value(QStringLiteral("SELECT \"SUM\" FROM expence_docum WHERE id = ?"), { id }).toDouble();
+        };
+        EXPECT_DOUBLE_EQ(total(later), 0.13);
+        ASSERT_TRUE(ExecuteDocument(f.env.session(), { WindowState::Expenses, draft, true, false, {} }));
+        EXPECT_DOUBLE_EQ(total(later), 0.12);
+        EXPECT_DOUBLE_EQ(total(earlier), 0.13);
+        EXPECT_DOUBLE_EQ(total(draft), 0.13);
+        ASSERT_TRUE(ExecuteDocument(f.env.session(), { WindowState::Expenses, draft, false, false, {} }));
+        EXPECT_DOUBLE_EQ(total(later), 0.13);
+    }
+}
+
+// The documents a re-posting left short are told in at most thirty lines, in the order of the run, and
+// the lines past them counted.
+TEST(RepostTest, ShortagesPastThirtyLinesAreCounted)
+{
+    StoreFixture f;
+    const qint64 first = f.expenseDocument(D, true);
+    const qint64 second = f.expenseDocument(D.addDays(1), true);
+    QList<RepostShortage> shortages { { first, {} }, { second, {} } };
+    for (int i = 0; i < 25; ++i)
+        shortages[0].notIssued.append({ 0, f.potato, 1000.0 + i, 2000 });
+    for (int i = 0; i < 10; ++i)
+        shortages[1].notIssued.append({ 0, f.milk, 1000.0 + i, 2000 });
+    ShowRepostShortages(f.env.session(), shortages);
+    ASSERT_EQ(f.env.prompt().messages.size(), 1);
+    const QStringList lines = f.env.prompt().messages.first().text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 32);
+    const QString firstDay = D.toString(QStringLiteral("dd.MM.yyyy"));
+    const QString secondDay = D.addDays(1).toString(QStringLiteral("dd.MM.yyyy"));
+    EXPECT_TRUE(lines[1].contains(firstDay)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[25].contains(firstDay)) << lines[25].toStdString();
+    EXPECT_TRUE(lines[26].contains(secondDay)) << lines[26].toStdString();
+    EXPECT_TRUE(lines[30].contains(secondDay)) << lines[30].toStdString();
+    EXPECT_EQ(lines[31], QStringLiteral("… и еще строк: 5"));
+}
+
 TEST(RepostTest, EveryRunRefreshesTheOpenReferenceWindowWhateverItsOutcome)
 {
     Month month(true);
