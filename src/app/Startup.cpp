@@ -8,6 +8,7 @@
 #include "database/TemporaryFiles.h"
 #include "formats/Packages.h"
 #include "formats/PendingFile.h"
+#include "mainwindow/ProgramParameters.h"
 #include "runstate/ProgramFolder.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
@@ -186,6 +187,8 @@ Startup::Outcome Startup::run(const QStringList& arguments)
     if (!openDatabase())
         return Outcome::Ended;
     m_session.databaseLife.NewDatabaseCreated = true;
+    // An OK of the parameters that a killed program left half-way is completed or undone, and said.
+    guarded([&] { ResolveInterruptedParameters(m_session); });
     qCInfo(lcStartup).noquote() << "database open in" << step.restart() - (m_waitedMs - waitedBefore) << "ms";
 
     if (!guarded([&] { m_host.showMainWindow(); }))
@@ -205,7 +208,7 @@ bool Startup::openDatabase()
             RemoveTemporaryLeftovers(*m_session.settings);
         if (!path.isEmpty() && !QFileInfo::exists(path)) {
             if (const auto restored = putBackKeptFile(path)) {
-                opened = *restored && OpenDatabaseForUse(m_session, path);
+                opened = *restored && pagesRead(path) && OpenDatabaseForUse(m_session, path);
                 return;
             }
             QElapsedTimer waiting;
@@ -217,9 +220,29 @@ bool Startup::openDatabase()
             opened = answer == Prompt::Answer::Yes && createDatabaseAt(path);
             return;
         }
-        opened = OpenDatabaseForUse(m_session, path);
+        opened = pagesRead(path) && OpenDatabaseForUse(m_session, path);
     });
     return opened;
+}
+
+bool Startup::pagesRead(const QString& path)
+{
+    // The file as this program closed it last was written by the engine alone: reading every page of it
+    // again at each start would cost the start its time. Any other (put there by hand, a copy, one a
+    // killed program left behind, the first start) has its pages read first.
+    const QString stamp = DatabaseFileStamp(path);
+    if (!stamp.isEmpty() && m_session.settings && m_session.settings->text(Settings::Main, ClosedDatabaseKey) == stamp)
+        return true;
+    if (!QFileInfo::exists(path))
+        return true; // the open says so
+    const std::optional<QString> unreadable = UnreadableDatabasePages(path);
+    if (!unreadable)
+        return true;
+    m_session.prompt->message(QStringLiteral("Файл базы данных %1 не открыт: %2. Поместите на его место копию базы "
+                                             "данных и запустите программу снова.")
+                                  .arg(QDir::toNativeSeparators(path), *unreadable),
+        Prompt::Icon::Critical);
+    return false;
 }
 
 std::optional<bool> Startup::putBackKeptFile(const QString& path)

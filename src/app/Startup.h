@@ -75,6 +75,9 @@ private:
     // When the database file is missing and a restore kept the previous file beside it: offers to
     // put that file back. True when it is back, false when it could not be (said), nullopt when
     // there is none or the person declined.
+    // Whether the database file's pages read (said when not); a file as this program closed it last is
+    // not read again.
+    [[nodiscard]] bool pagesRead(const QString& path);
     [[nodiscard]] std::optional<bool> putBackKeptFile(const QString& path);
     void reportUnexpected(const QString& description);
     // Counts a wait for the person that has just ended.

@@ -112,6 +112,16 @@ struct SqliteCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
 
+// True, with the reason, when the copy just written at `path` does not read back whole.
+bool writtenNotWhole(const QString& path, QString* error)
+{
+    const std::optional<QString> unreadable = UnreadableDatabasePages(path);
+    if (!unreadable)
+        return false;
+    *error = QStringLiteral("записанная копия не читается целиком (%1)").arg(*unreadable);
+    return true;
+}
+
 // A consistent copy through the open connection with SQLite's backup, which reads the file under
 // the connection's own exclusive hold, goes on while the open windows keep statements running and
 // tells its progress. `target` must not exist or be empty.
@@ -172,12 +182,11 @@ bool writeCopy(Database& db, Settings* settings, const QString& target, Prompt& 
 {
     RemoveTemporaryLeftoversIn(settings, QFileInfo(target).absolutePath());
     StagedFile staged(settings, target);
+    // The copy keeps the staged file's rights, the database's own: it holds the users' password hashes
+    // and every document. It is read back before it takes its place: a drive may lose what it was given.
     if (heldTarget(target, error) || !staged.create(error) || !backupInto(db, staged.path(), prompt, error)
-        || heldTarget(target, error))
+        || writtenNotWhole(staged.path(), error) || heldTarget(target, error))
         return false;
-    // A temporary file is readable by its owner only; a copy is an ordinary file.
-    static_cast<void>(QFile::setPermissions(staged.path(),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)); // a drive without rights
     std::error_code code;
     std::filesystem::rename(fsPath(staged.path()), fsPath(target), code);
     if (code) {
@@ -207,8 +216,17 @@ std::optional<QString> notProgramDatabase(const QString& path)
     return std::nullopt;
 }
 
-bool renameFile(const QString& from, const QString& to, QString* error)
+// Renames `from` to `to`, replacing a file there, which must be no database of this copy or another;
+// but for `ownPlace`: the restore putting a file at its own database's place, which it holds itself.
+bool renameFile(const QString& from, const QString& to, QString* error, bool ownPlace = false)
 {
+    if (!ownPlace) {
+        if (const QString refusal = DatabaseHold::writeRefusal(to); !refusal.isEmpty()) {
+            if (error)
+                *error = refusal;
+            return false;
+        }
+    }
     std::error_code code;
     std::filesystem::rename(fsPath(from), fsPath(to), code);
     if (code && error)
@@ -362,7 +380,79 @@ bool zipFile(const QString& output, const QString& file, const QString& entryNam
     return zipped;
 }
 
+// Whether the archive just written at `archive` reads back whole: its entry `entryName` of `size` bytes is
+// read to its end, which checks its sum. False with the reason otherwise.
+bool zippedWhole(const QString& archive, const QString& entryName, qint64 size, QString* error)
+{
+    if (const QString refusal = DatabaseHold::readRefusal(archive); !refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
+    const auto notWhole = [&](const QString& why) {
+        qCWarning(lcDatabaseFile).noquote() << "archive" << archive << "does not read back:" << why;
+        *error = QStringLiteral("записанный архив не читается целиком (%1)").arg(why);
+        return false;
+    };
+    int code = 0;
+    std::unique_ptr<zip_t, ZipCloser> zip(
+        zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!zip) {
+        zip_error_t reason;
+        zip_error_init_with_code(&reason, code);
+        const QString why = SystemErrors::zipReason(&reason);
+        zip_error_fini(&reason);
+        return notWhole(why);
+    }
+    zip_file_t* entry = zip_fopen(zip.get(), entryName.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+    if (!entry)
+        return notWhole(zipFailure(zip.get()));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 total = 0;
+    zip_int64_t read = 0;
+    while ((read = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()))) > 0)
+        total += read;
+    const QString failure = read < 0 ? SystemErrors::zipReason(zip_file_get_error(entry)) : QString();
+    zip_fclose(entry);
+    if (read < 0)
+        return notWhole(failure);
+    if (total != size)
+        return notWhole(QStringLiteral("в архиве %1 байт вместо %2").arg(total).arg(size));
+    return true;
+}
+
 } // namespace
+
+// The engine's quick check reads and checks each page of each tree, without the slower comparison of
+// every index with its table's rows.
+std::optional<QString> UnreadableDatabasePages(const QString& path)
+{
+    // Never a file this copy has open through the engine: closing this reader would end its locks.
+    if (const QString refusal = DatabaseHold::readRefusal(path); !refusal.isEmpty())
+        return refusal;
+    sqlite3* opened = nullptr;
+    const int openCode = sqlite3_open_v2(
+        QFile::encodeName(path).constData(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<sqlite3, SqliteCloser> db(opened);
+    if (openCode != SQLITE_OK)
+        return engineFailure(db.get(), openCode);
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check(1)", -1, &statement, nullptr);
+    QString finding;
+    if (code == SQLITE_OK) {
+        code = sqlite3_step(statement);
+        if (code == SQLITE_ROW)
+            finding = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_ROW) {
+        qCWarning(lcDatabaseFile).noquote() << "pages of" << path << "not checked:" << sqlite3_errmsg(db.get());
+        return engineFailure(db.get(), sqlite3_extended_errcode(db.get()));
+    }
+    if (finding == QLatin1String("ok"))
+        return std::nullopt;
+    qCWarning(lcDatabaseFile).noquote() << "pages of" << path << "do not read:" << finding;
+    return QStringLiteral("файл поврежден: часть его страниц не читается");
+}
 
 QString DatabaseFailureReason(Database& db)
 {
@@ -387,6 +477,30 @@ bool SwitchDatabase(Session& session, const QString& path)
 {
     Prompt& prompt = *session.prompt;
     const QString previous = session.db() ? session.db()->path() : QString();
+    // What makes the file unfit is found before the open database is let go, which then stays as it
+    // was: no file, another copy's database, or pages that do not read. The open one is opened again.
+    if (previous.isEmpty() || !SameFile(path, previous)) {
+        std::optional<QString> refusal;
+        if (QString notFile = DatabaseHold::notRegularReason(path); !notFile.isEmpty())
+            refusal = notFile;
+        else if (DatabaseHold::heldElsewhere(path))
+            refusal = DatabaseHold::heldElsewhereReason();
+        else if (QFileInfo::exists(path)) {
+            showStep(prompt, QStringLiteral("Проверка базы данных..."), 0, 1);
+            refusal = UnreadableDatabasePages(path);
+            done(prompt);
+        }
+        if (refusal) {
+            prompt.message(
+                QStringLiteral("Не удалось открыть базу данных %1: %2.%3")
+                    .arg(native(path), *refusal,
+                        previous.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" Открытой осталась прежняя база данных %1.").arg(native(previous))),
+                Prompt::Icon::Warning);
+            return false;
+        }
+    }
     // Until the switch is over no other copy of the program may take the previous file, which is
     // opened again when the new one fails.
     const std::shared_ptr<DatabaseHold> kept = session.db() ? session.db()->hold() : nullptr;
@@ -525,6 +639,13 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
         prompt.message(QStringLiteral("Выбран файл открытой базы данных. Выберите копию."), Prompt::Icon::Warning);
         return false;
     }
+    // A pipe, a device or a folder is refused before anything opens it: a pipe's open would wait.
+    if (const QString notFile = DatabaseHold::notRegularReason(copy); !notFile.isEmpty()) {
+        prompt.message(
+            QStringLiteral("Не удалось восстановить базу данных из копии %1: %2.").arg(native(copy), notFile),
+            Prompt::Icon::Warning);
+        return false;
+    }
     // A copy another running copy of the program has open is that copy's database, whatever it holds.
     if (DatabaseHold::heldElsewhere(copy)) {
         prompt.message(QStringLiteral("Не удалось восстановить базу данных из копии %1: %2. Закройте ее в той копии "
@@ -534,6 +655,15 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
         return false;
     }
     showStep(prompt, QStringLiteral("Проверка копии базы данных..."), 0, 3);
+    // A copy whose pages do not read would be opened as whole and fail later, in the middle of a sum.
+    if (const std::optional<QString> unreadable = UnreadableDatabasePages(copy)) {
+        done(prompt);
+        prompt.message(QStringLiteral("Не удалось восстановить базу данных из копии %1: %2. Открытая база данных "
+                                      "оставлена без изменений.")
+                           .arg(native(copy), *unreadable),
+            Prompt::Icon::Critical);
+        return false;
+    }
     const std::optional<QString> refused = notProgramDatabase(copy);
     done(prompt);
     if (refused) {
@@ -606,7 +736,7 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
     }
     if (stop(RestoreStep::Kept))
         return false;
-    bool placed = renameFile(staged.path(), current, &error);
+    bool placed = renameFile(staged.path(), current, &error, true);
     if (placed) {
         if (stop(RestoreStep::Placed))
             return false;
@@ -623,7 +753,7 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
     // replaces it, again in one rename.
     CloseDatabase(session);
     QString backError;
-    if (!renameFile(backup, current, &backError) || !OpenDatabaseForUse(session, current)) {
+    if (!renameFile(backup, current, &backError, true) || !OpenDatabaseForUse(session, current)) {
         qCWarning(lcDatabaseFile).noquote() << "previous file not back in place:" << backError;
         prompt.message(
             QStringLiteral("Не удалось вернуть прежнюю базу данных: она сохранена в файле %1.").arg(native(backup)),
@@ -678,13 +808,14 @@ bool ArchiveDatabase(Session& session, const QString& archive)
     RemoveTemporaryLeftoversIn(session.settings, QFileInfo(archive).absolutePath());
     StagedFile copy(session.settings, archive);
     StagedFile zipped(session.settings, archive);
-    bool archived = copy.create(&error) && backupInto(*db, copy.path(), prompt, &error) && zipped.create(&error);
+    // The archive keeps the staged file's rights, the database's own: it holds the users' password hashes
+    // and every document. The copy is read back before it is packed, and the archive after it is written.
+    bool archived = copy.create(&error) && backupInto(*db, copy.path(), prompt, &error)
+        && !writtenNotWhole(copy.path(), &error) && zipped.create(&error);
     if (archived) {
         prompt.status(QStringLiteral("Сжатие архива базы данных..."));
-        archived = zipFile(zipped.path(), copy.path(), name, prompt, &error);
-        // A staged file is readable by its owner only; an archive is an ordinary file.
-        static_cast<void>(QFile::setPermissions(zipped.path(),
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)); // a drive without rights
+        archived = zipFile(zipped.path(), copy.path(), name, prompt, &error)
+            && zippedWhole(zipped.path(), name, QFileInfo(copy.path()).size(), &error);
         archived = archived && !heldTarget(archive, &error) && renameFile(zipped.path(), archive, &error);
     }
     done(prompt);

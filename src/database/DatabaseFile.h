@@ -47,6 +47,12 @@ using DerivedDatabaseChange = std::function<bool(const QString& staged, QString*
 [[nodiscard]] bool WriteDerivedDatabase(
     Session& session, const QString& target, const DerivedDatabaseChange& change, QString* error);
 
+// Why the database file at `path` cannot be taken as whole, in Russian: a page the engine cannot read (a
+// page zeroed or cut off by a drive, a file that is no database at all); nullopt when every page reads.
+// The file is only read, on a connection of its own; a file this copy has open, or no regular file,
+// is refused without being opened.
+[[nodiscard]] std::optional<QString> UnreadableDatabasePages(const QString& path);
+
 // Why the last statement on `db` failed, in Russian. A failed write of the file is told by the
 // system's reason behind it (a full disk, a file larger than the system allows), not as a broken disk.
 QString DatabaseFailureReason(Database& db);

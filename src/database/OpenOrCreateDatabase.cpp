@@ -195,6 +195,11 @@ bool writeBaseTables(const QString& path, EngineError* error)
 // hard link fails when the target exists; a file system without hard links gets a plain rename.
 bool moveIntoPlace(const QString& temporary, const QString& target, EngineError* error)
 {
+    // Never into a database of this copy or another, whatever name reaches it.
+    if (const QString refusal = DatabaseHold::writeRefusal(target); !refusal.isEmpty()) {
+        *error = { QString(), refusal };
+        return false;
+    }
     std::error_code code;
     std::filesystem::create_hard_link(fsPath(temporary), fsPath(target), code);
     if (code && code != std::errc::file_exists) {

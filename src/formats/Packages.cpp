@@ -80,9 +80,10 @@ QString baseName(const QString& name)
 
 std::unique_ptr<zip_t, ZipCloser> openPackage(const QString& packagePath, QString* why)
 {
-    // The open database is read only through the engine: closing the file here would end its locks.
-    if (DatabaseHold::heldHere(packagePath)) {
-        *why = DatabaseHold::heldHereReason();
+    // A pipe's open would wait for a writer; the open database is read only through the engine, as
+    // closing the file here would end its locks.
+    if (QString refusal = DatabaseHold::readRefusal(packagePath); !refusal.isEmpty()) {
+        *why = refusal;
         return nullptr;
     }
     int error = 0;

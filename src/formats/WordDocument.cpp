@@ -214,9 +214,10 @@ QStringList TextParts(const Package& package)
 
 std::optional<Package> Read(const QString& path, QString* error)
 {
-    // The open database is read only through the engine: closing the file here would end its locks.
-    if (DatabaseHold::heldHere(path)) {
-        *error = DatabaseHold::heldHereReason();
+    // A pipe's open would wait for a writer; the open database is read only through the engine, as
+    // closing the file here would end its locks.
+    if (QString refusal = DatabaseHold::readRefusal(path); !refusal.isEmpty()) {
+        *error = refusal;
         return std::nullopt;
     }
     int code = 0;

@@ -287,9 +287,10 @@ bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error, i
         *parserCode = pugi::status_ok;
     if (path.isEmpty())
         return fail(QStringLiteral("файл не указан"), pugi::status_file_not_found);
-    // The open database is read only through the engine: closing the file here would end its locks.
-    if (DatabaseHold::heldHere(path))
-        return fail(DatabaseHold::heldHereReason(), pugi::status_file_not_found);
+    // A pipe's open would wait for a writer; the open database is read only through the engine, as
+    // closing the file here would end its locks.
+    if (const QString refusal = DatabaseHold::readRefusal(path); !refusal.isEmpty())
+        return fail(refusal, pugi::status_file_not_found);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(SystemErrors::reasonIn(file.errorString(), QStringLiteral("файл не открывается")),

@@ -18,10 +18,10 @@ bool loadDataFile(ImportContext& ctx, const QString& path, pugi::xml_document& d
 {
     QString reason;
     int code = 0;
-    if (DatabaseHold::heldHere(path)) {
-        // Not a fault of the file's format: the person chose the database itself.
-        ctx.prompt.message(QStringLiteral("Файл %1: %2. Файл не был открыт.")
-                               .arg(QDir::toNativeSeparators(path), DatabaseHold::heldHereReason()),
+    if (const QString refusal = DatabaseHold::readRefusal(path); !refusal.isEmpty()) {
+        // Not a fault of the file's format: the person chose the database itself, or no file.
+        ctx.prompt.message(
+            QStringLiteral("Файл %1: %2. Файл не был открыт.").arg(QDir::toNativeSeparators(path), refusal),
             Prompt::Icon::Warning);
         return false;
     }

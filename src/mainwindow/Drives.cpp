@@ -1,7 +1,6 @@
 #include "mainwindow/Drives.h"
 
 #include "common/Prompt.h"
-#include "sql/DatabaseHold.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +19,8 @@ bool markedRemovable(const QByteArray& device)
     const QString block = QFileInfo(QStringLiteral("/sys/class/block/") + name).canonicalFilePath();
     if (block.isEmpty())
         return false;
+    // The kernel's own files under /sys, which no person names and no database can be.
     for (const QString& flag : { block + QStringLiteral("/removable"), block + QStringLiteral("/../removable") }) {
-        if (DatabaseHold::heldHere(flag))
-            continue;
         QFile file(flag);
         if (file.open(QIODevice::ReadOnly))
             return file.readAll().trimmed() == "1";

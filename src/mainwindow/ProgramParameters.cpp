@@ -2,10 +2,15 @@
 
 #include "common/Prompt.h"
 #include "common/TypedNumbers.h"
+#include "database/DatabaseFile.h"
+#include "formats/WholeFile.h"
 #include "planmenu/PlanMenuLock.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
+#include "runstate/StartupSettings.h"
 #include "secrets/Secrets.h"
+#include "sql/Database.h"
+#include "sql/DatabaseHold.h"
 #include "sql/FailureReason.h"
 #include "sql/InfSwitch.h"
 #include "sql/ListCodes.h"
@@ -13,8 +18,17 @@
 #include "sql/Sql.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
+#include <QLoggingCategory>
 #include <cmath>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcParameters, "edokron.parameters")
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +79,20 @@ public:
                 m_settings.remove(kept.section, kept.key);
         }
     }
+    // The noted settings as they were (`chosen` false) or as they are now, for the journal.
+    QJsonArray entries(bool chosen) const
+    {
+        QJsonArray list;
+        for (const Kept& kept : std::as_const(m_kept)) {
+            const bool present = chosen ? m_settings.contains(kept.section, kept.key) : kept.present;
+            const QVariant value = chosen ? m_settings.value(kept.section, kept.key) : kept.value;
+            QJsonObject entry { { QStringLiteral("section"), kept.section }, { QStringLiteral("key"), kept.key } };
+            if (present)
+                entry.insert(QStringLiteral("value"), value.toString());
+            list.append(entry);
+        }
+        return list;
+    }
 
 private:
     struct Kept {
@@ -80,6 +108,59 @@ private:
 QString shownNumber(double n)
 {
     return QString::number(n, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// The journal of an OK in progress, beside the settings file.
+QString journalPath(const Settings& settings)
+{
+    return settings.fileName() + QStringLiteral(".parameters");
+}
+
+// The INF row as the OK writes it, each value in the engine's own quoting: equal only to itself.
+std::optional<QString> infState(Database& db)
+{
+    const LookupResult row = LookupValue(&db,
+        QStringLiteral("SELECT quote(DopRekvizit) || ',' || quote(NDS) || ',' || quote(NDS_PR) || ',' || "
+                       "quote(TKlist) || ',' || quote(tipAndtip) || ',' || quote(Galka) || ',' || quote(eatings) "
+                       "|| ',' || quote(norms) || ',' || quote(\"5week\") || ',' || quote(schab) || ',' || "
+                       "quote(VestSkl) || ',' || quote(AvtSpis) || ',' || quote(Sezonnost) || ',' || quote(TaimOut) "
+                       "AS state FROM INF WHERE IDLU = (SELECT min(IDLU) FROM INF)"),
+        QStringLiteral("state"));
+    if (!row.hasValue())
+        return std::nullopt;
+    return row.value().toString();
+}
+
+// Writes the journal whole, readable by its owner only (it holds the enciphered password, as the
+// settings do); false with the reason.
+bool writeJournal(const QString& path, const QJsonObject& journal, QString* why)
+{
+    // Made new, owner only, before it is written: the whole file then keeps these rights.
+    if (!QFileInfo::exists(path) && DatabaseHold::writeRefusal(path).isEmpty()) {
+        QFile made(path);
+        if (made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+            made.close();
+    }
+    return SaveWholeFile(path, QJsonDocument(journal).toJson(QJsonDocument::Compact), why);
+}
+
+void removeJournal(const QString& path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        qCWarning(lcParameters).noquote() << "cannot remove the journal" << path;
+}
+
+void applyEntries(Settings& settings, const QJsonArray& entries)
+{
+    for (const QJsonValue& item : entries) {
+        const QJsonObject entry = item.toObject();
+        const QString section = entry.value(QStringLiteral("section")).toString();
+        const QString key = entry.value(QStringLiteral("key")).toString();
+        if (entry.contains(QStringLiteral("value")))
+            settings.setValue(section, key, entry.value(QStringLiteral("value")).toString());
+        else
+            settings.remove(section, key);
+    }
 }
 
 } // namespace
@@ -146,7 +227,8 @@ ParameterValues LoadParameters(Session& session)
     return v;
 }
 
-ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
+ParametersSaveResult SaveParameters(
+    Session& session, const ParameterValues& v, const std::function<void(ParametersStep)>& reached)
 {
     ParametersSaveResult result;
     Prompt& prompt = *session.prompt;
@@ -225,8 +307,9 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
         if (!settings.write())
             qWarning() << "the settings could not be put back after a refused save of the parameters";
     };
-    // Writes the settings; false (said) when they cannot be kept, having put them back.
-    const auto writeSettings = [&] {
+    // Sets the settings as chosen in memory; *changed tells whether any differs from the file. False
+    // (said) when they cannot be, having put them back.
+    const auto stageSettings = [&](bool* changedOut) {
         // Only what changed is written: an OK that only turns a switch of the database leaves the file.
         bool changed = false;
         backup.note(Settings::Main, kPassword);
@@ -258,7 +341,12 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             set(Settings::Main, kRounding, QString::number(*digits));
             set(Settings::User, QStringLiteral("ChOdin"), flagText(v.chOdin));
         }
-        if (!changed || settings.write())
+        *changedOut = changed;
+        return true;
+    };
+    // Writes the staged settings to their file; false (said) when they cannot be kept, having put them back.
+    const auto writeFile = [&] {
+        if (settings.write())
             return true;
         putBack();
         prompt.message(QStringLiteral("Не удалось записать файл настроек %1: параметры не сохранены.")
@@ -266,8 +354,13 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             Prompt::Icon::Critical);
         return false;
     };
+    const auto step = [&](ParametersStep done) {
+        if (reached)
+            reached(done);
+    };
     if (!db) {
-        result.saved = writeSettings();
+        bool changed = false;
+        result.saved = stageSettings(&changed) && (!changed || writeFile());
         return result;
     }
 
@@ -300,14 +393,46 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
             Prompt::Icon::Critical);
         return result;
     }
-    // The settings are written last of all but the commit, whose refusal puts them back.
-    if (!writeSettings())
+    // The settings are written last of all but the commit, whose refusal puts them back. A kill between
+    // the two would leave them apart: the journal written first tells the next start how to join them.
+    bool changed = false;
+    if (!stageSettings(&changed))
         return result;
+    const QString journal = journalPath(settings);
+    if (changed) {
+        const std::optional<QString> chosenRow = infState(*db);
+        QString why;
+        if (!chosenRow
+            || !writeJournal(journal,
+                { { QStringLiteral("database"), QFileInfo(db->path()).absoluteFilePath() },
+                    { QStringLiteral("inf"), *chosenRow }, { QStringLiteral("before"), backup.entries(false) },
+                    { QStringLiteral("chosen"), backup.entries(true) } },
+                &why)) {
+            putBack();
+            prompt.message(chosenRow
+                    ? QStringLiteral("Не удалось записать файл %1: %2. Параметры не сохранены.")
+                          .arg(QDir::toNativeSeparators(journal), why)
+                    : watch.told(QStringLiteral("Не удалось сохранить параметры базы данных: изменения не внесены.")),
+                Prompt::Icon::Critical);
+            return result;
+        }
+        step(ParametersStep::Journaled);
+        if (!writeFile()) {
+            removeJournal(journal);
+            return result;
+        }
+        step(ParametersStep::SettingsWritten);
+    }
     if (!guard.commit()) {
         putBack();
+        removeJournal(journal);
         prompt.message(watch.told(QStringLiteral("Не удалось сохранить параметры базы данных: изменения не внесены.")),
             Prompt::Icon::Critical);
         return result;
+    }
+    if (changed) {
+        step(ParametersStep::Committed);
+        removeJournal(journal);
     }
     session.startup.RoundingDigits = *digits;
     result.storeChanged = *storedStore != v.vestSkl;
@@ -317,4 +442,61 @@ ParametersSaveResult SaveParameters(Session& session, const ParameterValues& v)
     if (!moved->isEmpty())
         prompt.message(MovedPriceMethodsText(*moved), Prompt::Icon::Information);
     return result;
+}
+
+void ResolveInterruptedParameters(Session& session)
+{
+    if (!session.settings)
+        return;
+    Settings& settings = *session.settings;
+    const QString path = journalPath(settings);
+    if (!QFileInfo::exists(path))
+        return;
+    // Written whole by the OK: it is either all there or not there at all.
+    QJsonObject journal;
+    if (DatabaseHold::readRefusal(path).isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            journal = QJsonDocument::fromJson(file.readAll()).object();
+    }
+    if (!journal.contains(QStringLiteral("inf"))) {
+        qCWarning(lcParameters).noquote() << "the journal" << path << "does not read; removed";
+        removeJournal(path);
+        return;
+    }
+    // The database the OK wrote: the open one, or another read on a connection of its own.
+    const QString database = journal.value(QStringLiteral("database")).toString();
+    std::optional<QString> row;
+    Database* open = session.db();
+    if (open && SameFile(database, open->path())) {
+        row = infState(*open);
+    } else if (QFileInfo::exists(database) && !DatabaseHold::heldElsewhere(database)) {
+        Database::Options options;
+        options.exclusive = false;
+        Database::Failure failure;
+        if (const std::unique_ptr<Database> other = Database::open(database, options, failure))
+            row = infState(*other);
+    }
+    if (!row) {
+        qCWarning(lcParameters).noquote() << "the interrupted change of the parameters in" << path
+                                          << "is left for a later start: its database does not read";
+        return;
+    }
+    const bool completed = *row == journal.value(QStringLiteral("inf")).toString();
+    applyEntries(settings, journal.value(completed ? QStringLiteral("chosen") : QStringLiteral("before")).toArray());
+    if (!settings.write()) {
+        session.prompt->message(QStringLiteral("Не удалось записать файл настроек %1: изменение параметров, прерванное "
+                                               "при прошлой работе программы, не завершено.")
+                                    .arg(QDir::toNativeSeparators(settings.fileName())),
+            Prompt::Icon::Critical);
+        return;
+    }
+    removeJournal(path);
+    session.startup.RoundingDigits = StartupSettings::roundingDigits(settings);
+    session.prompt->message(completed
+            ? QStringLiteral("Изменение параметров было прервано при прошлой работе программы и теперь завершено: "
+                             "действуют выбранные параметры.")
+            : QStringLiteral("Изменение параметров было прервано при прошлой работе программы и отменено: действуют "
+                             "прежние параметры."),
+        Prompt::Icon::Information);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Session;
@@ -64,10 +65,26 @@ struct ParametersSaveResult {
     bool seasonChanged = false;
 };
 
+// The points of an OK with a database open after which the files on the disk change: the journal of
+// the change written beside the settings file, the settings file written, the database committed.
+enum class ParametersStep { Journaled, SettingsWritten, Committed };
+
 // Checks and writes the values, all or nothing: the rounding text is required, and the login and the
 // password when an update service's address is given (a message says which is not). With a database
 // open, the INF row is written in one transaction with, when the store switch moves, every day menu's
 // price method kept (KeepDayMenuPriceMethods; the day menus that had to take another are told); the
 // settings that changed are written to their file just before the commit, and put back when the commit
-// is refused. The session's RoundingDigits changes only once everything is written.
-[[nodiscard]] ParametersSaveResult SaveParameters(Session& session, const ParameterValues& values);
+// is refused. Before the settings file changes, a journal of the change (the settings before and as
+// chosen, the INF row as chosen) is written beside it and removed after the commit, so that a program
+// killed in between is made whole at its next start (ResolveInterruptedParameters). The session's
+// RoundingDigits changes only once everything is written. `reached`, when given, is called after each
+// step (for tests of a kill there).
+[[nodiscard]] ParametersSaveResult SaveParameters(
+    Session& session, const ParameterValues& values, const std::function<void(ParametersStep)>& reached = {});
+
+// At the start, with the database open: an OK of the parameters that a killed program left between
+// its journal and its end is completed (the database has the INF row as chosen: the settings are made
+// as chosen) or undone (the settings are put back as they were), the person is told which, and the
+// journal goes. A journal of another database is resolved on a connection of its own; one that cannot
+// be resolved now stays for the next start.
+void ResolveInterruptedParameters(Session& session);

@@ -240,8 +240,8 @@ std::optional<QString> KeepForSendingByHand(const QString& programFolder, const 
         for (int n = 2; QFileInfo::exists(copy); ++n)
             copy = QDir(folder).filePath(QStringLiteral("%1 (%2)").arg(QFileInfo(a).fileName()).arg(n));
         // The open database is read only through the engine: closing a copy's reader would end its locks.
-        if (DatabaseHold::heldHere(a))
-            return fail(QDir::toNativeSeparators(a) + QStringLiteral(": ") + DatabaseHold::heldHereReason());
+        if (const QString refusal = DatabaseHold::readRefusal(a); !refusal.isEmpty())
+            return fail(QDir::toNativeSeparators(a) + QStringLiteral(": ") + refusal);
         if (!QFile::copy(a, copy))
             return fail(QDir::toNativeSeparators(a) + QStringLiteral(": не удалось скопировать"));
     }
@@ -270,8 +270,8 @@ std::optional<QByteArray> Compose(const MailSettings& mail, const QString& subje
     m += "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
     m += base64Lines(body.toUtf8());
     for (const QString& path : attachments) {
-        if (DatabaseHold::heldHere(path)) {
-            *error = path + QStringLiteral(": ") + DatabaseHold::heldHereReason();
+        if (const QString refusal = DatabaseHold::readRefusal(path); !refusal.isEmpty()) {
+            *error = path + QStringLiteral(": ") + refusal;
             return std::nullopt;
         }
         QFile file(path);

@@ -21,9 +21,10 @@ constexpr double RotationLimitMiB = 15.0;
 // database are; the action log names what every user did.
 bool appendEntry(const QString& path, const QString& text, bool ownerOnly)
 {
-    // A log named like the open database would be written into it.
-    if (DatabaseHold::heldHere(path)) {
-        qCWarning(lcLog).noquote() << "cannot write" << path << DatabaseHold::openHereReason();
+    // A log named like a database, this copy's or another's, would be written into it; a pipe's open
+    // would wait for a reader.
+    if (const QString refusal = DatabaseHold::writeRefusal(path); !refusal.isEmpty()) {
+        qCWarning(lcLog).noquote() << "cannot write" << path << refusal;
         return false;
     }
     QFile file(path);
@@ -53,6 +54,11 @@ void rotateWhenFull(const QString& log, const QString& backup)
     const double mebibytes = Rounding::roundEven(static_cast<double>(info.size()) / (1024.0 * 1024.0), 2);
     if (mebibytes <= RotationLimitMiB)
         return;
+    // The backup's name may lead to a database, this copy's or another's: the log then stays as it is.
+    if (const QString refusal = DatabaseHold::writeRefusal(backup); !refusal.isEmpty()) {
+        qCWarning(lcLog).noquote() << "cannot rotate" << log << "to" << backup << refusal;
+        return;
+    }
     // A rename keeps the entries in one file at every moment: when it fails, the log stays as it is.
     if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
         qCWarning(lcLog).noquote() << "cannot replace" << backup;

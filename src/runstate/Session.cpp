@@ -1,7 +1,12 @@
 #include "runstate/Session.h"
 
+#include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+
+#include <QDebug>
+#include <QFile>
+#include <sys/stat.h>
 
 Session::Session() = default;
 Session::~Session() = default;
@@ -23,7 +28,28 @@ bool AdministratorSignedIn(Session& session)
 
 void CloseDatabase(Session& session)
 {
+    const QString path = session.CurrentDatabase ? session.CurrentDatabase->path() : QString();
     if (session.CurrentDatabase)
         session.CurrentDatabase->close();
     session.CurrentDatabase.reset();
+    // Noted only when it changed, so that a close writes the settings file only after work on the file.
+    if (const QString stamp = DatabaseFileStamp(path);
+        session.settings && !stamp.isEmpty() && session.settings->text(Settings::Main, ClosedDatabaseKey) != stamp) {
+        session.settings->setValue(Settings::Main, ClosedDatabaseKey, stamp);
+        if (!session.settings->write())
+            qWarning() << "the closed database was not noted in the settings";
+    }
+}
+
+QString DatabaseFileStamp(const QString& path)
+{
+    struct stat info;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return QStringLiteral("%1:%2:%3:%4.%5")
+        .arg(info.st_dev)
+        .arg(info.st_ino)
+        .arg(info.st_size)
+        .arg(info.st_mtim.tv_sec)
+        .arg(info.st_mtim.tv_nsec, 9, 10, QLatin1Char('0'));
 }

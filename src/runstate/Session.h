@@ -150,5 +150,14 @@ public:
 // sign in through RequestSignIn; a user of another role is not asked again.
 [[nodiscard]] bool AdministratorSignedIn(Session& session);
 
-// Closes the current database and clears it; nothing happens when none is open.
+// Closes the current database and clears it; nothing happens when none is open. The file as the
+// program left it is noted in the settings (ClosedDatabaseKey), so that the next start need not read
+// every page of it again.
 void CloseDatabase(Session& session);
+
+// The settings' note of the database file as the program closed it last.
+inline const QString ClosedDatabaseKey = QStringLiteral("ЗакрытаяБазаДанных");
+
+// The identity, size and time of change of the file at `path`, as a text: equal only while the file
+// is that file, unchanged; empty when there is none.
+QString DatabaseFileStamp(const QString& path);

@@ -1,5 +1,7 @@
 #include "runstate/Settings.h"
 
+#include "sql/DatabaseHold.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -141,11 +143,17 @@ void Settings::remove(const QString& section, const QString& key)
 
 void Settings::sync()
 {
-    m_settings->sync();
+    static_cast<void>(write()); // a failure is the next write's to tell
 }
 
 bool Settings::write()
 {
+    // The file is replaced whole at its name, or what a link there leads to: never a database, this
+    // copy's or another's.
+    if (const QString refusal = DatabaseHold::writeRefusal(m_settings->fileName()); !refusal.isEmpty()) {
+        qWarning().noquote() << "the settings are not written to" << m_settings->fileName() << ":" << refusal;
+        return false;
+    }
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }

@@ -752,9 +752,10 @@ std::unique_ptr<Workbook> readXls(const QString& path, QString* error)
             *error = QFileInfo(path).fileName() + u": "_s + reason;
         return std::unique_ptr<Workbook>();
     };
-    // The open database is read only through the engine: closing the file here would end its locks.
-    if (DatabaseHold::heldHere(path))
-        return fail(DatabaseHold::heldHereReason());
+    // A pipe's open would wait for a writer; the open database is read only through the engine, as
+    // closing the file here would end its locks.
+    if (const QString refusal = DatabaseHold::readRefusal(path); !refusal.isEmpty())
+        return fail(refusal);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(u"файл не открывается"_s);
@@ -786,9 +787,9 @@ std::unique_ptr<Workbook> readXls(const QString& path, QString* error)
 std::unique_ptr<Workbook> readWorkbook(const QString& path, QString* error)
 {
     // Asked before the sniff: even its short read's close would end the engine's locks on the database.
-    if (DatabaseHold::heldHere(path)) {
+    if (const QString refusal = DatabaseHold::readRefusal(path); !refusal.isEmpty()) {
         if (error)
-            *error = QFileInfo(path).fileName() + u": "_s + DatabaseHold::heldHereReason();
+            *error = QFileInfo(path).fileName() + u": "_s + refusal;
         return nullptr;
     }
     QFile file(path);

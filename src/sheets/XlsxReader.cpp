@@ -75,7 +75,7 @@ public:
     explicit Archive(const QString& path)
     {
         // Its reader asks first; an archive is never opened on the open database in any case.
-        if (DatabaseHold::heldHere(path))
+        if (!DatabaseHold::readRefusal(path).isEmpty())
             return;
         int code = 0;
         m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
@@ -611,10 +611,11 @@ std::unique_ptr<Workbook> readXlsx(const QString& path, QString* error)
             *error = u"%1: файл не найден"_s.arg(name);
         return nullptr;
     }
-    // The open database is read only through the engine: closing the file here would end its locks.
-    if (DatabaseHold::heldHere(path)) {
+    // A pipe's open would wait for a writer; the open database is read only through the engine, as
+    // closing the file here would end its locks.
+    if (const QString refusal = DatabaseHold::readRefusal(path); !refusal.isEmpty()) {
         if (error)
-            *error = u"%1: %2"_s.arg(name, DatabaseHold::heldHereReason());
+            *error = u"%1: %2"_s.arg(name, refusal);
         return nullptr;
     }
     Archive zip(path);

@@ -1,6 +1,7 @@
 #include "sql/DatabaseHold.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <cerrno>
 #include <cstring>
@@ -123,6 +124,14 @@ DatabaseHold::Result DatabaseHold::take(const QString& databasePath, bool exclus
         if (const auto found = entries.find(*known); found != entries.end())
             return joinHeld(found->second, *known);
     }
+    const auto cannotOpen = [&](int error) {
+        result.reason = QString::fromLocal8Bit(std::strerror(error));
+        result.outcome = Outcome::CannotOpen;
+        return result;
+    };
+    // A pipe or a device is no database file, and is not opened to find that out: its open may wait or act.
+    if (!notRegularReason(databasePath).isEmpty())
+        return cannotOpen(QFileInfo(databasePath).isDir() ? EISDIR : ENODEV);
     // The file itself is opened (following a link to it): its identity, not its name, is held. Only
     // an exclusive hold needs to write; a shared one may be a file the person can only read.
     int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
@@ -133,11 +142,6 @@ DatabaseHold::Result DatabaseHold::take(const QString& databasePath, bool exclus
         }
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     }
-    const auto cannotOpen = [&](int error) {
-        result.reason = QString::fromLocal8Bit(std::strerror(error));
-        result.outcome = Outcome::CannotOpen;
-        return result;
-    };
     if (fd < 0)
         return cannotOpen(errno);
     struct stat opened;
@@ -210,12 +214,43 @@ QString DatabaseHold::heldHereReason()
     return QStringLiteral("это открытая база данных программы, а не файл для чтения");
 }
 
+QString DatabaseHold::heldElsewhereReason()
+{
+    return QStringLiteral("этот файл открыт другой копией программы");
+}
+
+QString DatabaseHold::notRegularReason(const QString& path)
+{
+    struct stat info;
+    // A link is followed: what it leads to is what an open would meet.
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("это папка, а не файл");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("это именованный канал, а не файл");
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return QStringLiteral("это устройство, а не файл");
+    return QStringLiteral("это не обычный файл");
+}
+
 QString DatabaseHold::writeRefusal(const QString& path)
 {
+    if (QString reason = notRegularReason(path); !reason.isEmpty())
+        return reason;
     if (heldHere(path))
         return openHereReason();
     if (heldElsewhere(path))
-        return QStringLiteral("этот файл открыт другой копией программы");
+        return heldElsewhereReason();
+    return {};
+}
+
+QString DatabaseHold::readRefusal(const QString& path)
+{
+    if (QString reason = notRegularReason(path); !reason.isEmpty())
+        return reason;
+    if (heldHere(path))
+        return heldHereReason();
     return {};
 }
 
@@ -226,11 +261,18 @@ bool DatabaseHold::heldElsewhere(const QString& databasePath)
     if (!key)
         return false;
     std::lock_guard<std::mutex> guard(registryMutex());
-    if (registry<Key>().count(*key) > 0)
+    if (registry<Key>().count(*key) > 0 || !notRegularReason(databasePath).isEmpty())
         return false;
-    const int fd = ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file can be a database; a pipe's open would wait for a writer, a device's may act.
+    // The open waits for nothing either way: a pipe put under the name since the look is not waited on.
+    const int fd = ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     struct flock lock = holdRange(F_WRLCK);
     const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     ::close(fd);

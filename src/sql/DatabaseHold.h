@@ -62,9 +62,18 @@ public:
     static QString heldHereReason();
 
     // Why no file may be written at `path` (replaced, or written into), whatever name reaches it: it is
-    // this copy's open database, or another copy's; empty when neither. Every writer of whole files
-    // asks it just before the file takes its place.
+    // no regular file (a folder, a pipe, a device), this copy's open database, or another copy's; empty
+    // when none. Every writer asks it just before the file takes its place or is opened.
     [[nodiscard]] static QString writeRefusal(const QString& path);
+    // Why the file at `path` may not be read by a reader of its own: it is no regular file (a pipe,
+    // whose open would wait for a writer, a device, a folder), or this copy's open database; empty
+    // otherwise, and for a missing file (its reader tells that). Looks at the file without opening it.
+    [[nodiscard]] static QString readRefusal(const QString& path);
+    // Why `path`, when something stands there, is no regular file, as a clause of a message; empty for
+    // a regular file or a missing one. Opens nothing.
+    static QString notRegularReason(const QString& path);
+    // Why a file another copy of the program holds is not taken, as a clause of a message.
+    static QString heldElsewhereReason();
 
     ~DatabaseHold();
     DatabaseHold(const DatabaseHold&) = delete;

@@ -153,8 +153,9 @@ void OpenManualChapter(const Session& session, int chapter, const std::function<
 
 std::optional<int> ChapterPage(const QString& path, int chapter)
 {
-    // The open database is read only through the engine: closing the file here would end its locks.
-    if (DatabaseHold::heldHere(path))
+    // A pipe's open would wait for a writer; the open database is read only through the engine, as
+    // closing the file here would end its locks.
+    if (!DatabaseHold::readRefusal(path).isEmpty())
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -6,6 +6,7 @@
 #include "secrets/ProgramPassword.h"
 #include "seed/NewDatabase.h"
 #include "sql/Database.h"
+#include "support/DamagedFile.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 
@@ -507,6 +508,31 @@ TEST(StartupTest, DatabaseInUseEndsTheStart)
     EXPECT_FALSE(env.session().db());
     EXPECT_FALSE(env.session().databaseLife.NewDatabaseCreated);
     EXPECT_FALSE(env.prompt().messages.isEmpty());
+}
+
+// A database file whose pages do not read is not taken at the start: the person is told why. One as
+// the program closed it last opens without its pages being read again.
+TEST(StartupTest, ADatabaseWhosePagesDoNotReadEndsTheStartWithItsReason)
+{
+    TestEnvironment env;
+    const QString path = MakeDatabaseFile(env);
+    {
+        RecordingHost host;
+        ASSERT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+        CloseDatabase(env.session());
+        EXPECT_FALSE(env.settings().text(Settings::Main, ClosedDatabaseKey).isEmpty());
+        ASSERT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+        CloseDatabase(env.session());
+    }
+    ASSERT_TRUE(ZeroRootPage(path, "type_menu"));
+    env.prompt().messages.clear();
+    RecordingHost host;
+    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("main")));
+    EXPECT_FALSE(env.session().db());
+    ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(env.prompt().messages[0].text.contains("часть его страниц не читается"))
+        << env.prompt().messages[0].text.toStdString();
 }
 
 TEST(StartupTest, FailuresOfEachStage)

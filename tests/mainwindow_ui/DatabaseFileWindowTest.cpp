@@ -5,6 +5,8 @@
 #include "mainwindow/ui/frmMain.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "support/DamagedFile.h"
+#include "support/SecondCopy.h"
 #include "support/TestEnvironment.h"
 #include "support/ui/TestChildWindow.h"
 #include "support/ui/WidgetLookup.h"
@@ -20,6 +22,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -357,6 +360,88 @@ TEST_F(DatabaseFileWindow, RestoreFromTheDriveReplacesTheDatabase)
     EXPECT_EQ(menuTypes(), QStringList { "Основное" });
     EXPECT_EQ(status(), "Готово");
     EXPECT_EQ(QDir(env.folder()).entryList({ "zmt до восстановления *.db" }, QDir::Files).size(), 1);
+}
+
+// The rights of a file: only its owner's bits when 0600.
+int rightsOf(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Every copy of the database the program writes has the database's own rights, owner only: one saved
+// under another name (new, or over a file readable by all), one on the removable drive, the archive.
+TEST_F(DatabaseFileWindow, EveryCopyOfTheDatabaseIsTheOwnersOnly)
+{
+    const QString saved = drive + "/копия.db";
+    saveAnswer = saved;
+    window->runCommand("mnuFileSaveAs");
+    ASSERT_TRUE(QFileInfo::exists(saved)) << env.prompt().messageTexts().join('\n').toStdString();
+    EXPECT_EQ(rightsOf(saved), 0600);
+    ASSERT_TRUE(
+        QFile::setPermissions(saved, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    env.prompt().answer(Prompt::Answer::Yes, "уже есть");
+    window->runCommand("mnuFileSaveAs");
+    EXPECT_EQ(rightsOf(saved), 0600);
+
+    driveAnswer = drive;
+    window->runCommand("mnuFileSaveTo");
+    EXPECT_EQ(rightsOf(drive + "/zmt.db"), 0600);
+
+    folderAnswer = drive;
+    window->runCommand("mnuToolsArh");
+    const QString archive = DatabaseArchivePath(env.file("zmt.db"), drive, env.session().today());
+    ASSERT_TRUE(QFileInfo::exists(archive)) << env.prompt().messageTexts().join('\n').toStdString();
+    EXPECT_EQ(rightsOf(archive), 0600);
+    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join('\n').toStdString();
+}
+
+// A copy with one page zeroed is refused with its reason by the restore, before the replace question,
+// and by Открыть; the open database stays as it was, open.
+TEST_F(DatabaseFileWindow, ACopyWhosePagesDoNotReadIsRefusedAndTheOpenDatabaseKept)
+{
+    driveAnswer = drive;
+    window->runCommand("mnuFileSaveTo");
+    const QString copy = drive + "/zmt.db";
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    ASSERT_TRUE(ZeroRootPage(copy, "type_menu"));
+    ASSERT_TRUE(Sql::execute(*env.session().db(), "INSERT INTO type_menu (tname) VALUES ('После копии')"));
+
+    for (const char* command : { "mnuFileOpenFrom", "mnuFileOpen" }) {
+        SCOPED_TRACE(command);
+        openAnswer = copy;
+        env.prompt().messages.clear();
+        env.prompt().questions.clear();
+        window->runCommand(command);
+        EXPECT_TRUE(env.prompt().questions.isEmpty());
+        ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(env.prompt().messages[0].text.contains("часть его страниц не читается"))
+            << env.prompt().messages[0].text.toStdString();
+        ASSERT_TRUE(env.session().db());
+        EXPECT_EQ(env.session().db()->path(), env.file("zmt.db"));
+        EXPECT_EQ(menuTypes(), (QStringList { "Основное", "После копии" }));
+    }
+    EXPECT_TRUE(QDir(env.folder()).entryList({ "zmt до восстановления *.db" }, QDir::Files).isEmpty());
+}
+
+// Открыть of a file another running copy has open says so, and asks for no restart: this copy's own
+// database stays open.
+TEST_F(DatabaseFileWindow, OpenOfAnotherCopysFileSaysSo)
+{
+    TestEnvironment other;
+    other.createDatabase("zmt.db");
+    other.session().CurrentDatabase.reset();
+    SecondCopy::Holder holder(other.file("zmt.db"));
+    ASSERT_TRUE(holder.holding());
+    openAnswer = other.file("zmt.db");
+    window->runCommand("mnuFileOpen");
+    ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
+    const QString told = env.prompt().messages[0].text;
+    EXPECT_TRUE(told.contains("этот файл открыт другой копией программы")) << told.toStdString();
+    EXPECT_FALSE(told.contains("заново")) << told.toStdString();
+    ASSERT_TRUE(env.session().db());
+    EXPECT_EQ(env.session().db()->path(), env.file("zmt.db"));
+    EXPECT_TRUE(holder.end());
 }
 
 } // namespace

@@ -48,8 +48,9 @@ frmBrowser::frmBrowser(Session& session, std::function<bool(const QString& item)
 
 bool frmBrowser::loadPage()
 {
-    // The open database is read only through the engine: closing the file here would end its locks.
-    if (DatabaseHold::heldHere(m_session.startup.AssistantPagePath))
+    // A pipe's open would wait for a writer; the open database is read only through the engine, as
+    // closing the file here would end its locks.
+    if (!DatabaseHold::readRefusal(m_session.startup.AssistantPagePath).isEmpty())
         return false;
     QFile page(m_session.startup.AssistantPagePath);
     if (!page.open(QIODevice::ReadOnly))
