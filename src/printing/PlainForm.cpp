@@ -187,6 +187,9 @@ namespace {
 
 const QString SignLine = u"________________"_s;
 
+// Characters of a column's width a signer's name takes per letter.
+constexpr double NameRoom = 1.15;
+
 // The columns from `first` that hold `characters` characters: the last of them.
 int spanOf(const sheets::Worksheet& sheet, int first, double characters)
 {
@@ -199,15 +202,18 @@ int spanOf(const sheets::Worksheet& sheet, int first, double characters)
 
 // The signature lines from `row`, each role on the left, the line to sign on and the name, the lines one
 // under another; the next free row. Over pages across that repeat the leading columns, the block stands
-// right of them, whole within the first page, where that page holds it with the columns it takes: begun
-// in the repeated columns, it would print on every page, its names cut at their edge.
+// right of them, whole within the first page, where that page holds it with the columns it takes; where it
+// does not, the block keeps within the repeated columns (without them, within the first page), each name
+// whole beside its role or under its line, so that no page prints a role without its name.
 int signBlock(sheets::Worksheet& s, int row, int width, const QList<std::pair<QString, QString>>& signers)
 {
     double widest = 0;
     double longest = 0;
     for (const auto& [role, name] : signers) {
         widest = std::max(widest, double(role.size()));
-        longest = std::max(longest, double(name.size()));
+        // A name's capitals are wider than the digits a column's width counts: it is given room to spare, so
+        // that no program printing it breaks the surname.
+        longest = std::max(longest, NameRoom * name.size());
     }
     struct Ends {
         int role, line, name;
@@ -253,6 +259,36 @@ int signBlock(sheets::Worksheet& s, int row, int width, const QList<std::pair<QS
             }
         }
     }
+    const PageSetup& page = s.pageSetup();
+    const bool across = !page.columnBreaks.empty() || (page.fitToPage && page.fitWidth > 1);
+    if (left == 1 && across) {
+        // Begun in the columns every page across repeats (or, without them, on the first page), the block keeps
+        // within them, so that wherever a role prints its name prints whole beside it, never on another page
+        // or cut at the page's edge; a name the room beside the line cannot hold goes under the line.
+        const int limit = std::max(3, page.titleLastColumn > 0 ? page.titleLastColumn : sheets::FirstPageSureColumn(s));
+        ends.role = std::clamp(spanOf(s, 1, 1.15 * word + 1), 1, limit - 2);
+        ends.line = std::clamp(spanOf(s, ends.role + 1, SignLine.size() + 1), ends.role + 1, limit - 1);
+        ends.name = limit;
+        const bool under = room(ends.line + 1, limit) < longest + 1;
+        if (under)
+            ends.line = limit;
+        for (const auto& [role, name] : signers) {
+            text(s, row, 1, role);
+            if (ends.role > 1)
+                s.merge({ row, 1, row, ends.role });
+            sheets::WrapToHold(s, { row, 1, row, ends.role });
+            text(s, row, ends.role + 1, SignLine);
+            if (ends.line > ends.role + 1)
+                s.merge({ row, ends.role + 1, row, ends.line });
+            const Range nameCells
+                = under ? Range { row + 1, ends.role + 1, row + 1, limit } : Range { row, ends.line + 1, row, limit };
+            text(s, nameCells.top, nameCells.left, name);
+            if (!nameCells.single())
+                s.merge(nameCells);
+            row += under ? 3 : 2;
+        }
+        return row;
+    }
     for (const auto& [role, name] : signers) {
         text(s, row, left, role);
         s.merge({ row, left, row, ends.role });
@@ -278,8 +314,9 @@ int signBlock(sheets::Worksheet& s, int row, int width, const QList<std::pair<QS
 // Signature lines: the role, a line for the signature and the name; the next free row.
 int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pair<QString, QString>>& signers)
 {
+    // Over pages across a name merged to the table's end would run over the page's edge.
     const PageSetup& page = sheet.pageSetup();
-    if (page.titleLastColumn > 0 && (!page.columnBreaks.empty() || (page.fitToPage && page.fitWidth > 1)))
+    if (!page.columnBreaks.empty() || (page.fitToPage && page.fitWidth > 1))
         return signBlock(sheet, row, width, signers);
     for (const auto& [role, name] : signers) {
         text(sheet, row, 1, role);
@@ -290,6 +327,22 @@ int signatures(sheets::Worksheet& sheet, int row, int width, const QList<std::pa
         if (width > 3) {
             text(sheet, row, 4, name);
             sheet.merge({ row, 4, row, width });
+            // The surname whole: the name's last column widened within the page for its longest word, the
+            // name wrapped between its words where the whole of it does not fit.
+            qsizetype word = 0;
+            for (const QString& part : name.split(u' ', Qt::SkipEmptyParts))
+                word = std::max(word, part.size());
+            double room = 0;
+            for (int c = 4; c <= width; ++c)
+                room += sheet.columnWidth(c);
+            const double needed = NameRoom * word + 1;
+            if (needed > room) {
+                const double widened = std::min(needed - room, sheets::ColumnRoomToSpare(sheet, width));
+                sheet.setColumnWidth(width, sheet.columnWidth(width) + widened);
+                room += widened;
+            }
+            if (NameRoom * name.size() + 1 > room)
+                sheets::WrapToHold(sheet, { row, 4, row, width });
         }
         row += 2;
     }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -64,15 +66,16 @@ double ColumnPoints(double characters)
 
 namespace {
 
-// Raises the last row of `area` (a cell or a merge) until the text of its first cell, wrapped between words
-// over the area's width, fits; a turned text is left alone. `byWords`: the lines are also counted word by
-// word, as a long word leaves the rest of a line empty and a text may need more lines than its letters fill.
-void RaiseToHold(Worksheet& sheet, const Range& area, bool byWords = false, bool severalLines = false)
+// The lines the text of the first cell of `area` (a cell or a merge) takes wrapped over the area's width; 0
+// for a blank or turned text. `byWords`: the lines are also counted word by word, as a long word leaves the
+// rest of a line empty and a text may need more lines than its letters fill; a word longer than a line
+// breaks inside itself, over as many lines as its letters fill.
+int LinesOf(const Worksheet& sheet, const Range& area, bool byWords)
 {
     const QString text = sheet.text(area.top, area.left);
     const CellFormat& format = sheet.format(area.top, area.left);
     if (text.trimmed().isEmpty() || format.orientation != 0)
-        return;
+        return 0;
     qsizetype longestLine = 0;
     for (const QString& line : text.split(u'\n'))
         longestLine = std::max(longestLine, line.size());
@@ -88,23 +91,47 @@ void RaiseToHold(Worksheet& sheet, const Range& area, bool byWords = false, bool
     if (byWords) {
         // What a line holds, in characters of the text, with the cell's margins left.
         const double holds = std::max(1.0, (room - 1) / std::max(scale, 0.01));
+        // A word broken inside itself fills its lines only as far as its widest letters let it.
+        const double brokenHolds = std::max(1.0, std::floor(holds * 0.85));
         int wordLines = 0;
         for (const QString& paragraph : text.split(u'\n')) {
             ++wordLines;
             double used = 0;
             for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
-                const double needed = used > 0 ? used + 1 + word.size() : word.size();
+                const auto size = static_cast<double>(word.size());
+                if (size > holds) {
+                    const int pieces = static_cast<int>(std::ceil(size / brokenHolds));
+                    wordLines += (used > 0 ? 1 : 0) + pieces - 1;
+                    used = size - (pieces - 1) * brokenHolds;
+                    continue;
+                }
+                const double needed = used > 0 ? used + 1 + size : size;
                 wordLines += used > 0 && needed > holds ? 1 : 0;
-                used = used > 0 && needed > holds ? word.size() : needed;
+                used = used > 0 && needed > holds ? size : needed;
             }
         }
         lines = std::max(lines, wordLines);
     }
-    // A text of one line is left to the height the form gave its row.
-    if (severalLines && lines < 2)
-        return;
+    return lines;
+}
+
+// The height the rows of `area` need for `lines` lines of its first cell's text, points.
+double HeightOfLines(const Worksheet& sheet, const Range& area, int lines)
+{
+    const CellFormat& format = sheet.format(area.top, area.left);
     const double size = format.fontSize > 0 ? format.fontSize : sheet.workbook().defaultFontSize();
-    const double needed = lines * size * 1.3 + 2;
+    return lines * size * 1.3 + 2;
+}
+
+// Raises the last row of `area` (a cell or a merge) until the text of its first cell, wrapped over the
+// area's width, fits (LinesOf); a turned text is left alone.
+void RaiseToHold(Worksheet& sheet, const Range& area, bool byWords = false, bool severalLines = false)
+{
+    const int lines = LinesOf(sheet, area, byWords);
+    // A text of one line is left to the height the form gave its row.
+    if (lines == 0 || (severalLines && lines < 2))
+        return;
+    const double needed = HeightOfLines(sheet, area, lines);
     double height = 0;
     for (int row = area.top; row <= area.bottom; ++row)
         height += sheet.rowHeight(row);
@@ -144,7 +171,7 @@ int BlockColumn(const Worksheet& sheet, int first, double characters)
     return room >= characters ? from : first;
 }
 
-void FitCaptions(Worksheet& sheet, const Range& area)
+void FitCaptions(Worksheet& sheet, const Range& area, double widestWord)
 {
     for (int row = area.top; row <= area.bottom; ++row)
         for (int column = area.left; column <= area.right; ++column) {
@@ -167,11 +194,14 @@ void FitCaptions(Worksheet& sheet, const Range& area)
             double room = 0;
             for (int c = r.left; c <= r.right; ++c)
                 room += sheet.columnWidth(c);
+            // A word longer than a column is made for (a supplier's name run together) breaks inside itself
+            // instead of widening its column off the page.
             const double word = longestWord * scale + 1;
-            if (word > room)
-                sheet.setColumnWidth(r.right, sheet.columnWidth(r.right) + word - room);
+            const double widened = std::min(word, std::max(room, widestWord));
+            if (widened > room)
+                sheet.setColumnWidth(r.right, sheet.columnWidth(r.right) + widened - room);
             sheet.setWrap(Range::cell(row, column), true);
-            RaiseToHold(sheet, r);
+            RaiseToHold(sheet, r, word > widened);
         }
 }
 
@@ -239,6 +269,12 @@ void WrapWithin(Worksheet& sheet, const Range& area)
         sheet.merge(area);
     sheet.setWrap(Range::cell(area.top, area.left), true);
     RaiseToHold(sheet, area);
+}
+
+// Whether a text holds a letter or a digit: a text of none (a line of underscores to sign on) is no word.
+bool HoldsWords(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 bool Blank(const Worksheet& sheet, int row, int column)
@@ -380,23 +416,20 @@ void KeepTextsWithinPages(Worksheet& sheet)
     }
 }
 
-void WrapCutTexts(Worksheet& sheet, int first, int last)
+std::vector<Range> CutTexts(const Worksheet& sheet, int first, int last)
 {
     if (last <= 0)
         last = sheet.lastRow();
-    struct At {
-        int row, column;
-        // The last column it may take: its own, or the last of the empty ones it runs on over to the right
-        // before it meets what stops it.
-        int last;
-    };
-    std::vector<At> cut;
+    // A text running on past the table's last column would widen the printed page beyond the table.
+    const int lastColumn = sheet.lastColumn();
+    constexpr double PastTheTable = 2;
+    std::vector<Range> cut;
     sheet.forEachCell([&](int row, int column, const Cell& cell) {
         if (row < first || row > last || cell.value.typeId() != QMetaType::QString)
             return;
         const CellFormat& format = sheet.workbook().style(cell.style);
-        // A text of one word (a line to sign on, a code) cannot break between words: it is left as it is.
-        if (format.wrap || format.orientation != 0 || !cell.value.toString().trimmed().contains(u' '))
+        // A line to sign on is drawn as far as it runs; a word, however long, breaks inside itself.
+        if (format.wrap || format.orientation != 0 || !HoldsWords(cell.value.toString()))
             return;
         const double shown = sheet.shownWidth(row, column);
         if (shown <= sheet.columnWidth(column) || sheet.mergeAt(row, column))
@@ -416,29 +449,61 @@ void WrapCutTexts(Worksheet& sheet, int first, int last)
             for (int c = column; room < shown; c += step) {
                 if (stopped(c, step))
                     return c;
+                // Past the table's last column; the measure counts every letter as wide as a digit, so a
+                // text a character or two wider may still end within the table.
+                if (step > 0 && c >= lastColumn)
+                    return shown - room > PastTheTable ? std::optional(c) : std::nullopt;
                 room += sheet.columnWidth(c + step);
             }
             return std::nullopt;
         };
+        // The area it may take: its own cell, or, running to the right, the empty ones it runs on over before
+        // it meets what stops it.
         if (format.horizontal == HAlign::Center) {
             if (stopped(column, 1) || stopped(column, -1))
-                cut.push_back({ row, column, column });
+                cut.push_back(Range::cell(row, column));
         } else if (format.horizontal == HAlign::Right) {
             if (runsInto(-1))
-                cut.push_back({ row, column, column });
+                cut.push_back(Range::cell(row, column));
         } else if (const auto end = runsInto(1)) {
-            cut.push_back({ row, column, *end });
+            cut.push_back({ row, column, row, *end });
         }
     });
-    for (const At& at : cut) {
+    return cut;
+}
+
+void WrapCutTexts(Worksheet& sheet, int first, int last)
+{
+    for (const Range& area : CutTexts(sheet, first, last)) {
         // It wraps over the empty cells it ran on over, merged with its own (a name beside a number further
         // on keeps the width it had), or within its own cell.
-        const Range area { at.row, at.column, at.row, at.last };
         if (!area.single())
             static_cast<void>(sheet.merge(area)); // within the sheet: the columns were walked on it
-        sheet.setWrap(Range::cell(at.row, at.column), true);
+        sheet.setWrap(Range::cell(area.top, area.left), true);
         RaiseToHold(sheet, area, true);
     }
+}
+
+std::vector<Range> RowsTooLow(const Worksheet& sheet)
+{
+    std::vector<Range> low;
+    sheet.forEachCell([&](int row, int column, const Cell& cell) {
+        if (cell.value.typeId() != QMetaType::QString || !sheet.workbook().style(cell.style).wrap)
+            return;
+        const std::optional<Range> merge = sheet.mergeAt(row, column);
+        if (merge && (merge->top != row || merge->left != column))
+            return;
+        const Range area = merge.value_or(Range::cell(row, column));
+        const int lines = LinesOf(sheet, area, true);
+        if (lines < 2)
+            return;
+        double height = 0;
+        for (int r = area.top; r <= area.bottom; ++r)
+            height += sheet.rowHeight(r);
+        if (height + 1e-6 < HeightOfLines(sheet, area, lines))
+            low.push_back(area);
+    });
+    return low;
 }
 
 TurnedRoom TurnedTextRoom(const QString& text, double fontSize, double defaultFontSize, bool bold, double height)
@@ -608,6 +673,94 @@ int BreakPagesAcross(Worksheet& sheet, int first, const std::vector<int>& ends, 
     page.titleLastColumn = page.columnBreaks.empty() ? 0 : titleLast;
     KeepTextsWithinPages(sheet);
     return static_cast<int>(page.columnBreaks.size()) + 1;
+}
+
+namespace {
+
+// A program printing the sheet may draw a column up to a fourteenth wider than its width in characters
+// (measuring them by the digits of its own font).
+constexpr double ColumnsDrawnSlack = 15.0 / 14.0;
+
+double PointsOf(const Worksheet& sheet, int from, int to)
+{
+    double width = 0;
+    for (int c = from; c <= to; ++c)
+        width += ColumnPoints(sheet.columnWidth(c));
+    return width;
+}
+
+} // namespace
+
+double ColumnRoomToSpare(const Worksheet& sheet, int column)
+{
+    const PageSetup& page = sheet.pageSetup();
+    const double room = PrintableAreaOf(page).width;
+    if (room <= 0)
+        return 0;
+    const int last = std::max(sheet.lastColumn(), column);
+    const bool titled = page.titleFirstColumn > 0 && page.titleLastColumn >= page.titleFirstColumn;
+    const bool inTitles = titled && column >= page.titleFirstColumn && column <= page.titleLastColumn;
+    const double titles = titled ? PointsOf(sheet, page.titleFirstColumn, page.titleLastColumn) : 0;
+    double spare = 0;
+    if (!page.columnBreaks.empty()) {
+        // Every page across that prints the column must still hold its columns at the page's scale.
+        const double wide = room / PrintScale(page, 0) / ColumnsDrawnSlack;
+        spare = std::numeric_limits<double>::max();
+        int from = 1;
+        std::vector<int> ends = page.columnBreaks;
+        ends.push_back(std::max(last, ends.back() + 1));
+        for (size_t k = 0; k < ends.size(); ++k) {
+            const int end = ends[k];
+            const bool later = k > 0;
+            if ((column >= from && column <= end) || (inTitles && later))
+                spare = std::min(spare, wide - PointsOf(sheet, from, end) - (later && titled ? titles : 0));
+            from = end + 1;
+        }
+    } else if (page.fitToPage) {
+        // Fitted to its pages across: widening the column must not make the fit print smaller.
+        const int across = page.fitWidth;
+        if (across <= 0)
+            return 0;
+        const double width = PointsOf(sheet, 1, last) + (across - 1) * titles;
+        spare = (across * room - width) / (inTitles ? across : 1);
+    } else {
+        // At its own scale on one page across: the page must still hold every column.
+        const double width = PointsOf(sheet, 1, last);
+        const double wide = room / PrintScale(page, width);
+        spare = width <= wide ? wide - width : 0;
+    }
+    // A hundredth less, as the file keeps a width to its hundredths.
+    return std::max(0.0, std::floor(spare / (7 * 0.75) * 100) / 100 - 0.01);
+}
+
+double SheetPrintScale(const Worksheet& sheet)
+{
+    const PageSetup& page = sheet.pageSetup();
+    if (!page.fitToPage)
+        return PrintScale(page, 0);
+    const PrintableArea area = PrintableAreaOf(page);
+    double scale = 1;
+    const bool titled = page.titleFirstColumn > 0 && page.titleLastColumn >= page.titleFirstColumn;
+    if (page.fitWidth > 0 && area.width > 0) {
+        double width = 0;
+        double titles = 0;
+        for (int c = 1; c <= std::max(sheet.lastColumn(), 1); ++c) {
+            const double w = ColumnPoints(sheet.columnWidth(c));
+            width += w;
+            if (titled && c >= page.titleFirstColumn && c <= page.titleLastColumn)
+                titles += w;
+        }
+        // The repeated columns print on every page across.
+        scale = std::min(scale, page.fitWidth * area.width / (width + (page.fitWidth - 1) * titles));
+    }
+    if (page.fitHeight > 0 && area.height > 0) {
+        double height = 0;
+        for (int r = 1; r <= sheet.lastRow(); ++r)
+            height += sheet.rowHeight(r);
+        if (height > 0)
+            scale = std::min(scale, page.fitHeight * area.height / height);
+    }
+    return scale;
 }
 
 int FirstPageLastColumn(const Worksheet& sheet, int first, int last)

@@ -79,10 +79,15 @@ void KeepTextsWithinPages(Worksheet& sheet);
 // page; otherwise `first`.
 [[nodiscard]] int BlockColumn(const Worksheet& sheet, int first, double characters);
 
-// Makes every caption in `area` (a cell, or the merge it begins) read whole: wrapped between words only,
-// its last column widened until its longest word fits, its last row raised until its lines fit. Turned
-// texts are left alone.
-void FitCaptions(Worksheet& sheet, const Range& area);
+// The widest a column is made for one word of a caption, characters of the default font: a longer word (a
+// supplier's name run together) breaks inside itself rather than widen its column until the form prints
+// small or runs off its page.
+constexpr double WidestWordCharacters = 20;
+
+// Makes every caption in `area` (a cell, or the merge it begins) read whole: wrapped between words, its last
+// column widened until its longest word fits, up to `widestWord` characters (a longer word breaks inside
+// itself), its last row raised until its lines fit. Turned texts are left alone.
+void FitCaptions(Worksheet& sheet, const Range& area, double widestWord = WidestWordCharacters);
 
 // Wraps every text in `area` (a cell, or the merge it begins) between words within its columns as
 // they stand, each row raised until the lines of its texts fit. Turned texts are left alone.
@@ -98,12 +103,22 @@ void FitRowsToTexts(Worksheet& sheet, int first = 1, int last = 0);
 // Wraps every text of a cell of its own in rows `first` to `last` (0: the sheet's last) that is wider than
 // its column and so would print cut or drawn over its neighbour: the cell beside it on the side it runs to
 // holds something, or the cell is framed on that side (a name in a table), or the text, running on over
-// empty cells, meets such a cell or frame before it ends (a name beside a number a few columns on). It then
+// empty cells, meets such a cell or frame before it ends (a name beside a number a few columns on), or runs
+// on past the sheet's last column (a line naming a table, wider than the table, would widen the page). It then
 // reads whole on the lines it needs, its row raised to hold them: within its own cell, or, running to the
 // right over empty cells, merged with them and wrapped over their width. A text that ends over empty cells
-// outside a frame (a note, a heading) is left as it is, as is a text of one word, which cannot break between
-// words; turned texts are left alone.
+// of the table outside a frame (a note, a heading) is left as it is, as is a line to sign on (a text of no letter or
+// digit); a word longer than its line breaks inside itself. Turned texts are left alone.
 void WrapCutTexts(Worksheet& sheet, int first = 1, int last = 0);
+
+// The texts WrapCutTexts wraps: each as the area it would wrap over. Empty on a sheet whose every text of a
+// cell of its own prints whole.
+[[nodiscard]] std::vector<Range> CutTexts(const Worksheet& sheet, int first = 1, int last = 0);
+
+// The wrapped texts (cells or merges) whose rows are lower than their lines need, counted word by word and a
+// word longer than its line broken inside itself: such a text prints its first or last line cut. Texts of
+// one line are left to the height the form gave their rows.
+[[nodiscard]] std::vector<Range> RowsTooLow(const Worksheet& sheet);
 
 // The room a turned (upright) text needs to read whole, wrapped between words only: the height of the row
 // along which its lines run (its longest word fits one line, never broken), and the width of the column
@@ -124,5 +139,13 @@ void FitTurnedCaptions(Worksheet& sheet, const Range& area);
 // The scale the page setup prints at for a width of `width` points: the fit to its pages across, or its
 // own scale.
 [[nodiscard]] double PrintScale(const PageSetup& page, double width);
+
+// How much wider, characters, column `column` may be made without the page that holds it printing smaller or
+// pushing a column on to another page: the room left on its page across at the scale the page prints at.
+[[nodiscard]] double ColumnRoomToSpare(const Worksheet& sheet, int column);
+
+// The scale the whole sheet prints at: its page setup's own, or the fit of its columns to its pages across
+// (the repeated columns on each) and of its rows to its pages down where these are counted.
+[[nodiscard]] double SheetPrintScale(const Worksheet& sheet);
 
 } // namespace sheets

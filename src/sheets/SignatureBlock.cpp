@@ -4,6 +4,7 @@
 #include "sheets/Worksheet.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -232,8 +233,8 @@ void WriteNarrowSignatures(Worksheet& sheet, int firstRow, const std::optional<S
         caption(at(nameColumns, row + 1), u"(расшифровка подписи)"_s);
         row += 3;
     }
-    // Every text whole within its share, the rows raised for a wrapped one.
-    FitCaptions(sheet, { firstRow, firstColumn, row - 1, lastColumn });
+    // Every text whole within its share, the rows raised for a wrapped one; a surname is never broken.
+    FitCaptions(sheet, { firstRow, firstColumn, row - 1, lastColumn }, std::numeric_limits<double>::max());
 }
 
 } // namespace sheets

@@ -14,10 +14,11 @@ using namespace sheets;
 namespace {
 
 const QString LongName = u"Горох шлифованный колотый 1 сорт (партия 3кг), фасованный поставщиком"_s;
+const QString OneLongWord = u"Говядина1кат.высшегосортагостпоставщика"_s;
 
 TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
 {
-    enum class Beside { Unit, Frame, Nothing, CodeFurther };
+    enum class Beside { Unit, Frame, Nothing, CodeFurther, PastTheTable };
     const struct {
         const char* name;
         QString text;
@@ -34,6 +35,12 @@ TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
         { "a name set right, its left neighbour held", LongName, Beside::Unit, HAlign::Right, 3, 2 },
         // A card's head: the name runs on over an empty cell into the product's number a column further.
         { "a long name over an empty cell up to a number", LongName, Beside::CodeFurther, HAlign::General, 2, 3 },
+        // A supplier's name run together: it breaks inside its word, on as many lines as its letters fill.
+        { "one long word beside its unit", OneLongWord, Beside::Unit, HAlign::General, 2, 2 },
+        { "one long word in its frame", OneLongWord + OneLongWord, Beside::Frame, HAlign::General, 3, 2 },
+        { "a line to sign on beside its name", u"_"_s.repeated(40), Beside::Unit, HAlign::General, 0, 2 },
+        // A line naming a table ("Продукт: <name>, ед. изм.: кг"), wider than the table, would widen the page.
+        { "a long line past the table's last column", LongName, Beside::PastTheTable, HAlign::General, 2, 3 },
     };
     for (const auto& c : cases) {
         Workbook book;
@@ -42,6 +49,8 @@ TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
         sheet.setColumnWidth(1, 6);
         sheet.setColumnWidth(2, 30);
         sheet.setColumnWidth(3, 8);
+        // The table runs on to column 12, or ends with the unit's column for the line past it.
+        sheet.setValue(1, c.beside == Beside::PastTheTable ? 3 : 12, u"Графа"_s);
         sheet.setValue(2, 1, 1);
         sheet.setValue(2, 2, c.text);
         sheet.setHorizontalAlignment(Range::cell(2, 2), c.align);
@@ -50,7 +59,7 @@ TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
         if (c.beside == Beside::Frame) {
             EXPECT_TRUE(sheet.setBorder(Range::cell(2, 2), 10, { LineStyle::Continuous, LineWeight::Thin }));
         }
-        if (c.beside == Beside::Nothing)
+        if (c.beside == Beside::Nothing || c.beside == Beside::PastTheTable)
             sheet.setValue(2, 1, QVariant());
         if (c.beside == Beside::CodeFurther)
             sheet.setValue(2, 4, u"Номер (код): 7405"_s);
@@ -61,6 +70,8 @@ TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
         // Wrapped, the row holds the name's lines: three of them in 30 characters, two in 38.
         if (c.lines > 0) {
             EXPECT_GE(sheet.rowHeight(2), c.lines * 13.0) << c.name;
+            EXPECT_TRUE(RowsTooLow(sheet).empty()) << c.name;
+            EXPECT_TRUE(CutTexts(sheet).empty()) << c.name;
         } else {
             EXPECT_EQ(sheet.rowHeight(2), before) << c.name;
         }

@@ -276,7 +276,12 @@ TEST(PageLayout, CaptionsBreakBetweenWordsOnly)
     sheet.setValue(1, 4, u"Наименование блюда"_s);
     sheet.setOrientation(Range::cell(1, 4), 90);
     sheet.setValue(2, 5, u"один два три четыре пять шесть"_s); // short words, many lines
-    FitCaptions(sheet, { 1, 1, 2, 6 });
+    // A supplier's name run together, 55 letters: it breaks inside itself rather than widen its column so.
+    sheet.setValue(3, 6, u"ООО«Мясокомбинатвысшегосортапоставщикапродовольствия»"_s);
+    FitCaptions(sheet, { 1, 1, 3, 6 });
+    EXPECT_LE(sheet.columnWidth(6), WidestWordCharacters);
+    EXPECT_GE(sheet.rowHeight(3), 3 * 10 * 1.3);
+    EXPECT_TRUE(RowsTooLow(sheet).empty());
     EXPECT_GE(sheet.columnWidth(1) + sheet.columnWidth(2), 17);
     EXPECT_EQ(sheet.columnWidth(1), 5);
     EXPECT_EQ(sheet.columnWidth(3), 5);

@@ -3,6 +3,7 @@
 #include "printing/ReportConvention.h"
 #include "sheets/NumberText.h"
 #include "sheets/PageLayout.h"
+#include "sheets/WholeFigures.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -664,3 +665,72 @@ TEST_F(StatementPrintTest, EveryStatementReadsOnA4AsLibreOfficePrintsIt)
 }
 
 } // namespace
+
+// A store of long words and large sums: a product and a supplier each named by one long run-together word, a
+// delivery of 1 356 840,35 and its issue. Every store form's saved workbook holds every figure whole (no
+// "###"), every text whole in its cell (a long word broken inside itself, never cut at the unit's column),
+// every wrapped text's row as tall as its lines, and prints at a readable scale.
+TEST_F(StatementPrintTest, LongWordsAndLargeSumsPrintWholeOnEveryStoreForm)
+{
+    const QString word = u"Говядина1кат.высшегосортагостпоставщикамороженаяблочная"_s;
+    const qint64 beef = InsertRow(*db, u"products"_s, { { u"pname"_s, word }, { u"id_ed_izmer"_s, 1 } });
+    const qint64 supplier
+        = InsertRow(*db, u"supplier"_s, { { u"sname"_s, u"ООО«Мясокомбинатвысшегосортапоставщикапродовольствия»"_s } });
+    const qint64 delivery = lot(beef, 1, {}, receiptOf(QDate(2026, 3, 4), true, supplier, u"П-9"_s), 1356840.35);
+    lot(beef, 2, {}, receiptOf(QDate(2026, 3, 5), true, supplier, u"П-10"_s), 925000.5);
+    expenseLine(expenseDocument(QDate(2026, 3, 6), true), delivery, 0.5);
+    AccumulativeRequest receipts;
+    receipts.expense = false;
+    receipts.from = march1;
+    receipts.to = march31;
+    receipts.store = store;
+    AccumulativeRequest expenses = receipts;
+    expenses.expense = true;
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+    } cases[] = {
+        { "inventory", [&] { return PrintInventoryList(env.session(), store, u"Основной"_s, march31); } },
+        { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), store, march31); } },
+        { "stock journal", [&] { return PrintStockJournal(env.session(), ofStore()); } },
+        { "balance statement OP-16", [&] { return PrintBalanceStatement(env.session(), ofStore()); } },
+        { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); } },
+        { "turnover", [&] { return PrintTurnoverStatement(env.session(), everyStore()); } },
+        { "turnover by OKUD", [&] { return PrintTurnoverOkud(env.session(), everyStore()); } },
+        { "receipts by OKUD",
+            [&] {
+                return PrintAccumulativeStatement(env.session(), receipts, AccumulativeForm::Okud, u"Основной"_s);
+            } },
+        { "expenses by OKUD",
+            [&] {
+                return PrintAccumulativeStatement(env.session(), expenses, AccumulativeForm::Okud, u"Основной"_s);
+            } },
+        { "receipts accumulative",
+            [&] {
+                return PrintAccumulativeStatement(env.session(), receipts, AccumulativeForm::Plain, u"Основной"_s);
+            } },
+        { "expenses running total",
+            [&] {
+                return PrintAccumulativeStatement(
+                    env.session(), expenses, AccumulativeForm::RunningTotal, u"Основной"_s);
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto book = read(c.print());
+        ASSERT_TRUE(book);
+        for (int s = 0; s < book->sheetCount(); ++s) {
+            const sheets::Worksheet& sheet = book->sheet(s);
+            const auto where = [&](const std::vector<sheets::Range>& areas) {
+                QStringList found;
+                for (const sheets::Range& a : areas)
+                    found << u"%1:%2 %3"_s.arg(a.top).arg(a.left).arg(sheet.text(a.top, a.left));
+                return found.join(u"; "_s).toStdString();
+            };
+            EXPECT_TRUE(sheets::CutFigures(sheet).empty()) << where(sheets::CutFigures(sheet));
+            EXPECT_TRUE(sheets::CutTexts(sheet).empty()) << where(sheets::CutTexts(sheet));
+            EXPECT_TRUE(sheets::RowsTooLow(sheet).empty()) << where(sheets::RowsTooLow(sheet));
+            EXPECT_GE(sheets::SheetPrintScale(sheet), sheets::ReadableScale - 1e-9);
+        }
+    }
+}
