@@ -384,8 +384,9 @@ TEST_F(TabletTest, AddingInTheListsOpensTheCardInTheChosenMealAndChoosesTheSaved
                 card.done(QDialog::Rejected);
         },
         &opened);
+    ASSERT_FALSE(w->tabletShown());
     w->toolbarCommand(u"keyAdd"_s);
-    ASSERT_EQ(opened, 1);
+    ASSERT_EQ(opened, 1) << env.prompt().messageTexts().join(u" | "_s).toStdString();
     EXPECT_EQ(meal, u"Обед"_s);
     const qint64 added = value(u"SELECT max(id) FROM plan_menu WHERE id_day = ? AND id_eating = ? AND "
                                "id_card_recipes = ?"_s,
