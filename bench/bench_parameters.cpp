@@ -70,8 +70,10 @@ void floorSwitch(Database& db, bool accounting)
 void BM_StoreSwitch(benchmark::State& state)
 {
     const int dayMenus = static_cast<int>(state.range(0));
-    static std::map<int, std::unique_ptr<Fixture>> fixtures;
-    std::unique_ptr<Fixture>& made = fixtures[dayMenus];
+    // Kept for the run and never destroyed: a session closed by the static destructors would close its
+    // database after Qt's SQL module is gone.
+    static auto* fixtures = new std::map<int, std::unique_ptr<Fixture>>;
+    std::unique_ptr<Fixture>& made = (*fixtures)[dayMenus];
     if (!made) {
         made = std::make_unique<Fixture>();
         generate(*made, dayMenus);

@@ -10,6 +10,7 @@
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 #include "widgets/ui/WindowOpener.h"
+#include "widgets/ui/WindowStatus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -171,6 +173,33 @@ TEST_F(frmRashodTest, PrintSavesTheComparisonAfterItsQuestion)
     env.prompt().answer(Prompt::Answer::Yes, u"Печатать Анализ \"План-меню\"?"_s);
     w->print();
     EXPECT_EQ(saved().size(), 1) << env.prompt().messageTexts().join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A row clicked, or reached with the arrow keys, is told in the status line with the number of rows.
+TEST_F(frmRashodTest, TheChosenRowIsToldInTheStatusLine)
+{
+    frmRashod* w = open(WindowState::ProductsAnalysis);
+    ASSERT_NE(w, nullptr);
+    QTreeView* list = w->mainList();
+    const int rows = list->model()->rowCount();
+    ASSERT_GT(rows, 2);
+    const auto told = [rows](int row) { return u"Строка: %1. Всего строк: %2. "_s.arg(row).arg(rows); };
+    const QModelIndex second = list->model()->index(1, 0);
+    list->scrollTo(second);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());
+    EXPECT_EQ(env.prompt().statuses.last(), told(2));
+    EXPECT_EQ(WindowStatus(w), told(2));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(env.prompt().statuses.last(), told(3));
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(env.prompt().statuses.last(), told(1));
+    EXPECT_EQ(WindowStatus(w), told(1));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "cards/ui/FrmProd.h"
 #include "cards/ui/FrmSprav2.h"
 #include "cards/ui/frmEditTech.h"
+#include "openings/CardEditorOpening.h"
 #include "reference_ui/ReferenceCommandsFixture.h"
 
 #include "reference/ReferenceList.h"
@@ -175,6 +176,64 @@ TEST_F(CardEditorWindowTest, TechnologyTextComesBackWithoutEndBlanks)
             editor.Cancel_Click();
         EXPECT_EQ(editor.result(), c.result);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Delete in the card's lists removes the selected recipe line or output after its question, lists the
+// rest and says how many went; a nested dish's own lines and a declined question delete nothing.
+TEST_F(CardEditorWindowTest, DeleteRemovesTheSelectedRowsOfEitherList)
+{
+    CardEditorOpening opening;
+    opening.RecordId = data.borsch;
+    FrmSprav2 card(env.session(), opening);
+    ASSERT_TRUE(card.loaded());
+    card.show();
+    QApplication::processEvents();
+    Database* db = env.session().db();
+    const auto idOf = [](QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toLongLong(); };
+    for (QTreeWidget* list : { card.ingredientList(), card.outputList() }) {
+        const bool recipes = list == card.ingredientList();
+        SCOPED_TRACE(recipes ? "recipe lines" : "outputs");
+        const QString table = recipes ? u"recipes"_s : u"output"_s;
+        const QString owner = recipes ? u"id_card_recipes"_s : u"id_card_recipe"_s;
+        const auto stored = [&] {
+            return CountRows(db, u"SELECT id FROM %1 WHERE %2 = ?"_s.arg(table, owner), { data.borsch }).value_or(-1);
+        };
+        QTreeWidgetItem* chosen = nullptr;
+        // The last own row: the first recipe line is the main product, which has its variants.
+        for (int i = list->topLevelItemCount() - 1; i >= 0 && !chosen; --i)
+            if (idOf(list->topLevelItem(i)) > 0)
+                chosen = list->topLevelItem(i);
+        ASSERT_TRUE(chosen);
+        const qint64 id = idOf(chosen);
+        const int before = stored();
+        list->setFocus();
+        list->clearSelection();
+        list->setCurrentItem(chosen);
+        env.prompt().answer(Prompt::Answer::No, u"Удалить выделенную строку?"_s);
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(stored(), before);
+
+        env.prompt().answer(Prompt::Answer::Yes, u"Удалить выделенную строку?"_s);
+        if (recipes) {
+            env.prompt().answer(Prompt::Answer::No, u"Пересчитать пищевую ценность"_s);
+            env.prompt().answer(Prompt::Answer::No, u"пересчитать стоимость"_s);
+        } else {
+            env.prompt().answer(Prompt::Answer::Yes, u"Удалить выход?"_s);
+        }
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(stored(), before - 1) << env.prompt().messageTexts().join(u" | "_s).toStdString();
+        EXPECT_EQ(CountRows(db, u"SELECT id FROM %1 WHERE id = ?"_s.arg(table), { id }), 0);
+        bool listed = false;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            listed = listed || idOf(list->topLevelItem(i)) == id;
+        EXPECT_FALSE(listed);
+        EXPECT_EQ(env.prompt().statuses.last(), u"Удалено строк: 1"_s);
+    }
+    card.close();
 }
 
 } // namespace

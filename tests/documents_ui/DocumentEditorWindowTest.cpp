@@ -814,3 +814,133 @@ TEST_F(DocumentEditorWindowTest, ADayMenuPastTheMoneyCapIsNotSavedAndTheWindowTe
 }
 
 } // namespace
+
+namespace {
+
+// A day menu of two dishes: the borsch at breakfast and the broth at lunch.
+struct DayMenuLinesTest : DocumentEditorWindowTest {
+    void SetUp() override
+    {
+        Database& db = *env.session().db();
+        ASSERT_TRUE(Sql::execute(db,
+            u"INSERT INTO day_menu (ddate, nom, id_type_menu, status, filtr, idd_tm) "
+            u"VALUES ('2026-03-10', '80', ?, 0, 1, ?)"_s,
+            { data.menuType, u"%1*1"_s.arg(data.menuType) }));
+        menu = Sql::lastInsertId(db);
+        borschLine = InsertRow(db, u"day_menu_point"_s,
+            { { u"id_card_recipe"_s, data.borsch }, { u"id_eating"_s, data.breakfast }, { u"id_day_menu"_s, menu } });
+        brothLine = InsertRow(db, u"day_menu_point"_s,
+            { { u"id_card_recipe"_s, data.broth }, { u"id_eating"_s, data.lunch }, { u"id_day_menu"_s, menu } });
+        for (const auto& [line, type, eaters] :
+            { std::tuple { borschLine, data.kids, 3 }, std::tuple { brothLine, data.kids, 4 } })
+            InsertRow(db, u"quantity_eating"_s,
+                { { u"id_day_menu_point"_s, line }, { u"id_type_eating"_s, type }, { u"quantity"_s, eaters } });
+    }
+    std::unique_ptr<frmPFSch> openDayMenu()
+    {
+        DocumentOpening opening;
+        opening.kind = WindowState::DayMenus;
+        opening.RecordId = menu;
+        auto window = std::make_unique<frmPFSch>(env.session(), opening);
+        EXPECT_TRUE(window->loaded());
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }
+    // The dish of each row of the list, and the one of the current row.
+    static QStringList dishes(frmPFSch& window)
+    {
+        QTreeView* list = window.lineList();
+        const QAbstractItemModel* m = list->model();
+        int column = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString() == u"Блюдо"_s)
+                column = c;
+        QStringList names;
+        for (int r = 0; r < m->rowCount(); ++r)
+            names << m->index(r, column).data().toString() + (list->currentIndex().row() == r ? u" <"_s : QString());
+        return names;
+    }
+    qint64 dishOf(qint64 line)
+    {
+        return LookupValue(env.session().db(), u"SELECT id_card_recipe FROM day_menu_point WHERE id = ?"_s,
+            u"id_card_recipe"_s, { line })
+            .id();
+    }
+
+    qint64 menu = 0, borschLine = 0, brothLine = 0;
+};
+
+// Up and down move the chosen dish past its neighbouring dish and keep it chosen; the eaters stay with
+// the positions. Without a chosen row the person is told.
+TEST_F(DayMenuLinesTest, MovingADishExchangesItWithItsNeighbour)
+{
+    const std::unique_ptr<frmPFSch> window = openDayMenu();
+    QTreeView* list = window->lineList();
+    list->setCurrentIndex(QModelIndex());
+    ASSERT_EQ(dishes(*window).size(), 2);
+    const QString borsch = dishes(*window).at(0), broth = dishes(*window).at(1);
+    ASSERT_NE(borsch, broth);
+    list->setCurrentIndex(list->model()->index(0, 1));
+    window->toolbarAction(u"keyDown"_s)->trigger();
+    EXPECT_EQ(dishes(*window), (QStringList { broth, borsch + u" <"_s }));
+    EXPECT_EQ(dishOf(borschLine), data.broth);
+    EXPECT_EQ(dishOf(brothLine), data.borsch);
+    EXPECT_EQ(LookupValue(env.session().db(), u"SELECT quantity FROM quantity_eating WHERE id_day_menu_point = ?"_s,
+                  u"quantity"_s, { borschLine })
+                  .number(0),
+        3);
+    // At the top, up moves nothing.
+    list->setCurrentIndex(list->model()->index(0, 1));
+    window->toolbarAction(u"keyUp"_s)->trigger();
+    EXPECT_EQ(dishOf(borschLine), data.broth);
+    list->setCurrentIndex(list->model()->index(1, 1));
+    window->toolbarAction(u"keyUp"_s)->trigger();
+    EXPECT_EQ(dishes(*window), (QStringList { borsch + u" <"_s, broth }));
+    EXPECT_EQ(dishOf(borschLine), data.borsch);
+
+    list->setCurrentIndex(QModelIndex());
+    env.prompt().messages.clear();
+    window->toolbarAction(u"keyDown"_s)->trigger();
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { u"Не выделена строка. Сначала выделите строку, которую нужно переместить."_s });
+    EXPECT_EQ(dishOf(borschLine), data.borsch);
+    window->done(QDialog::Rejected);
+}
+
+// "Копировать строку" opens the record card on a copy of the chosen line; its OK adds a new line.
+TEST_F(DayMenuLinesTest, CopyingALineAddsTheCopyTheCardSaves)
+{
+    const std::unique_ptr<frmPFSch> window = openDayMenu();
+    QTreeView* list = window->lineList();
+    list->setCurrentIndex(list->model()->index(1, 1));
+    int opened = 0;
+    onNextCard(
+        [this](frmSD1& card) {
+            EXPECT_EQ(card.model().request.RecordId, brothLine);
+            EXPECT_TRUE(card.model().request.CopyMode);
+            // The copy is of the dish: its eaters are chosen anew.
+            auto* type = qobject_cast<QComboBox*>(card.FieldControl(3));
+            auto* eaters = qobject_cast<QLineEdit*>(card.FieldControl(4));
+            ASSERT_TRUE(type && eaters);
+            type->setCurrentIndex(type->findData(QVariant::fromValue<qint64>(data.kids)));
+            eaters->setText(u"5"_s);
+            Q_EMIT eaters->textEdited(eaters->text());
+            card.Ok_Click();
+            if (card.isVisible()) {
+                ADD_FAILURE() << env.prompt().messageTexts().join(u" | "_s).toStdString();
+                card.done(QDialog::Rejected);
+            }
+        },
+        &opened);
+    window->toolbarAction(u"keyCopy"_s)->trigger();
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(CountRows(env.session().db(),
+                  u"SELECT * FROM day_menu_point WHERE id_day_menu = ? AND id_card_recipe = ?"_s, { menu, data.broth }),
+        2);
+    EXPECT_EQ(dishes(*window).size(), 3);
+    EXPECT_EQ(dishOf(brothLine), data.broth);
+    window->done(QDialog::Rejected);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // items of the print menu in each view, and the print options of the technological cards. The printing
 // itself is caught where the window hands it over.
 #include "planmenu/ui/frmPM.h"
+#include "recordcard/ui/frmSD1.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
@@ -56,7 +57,8 @@ protected:
     void TearDown() override
     {
         InstallPlanMenuPrinting({});
-        InstallRecordCard({});
+        // The program's record card again, as the test program installed it, for the tests that follow.
+        InstallRecordCardWindow();
     }
     void chooseDay(int row)
     {

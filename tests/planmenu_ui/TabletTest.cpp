@@ -1,18 +1,23 @@
 // The tablet of the plan-menu window on a small plan-menu: its checks shown as the grid's colours,
 // the details of a cell, a dish dragged and copied with the marks following, and the summary beside
 // the lists.
+#include "openings/ListRowOpening.h"
 #include "planmenu/ui/frmPM.h"
+#include "planmenu/ui/frmSD1Map.h"
+#include "recordcard/ui/frmSD1.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/PlanMenuFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/ui/WidgetLookup.h"
 #include "widgets/ui/WindowOpener.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPalette>
@@ -23,6 +28,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace PlanMenuFixture;
@@ -285,6 +291,202 @@ TEST_F(TabletTest, TheDayNamesAndSlotNumbersStayInSightWhileThePlanScrolls)
     const QModelIndex slot = grid->indexAt(left);
     EXPECT_EQ(slot.column(), 0);
     EXPECT_EQ(slot.row(), grid->rowAt(left.y()));
+}
+
+} // namespace
+
+namespace {
+
+// The key (day or plan row) of a list's row.
+qint64 rowKey(QTreeView* list, int row)
+{
+    return list->model()->index(row, 0).data(Qt::UserRole + 1).toLongLong();
+}
+
+int rowOfKey(QTreeView* list, qint64 key)
+{
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        if (rowKey(list, r) == key)
+            return r;
+    return -1;
+}
+
+// Enter on a dish of the tablet opens the picker on that dish, whose choice replaces it; Insert on an
+// empty cell opens it for a new dish there. The tablet is rebuilt on the row the picker left.
+TEST_F(TabletTest, TheDishPickerEditsTheChosenCellOrAddsToAnEmptyOne)
+{
+    QTableView* grid = showTablet();
+    // No repetition question: the soup stands on day 1 already.
+    w->findChild<QCheckBox*>(u"Check4"_s)->setChecked(false);
+    const struct {
+        int row, column;
+        Qt::Key key;
+        qint64 day, meal;
+        bool replaces;
+    } cases[] = {
+        { 4, 1, Qt::Key_Return, Day1, Breakfast, true }, // the compote of day 1's breakfast
+        { 2, 7, Qt::Key_Insert, Day3, Breakfast, false }, // day 3 has no dishes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key == Qt::Key_Return ? "edit" : "new");
+        const qint64 rowsBefore = value(u"SELECT count(*) FROM plan_menu"_s);
+        grid->setCurrentIndex(grid->model()->index(c.row, c.column));
+        ASSERT_EQ(text(grid, c.row, c.column).isEmpty(), !c.replaces);
+        int opened = 0;
+        onModal<frmSD1Map>(
+            &area,
+            [&](frmSD1Map& picker) {
+                EXPECT_EQ(child<QComboBox>(picker, u"Cm1_0"_s)->currentData().toLongLong(), c.day);
+                child<QLineEdit>(picker, u"Txt"_s)->setText(u"Суп"_s);
+                click(picker, "Cmd1");
+                click(picker, "Ok");
+                if (picker.isVisible())
+                    picker.done(QDialog::Rejected);
+            },
+            &opened);
+        QTest::keyClick(grid, c.key);
+        ASSERT_EQ(opened, 1);
+        EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu"_s), rowsBefore + (c.replaces ? 0 : 1))
+            << env.prompt().messageTexts().join(u" | "_s).toStdString();
+        EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu WHERE id_day = ? AND id_eating = ? AND id_card_recipes = ?"_s,
+                      { c.day, c.meal, Soup }),
+            1);
+        if (c.replaces) {
+            EXPECT_EQ(value(u"SELECT id_card_recipes FROM plan_menu WHERE id = 102"_s), Soup);
+        }
+        // The cursor stands on the dish the picker wrote.
+        EXPECT_TRUE(text(grid, grid->currentIndex().row(), grid->currentIndex().column()).startsWith(u"Суп"_s));
+    }
+}
+
+// "Добавить" in the lists opens the record card of a new plan row in the meal of the chosen dish row;
+// the row it saves is listed and chosen.
+TEST_F(TabletTest, AddingInTheListsOpensTheCardInTheChosenMealAndChoosesTheSavedRow)
+{
+    QTreeView* days = w->dayList();
+    days->setCurrentIndex(days->model()->index(rowOfKey(days, Day1), 0));
+    w->PMDayList(rowOfKey(days, Day1));
+    QTreeView* dishes = w->dishList();
+    const int soupRow = rowOfKey(dishes, 103);
+    ASSERT_GE(soupRow, 0);
+    dishes->setCurrentIndex(dishes->model()->index(soupRow, 1));
+    int opened = 0;
+    QString meal;
+    onModal<frmSD1>(
+        &area,
+        [&](frmSD1& card) {
+            meal = qobject_cast<QComboBox*>(card.FieldControl(2))->currentText();
+            auto* dish = qobject_cast<QComboBox*>(card.FieldControl(3));
+            ASSERT_TRUE(dish);
+            dish->setCurrentIndex(dish->findData(QVariant::fromValue<qint64>(Porridge)));
+            card.Ok_Click();
+            if (card.isVisible())
+                card.done(QDialog::Rejected);
+        },
+        &opened);
+    ASSERT_FALSE(w->tabletShown());
+    w->toolbarCommand(u"keyAdd"_s);
+    ASSERT_EQ(opened, 1) << env.prompt().messageTexts().join(u" | "_s).toStdString();
+    EXPECT_EQ(meal, u"Обед"_s);
+    const qint64 added = value(u"SELECT max(id) FROM plan_menu WHERE id_day = ? AND id_eating = ? AND "
+                               "id_card_recipes = ?"_s,
+        { Day1, Lunch, Porridge });
+    ASSERT_GT(added, 104) << env.prompt().messageTexts().join(u" | "_s).toStdString();
+    EXPECT_EQ(rowKey(dishes, dishes->currentIndex().row()), added);
+}
+
+// "Найти блюдо" shows the chosen dish in the dishes book, in its category, from the lists and the tablet.
+TEST_F(TabletTest, FindDishOpensTheDishesBookAtTheChosenDish)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"INSERT INTO type_meal (id, tname) VALUES (7, 'Супы'), (8, 'Напитки')"_s));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET id_type_meal = CASE id WHEN 32 THEN 7 ELSE 8 END"_s));
+    std::optional<ListRowOpening> asked;
+    WindowState code = WindowState::PlanMenu;
+    opener.registerWindow(WindowKind::Reference, [&](Session& s) -> QWidget* {
+        code = s.CurrentWindowState;
+        if (s.ListRowExchange)
+            asked = *s.ListRowExchange;
+        return nullptr;
+    });
+    QTreeView* days = w->dayList();
+    days->setCurrentIndex(days->model()->index(rowOfKey(days, Day1), 0));
+    w->PMDayList(rowOfKey(days, Day1));
+    QTreeView* dishes = w->dishList();
+    const QModelIndex soup = dishes->model()->index(rowOfKey(dishes, 103), 1);
+    dishes->scrollTo(soup);
+    QTest::mouseClick(dishes->viewport(), Qt::LeftButton, {}, dishes->visualRect(soup).center());
+    ASSERT_TRUE(w->action(u"keyFind1"_s)->isEnabled());
+    w->action(u"keyFind1"_s)->trigger();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(code, WindowState::Dishes);
+    EXPECT_EQ(asked->RowKey, Soup);
+    EXPECT_EQ(asked->FilterKey, 7);
+    EXPECT_EQ(env.session().CurrentWindowState, WindowState::PlanMenu);
+
+    asked.reset();
+    QTableView* grid = showTablet();
+    grid->setCurrentIndex(grid->model()->index(4, 1)); // the compote of day 1's breakfast
+    w->action(u"keyFind1"_s)->trigger();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->RowKey, Compote);
+    EXPECT_EQ(asked->FilterKey, 8);
+}
+
+// "Копировать день" copies the chosen day's dishes into the day chosen in two steps, after that day's
+// own, and shows the target day.
+TEST_F(TabletTest, CopyDayCopiesTheChosenDayIntoTheChosenOneAndShowsIt)
+{
+    ASSERT_TRUE(
+        Sql::execute(*db, u"INSERT INTO plan_menu (id, id_day, id_eating, id_card_recipes) VALUES (120, 13, 2, 33)"_s));
+    QTreeView* days = w->dayList();
+    days->setCurrentIndex(days->model()->index(rowOfKey(days, Day1), 0));
+    env.prompt().answerChoice(Menu);
+    env.prompt().answerChoice(Day3);
+    w->toolbarCommand(u"keyCopy1"_s);
+    EXPECT_EQ(env.prompt().choices.size(), 2);
+    QStringList copied;
+    auto q = Sql::select(*db, u"SELECT id_eating, id_card_recipes FROM plan_menu WHERE id_day = 13 ORDER BY id"_s);
+    while (q && q->next())
+        copied << q->value(0).toString() + u':' + q->value(1).toString();
+    EXPECT_EQ(copied, (QStringList { u"2:33"_s, u"1:31"_s, u"1:33"_s, u"2:32"_s, u"2:33"_s }));
+    EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu WHERE id_day = 11"_s), 4);
+    EXPECT_EQ(rowKey(days, days->currentIndex().row()), Day3);
+    EXPECT_EQ(w->dishList()->model()->rowCount(), 5);
+
+    // A day without dishes copies nothing and says so.
+    ASSERT_TRUE(Sql::execute(*db, u"DELETE FROM plan_menu WHERE id_day = 12"_s));
+    w->ref();
+    days->setCurrentIndex(days->model()->index(rowOfKey(days, Day2), 0));
+    w->toolbarCommand(u"keyCopy1"_s);
+    EXPECT_EQ(env.prompt().messageTexts().last(), u"На выбранный день нет данных. Копирование невозможно."_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu"_s), 9);
+}
+
+// "Удалить всё" empties the chosen plan-menu after its question, keeping its days; Cancel keeps it all.
+TEST_F(TabletTest, DeleteAllEmptiesThePlanMenuAfterItsQuestion)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"INSERT INTO type_menu (id, tname, status) VALUES (2, 'Другое', 2)"_s));
+    ASSERT_TRUE(Sql::execute(*db, u"INSERT INTO days (id, dname, id_type_menu) VALUES (14, 'День 1', 2)"_s));
+    ASSERT_TRUE(
+        Sql::execute(*db, u"INSERT INTO plan_menu (id, id_day, id_eating, id_card_recipes) VALUES (130, 14, 1, 31)"_s));
+    env.prompt().answer(Prompt::Answer::Cancel, u"Удалить план-меню \"ОВД\" полностью?"_s);
+    w->toolbarCommand(u"keyDelAll"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu"_s), 7);
+    EXPECT_GT(w->dishList()->model()->rowCount(), 0);
+
+    env.prompt().answer(Prompt::Answer::Ok, u"Удалить план-меню \"ОВД\" полностью?"_s);
+    w->toolbarCommand(u"keyDelAll"_s);
+    EXPECT_EQ(
+        value(u"SELECT count(*) FROM plan_menu AS p JOIN days AS d ON d.id = p.id_day WHERE d.id_type_menu = 1"_s), 0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM plan_menu WHERE id = 130"_s), 1);
+    EXPECT_EQ(value(u"SELECT count(*) FROM days WHERE id_type_menu = 1"_s), 3);
+    EXPECT_EQ(w->dishList()->model()->rowCount(), 0);
+    EXPECT_EQ(w->dayList()->model()->rowCount(), 3);
+
+    // Nothing left to delete is said, with no question.
+    w->toolbarCommand(u"keyDelAll"_s);
+    EXPECT_EQ(
+        env.prompt().messageTexts().last(), u"Невозможно выполнить операцию. Нет данных в выбранном план-меню."_s);
 }
 
 } // namespace

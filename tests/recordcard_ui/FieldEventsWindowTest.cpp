@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -189,6 +190,84 @@ TEST_F(FieldEventsWindowTest, TypedDatesOfALotAreTakenAsTyped)
                       "дд.мм.гггг, например 01.12.2026. В поле оставлена прежняя дата 01.11.2026."_s),
             half);
         EXPECT_EQ(env.prompt().messageTexts().filter(u"не является датой"_s).size(), half ? 1 : 0);
+    }
+    card.model().CardChanged = false;
+}
+
+// The text a field shows, whether typed into or chosen.
+QString shownText(frmSD1& card, int field)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(card.FieldControl(field)))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(card.FieldControl(field)))
+        return combo->currentText();
+    return QString();
+}
+
+// A lot chosen in an expense's or a write-off's line shows the unit and the store of that lot.
+TEST_F(FieldEventsWindowTest, AChosenLotShowsItsUnitAndStore)
+{
+    exec(u"INSERT INTO storages (IDSS, name) VALUES (1, 'Основной'), (2, 'Овощной')"_s);
+    exec(u"INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000), (2, 'шт', 50)"_s);
+    exec(u"INSERT INTO products (id, pname, id_ed_izmer) VALUES (1, 'Морковь', 1), (2, 'Яйцо', 2)"_s);
+    exec(u"INSERT INTO receipt (id, rdate, status, \"№docum\") VALUES (1, '2026-12-01', -1, '5')"_s);
+    exec(u"INSERT INTO storage (id, id_product, id_ed_izmer, quantity, cost, IDSS, status, id_receipt) "
+         "VALUES (1, 1, 1, 20, 30, 1, 0, 1), (2, 2, 2, 100, 9, 2, 0, 1)"_s);
+    for (const WindowState mode : { WindowState::Expenses, WindowState::WriteOffs }) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        CardRequest r;
+        r.CurrentWindowState = mode;
+        r.DocumentId = 7;
+        (mode == WindowState::Expenses ? r.DateFrom : r.PresetWriteOffDate) = QDate(2026, 12, 10);
+        frmSD1 card(env.session(), r);
+        ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded);
+        card.show();
+        auto* lot = qobject_cast<QComboBox*>(card.FieldControl(0));
+        ASSERT_TRUE(lot);
+        for (const auto& [id, unit, store] :
+            { std::tuple { 2, u"шт"_s, u"Овощной"_s }, std::tuple { 1, u"кг"_s, u"Основной"_s } }) {
+            lot->setCurrentIndex(lot->findData(QVariant::fromValue<qint64>(id)));
+            EXPECT_EQ(shownText(card, 1), unit) << id;
+            EXPECT_EQ(shownText(card, 4), store) << id;
+        }
+        card.model().CardChanged = false;
+    }
+}
+
+// A day menu line's type of eaters chosen shows the eaters recorded for it in the chosen department.
+TEST_F(FieldEventsWindowTest, AChosenTypeOfEatersShowsTheLinesRecordedEaters)
+{
+    exec(u"INSERT INTO type_menu (id, tname, status) VALUES (3, 'ОВД', 1)"_s);
+    exec(u"INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES "
+         "(1, 'Взрослые', 'Взр', -1, 3), (2, 'Дети', 'Дет', -1, 3)"_s);
+    exec(u"INSERT INTO otdelenia (ido, naim) VALUES (1, 'Терапия'), (2, 'Хирургия')"_s);
+    exec(u"INSERT INTO eating (id, ename) VALUES (3, 'Обед')"_s);
+    exec(u"INSERT INTO card_recipes (id, cname) VALUES (7, 'Борщ')"_s);
+    exec(u"INSERT INTO day_menu (id, ddate, id_type_menu, idd_tm) VALUES (1, '2026-12-10', 3, '3*ОВД')"_s);
+    exec(u"INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (5, 1, 7, 3)"_s);
+    exec(u"INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, ido, quantity) VALUES "
+         "(5, 1, 1, 20), (5, 2, 1, 35), (5, 2, 2, 12)"_s);
+    CardRequest r;
+    r.CurrentWindowState = WindowState::DayMenus;
+    r.RecordId = 5;
+    r.DocumentId = 1;
+    r.CurrentMenuTypeStatus = MenuComposition::ByMeals;
+    r.DayMenuTitle = u"3*ОВД"_s;
+    frmSD1 card(env.session(), r);
+    ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded);
+    card.show();
+    auto* department = qobject_cast<QComboBox*>(card.FieldControl(2));
+    auto* type = qobject_cast<QComboBox*>(card.FieldControl(3));
+    ASSERT_TRUE(department && type);
+    const struct {
+        qint64 department, type;
+        const char16_t* eaters;
+    } cases[] = { { 1, 2, u"35" }, { 1, 1, u"20" }, { 2, 2, u"12" } };
+    for (const auto& c : cases) {
+        department->setCurrentIndex(department->findData(QVariant::fromValue<qint64>(c.department)));
+        type->setCurrentIndex(-1);
+        type->setCurrentIndex(type->findData(QVariant::fromValue<qint64>(c.type)));
+        EXPECT_EQ(shownText(card, 4), QString::fromUtf16(c.eaters)) << c.department << " " << c.type;
     }
     card.model().CardChanged = false;
 }

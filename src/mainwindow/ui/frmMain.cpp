@@ -879,6 +879,10 @@ void frmMain::closeEvent(QCloseEvent* event)
         Settings::Main, QStringLiteral("StBar"), trueFalse(item(QStringLiteral("mnuViewStatusBar"))->isChecked()));
     settings.sync();
 
+    // The closed windows go before the database, and with them the work they had queued: a list
+    // brought to the front as another closed would otherwise refill itself from a closed database.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     // A working copy that cannot be emptied is logged; the program still ends.
     if (Database* db = m_session.db())
         static_cast<void>(EmptyMenuReqWorkingCopy(*db));
