@@ -180,6 +180,9 @@ TEST(StartupTest, LeftoversOfAKilledNewDatabaseAreRemovedWhereverTheyLie)
     RecordingHost host;
     EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
     EXPECT_EQ(inFolder(), QStringList { QStringLiteral("заметки.txt") });
+    // Closed while the settings it notes the closed file in still live.
+    CloseDatabase(env.session());
+    env.session().settings = &env.settings();
 }
 
 // A prompt that stops at one status text until the test lets the work go on.

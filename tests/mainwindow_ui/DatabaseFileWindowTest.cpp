@@ -1,6 +1,7 @@
 // The database commands of the main window's Файл and Сервис menus, with their file dialogs, drive
 // chooser and mail program replaced.
 #include "app/Startup.h"
+#include "database/DatabaseFile.h"
 #include "database/OpenOrCreateDatabase.h"
 #include "mainwindow/ui/frmMain.h"
 #include "sql/Database.h"
