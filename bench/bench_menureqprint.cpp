@@ -28,11 +28,13 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 

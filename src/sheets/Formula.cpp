@@ -413,10 +413,12 @@ QByteArray Formula::englishUtf8() const
 }
 
 // Whether a reference token reads `sheet`, its formula standing on `ownSheet`. Sheet names compare without
-// regard to case, as the spreadsheet compares them.
+// regard to case, as the spreadsheet compares them: letter by letter, so names of other lengths differ (told
+// first, as a sheet's shift asks it of every reference of the workbook).
 static bool readsSheet(const FormulaToken& token, const QString& sheet, const QString& ownSheet)
 {
-    return (token.sheet().isEmpty() ? ownSheet : token.sheet()).compare(sheet, Qt::CaseInsensitive) == 0;
+    const QString& read = token.sheet().isEmpty() ? ownSheet : token.sheet();
+    return read.size() == sheet.size() && read.compare(sheet, Qt::CaseInsensitive) == 0;
 }
 
 bool Formula::shift(const SheetShift& change, const QString& ownSheet)
