@@ -28,13 +28,11 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <map>
 #include <random>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
