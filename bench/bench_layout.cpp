@@ -8,17 +8,37 @@
 //  - BM_StoreDocumentPrint/<lines>: an expense document of 500 to 4,000 lines printed on its form and
 //    saved (PrintStoreDocument). Goal: the time per line at each size within 1.5 times that at 500 lines
 //    (line_ratio, ratio_goal, met).
+//  - BM_MaterialBook/<products>: the book of material values (OKUD 0504042) of a month for one store of 100
+//    and 1,000 products, about six lots and sixty issue and write-off lines of each product in the month (a
+//    card of some sixty rows, longer than a page: each card runs on to a page that repeats its head), printed
+//    and saved (PrintMaterialBook). Goal: the time per product at 1,000 products within 1.5 times that at 100
+//    (product_ratio, ratio_goal, met): the cards' layout (their rows fitted, the pages broken, the rows of
+//    each card's head inserted again atop the page it runs on to) is linear in them. Floor (floor_ms, ratio): the same
+//    month's movements read (ReadMovementData) and the saved book's cells, formats, merges, heights, widths and page
+//    setup put straight into a new workbook and saved: what the print cannot do without, with none of its layout
+//    passes.
 // Each prints its median (median_ms).
+#include "BenchDatabase.h"
 #include "BenchGoal.h"
+#include "BenchLots.h"
+#include "BenchPlainBook.h"
 #include "BenchStore.h"
+#include "database/OpenOrCreateDatabase.h"
 #include "documents/StoreDocumentPrint.h"
 #include "money/Money.h"
+#include "runstate/ProgramFolder.h"
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
+#include "sql/Database.h"
+#include "statements/MaterialBook.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -49,25 +69,9 @@ std::unique_ptr<sheets::Workbook> textRows(int rows, bool merged)
     return book;
 }
 
-// The time per row (or line) of the first size run, which the larger sizes are held to.
-struct Scaling {
-    double firstPerRow = 0;
-
-    void report(benchmark::State& state, double medianMs, int rows, const char* name)
-    {
-        const double perRow = medianMs / rows;
-        if (firstPerRow <= 0)
-            firstPerRow = perRow;
-        state.counters["per_row_us"] = perRow * 1000;
-        state.counters[name] = perRow / firstPerRow;
-        state.counters["ratio_goal"] = kScalingGoal;
-        state.counters["met"] = perRow <= firstPerRow * kScalingGoal ? 1 : 0;
-    }
-};
-
 void BM_FitRowsToTexts(benchmark::State& state)
 {
-    static Scaling scaling;
+    static BenchScaling scaling(kScalingGoal);
     const int rows = static_cast<int>(state.range(0));
     BenchGoalTimer timer(0);
     std::vector<double> floorTimes;
@@ -87,7 +91,7 @@ void BM_FitRowsToTexts(benchmark::State& state)
             state.SkipWithError("the rows were not raised");
     }
     timer.report(state, BenchMedianMs(floorTimes));
-    scaling.report(state, timer.median(), rows, "row_ratio");
+    scaling.report(state, timer.median(), rows, "row", "row_ratio");
 }
 BENCHMARK(BM_FitRowsToTexts)
     ->Arg(2000)
@@ -131,7 +135,7 @@ StoreDocumentPrint expenseOf(int lines)
 
 void BM_StoreDocumentPrint(benchmark::State& state)
 {
-    static Scaling scaling;
+    static BenchScaling scaling(kScalingGoal);
     PrintFixture& f = BenchFixture<PrintFixture>(generate);
     const int lines = static_cast<int>(state.range(0));
     const StoreDocumentPrint document = expenseOf(lines);
@@ -147,7 +151,7 @@ void BM_StoreDocumentPrint(benchmark::State& state)
         QFile::remove(saved);
     }
     timer.report(state);
-    scaling.report(state, timer.median(), lines, "line_ratio");
+    scaling.report(state, timer.median(), lines, "line", "line_ratio");
 }
 BENCHMARK(BM_StoreDocumentPrint)
     ->Arg(500)
@@ -157,5 +161,82 @@ BENCHMARK(BM_StoreDocumentPrint)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+// A store of `products` products over December 2026: the generated lots' store of one store in that month,
+// about six lots and sixty lines of each product.
+struct BookFixture {
+    QTemporaryDir dir;
+    Session session;
+    SilentPrompt yes { Prompt::Answer::Yes };
+};
+
+const QDate kBookFrom(2026, 12, 1);
+const QDate kBookTo(2026, 12, 31);
+
+BookFixture& bookFixture(int products)
+{
+    // Kept to the end of the run: a database must not close after the application object is gone.
+    static auto* made = new std::map<int, std::unique_ptr<BookFixture>>;
+    auto& f = (*made)[products];
+    if (!f) {
+        f = std::make_unique<BookFixture>();
+        const QString path = f->dir.filePath(u"book.db"_s);
+        BenchLotShape shape;
+        shape.firstDay = kBookFrom;
+        shape.days = kBookFrom.daysTo(kBookTo) + 1;
+        shape.stores = 1;
+        shape.products = products;
+        shape.lots = 6 * products;
+        GenerateBenchLots(*CreateBenchDatabase(path), shape);
+        if (!OpenOrCreateDatabase(path, false, f->yes))
+            std::abort();
+        f->session.CurrentDatabase = Database::open(path, Database::Options {});
+        if (!f->session.CurrentDatabase)
+            std::abort();
+        f->session.prompt = &f->yes;
+        f->session.clock = [] { return kBookTo; };
+        f->session.folder = ProgramFolder(f->dir.filePath(u"program"_s));
+    }
+    return *f;
+}
+
+void BM_MaterialBook(benchmark::State& state)
+{
+    static BenchScaling scaling(kScalingGoal);
+    const int products = static_cast<int>(state.range(0));
+    BookFixture& f = bookFixture(products);
+    const StoreProductRequest request { { kBookFrom, kBookTo, 1, std::nullopt } };
+    const QString floorPath = f.dir.filePath(u"floor.xlsx"_s);
+    BenchGoalTimer timer(0);
+    std::vector<double> floorTimes;
+    for (auto _ : state) {
+        timer.start();
+        const QString saved = PrintMaterialBook(f.session, request);
+        timer.stop();
+        if (saved.isEmpty()) {
+            state.SkipWithError("not printed");
+            return;
+        }
+        // The floor in turn, from the book just saved (read outside its time).
+        const auto printed = sheets::readXlsx(saved);
+        QFile::remove(saved);
+        if (!printed) {
+            state.SkipWithError("the saved book was not read");
+            return;
+        }
+        state.counters["cells"] = static_cast<double>(BenchPrintedCells(*printed));
+        QElapsedTimer floor;
+        floor.start();
+        const auto data = ReadMovementData(f.session, request.scope);
+        const auto plain = BenchPlainCopy(*printed);
+        if (!data || !sheets::writeXlsx(*plain, floorPath))
+            std::abort();
+        floorTimes.push_back(static_cast<double>(floor.nsecsElapsed()) / 1e6);
+        QFile::remove(floorPath);
+    }
+    timer.report(state, BenchMedianMs(floorTimes));
+    scaling.report(state, timer.median(), products, "product", "product_ratio");
+}
+BENCHMARK(BM_MaterialBook)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace

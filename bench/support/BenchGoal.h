@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <string>
 #include <vector>
 
 // The median of a list of times in milliseconds.
@@ -57,4 +58,29 @@ private:
     double m_goal;
     QElapsedTimer m_timer;
     std::vector<double> m_times;
+};
+
+// The time per unit of work (a row, a line, a product, a printed cell) of the first size a benchmark runs,
+// which its larger sizes are held to: linear work keeps it within `goal` times that.
+class BenchScaling {
+public:
+    explicit BenchScaling(double goal = 1.5)
+        : m_goal(goal)
+    {
+    }
+    // per_<unit>_us, <name> (the ratio to the first size), ratio_goal and met, from the median of `units`.
+    void report(benchmark::State& state, double medianMs, double units, const char* unit, const char* name)
+    {
+        const double perUnit = medianMs / units;
+        if (m_first <= 0)
+            m_first = perUnit;
+        state.counters[std::string("per_") + unit + "_us"] = perUnit * 1000;
+        state.counters[name] = perUnit / m_first;
+        state.counters["ratio_goal"] = m_goal;
+        state.counters["met"] = perUnit <= m_first * m_goal ? 1 : 0;
+    }
+
+private:
+    double m_goal;
+    double m_first = 0;
 };

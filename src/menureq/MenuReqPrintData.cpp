@@ -324,12 +324,7 @@ bool figureAt(const sheets::Worksheet& sheet, int row, int column)
 // Every formula of a sheet, changed by `change`.
 void changeFormulas(sheets::Worksheet& sheet, const std::function<void(sheets::Formula&)>& change)
 {
-    std::vector<std::pair<int, int>> cells;
-    sheet.forEachCell([&](int row, int column, const sheets::Cell& cell) {
-        if (cell.formula)
-            cells.emplace_back(row, column);
-    });
-    for (const auto& [row, column] : cells)
+    for (const auto& [row, column] : sheet.formulaCells())
         change(*sheet.editCell(row, column)->formula);
 }
 
@@ -387,19 +382,13 @@ std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
             || (block.left > titles + 1 && !copy.deleteColumns(titles + 1, block.left - titles - 1))
             || (lead > 0 && !copy.deleteColumns(1, lead)))
             return std::nullopt;
-        // The rows it does not keep go, the lowest runs first.
-        for (int r = copy.lastRow(); r >= 1;) {
-            if (block.rows.count(r)) {
-                --r;
-                continue;
-            }
-            int top = r;
-            while (top > 1 && !block.rows.count(top - 1))
-                --top;
-            if (!copy.deleteRows(top, r - top + 1))
-                return std::nullopt;
-            r = top - 1;
-        }
+        // The rows it does not keep go, all at once.
+        std::vector<int> dropped;
+        for (int r = 1; r <= copy.lastRow(); ++r)
+            if (!block.rows.count(r))
+                dropped.push_back(r);
+        if (!copy.deleteRowList(std::move(dropped)))
+            return std::nullopt;
         sheets::PageSetup& setup = copy.pageSetup();
         setup.columnBreaks.clear();
         setup.rowBreaks.clear();

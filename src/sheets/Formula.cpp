@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -411,13 +412,18 @@ QByteArray Formula::englishUtf8() const
     return text;
 }
 
+// Whether a reference token reads `sheet`, its formula standing on `ownSheet`. Sheet names compare without
+// regard to case, as the spreadsheet compares them: letter by letter, so names of other lengths differ (told
+// first, as a sheet's shift asks it of every reference of the workbook).
+static bool readsSheet(const FormulaToken& token, const QString& sheet, const QString& ownSheet)
+{
+    const QString& read = token.sheet().isEmpty() ? ownSheet : token.sheet();
+    return read.size() == sheet.size() && read.compare(sheet, Qt::CaseInsensitive) == 0;
+}
+
 bool Formula::shift(const SheetShift& change, const QString& ownSheet)
 {
     bool changed = false;
-    // Sheet names compare without regard to case, as the spreadsheet compares them.
-    auto targets = [&](const FormulaToken& token) {
-        return (token.sheet().isEmpty() ? ownSheet : token.sheet()).compare(change.sheet, Qt::CaseInsensitive) == 0;
-    };
     auto inBand = [&](const FormulaRef& ref) {
         const int other = change.rows ? ref.column : ref.row;
         return other >= change.bandFirst && other <= change.bandLast;
@@ -431,7 +437,7 @@ bool Formula::shift(const SheetShift& change, const QString& ownSheet)
     for (FormulaToken& token : m_tokens) {
         if (token.kind != FormulaToken::Kind::Cell && token.kind != FormulaToken::Kind::Area)
             continue;
-        if (!targets(token) || !inBand(token.first))
+        if (!readsSheet(token, change.sheet, ownSheet) || !inBand(token.first))
             continue;
         int& low = coordinate(token.first);
         int& high = token.kind == FormulaToken::Kind::Area ? coordinate(token.last) : low;
@@ -445,6 +451,14 @@ bool Formula::shift(const SheetShift& change, const QString& ownSheet)
         }
     }
     return changed;
+}
+
+bool Formula::refersTo(const QString& sheet, const QString& ownSheet) const
+{
+    return std::any_of(m_tokens.begin(), m_tokens.end(), [&](const FormulaToken& token) {
+        return (token.kind == FormulaToken::Kind::Cell || token.kind == FormulaToken::Kind::Area)
+            && readsSheet(token, sheet, ownSheet);
+    });
 }
 
 void Formula::offset(int rows, int columns)

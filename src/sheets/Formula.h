@@ -61,6 +61,8 @@ public:
     // Moves references that point at moved cells; a reference to a deleted cell becomes #REF!.
     // `ownSheet` is the sheet the formula stands on. True when anything changed.
     bool shift(const SheetShift& change, const QString& ownSheet);
+    // Whether a reference of the formula, standing on `ownSheet`, reads a cell of `sheet`.
+    bool refersTo(const QString& sheet, const QString& ownSheet) const;
     // The formula copied by (rows, columns): relative parts follow, absolute parts stay; a reference
     // that would leave the sheet becomes #REF!.
     void offset(int rows, int columns);

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -340,7 +341,8 @@ QString numberText(double v, const QString& section, bool signInFormat)
     QString text = intPart;
     if (point >= 0 && (!fracPart.isEmpty() || minFraction > 0 || fraction.isEmpty()))
         text += u',' + fracPart;
-    if (negative && (text.contains(QRegularExpression(u"[1-9]"_s))))
+    // A minus only before a figure that is not all noughts.
+    if (negative && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
         text.prepend(u'-');
     return prefix + text + suffix;
 }

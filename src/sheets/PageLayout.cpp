@@ -189,7 +189,8 @@ void FitCaptions(Worksheet& sheet, const Range& area, double widestWord)
                 longestLine = std::max(longestLine, line.size());
             const double scale = sheet.shownWidth(row, column) / std::max<qsizetype>(longestLine, 1);
             qsizetype longestWord = 0;
-            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            static const QRegularExpression spaces(u"\\s+"_s);
+            for (const QString& word : text.split(spaces, Qt::SkipEmptyParts))
                 longestWord = std::max(longestWord, word.size());
             double room = 0;
             for (int c = r.left; c <= r.right; ++c)

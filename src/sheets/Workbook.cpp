@@ -104,6 +104,7 @@ Worksheet* Workbook::copySheet(const QString& name, const QString& newName)
         return nullptr;
     auto copy = std::make_unique<Worksheet>(*this, target);
     copy->m_rows = source.m_rows;
+    copy->m_formulaCells = source.m_formulaCells;
     copy->m_widths = source.m_widths;
     copy->m_merges = source.m_merges;
     copy->m_page = source.m_page;
@@ -125,14 +126,8 @@ bool Workbook::renameSheet(const QString& oldName, const QString& newName)
     s->m_name = newName;
     m_byName.remove(nameKey(was));
     m_byName.insert(nameKey(newName), s);
-    for (const auto& each : m_sheets) {
-        for (auto& row : each->m_rows) {
-            for (Cell& c : row.cells) {
-                if (c.formula)
-                    c.formula->renameSheet(was, newName);
-            }
-        }
-    }
+    for (const auto& each : m_sheets)
+        each->forEachFormula([&](Formula& formula) { formula.renameSheet(was, newName); });
     return true;
 }
 

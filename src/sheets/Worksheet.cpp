@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -143,6 +144,11 @@ const Cell* Worksheet::cell(int row, int column) const
     return &r.cells[static_cast<size_t>(column - 1)];
 }
 
+Cell* Worksheet::storedCell(int row, int column)
+{
+    return const_cast<Cell*>(std::as_const(*this).cell(row, column)); // this sheet's own cell
+}
+
 Cell* Worksheet::editCell(int row, int column)
 {
     if (!validCell(row, column))
@@ -180,7 +186,10 @@ bool Worksheet::setValue(int row, int column, const QVariant& value)
     Cell* c = editCell(row, column);
     if (!c)
         return false;
-    c->formula.reset();
+    if (c->formula) {
+        c->formula.reset();
+        m_formulaCells.erase({ row, column });
+    }
     QVariant stored;
     switch (value.typeId()) {
     case QMetaType::UnknownType:
@@ -247,6 +256,7 @@ bool Worksheet::setFormula(int row, int column, Formula formula)
         return false;
     c->formula = std::move(formula);
     c->value = QVariant();
+    m_formulaCells.insert({ row, column });
     return true;
 }
 
@@ -653,6 +663,7 @@ void Worksheet::shiftCells(const SheetShift& change)
             shiftVector(row.cells, Cell {});
         shiftVector(m_widths, -1.0);
     }
+    shiftFormulaCells(change);
     shiftMerges(change);
     if (wholeRows || !change.rows) {
         shiftPrintTitles(change);
@@ -660,13 +671,58 @@ void Worksheet::shiftCells(const SheetShift& change)
     }
     for (int i = 0; i < m_book.sheetCount(); ++i) {
         Worksheet& sheet = m_book.sheet(i);
-        for (Row& row : sheet.m_rows) {
-            for (Cell& c : row.cells) {
-                if (c.formula)
-                    c.formula->shift(change, sheet.m_name);
-            }
-        }
+        sheet.forEachFormula([&](Formula& formula) { formula.shift(change, sheet.m_name); });
     }
+}
+
+void Worksheet::shiftFormulaCells(const SheetShift& change)
+{
+    // Only the cells at or past the change move; by rows they are the index's tail.
+    auto it = change.rows ? m_formulaCells.lower_bound({ change.at, 0 }) : m_formulaCells.begin();
+    std::vector<std::pair<int, int>> moved;
+    while (it != m_formulaCells.end()) {
+        auto [row, column] = *it;
+        int& moving = change.rows ? row : column;
+        const int other = change.rows ? column : row;
+        if (moving < change.at || other < change.bandFirst || other > change.bandLast) {
+            ++it;
+            continue;
+        }
+        it = m_formulaCells.erase(it);
+        // Deleted with its row (column), or pushed off the sheet.
+        if (change.count < 0 && moving < change.at - change.count)
+            continue;
+        moving += change.count;
+        if (validCell(row, column))
+            moved.emplace_back(row, column);
+    }
+    m_formulaCells.insert(moved.begin(), moved.end());
+}
+
+void Worksheet::forEachFormula(const std::function<void(Formula&)>& f)
+{
+    for (auto it = m_formulaCells.begin(); it != m_formulaCells.end();) {
+        const auto [row, column] = *it;
+        Cell* c = storedCell(row, column);
+        if (!c || !c->formula) {
+            it = m_formulaCells.erase(it);
+            continue;
+        }
+        f(*c->formula);
+        ++it;
+    }
+}
+
+std::vector<std::pair<int, int>> Worksheet::formulaCells() const
+{
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(m_formulaCells.size());
+    for (const auto& [row, column] : m_formulaCells) {
+        const Cell* c = cell(row, column);
+        if (c && c->formula)
+            cells.emplace_back(row, column);
+    }
+    return cells;
 }
 
 void Worksheet::shiftPrintTitles(const SheetShift& change)
@@ -712,6 +768,92 @@ bool Worksheet::deleteRows(int row, int count)
     return true;
 }
 
+bool Worksheet::deleteRowList(std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty())
+        return true;
+    if (rows.front() < 1 || rows.back() > MaxRows)
+        return false;
+    // The runs of deleted rows, top to bottom, as (first row, count).
+    std::vector<std::pair<int, int>> runs;
+    for (const int r : rows) {
+        if (!runs.empty() && runs.back().first + runs.back().second == r)
+            ++runs.back().second;
+        else
+            runs.emplace_back(r, 1);
+    }
+    // Where a row kept ends up, and the span a span of rows narrows to (none when every row of it goes): as
+    // the runs deleted one by one would leave them.
+    const auto runAt = [&](int row) {
+        // The first run ending at or after the row.
+        return std::lower_bound(runs.begin(), runs.end(), row,
+            [](const std::pair<int, int>& run, int r) { return run.first + run.second - 1 < r; });
+    };
+    const auto deletedAbove
+        = [&](int row) { return static_cast<int>(std::lower_bound(rows.begin(), rows.end(), row) - rows.begin()); };
+    const auto keptFrom = [&](int row) {
+        const auto run = runAt(row);
+        return run != runs.end() && run->first <= row ? run->first + run->second : row;
+    };
+    const auto keptTo = [&](int row) {
+        const auto run = runAt(row);
+        return run != runs.end() && run->first <= row ? run->first - 1 : row;
+    };
+    const auto span = [&](int first, int last) -> std::optional<std::pair<int, int>> {
+        const int from = keptFrom(first);
+        const int to = keptTo(last);
+        if (from > to)
+            return std::nullopt;
+        return std::pair { from - deletedAbove(from), to - deletedAbove(to) };
+    };
+    const auto deleted = [&](int row) { return std::binary_search(rows.begin(), rows.end(), row); };
+
+    std::vector<Row> keptRows;
+    keptRows.reserve(m_rows.size());
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (!deleted(static_cast<int>(r + 1)))
+            keptRows.push_back(std::move(m_rows[r]));
+    m_rows = std::move(keptRows);
+    std::set<std::pair<int, int>> formulaCells;
+    for (const auto& [row, column] : m_formulaCells)
+        if (!deleted(row))
+            formulaCells.emplace_hint(formulaCells.end(), row - deletedAbove(row), column);
+    m_formulaCells = std::move(formulaCells);
+    std::vector<Range> merges;
+    for (Range m : m_merges) {
+        const auto rowsLeft = span(m.top, m.bottom);
+        if (!rowsLeft)
+            continue;
+        std::tie(m.top, m.bottom) = *rowsLeft;
+        if (!m.single())
+            merges.push_back(m);
+    }
+    m_merges = std::move(merges);
+    mergesChanged();
+    if (m_page.titleFirstRow >= 1 && m_page.titleLastRow >= m_page.titleFirstRow) {
+        const auto titles = span(m_page.titleFirstRow, m_page.titleLastRow);
+        std::tie(m_page.titleFirstRow, m_page.titleLastRow) = titles.value_or(std::pair { 0, 0 });
+    }
+    std::vector<int> breaks;
+    for (const int at : m_page.rowBreaks)
+        if (!deleted(at))
+            breaks.push_back(at - deletedAbove(at));
+    m_page.rowBreaks = std::move(breaks);
+    // Only the formulas reading this sheet move, each by the runs from the lowest up.
+    for (int i = 0; i < m_book.sheetCount(); ++i) {
+        Worksheet& sheet = m_book.sheet(i);
+        sheet.forEachFormula([&](Formula& formula) {
+            if (!formula.refersTo(m_name, sheet.m_name))
+                return;
+            for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+                formula.shift(SheetShift { m_name, true, run->first, -run->second, 1, MaxColumns }, sheet.m_name);
+        });
+    }
+    return true;
+}
+
 bool Worksheet::deleteColumns(int column, int count)
 {
     if (!validCell(1, column) || count < 1 || column + count - 1 > MaxColumns)
@@ -748,6 +890,8 @@ bool Worksheet::copyTo(const Range& source, Worksheet& target, int row, int colu
     for (auto& [at, c] : cells) {
         if (c.blank() && c.style == 0 && !target.cell(at.first, at.second))
             continue;
+        if (c.formula)
+            target.m_formulaCells.insert(at);
         *target.editCell(at.first, at.second) = std::move(c);
     }
     for (const Range& m : merged)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -34,16 +35,6 @@ public:
         return *this;
     }
     CellFormula& operator=(CellFormula&&) noexcept = default;
-    CellFormula& operator=(Formula formula)
-    {
-        m_formula = std::make_unique<Formula>(std::move(formula));
-        return *this;
-    }
-    CellFormula& operator=(std::optional<Formula> formula)
-    {
-        m_formula = formula ? std::make_unique<Formula>(std::move(*formula)) : nullptr;
-        return *this;
-    }
 
     explicit operator bool() const { return m_formula != nullptr; }
     Formula* operator->() { return m_formula.get(); }
@@ -53,6 +44,15 @@ public:
     void reset() { m_formula.reset(); }
 
 private:
+    // A formula comes into a cell only through its sheet (Worksheet::setFormula), which notes the cell in
+    // its index of formulas.
+    friend class Worksheet;
+    CellFormula& operator=(Formula formula)
+    {
+        m_formula = std::make_unique<Formula>(std::move(formula));
+        return *this;
+    }
+
     std::unique_ptr<Formula> m_formula;
 };
 
@@ -94,7 +94,7 @@ public:
     // The stored cell, or null when nothing was ever written there.
     const Cell* cell(int row, int column) const;
     // The stored cell made when missing, for filling the model directly (no conversion of values); null
-    // outside the sheet.
+    // outside the sheet. A formula is given through setFormula, never by assigning a whole cell.
     Cell* editCell(int row, int column);
 
     // The value (a formula's computed result; invalid when empty or not computable).
@@ -157,6 +157,10 @@ public:
     [[nodiscard]] bool insertCells(const Range& range);
     [[nodiscard]] bool insertRows(int row, int count = 1);
     [[nodiscard]] bool deleteRows(int row, int count = 1);
+    // Deletes every row listed (in any order, a row listed twice once), as deleting them run by run would,
+    // in one pass: a form that keeps a few of many rows does not move the rest and every formula once per
+    // run. False (nothing changed) for a row outside the sheet.
+    [[nodiscard]] bool deleteRowList(std::vector<int> rows);
     [[nodiscard]] bool deleteColumns(int column, int count = 1);
 
     // Copies values, formulas, formats, borders and the merges inside `source` to `target` with its
@@ -202,6 +206,8 @@ public:
             }
         }
     }
+    // The cells holding a formula, row by row.
+    std::vector<std::pair<int, int>> formulaCells() const;
     // How many cells the rows hold room for, stored or blank: at least as many as forEachCell visits,
     // told without visiting them.
     size_t heldCells() const;
@@ -211,6 +217,8 @@ public:
 
 private:
     friend class Workbook;
+    // The stored cell, or null when nothing was ever written there.
+    Cell* storedCell(int row, int column);
     struct Row {
         std::vector<Cell> cells;
         double height = -1;
@@ -218,6 +226,11 @@ private:
 
     // Moves rows or columns of this sheet and every reference to them in the workbook.
     void shiftCells(const SheetShift& change);
+    // The index of formulas follows cells moved by `change`; those of deleted cells leave it.
+    void shiftFormulaCells(const SheetShift& change);
+    // Calls f(formula) for every formula of the sheet, through the index; a cell that no longer holds one
+    // (cleared through editCell or a merge) leaves the index.
+    void forEachFormula(const std::function<void(Formula&)>& f);
     bool canShift(const SheetShift& change) const;
     void shiftMerges(const SheetShift& change);
     void shiftPrintTitles(const SheetShift& change);
@@ -242,6 +255,10 @@ private:
     mutable std::unordered_map<int, std::vector<Range>> m_mergesByRow;
     mutable std::vector<Range> m_tallMerges;
     mutable bool m_mergeIndexFresh = false;
+    // The cells holding a formula (row, column): an insert or delete moves the workbook's formulas through
+    // these, not by looking at every cell of every sheet. Every way a formula comes into a cell notes it
+    // (setFormula, copyTo, a copied sheet, a shift); a cell cleared another way stays until next met.
+    std::set<std::pair<int, int>> m_formulaCells;
     PageSetup m_page;
     std::optional<StreamedArea> m_streamed;
     size_t m_widest = 0; // the most cells a row has held

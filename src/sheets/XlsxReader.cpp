@@ -581,8 +581,11 @@ private:
                 shared.insert(si, { *formula, row, column });
         }
         // The value read above stays as the result the file holds for the formula.
-        if (formula)
-            cell->formula = std::move(formula);
+        if (formula) {
+            QVariant result = std::move(cell->value);
+            static_cast<void>(sheet.setFormula(row, column, std::move(*formula))); // the cell exists
+            sheet.editCell(row, column)->value = std::move(result);
+        }
     }
 
     QString m_path;
