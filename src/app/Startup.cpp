@@ -233,8 +233,9 @@ bool Startup::pagesRead(const QString& path)
     const QString stamp = DatabaseFileStamp(path);
     if (!stamp.isEmpty() && m_session.settings && m_session.settings->text(Settings::Main, ClosedDatabaseKey) == stamp)
         return true;
-    if (!QFileInfo::exists(path))
-        return true; // the open says so
+    // A missing file, or one another copy holds, is told by the open.
+    if (!QFileInfo::exists(path) || DatabaseHold::heldElsewhere(path))
+        return true;
     const std::optional<QString> unreadable = UnreadableDatabasePages(path);
     if (!unreadable)
         return true;

@@ -226,7 +226,7 @@ TEST(ProgramRunTest, NormalRunEndsWithZeroAndAFailedStartWithOne)
     } cases[] = {
         { "main window shown and closed", Setup::Plain, 0, {} },
         { "password cancelled", Setup::Password, 1, {} },
-        { "damaged file", Setup::DamagedFile, 1, "Файл поврежден или не является базой данных" },
+        { "damaged file", Setup::DamagedFile, 1, "файл поврежден или не является базой данных" },
         { "foreign file", Setup::ForeignFile, 1, "Отсутствует таблица" },
         { "file in use", Setup::LockedFile, 1, "монопольный доступ" },
         { "creation declined", Setup::NoFile, 1, {} },
