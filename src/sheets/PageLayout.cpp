@@ -421,7 +421,19 @@ void WrapCutTexts(Worksheet& sheet, int first, int last)
             return std::nullopt;
         };
         if (format.horizontal == HAlign::Center) {
-            if (stopped(column, 1) || stopped(column, -1))
+            // A centred text runs on over half its excess to each side: cut by what it meets there, a cell
+            // or two on as much as beside it, it wraps within its own cell, where it stays centred.
+            const auto halfInto = [&](int step) {
+                const double half = (shown - sheet.columnWidth(column)) / 2;
+                double room = 0;
+                for (int c = column; room < half; c += step) {
+                    if (stopped(c, step))
+                        return true;
+                    room += sheet.columnWidth(c + step);
+                }
+                return false;
+            };
+            if (halfInto(1) || halfInto(-1))
                 cut.push_back({ row, column, column });
         } else if (format.horizontal == HAlign::Right) {
             if (runsInto(-1))

@@ -17,7 +17,7 @@ const QString LongName = u"Горох шлифованный колотый 1 с
 
 TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
 {
-    enum class Beside { Unit, Frame, Nothing, CodeFurther };
+    enum class Beside { Unit, Frame, Nothing, CodeFurther, NumberLeft };
     const struct {
         const char* name;
         QString text;
@@ -34,6 +34,14 @@ TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
         { "a name set right, its left neighbour held", LongName, Beside::Unit, HAlign::Right, 3, 2 },
         // A card's head: the name runs on over an empty cell into the product's number a column further.
         { "a long name over an empty cell up to a number", LongName, Beside::CodeFurther, HAlign::General, 2, 3 },
+        // A centred text runs on to both sides: what it meets on either cuts it, beside it or further on.
+        { "a centred name beside its unit", LongName, Beside::Unit, HAlign::Center, 3, 2 },
+        { "a centred name over an empty cell up to a number", LongName, Beside::CodeFurther, HAlign::Center, 3, 2 },
+        { "a centred name with its number on its left", LongName, Beside::NumberLeft, HAlign::Center, 3, 2 },
+        { "a centred title a little wider than its cell", u"Горох шлифованный колотый 1 сорт"_s, Beside::Nothing,
+            HAlign::Center, 0, 2 },
+        // Nor does a text print past the sheet's left edge.
+        { "a centred name at the sheet's left edge", LongName, Beside::Nothing, HAlign::Center, 3, 2 },
     };
     for (const auto& c : cases) {
         Workbook book;
@@ -50,7 +58,7 @@ TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
         if (c.beside == Beside::Frame) {
             EXPECT_TRUE(sheet.setBorder(Range::cell(2, 2), 10, { LineStyle::Continuous, LineWeight::Thin }));
         }
-        if (c.beside == Beside::Nothing)
+        if (c.beside == Beside::Nothing || c.beside == Beside::CodeFurther)
             sheet.setValue(2, 1, QVariant());
         if (c.beside == Beside::CodeFurther)
             sheet.setValue(2, 4, u"Номер (код): 7405"_s);
