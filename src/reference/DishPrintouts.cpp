@@ -260,8 +260,12 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
     sheet.setColumnWidth(3, 11);
     for (int c = 4; c <= width; ++c)
         sheet.setColumnWidth(c, 11);
-    // Many types of eaters run over pages across, the products on each; the captions head every page.
-    sheets::LayOutPagesAcross(sheet, 1, width, 1, 3);
+    // Many types of eaters run over pages across, the products on each; the captions head every page. The
+    // program breaks the pages after whole types, never between a type's gross weight and its sum.
+    std::vector<int> ends { 3 };
+    for (int g = 0; g < groups; ++g)
+        ends.push_back(5 + 2 * g);
+    sheets::BreakPagesAcross(sheet, 1, ends, 1, 3);
     sheet.pageSetup().titleFirstRow = top;
     sheet.pageSetup().titleLastRow = top + 1;
     sheet.setWrap({ top + 2, 2, row - 1, 2 }, true);

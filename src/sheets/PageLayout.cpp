@@ -461,7 +461,19 @@ std::vector<Range> CutTexts(const Worksheet& sheet, int first, int last)
         // The area it may take: its own cell, or, running to the right, the empty ones it runs on over before
         // it meets what stops it.
         if (format.horizontal == HAlign::Center) {
-            if (stopped(column, 1) || stopped(column, -1))
+            // A centred text runs on over half its excess to each side: cut by what it meets there, a cell
+            // or two on as much as beside it, it wraps within its own cell, where it stays centred.
+            const auto halfInto = [&](int step) {
+                const double half = (shown - sheet.columnWidth(column)) / 2;
+                double room = 0;
+                for (int c = column; room < half; c += step) {
+                    if (stopped(c, step))
+                        return true;
+                    room += sheet.columnWidth(c + step);
+                }
+                return false;
+            };
+            if (halfInto(1) || halfInto(-1))
                 cut.push_back(Range::cell(row, column));
         } else if (format.horizontal == HAlign::Right) {
             if (runsInto(-1))

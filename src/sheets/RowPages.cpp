@@ -4,6 +4,7 @@
 #include "sheets/Worksheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -220,6 +221,38 @@ double PageRoom(const Worksheet& sheet, int width)
         points += ColumnPoints(sheet.columnWidth(c));
     const PageSetup& page = sheet.pageSetup();
     return 0.97 * PrintableAreaOf(page).height / PrintScale(page, points);
+}
+
+void FewestPagesDown(Worksheet& sheet, int width, int first, int last, double readable, double lineHeight)
+{
+    PageSetup& page = sheet.pageSetup();
+    if (!page.columnBreaks.empty() || (page.fitToPage && page.fitWidth != 1) || last < 1)
+        return;
+    double points = 0;
+    for (int c = 1; c <= width; ++c)
+        points += ColumnPoints(sheet.columnWidth(c));
+    // The rows as tall as they print, as BreakRowsDown makes them.
+    WrapCutTexts(sheet, 1, last);
+    FitRowsToTexts(sheet, 1, last);
+    double height = 0;
+    for (int r = 1; r <= last; ++r)
+        height += r >= first && lineHeight > 0 && !sheet.hasRowHeight(r) ? lineHeight : sheet.rowHeight(r);
+    // The room PageRoom leaves at full size.
+    const double tall = 0.97 * PrintableAreaOf(page).height;
+    if (tall <= 0)
+        return;
+    const auto pagesAt = [&](double scale) { return std::ceil(height * scale / tall - 1e-9); };
+    const int smallest = static_cast<int>(std::ceil(100 * readable - 1e-9));
+    const int current = static_cast<int>(std::floor(100 * PrintScale(page, points) + 1e-9));
+    if (current <= smallest || pagesAt(smallest / 100.0) >= pagesAt(current / 100.0))
+        return;
+    const double fewest = pagesAt(smallest / 100.0);
+    for (int scale = current; scale >= smallest; --scale)
+        if (pagesAt(scale / 100.0) <= fewest) {
+            page.fitToPage = false;
+            page.scale = scale;
+            return;
+        }
 }
 
 void BreakSectionsDown(Worksheet& sheet, const std::vector<TableSection>& sections, int first, int last, int width,

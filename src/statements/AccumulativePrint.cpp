@@ -8,6 +8,7 @@
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -494,6 +495,9 @@ QString printStatement(
     // The program breaks the pages down at the scale laid out, the captions on each, the totals, the note and
     // the signatures with the last documents.
     frame.wrapNow();
+    // A statement of a few documents a little taller than a page prints smaller, still readable, on one.
+    sheets::FewestPagesDown(
+        sheet, table.lastColumn(), heads + 2, end - 1, sheets::ReadableScale + 0.01, PlainForm::LineHeight);
     PlainForm::breakTable(sheet,
         { .headFirst = heads,
             .headLast = heads + 1,

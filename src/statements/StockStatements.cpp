@@ -78,6 +78,8 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
     const auto totalRow = [&](const QString& caption, double sum) {
         ++row;
         PlainForm::text(sheet, row, 1, caption);
+        // The caption stands under the columns left of the sum, not in the narrow first one.
+        sheet.merge({ row, 1, row, Width - 1 });
         sheet.setBold({ row, 1, row, Width }, true);
         sheet.setValue(row, Width, sum);
     };
@@ -95,6 +97,8 @@ QString PrintBalancesAtDate(Session& session, const std::optional<qint64>& store
             storeTotal = MoneyTotal();
             ++row;
             PlainForm::text(sheet, row, 1, u"Склад: "_s + catalogue.storeName(s.store));
+            // The store's name heads its rows over the table's width.
+            sheet.merge({ row, 1, row, Width });
             sheet.setBold(sheets::Range::cell(row, 1), true);
         }
         const StatementProduct& product = catalogue.product(s.product);

@@ -12,6 +12,7 @@
 #include "analysis/AnalysisPrint.h"
 #include "analysis/MealDistribution.h"
 #include "analysis/NormsAnalysis.h"
+#include "common/ColumnRanges.h"
 #include "common/Prompt.h"
 #include "documents/DayMenuFromPlan.h"
 #include "documents/DocumentLayout.h"
@@ -64,6 +65,7 @@
 #include "statements/TurnoverStatement.h"
 #include "store/DocumentNumbers.h"
 #include "store/DocumentSum.h"
+#include "support/PaperModel.h"
 #include "support/PrintedScale.h"
 #include "support/ReferenceData.h"
 #include "support/StandardDatabase.h"
@@ -247,8 +249,9 @@ QList<Need> NeedsOf(PaperDay& day, const QList<qint64>& menuReqs)
 // Receives `needs` on `date` into the day's store from the sample suppliers in turn (a receipt each),
 // every product at a price of its own (`dearer` kopecks more) and to be sold within `keep` days and a few
 // more of its own; every `skip`-th product (0: none) is left without a receipt. Each receipt is executed
-// as its window executes it.
-bool ReceiveNeeds(PaperDay& day, const QDate& date, const QList<Need>& needs, int keep, int skip, int dearer = 0)
+// as its window executes it. `priceOf`, when given, prices each product instead.
+bool ReceiveNeeds(PaperDay& day, const QDate& date, const QList<Need>& needs, int keep, int skip, int dearer = 0,
+    const std::function<double(const Need&)>& priceOf = {})
 {
     Database& db = *day.db;
     QList<qint64> suppliers;
@@ -270,7 +273,8 @@ bool ReceiveNeeds(PaperDay& day, const QDate& date, const QList<Need>& needs, in
                 continue;
             const Need& need = needs.at(i);
             // A price in kopecks of its own, 35.50 to 125.49.
-            const double price = static_cast<double>(3550 + need.product * 137 % 9000 + dearer) / 100;
+            const double price
+                = priceOf ? priceOf(need) : static_cast<double>(3550 + need.product * 137 % 9000 + dearer) / 100;
             if (!Sql::execute(db,
                     u"INSERT INTO storage (id_product, quantity, IDSS, cost, id_ed_izmer, id_receipt, status, "
                     u"date_realization) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"_s,
@@ -762,7 +766,8 @@ QList<PaperForm> Forms()
         { "PrintTransferWaybill", u"накладная"_s,
             [](PaperDay& d) {
                 const auto documents = TransferWaybillDocuments(*d.db, d.from, d.to);
-                EXPECT_TRUE(documents && !documents->empty());
+                // A period without documents has none to print, which the print of every form says.
+                EXPECT_TRUE(documents);
                 return documents && !documents->empty()
                     ? PrintTransferWaybill(d.session(), documents->front(), u"Терапия"_s)
                     : QString();
@@ -1689,16 +1694,18 @@ const Exception* ExceptionFor(const PaperForm& form, Printing world, Rule rule)
     return nullptr;
 }
 
-// Prints the forms `which` of the day, then checks each page of each. The pages of each form printed, by its entry and
-// name; nullopt when LibreOffice is not installed.
 using PageCounts = std::map<std::pair<std::string, QString>, qsizetype>;
-std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
+
+// A form printed and the workbook (or document) it saved.
+struct Printed {
+    const PaperForm* form;
+    QString path;
+};
+
+// Prints the forms `which` of the day (of `forms`); a form that prints nothing fails the test unless `nothing`
+// allows it (a period without documents, which the print says instead).
+std::vector<Printed> PrintEveryForm(PaperDay& day, Printing which, const QList<PaperForm>& forms, bool nothing = false)
 {
-    struct Printed {
-        const PaperForm* form;
-        QString path;
-    };
-    const QList<PaperForm> forms = Forms();
     std::vector<Printed> printed;
     for (const PaperForm& form : forms) {
         if ((which == Printing::Daily && !form.daily) || (which == Printing::Monthly && !form.monthly)
@@ -1706,11 +1713,21 @@ std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
             || (which == Printing::ParentsMenu && std::string_view(form.entry) != "PrintDayMenuForParents"))
             continue;
         const QString path = form.print(day);
-        EXPECT_FALSE(path.isEmpty()) << form.entry << " " << form.name.toStdString() << " printed nothing: "
-                                     << day.env.prompt().messageTexts().join(u" | "_s).toStdString();
+        EXPECT_TRUE(nothing || !path.isEmpty())
+            << form.entry << " " << form.name.toStdString()
+            << " printed nothing: " << day.env.prompt().messageTexts().join(u" | "_s).toStdString();
         if (!path.isEmpty())
             printed.push_back({ &form, path });
     }
+    return printed;
+}
+
+// Prints the forms `which` of the day, then checks each page of each. The pages of each form printed, by its entry and
+// name; nullopt when LibreOffice is not installed.
+std::optional<PageCounts> ExpectEveryFormOnPaper(PaperDay& day, Printing which)
+{
+    const QList<PaperForm> forms = Forms();
+    const std::vector<Printed> printed = PrintEveryForm(day, which, forms);
     QStringList paths;
     for (const Printed& p : printed)
         paths << p.path;
@@ -1999,6 +2016,299 @@ TEST(PaperFormsTest, ThePricedParentsMenuOfSevenTypes)
     ASSERT_TRUE(IssueDay(day, day.request.dayMenuId, day.request.menuReqId));
     EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::ParentsMenu)) << NoOffice;
 }
+
+// The shapes the worlds of the paper are drawn from: how the book names its dishes and products, what the
+// store pays, how many types of eaters the day feeds, how many products the store holds, and the period the
+// statements cover.
+enum class Names { Book, LongWords, ShortWords };
+enum class Prices { Book, Kopecks, Cap };
+enum class Period { Month, EmptyMonth, Quarter };
+struct Shape {
+    Names names = Names::Book;
+    Prices prices = Prices::Book;
+    int types = 2;
+    int products = 0; // the store's products: 0 the day's own, else that many of a supplier's price list
+    Period period = Period::Month;
+};
+
+std::string ShapeName(const Shape& s)
+{
+    const char* names[] { "BookNames", "LongWords", "ShortWords" };
+    const char* prices[] { "BookPrices", "Kopecks", "MoneyCap" };
+    const char* periods[] { "Month", "EmptyMonth", "Quarter" };
+    return std::string(names[static_cast<int>(s.names)]) + "_" + prices[static_cast<int>(s.prices)] + "_"
+        + std::to_string(s.types) + "Types_" + (s.products > 0 ? std::to_string(s.products) : std::string("Day"))
+        + "Products_" + periods[static_cast<int>(s.period)];
+}
+
+// A name of long words: its words run together, one word of 40 to 60 letters as a supplier's list may
+// write it ("Говядина1кат.высшегосортагостпоставк"), and a name of many short words.
+QString Renamed(const QString& name, Names names, qint64 id)
+{
+    static const QString tail = u"высшегосортагостпоставкиохлажденнаяупакованная"_s;
+    QString glued = QString(name).remove(u' ');
+    switch (names) {
+    case Names::Book:
+        return name;
+    case Names::LongWords:
+        return (glued + tail).left(40 + static_cast<int>(id % 21));
+    case Names::ShortWords:
+        return name + u" с луком и со сметаной на пару в соусе по ГОСТ из РФ на 1 раз в день"_s;
+    }
+    return name;
+}
+
+// Renames every dish and product of the book as the shape names them.
+bool RenameBook(Database& db, Names names)
+{
+    if (names == Names::Book)
+        return true;
+    for (const auto& [table, field] :
+        { std::pair { u"card_recipes"_s, u"cname"_s }, std::pair { u"products"_s, u"pname"_s } }) {
+        QList<std::pair<qint64, QString>> rows;
+        if (!Sql::forEachRow(db, u"SELECT id, %1 FROM %2"_s.arg(field, table), {}, [&](const QSqlQuery& q) {
+                rows << std::pair { q.value(0).toLongLong(), q.value(1).toString() };
+            }))
+            return false;
+        for (const auto& [id, name] : rows)
+            if (!Sql::execute(db, u"UPDATE %1 SET %2 = ? WHERE id = ?"_s.arg(table, field),
+                    { Renamed(name.trimmed(), names, id), id }))
+                return false;
+    }
+    return true;
+}
+
+// The price of a product as the shape pays it: the book's, a few kopecks, or, for `capped`, so much that its
+// lot's sum is a quarter of the money's cap (the sums of a statement over it stay within the cap).
+std::function<double(const Need&)> PriceOf(Prices prices, qint64 capped)
+{
+    switch (prices) {
+    case Prices::Book:
+        return {};
+    case Prices::Kopecks:
+        return [](const Need& need) { return static_cast<double>(1 + need.product % 9) / 100; };
+    case Prices::Cap:
+        return [capped](const Need& need) {
+            return need.product == capped
+                ? std::floor(ColumnRanges::MoneyCap / 4 / std::max(1.0, need.quantity) * 100) / 100
+                : static_cast<double>(3550 + need.product * 137 % 9000) / 100;
+        };
+    }
+    return {};
+}
+
+// The world of a shape: the day (or the quarter's three days) made for the shape's types of eaters, the
+// store receiving what they use (and the rest of its products) the day before at the shape's prices, each
+// day's expense executed; the statements' period the day's month, a month without documents, or the quarter.
+bool MakeWorld(PaperDay& day, const Shape& shape)
+{
+    day.db = &OpenStandardDatabase(day.env, u"world.db"_s);
+    QList<std::pair<QString, int>> types;
+    if (!Sql::forEachRow(*day.db,
+            u"SELECT t.shname FROM type_eating t WHERE t.status <> 0 AND EXISTS (SELECT 1 FROM type_menu m "
+            u"WHERE m.id = t.id_type_menu) ORDER BY t.id"_s,
+            {}, [&](const QSqlQuery& q) {
+                types << std::pair { q.value(0).toString(), 10 + 5 * int(types.size()) };
+            }))
+        return false;
+    QList<std::pair<QString, int>> eaters;
+    for (const auto& type : types)
+        if (eaters.size() < shape.types && !PlannedChoices(day.env, { type }, { 2 }).empty())
+            eaters << type;
+    if (eaters.isEmpty() || !MakeDay(day, eaters))
+        return false;
+    EXPECT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
+    NameSigners(*day.db);
+    std::map<QDate, MenuReqPrintRequest> days { { day.date, day.request } };
+    if (shape.period == Period::Quarter)
+        for (const QDate& date : { QDate(2026, 10, 5), QDate(2026, 11, 16) }) {
+            auto choices = PlannedChoices(day.env, eaters, { 3 });
+            if (choices.empty())
+                choices = PlannedChoices(day.env, eaters, { 2 });
+            const auto made = MakeStandardDay(day.env, choices, date);
+            if (!made)
+                return false;
+            days[date] = *made;
+        }
+    if (shape.products > 0 && !SupplierProducts(*day.db, shape.products))
+        return false;
+    if (!RenameBook(*day.db, shape.names))
+        return false;
+    for (const auto& [date, made] : days) {
+        QList<Need> needs = NeedsOf(day, { made.menuReqId });
+        for (Need& need : needs)
+            need.quantity = std::ceil(need.quantity * 1.5) + 1;
+        // The first day's delivery brings the rest of the store's products too.
+        if (date == days.begin()->first && shape.products > 0)
+            for (Need need : RestOfTheBook(day, needs, 0)) {
+                need.quantity = static_cast<double>(2 + need.product % 9);
+                needs << need;
+            }
+        if (!ReceiveNeeds(day, date.addDays(-1), needs, 3, 0, 0, PriceOf(shape.prices, needs.value(0).product))
+            || !IssueDay(day, made.dayMenuId, made.menuReqId))
+            return false;
+    }
+    switch (shape.period) {
+    case Period::Month:
+        break;
+    case Period::EmptyMonth:
+        day.from = QDate(2027, 2, 1);
+        day.to = QDate(2027, 2, 28);
+        break;
+    case Period::Quarter:
+        day.from = QDate(2026, 10, 1);
+        day.to = QDate(2026, 12, 31);
+        break;
+    }
+    return true;
+}
+
+// The worlds the fast check goes over: every value of every dimension of the shapes met, each with others
+// drawn in turn, from one type of eaters to every one, from the day's products to a thousand.
+std::vector<Shape> DrawnShapes()
+{
+    const std::vector<Shape> shapes {
+        { Names::LongWords, Prices::Book, 2, 0, Period::Month },
+        { Names::LongWords, Prices::Cap, 12, 0, Period::Quarter },
+        { Names::ShortWords, Prices::Kopecks, 1, 0, Period::Month },
+        { Names::ShortWords, Prices::Cap, 4, 400, Period::Month },
+        { Names::Book, Prices::Cap, 2, 1000, Period::Quarter },
+        { Names::Book, Prices::Kopecks, 12, 0, Period::EmptyMonth },
+        { Names::LongWords, Prices::Kopecks, 7, 1000, Period::Month },
+        { Names::Book, Prices::Book, 1, 0, Period::Month },
+    };
+    return shapes;
+}
+
+// The forms of the drawn worlds that break a rule of the paper yet, and why: each told on every run with its
+// count, so that a fault of any other form or rule fails the check. "not yet": a form still being mended.
+struct KnownModelFault {
+    const char* entry;
+    QString name;
+    const char* rule;
+    const char* why;
+};
+const QList<KnownModelFault>& KnownModelFaults()
+{
+    static const QList<KnownModelFault> list {
+        { "PrintAccumulativeStatement", u"0504037"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintAccumulativeStatement", u"0504037"_s, "not alone",
+            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+        { "PrintAccumulativeStatement", u"0504038"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintAccumulativeStatement", u"0504038"_s, "not alone",
+            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+        { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, "not alone",
+            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+        { "PrintAnalysis", u"распределения пищевых веществ"_s, "not alone",
+            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+        { "PrintBalanceStatement", u"0330516"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintBalancesAtDate", u"Остатки продуктов на"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintComparisonStatement", u"Сличительная ведомость"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintDayMenuForParents", u"Меню на"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintDayMenuForParents", u"Меню на"_s, "readable",
+            "not yet: a column widened for a long word or the page fitted under the readable scale" },
+        { "PrintInventoryList", u"Инвентаризационная ведомость"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintIssueDocument", u"Меню"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintIssueDocument", u"Меню"_s, "rows hold their texts",
+            "not yet: a row lower than the lines of its texts" },
+        { "PrintIssueDocument", u"Требование на выдачу продуктов"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintMaterialBook", u"0504042"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintMenuReq0504202", u"0504202"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintMenuReq0504202", u"0504202"_s, "not alone",
+            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+        { "PrintMenuReqByProducts", u"Меню-требование"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintMenuReqByProducts", u"Меню-требование"_s, "readable",
+            "not yet: a column widened for a long word or the page fitted under the readable scale" },
+        { "PrintMenuReqForCook", u"Меню-требование"_s, "not alone",
+            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+        { "PrintMenuReqNumbered", u"Меню-требование"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintMenuReqNumbered", u"Меню-требование"_s, "not alone",
+            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+        { "PrintNorms", u"Нормы"_s, "readable",
+            "not yet: a column widened for a long word or the page fitted under the readable scale" },
+        { "PrintShownLists", u"Блюда"_s, "not alone",
+            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+        { "PrintStockBalances", u"Остатки"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintStoreDocument", u"Документ Заказ"_s, "readable",
+            "not yet: a column widened for a long word or the page fitted under the readable scale" },
+        { "PrintStoreDocument", u"Документ Приход"_s, "readable",
+            "not yet: a column widened for a long word or the page fitted under the readable scale" },
+        { "PrintStoreDocument", u"Документ Расход"_s, "readable",
+            "not yet: a column widened for a long word or the page fitted under the readable scale" },
+        { "PrintStoreDocument", u"Документ Списание"_s, "not alone",
+            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+        { "PrintStoreDocument", u"Документ Списание"_s, "readable",
+            "not yet: a column widened for a long word or the page fitted under the readable scale" },
+        { "PrintSupplierCard", u"Карточка поставщика"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintTechnologicalCards", u"Технологическая карта"_s, "not alone",
+            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+        { "PrintTransferWaybill", u"накладная"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintTurnoverOkud", u"0504035"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintTurnoverOkud", u"0504035"_s, "readable",
+            "not yet: a column widened for a long word or the page fitted under the readable scale" },
+        { "PrintTurnoverStatement", u"Оборотно-сальдовая ведомость"_s, "###",
+            "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
+        { "PrintTurnoverStatement", u"Оборотно-сальдовая ведомость"_s, "readable",
+            "not yet: a column widened for a long word or the page fitted under the readable scale" },
+    };
+    return list;
+}
+
+class PaperModelTest : public ::testing::TestWithParam<Shape> { };
+
+// Every form of a world on the paper as the workbook lays it out, without an office program: the scale, the
+// pages down, the figures' cells, the rows' heights and the cut texts.
+TEST_P(PaperModelTest, EveryFormKeepsTheRules)
+{
+    const Shape& shape = GetParam();
+    PaperDay day;
+    ASSERT_TRUE(MakeWorld(day, shape));
+    const QList<PaperForm> forms = Forms();
+    const std::vector<Printed> printed = PrintEveryForm(day, Printing::All, forms, shape.period == Period::EmptyMonth);
+    ASSERT_FALSE(printed.empty());
+    for (const Printed& p : printed) {
+        if (p.path.endsWith(u".docx"_s))
+            continue;
+        const std::string title = std::string(p.form->entry) + " \"" + p.form->name.toStdString() + "\"";
+        std::map<const KnownModelFault*, int> known;
+        for (const QString& fault : ModelFaults(p.path)) {
+            const auto listed
+                = std::find_if(KnownModelFaults().cbegin(), KnownModelFaults().cend(), [&](const KnownModelFault& k) {
+                      return std::string_view(k.entry) == p.form->entry && k.name == p.form->name
+                          && ModelRule(fault) == QString::fromUtf8(k.rule);
+                  });
+            if (listed == KnownModelFaults().cend())
+                ADD_FAILURE() << title << " " << fault.toStdString();
+            else if (known[&*listed]++ == 0)
+                std::cout << "[ not yet  ] " << title << " " << listed->rule << ": " << listed->why << " ("
+                          << fault.toStdString() << ")\n";
+        }
+        for (const auto& [k, count] : known)
+            std::cout << "[ not yet  ] " << title << " " << k->rule << ": " << count << " in all\n";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PaperModelTest, ::testing::ValuesIn(DrawnShapes()),
+    [](const ::testing::TestParamInfo<Shape>& drawn) { return ShapeName(drawn.param); });
 
 // The text of every file of `root` whose name ends in `suffix`, by its path.
 std::map<QString, QString> SourceFiles(const QDir& root, const QString& suffix)

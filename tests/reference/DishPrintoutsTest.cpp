@@ -7,8 +7,10 @@
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
 #include "support/LibreOffice.h"
+#include "support/PaperModel.h"
 #include "support/PrintedScale.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -466,6 +468,36 @@ TEST_F(DishPrintoutsTest, ChemicalCompositionPer100g)
     EXPECT_TRUE(PrintChemicalComposition(env.session(), {}).isEmpty());
 }
 
+// The composition of any number of dishes, of short names and of names wrapped on two lines: the signature
+// goes over with the last dishes wherever the pages break, no page holds it alone, and none only the captions.
+TEST_F(DishPrintoutsTest, TheCompositionOfEveryLengthSignsUnderItsLastDishes)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET famMat = 'Петрова', ImMat = 'Анна', OtchMat = 'Сергеевна'"_s));
+    for (const QString& name :
+        { u"Борщ"_s, u"Борщ из свежей капусты с картофелем и сметаной, приготовленный по сборнику рецептур"_s }) {
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET cname = ? WHERE id = ?"_s, { name, d.borsch }));
+        for (int count = 20; count <= 90; ++count) {
+            SCOPED_TRACE(count);
+            const QString path = PrintChemicalComposition(env.session(), QList<qint64>(count, d.borsch));
+            const auto book = read(path);
+            ASSERT_TRUE(book);
+            const sheets::Worksheet& sheet = book->activeSheet();
+            const ModelPaper paper = ModelPagesOf(sheet);
+            const int signature = rowOf(sheet, 1, u"Ответственный"_s);
+            ASSERT_GT(signature, 0);
+            const ModelPage& last = paper.pages.back();
+            EXPECT_GE(signature, last.first);
+            int dishes = 0;
+            for (int row = last.first; row <= signature; ++row)
+                dishes += sheet.text(row, 2) == name ? 1 : 0;
+            EXPECT_GE(dishes, 2) << paper.pages.size() << " pages, the last from row " << last.first;
+            for (const QString& fault : ModelFaults(path))
+                EXPECT_NE(ModelRule(fault), u"not alone"_s) << fault.toStdString();
+            QFile::remove(path);
+        }
+    }
+}
+
 TEST_F(DishPrintoutsTest, ShownListsKeepTheirTextsAndSkipEmptyLists)
 {
     const QList<ShownList> lists { { {}, { u"Блюдо"_s, u"Номер"_s, u"Выход"_s },
@@ -611,6 +643,40 @@ TEST_F(DishPrintoutsTest, TheCardsAndTheCompositionNameTheirResponsible)
     }
 }
 
+// The calculation card of the borsch's few products for three to nine types of eaters: one page down, every
+// page across ending after a type's two columns (its gross weight and its sum), never between them.
+TEST_F(DishPrintoutsTest, ACardOfFewProductsTakesOnePageDownAndKeepsEachTypesColumnsTogether)
+{
+    for (int types = 3; types <= 9; ++types) {
+        SCOPED_TRACE(types);
+        if (types > 3) {
+            const qint64 type = InsertRow(*db, u"type_eating"_s,
+                { { u"ename"_s, u"Взрослые %1"_s.arg(types) }, { u"shname"_s, u"Взр%1"_s.arg(types) },
+                    { u"status"_s, -1 }, { u"id_type_menu"_s, d.menuType } });
+            InsertRow(*db, u"output"_s,
+                { { u"id_card_recipe"_s, d.borsch }, { u"id_type_eating"_s, type },
+                    { u"output1"_s, 150 + 10 * types } });
+        }
+        const QString path
+            = PrintCalculationCard(env.session(), d.borsch, false, { QDate(2026, 3, 10), false, d.store });
+        const auto book = read(path);
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const ModelPaper paper = ModelPagesOf(sheet);
+        EXPECT_EQ(paper.pages.size(), 1U);
+        EXPECT_GE(paper.scale, sheets::ReadableScale - 0.005);
+        const sheets::PageSetup& page = sheet.pageSetup();
+        // Over pages across the program breaks them itself, after whole types.
+        if (page.fitToPage) {
+            EXPECT_EQ(page.fitWidth, 1);
+        }
+        for (const int end : page.columnBreaks)
+            EXPECT_EQ((end - 3) % 2, 0) << "a page across ends at column " << end;
+        const QStringList faults = ModelFaults(path);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(DishPrintoutsTest, ACardOfSixTypesOverTwoPagesAcrossSignsOnceWithItsNamesBesideItsRows)
 {
     ASSERT_TRUE(Sql::execute(*db,
@@ -629,7 +695,7 @@ TEST_F(DishPrintoutsTest, ACardOfSixTypesOverTwoPagesAcrossSignsOnceWithItsNames
     ASSERT_TRUE(book);
     const sheets::Worksheet& sheet = book->activeSheet();
     const sheets::PageSetup& page = sheet.pageSetup();
-    ASSERT_GT(page.fitWidth, 1) << "the six types run over pages across";
+    ASSERT_FALSE(page.columnBreaks.empty()) << "the six types run over pages across";
     const struct {
         QString role;
         QString name;

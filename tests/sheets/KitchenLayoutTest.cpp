@@ -18,7 +18,7 @@ const QString OneLongWord = u"Говядина1кат.высшегосортаг
 
 TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
 {
-    enum class Beside { Unit, Frame, Nothing, CodeFurther, PastTheTable };
+    enum class Beside { Unit, Frame, Nothing, CodeFurther, PastTheTable, NumberLeft };
     const struct {
         const char* name;
         QString text;
@@ -41,6 +41,14 @@ TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
         { "a line to sign on beside its name", u"_"_s.repeated(40), Beside::Unit, HAlign::General, 0, 2 },
         // A line naming a table ("Продукт: <name>, ед. изм.: кг"), wider than the table, would widen the page.
         { "a long line past the table's last column", LongName, Beside::PastTheTable, HAlign::General, 2, 3 },
+        // A centred text runs on to both sides: what it meets on either cuts it, beside it or further on.
+        { "a centred name beside its unit", LongName, Beside::Unit, HAlign::Center, 3, 2 },
+        { "a centred name over an empty cell up to a number", LongName, Beside::CodeFurther, HAlign::Center, 3, 2 },
+        { "a centred name with its number on its left", LongName, Beside::NumberLeft, HAlign::Center, 3, 2 },
+        { "a centred title a little wider than its cell", u"Горох шлифованный колотый 1 сорт"_s, Beside::Nothing,
+            HAlign::Center, 0, 2 },
+        // Nor does a text print past the sheet's left edge.
+        { "a centred name at the sheet's left edge", LongName, Beside::Nothing, HAlign::Center, 3, 2 },
     };
     for (const auto& c : cases) {
         Workbook book;
@@ -59,7 +67,7 @@ TEST(KitchenLayout, ANameCutByItsNeighbourOrItsFrameWrapsInItsCell)
         if (c.beside == Beside::Frame) {
             EXPECT_TRUE(sheet.setBorder(Range::cell(2, 2), 10, { LineStyle::Continuous, LineWeight::Thin }));
         }
-        if (c.beside == Beside::Nothing || c.beside == Beside::PastTheTable)
+        if (c.beside == Beside::Nothing || c.beside == Beside::PastTheTable || c.beside == Beside::CodeFurther)
             sheet.setValue(2, 1, QVariant());
         if (c.beside == Beside::CodeFurther)
             sheet.setValue(2, 4, u"Номер (код): 7405"_s);

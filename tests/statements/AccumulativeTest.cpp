@@ -10,6 +10,7 @@
 #include "statements/AccumulativeData.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/StockJournal.h"
+#include "support/PaperModel.h"
 #include "support/PrintedScale.h"
 
 #include <QHash>
@@ -555,6 +556,34 @@ TEST_F(AccumulativeTest, AnUnreadableTemplateEndsTheStatutoryStatement)
             << env.prompt().messageTexts().last().toStdString();
     }
     EXPECT_TRUE(QDir(env.folder()).entryList({ "*.xlsx" }, QDir::Files).isEmpty());
+}
+
+// The month's few documents and three products: every statement on as few pages as its rows take at the
+// readable scale (one, where they fit it), as the paper lays it out, and none of a title or signatures alone.
+TEST_F(AccumulativeTest, AFewDocumentsPrintOnTheFewestPages)
+{
+    for (const bool expense : { true, false })
+        for (const AccumulativeForm form : { AccumulativeForm::Plain, AccumulativeForm::Okud }) {
+            SCOPED_TRACE(AccumulativeTitle(expense, form).toStdString());
+            const QString path = PrintAccumulativeStatement(env.session(), month(expense, store), form, "Основной");
+            ASSERT_FALSE(path.isEmpty());
+            const auto book = sheets::readXlsx(path);
+            ASSERT_TRUE(book);
+            const ModelPaper paper = ModelPagesOf(book->activeSheet());
+            const sheets::Worksheet& sheet = book->activeSheet();
+            // The pages its rows take at the readable scale, at the least one.
+            double height = 0;
+            for (int row = 1; row <= paper.pages.back().last; ++row)
+                height += sheet.rowHeight(row);
+            const double fewest = std::max(1.0,
+                std::ceil(height * sheets::ReadableScale / (0.97 * sheets::PrintableAreaOf(sheet.pageSetup()).height)));
+            EXPECT_LE(static_cast<double>(paper.pages.size()), fewest)
+                << "the first page to row " << paper.pages.front().last << " of " << paper.pages.back().last
+                << ", scale " << paper.scale;
+            EXPECT_TRUE(book->activeSheet().pageSetup().columnBreaks.empty());
+            const QStringList faults = ModelFaults(path);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        }
 }
 
 // Fifty-five products and sixty more documents of a month on A4: over pages across and down at a

@@ -188,6 +188,23 @@ TEST_F(StatementPrintTest, EveryStatementSavesItsFiguresInNumericCellsThatLibreO
             << shown[i].path.toStdString();
 }
 
+// The balances over every store head each store's rows with its name over the table's width and close them
+// with its total under the figures' captions: neither is squeezed into the narrow first column.
+TEST_F(StatementPrintTest, TheBalancesOfEveryStoreNameEachStoreOverTheTable)
+{
+    const auto book = read(PrintBalancesAtDate(env.session(), std::nullopt, march31));
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    for (const auto& [text, last] : { std::pair { u"Склад: Овощной"_s, 6 }, std::pair { u"Склад: Основной"_s, 6 },
+             std::pair { u"Итого по складу"_s, 5 } }) {
+        const int row = rowOf(sheet, 1, text, 1);
+        ASSERT_GT(row, 0) << text.toStdString();
+        EXPECT_EQ(sheet.mergeAt(row, 1).value_or(sheets::Range::cell(row, 1)), (sheets::Range { row, 1, row, last }))
+            << text.toStdString();
+        EXPECT_FALSE(sheet.format(row, 1).wrap) << text.toStdString();
+    }
+}
+
 // A price keeps the decimals it has, so that its line multiplies on paper; a sum shows two.
 TEST_F(StatementPrintTest, TheSupplierCardPrintsAPriceWithItsDecimals)
 {
