@@ -4,6 +4,8 @@
 // or QSaveFile, a stream, fopen, libzip's zip_open or zip_source_file, a copy of a file, an engine
 // connection, a POSIX open) must stand in a function that asks DatabaseHold before it, or that makes
 // only a new file; the few doors that are the hold themselves, or sit below it, are listed.
+#include "support/SourceDefinitions.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +17,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using namespace SourceDefinitions;
 
 // The functions that open files without asking, each for its reason.
 const QSet<QString> kDoors {
@@ -44,40 +48,6 @@ const QList<QRegularExpression>& opens()
         QRegularExpression(u"(^|[^\\w>.:])::open\\s*\\("_s),
     };
     return patterns;
-}
-
-// A line without its comment and the texts of its strings.
-QString codeOf(const QString& line)
-{
-    static const QRegularExpression strings(u"\"([^\"\\\\]|\\\\.)*\""_s);
-    QString code = line;
-    code.replace(strings, u"\"\""_s);
-    const qsizetype comment = code.indexOf(u"//"_s);
-    return comment < 0 ? code : code.left(comment);
-}
-
-// Where a definition of the file's top level starts: a function, a struct or a class.
-bool startsDefinition(const QString& line)
-{
-    if (line.isEmpty() || line.at(0).isSpace() || line.startsWith(u'}') || line.startsWith(u'#')
-        || line.startsWith(u"//"_s) || line.startsWith(u"namespace"_s) || line.startsWith(u"using "_s))
-        return false;
-    const QString code = codeOf(line).trimmed();
-    return !code.endsWith(u';')
-        && (code.contains(u'(') || code.startsWith(u"struct "_s) || code.startsWith(u"class "_s));
-}
-
-// The name of the definition starting at `line`: a function's (with its class), or a struct's.
-QString definitionName(const QStringList& lines, qsizetype line)
-{
-    static const QRegularExpression type(u"^(struct|class)\\s+(\\w+)"_s);
-    static const QRegularExpression function(u"([A-Za-z_~][\\w:~]*)\\s*\\($"_s);
-    const QString code = codeOf(lines.at(line));
-    if (const auto found = type.match(code); found.hasMatch())
-        return found.captured(2);
-    const qsizetype paren = code.indexOf(u'(');
-    const auto found = function.match(code.left(paren + 1));
-    return found.hasMatch() ? found.captured(1) : code.left(paren);
 }
 
 // The opens of `text` (the source file `file`, relative to src/) that no asking guards, each as
@@ -116,17 +86,10 @@ QStringList unguardedOpens(const QString& file, const QString& text)
 
 TEST(FileDoors, EveryOpenOfANamedFileAsksTheHoldFirst)
 {
-    const QDir root(QStringLiteral(EDOKRON_SOURCE_ROOT "/src"));
     QStringList unguarded;
     QSet<QString> doorsFound;
     int files = 0;
-    QDirIterator it(root.path(), { u"*.cpp"_s, u"*.h"_s }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
-        const QString text = QString::fromUtf8(file.readAll());
+    for (const auto& [relative, text] : sourcesUnder(QStringLiteral(EDOKRON_SOURCE_ROOT "/src"))) {
         ++files;
         unguarded << unguardedOpens(relative, text);
         for (const QString& door : kDoors)
