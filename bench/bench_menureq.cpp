@@ -458,7 +458,8 @@ qint64 buildSaveExpense(Fixture& f, qint64 menu)
     MenuReqExpenseRequest request;
     request.silent = true;
     // Saved and expensed as the window's save answered to perform the expense: one action.
-    const auto done = SaveMenuReqWithExpense(f.session, save, request);
+    QString refusal;
+    const auto done = SaveMenuReqWithExpense(f.session, save, request, refusal);
     if (!done || !done->expense)
         std::abort();
     return copy->workId;

@@ -111,7 +111,8 @@ void generate(Fixture& f, int typeCount, int size)
     save.dayMenuId = menu;
     save.workId = copy ? copy->workId : 0;
     save.byMeals = true;
-    const auto saved = copy ? SaveMenuRequirement(db, save) : std::nullopt;
+    QString refusal;
+    const auto saved = copy ? SaveMenuRequirement(db, save, refusal) : std::nullopt;
     if (!saved)
         std::abort();
     f.request.dayMenuId = menu;

@@ -81,8 +81,8 @@ std::optional<Filled> fillExpense(Session& session, Database& db, qint64 dayMenu
     std::optional<QList<NotIssued>> notIssued;
     if (ledger) {
         notIssued = IssueToExpense(db, filled.document, day, from, needs, defaultDigits, *ledger);
-    } else if (const auto refilled = RefilledAfterIssue(db, day, dayMenu)) {
-        notIssued = IssueToExpense(db, filled.document, day, from, needs, defaultDigits, *refilled);
+    } else if (const auto refilled = RefilledAfterIssue(db, { dayMenu, DayMenuIssue::By::MenuRequirement })) {
+        notIssued = IssueToExpense(db, filled.document, from, needs, defaultDigits, *refilled);
     }
     // A run with a ledger (a re-posting) stores the totals of all its documents at its end, at once. A
     // document just made is a draft: no other document's total follows from its lines.
@@ -192,14 +192,14 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
     save.store = r.store;
     save.byMeals = byMeals;
     save.linesSaved = r.savedByMeals == byMeals;
-    const auto saved = SaveMenuRequirement(db, save, &refusal);
+    const auto saved = SaveMenuRequirement(db, save, refusal);
     if (!saved)
         return fail();
     // Priced at the lots, the menu-requirement costs what the expense just filled issues and what it
     // could not: the window's figure was worked out before the issue. Its saved lines are its working
     // copy's, whose needs the expense issued.
     if (const auto lotCost = SavedMenuReqCost(db, r.dayMenuId, *saved, r.store, MenuReqIssueDigits(session), &*needs);
-        lotCost && !StoreMenuReqCost(db, *saved, *lotCost, &refusal))
+        lotCost && !StoreMenuReqCost(db, *saved, *lotCost, refusal))
         return fail();
     if (!guard.commit())
         return fail();
@@ -213,7 +213,7 @@ std::optional<MenuReqExpenseResult> PerformMenuReqExpense(
 }
 
 std::optional<MenuReqSavedWithExpense> SaveMenuReqWithExpense(
-    Session& session, const MenuReqSaveRequest& save, MenuReqExpenseRequest expense, QString* refusal)
+    Session& session, const MenuReqSaveRequest& save, MenuReqExpenseRequest expense, QString& refusal)
 {
     Database& db = *session.db();
     TransactionGuard action(db);

@@ -62,9 +62,9 @@ struct MenuReqSavedWithExpense {
     std::optional<MenuReqExpenseResult> expense;
 };
 // nullopt when the save cannot be written (logged; nothing is written), or its money is refused (the
-// reason in `*refusal` when given).
+// reason in `refusal`, for the caller to tell).
 [[nodiscard]] std::optional<MenuReqSavedWithExpense> SaveMenuReqWithExpense(
-    Session& session, const MenuReqSaveRequest& save, MenuReqExpenseRequest expense, QString* refusal = nullptr);
+    Session& session, const MenuReqSaveRequest& save, MenuReqExpenseRequest expense, QString& refusal);
 
 // Re-posting: the expense of a saved menu-requirement issued anew from its own lines, through no
 // working copy. The expense document linked to it is refilled with its status kept (or, when it does

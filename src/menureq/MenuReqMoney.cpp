@@ -87,14 +87,14 @@ bool readExpenseLines(Database& db, qint64 document, std::vector<IssueLineRow>& 
         });
 }
 
-// The issue of day menu `dayMenu` worked out at `day` as its expense would make it, and priced as the new
-// lines of an expense are.
-bool planExpense(Database& db, qint64 dayMenu, const QDate& day, qint64 store, const QList<IssueNeed>& needs,
-    int defaultDigits, MenuReqMoney& money, Issued& issued)
+// The issue of day menu `dayMenu` worked out at its day as its menu-requirement's expense would make it,
+// and priced as the new lines of an expense are.
+bool planExpense(Database& db, qint64 dayMenu, qint64 store, const QList<IssueNeed>& needs, int defaultDigits,
+    MenuReqMoney& money, Issued& issued)
 {
-    const auto refilled = RefilledAfterIssue(db, day, dayMenu);
+    const auto refilled = RefilledAfterIssue(db, { dayMenu, DayMenuIssue::By::MenuRequirement });
     const auto planned = refilled
-        ? PlanIssue(db, day, store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits, *refilled)
+        ? PlanIssue(db, store > 0 ? std::optional<qint64>(store) : std::nullopt, needs, defaultDigits, *refilled)
         : std::nullopt;
     if (!planned)
         return false;
@@ -264,6 +264,7 @@ std::optional<QList<MenuReqMoney>> ReadMenuReqMoneys(Database& db, const QList<M
 {
     // What each request prices, read before any money is worked out.
     struct Asked {
+        // The day menu's date, to which what no lot gives is priced.
         QDate date;
         QList<IssueNeed> needs;
         // Whether the linked document exists, and whether it is posted; its lines when it exists.
@@ -326,7 +327,7 @@ std::optional<QList<MenuReqMoney>> ReadMenuReqMoneys(Database& db, const QList<M
         if (request.lines) {
             addIssued(money, issued, *request.lines);
         } else if (!a.posted) {
-            if (!planExpense(db, request.dayMenu, a.date, request.store, a.needs, request.defaultDigits, money, issued))
+            if (!planExpense(db, request.dayMenu, request.store, a.needs, request.defaultDigits, money, issued))
                 return std::nullopt;
         } else if (*a.posted) {
             addIssued(money, issued, pricedLines(a.lines, postedAmounts));
@@ -472,7 +473,7 @@ QList<std::optional<double>> SavedMenuReqCosts(Database& db, const QList<MenuReq
     return costs;
 }
 
-bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigits)
+bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigits, QString& refusal)
 {
     struct Saved {
         qint64 menuReq = 0;
@@ -494,7 +495,7 @@ bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigit
         if (!*atLots)
             continue;
         const auto money = ReadMenuReqMoney(db, { s.dayMenu, s.menuReq, false, s.store, defaultDigits });
-        if (!money || !StoreMenuReqCost(db, s.menuReq, money->storedMoney()))
+        if (!money || !StoreMenuReqCost(db, s.menuReq, money->storedMoney(), refusal))
             return false;
     }
     return true;
@@ -594,41 +595,54 @@ std::optional<std::map<qint64, TypeCost>> typeCosts(
         }
         return costs;
     }
-    // The type's share of the menu-requirement's money over the eaters the forms count, so that their
-    // eaters x this cost add up to that money; not rounded, so that the product keeps it.
+    // The money of each product of a type shared over its dishes by their quantities, and each dish's share
+    // over the dish's own portions: a dish that fewer of the type eat costs each of them what it costs, not
+    // the money spread over the most eaters the type has at one dish. Not rounded, so that the sum keeps it.
     const auto money = ReadMenuReqMoney(db, { dayMenu, menuReqId, false, store, MenuReqIssueDigits(session) });
-    if (!money)
+    const auto quantities = money ? dishQuantities(db, menuReqId) : std::nullopt;
+    const auto portions = quantities ? menureqprint::DishPortions(db, dayMenu) : std::nullopt;
+    if (!portions)
         return std::nullopt;
     QHash<qint64, double> counted;
     for (const menureqprint::EaterType& type : *eaters)
         counted.insert(type.id, type.eaters);
-    for (const qint64 type : std::as_const(types)) {
-        const double n = counted.value(type);
-        costs[type].perEater = n > 0 ? money->byEaterType.value(type).value() / n : 0.0;
-    }
-    if (!byDish)
-        return costs;
-    const auto quantities = dishQuantities(db, menuReqId);
-    if (!quantities)
-        return std::nullopt;
-    for (const auto& [typeAndProduct, dishes] : *quantities) {
+    for (const qint64 type : std::as_const(types))
+        costs[type];
+    // In a fixed order, so that the sums come out the same at every print.
+    std::vector<std::pair<qint64, qint64>> priced(money->byTypeAndProduct.keyBegin(), money->byTypeAndProduct.keyEnd());
+    std::sort(priced.begin(), priced.end());
+    for (const auto& typeAndProduct : priced) {
         const auto cost = costs.find(typeAndProduct.first);
-        const double n = counted.value(typeAndProduct.first);
-        if (cost == costs.end() || n <= 0)
+        if (cost == costs.end())
             continue;
-        const double productMoney = money->byTypeAndProduct.value(typeAndProduct).value() / n;
+        const double productMoney = money->byTypeAndProduct.value(typeAndProduct).value();
+        // Money no dish of the type has portions for (none is expected) goes over the type's eaters.
+        const double n = counted.value(typeAndProduct.first);
+        const auto overTheType = [n](double m) { return n > 0 ? m / n : 0.0; };
+        const auto lines = quantities->find(typeAndProduct);
+        if (lines == quantities->end() || lines->second.empty()) {
+            cost->second.perEater += overTheType(productMoney);
+            continue;
+        }
+        const auto& dishes = lines->second;
         double all = 0;
         for (const auto& [dish, quantity] : dishes)
             all += std::max(quantity, 0.0);
         for (const auto& [dish, quantity] : dishes) {
             // Dishes without a quantity to weigh share alike.
             const double share = all > 0 ? std::max(quantity, 0.0) / all : 1.0 / static_cast<double>(dishes.size());
+            const double perEater
+                = menureqprint::PerEaterOfDish(*portions, dish.eaterType, dish.meal, dish.dish, productMoney * share)
+                      .value_or(overTheType(productMoney * share));
+            cost->second.perEater += perEater;
+            if (!byDish)
+                continue;
             const auto known = std::find_if(
                 cost->second.dishes.begin(), cost->second.dishes.end(), [&](const auto& d) { return d.first == dish; });
             if (known == cost->second.dishes.end())
-                cost->second.dishes.push_back({ dish, productMoney * share });
+                cost->second.dishes.push_back({ dish, perEater });
             else
-                known->second += productMoney * share;
+                known->second += perEater;
         }
     }
     return costs;

@@ -103,13 +103,15 @@ struct MenuReqMoney {
 // Stores again, after the lines of expense `expenseDocument` changed how they count (executed or made a
 // draft), the cost of every saved menu-requirement priced at the lots that issues into it, as
 // SavedMenuReqCost gives it: the line that leaves a lot at zero takes what remains of the lot only
-// while it counts. false when it cannot be read or stored (logged).
-[[nodiscard]] bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigits);
+// while it counts. false when it cannot be read or stored (logged), or when a cost is refused
+// (StoreMenuReqCost; the reason in `refusal`, for the caller to tell).
+[[nodiscard]] bool RefreshSavedLotCosts(Database& db, qint64 expenseDocument, int defaultDigits, QString& refusal);
 
 // The cost per eater of one type of eaters in the saved menu-requirement `menuReqId` of `dayMenu`,
 // by the day menu's price method, for the printed menu-requirements: priced at the lots, the type's
-// share of the menu-requirement's money (ReadMenuReqMoney, in `store`, 0 for all stores) over its
-// eaters as the forms count them (EaterTypes); at planned prices, the planned costs of its portions.
+// share of the menu-requirement's money (ReadMenuReqMoney, in `store`, 0 for all stores) dish by dish,
+// each dish's share over its own portions (its eaters at its meal), so that a dish some of the type do
+// not eat costs those who do what it costs; at planned prices, the planned costs of its portions.
 // nullopt on a failed read.
 [[nodiscard]] std::optional<double> MenuReqPrintCost(
     Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store);

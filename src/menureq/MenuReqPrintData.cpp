@@ -103,6 +103,38 @@ std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu)
     return types;
 }
 
+std::optional<DishPortionsOf> DishPortions(Database& db, qint64 dayMenu)
+{
+    DishPortionsOf portions;
+    if (!Sql::forEachRow(db,
+            u"SELECT t, m, c, sum(quantity) FROM (SELECT DISTINCT q.id_type_eating AS t, ifnull(d.id_eating, 0) AS m, "
+            u"d.id_card_recipe AS c, q.ido, q.quantity FROM quantity_eating q JOIN day_menu_point d "
+            u"ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND q.quantity > 0) GROUP BY t, m, c"_s,
+            { dayMenu }, [&](const QSqlQuery& q) {
+                portions[{ q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong() }]
+                    = q.value(3).toDouble();
+            }))
+        return std::nullopt;
+    return portions;
+}
+
+std::optional<double> PerEaterOfDish(
+    const DishPortionsOf& portions, qint64 type, qint64 meal, qint64 dish, double amount)
+{
+    if (meal != 0) {
+        const auto it = portions.find({ type, meal, dish });
+        return it == portions.end() || it->second <= 0 ? std::nullopt : std::optional<double>(amount / it->second);
+    }
+    double all = 0;
+    int meals = 0;
+    for (auto it = portions.lower_bound({ type, 0, 0 }); it != portions.end() && std::get<0>(it->first) == type; ++it)
+        if (std::get<2>(it->first) == dish && it->second > 0) {
+            all += it->second;
+            ++meals;
+        }
+    return all > 0 ? std::optional<double>(amount / all * meals) : std::nullopt;
+}
+
 EaterTypeMoney EaterTypeMoneyOf(double costPerEater, double eaters)
 {
     return { Kopecks::ofSum(costPerEater), Kopecks::ofSum(costPerEater * eaters) };

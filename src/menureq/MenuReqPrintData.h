@@ -53,6 +53,20 @@ struct EaterType {
 // number of its eaters at one dish of one meal (summed over the departments).
 [[nodiscard]] std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu);
 
+// The portions of each dish of a day menu for each type of eaters at each meal, by (type, meal, dish): its
+// eaters there, summed over the departments as EaterTypes sums them (a department entered twice with the
+// same number once).
+using DishPortionsOf = std::map<std::tuple<qint64, qint64, qint64>, double>;
+[[nodiscard]] std::optional<DishPortionsOf> DishPortions(Database& db, qint64 dayMenu);
+
+// What one eater of `type` takes of `amount` (money or grams) that dish `dish` holds for all the type's
+// eaters at meal `meal`: the amount over the dish's own portions there, so that a dish fewer of the type
+// eat than another counts whole for each of those who do. A line that keeps no meal (0: by dish
+// categories) holds the dish of all its meals: over their portions, once for each meal the type is served
+// it at. nullopt when the dish has no portions for the type.
+[[nodiscard]] std::optional<double> PerEaterOfDish(
+    const DishPortionsOf& portions, qint64 type, qint64 meal, qint64 dish, double amount);
+
 // The cost of the eaters of one type as every form prints it: the cost of one eater to the kopeck, and the
 // money of all its eaters, their number times the cost of one as it comes, to the kopeck. A "Всего" of
 // costs adds the money of all eaters, so that it is what the day costs, not a sum of costs of one eater.

@@ -421,20 +421,19 @@ std::optional<MenuReqCopy> LoadMenuRequirement(Session& session, qint64 dayMenu,
     return copy;
 }
 
-bool StoreMenuReqCost(Database& db, qint64 menuReqId, double cost, QString* refusal)
+bool StoreMenuReqCost(Database& db, qint64 menuReqId, double cost, QString& refusal)
 {
     // A price near the money cap for many eaters works out money past it, whichever way it is priced.
     if (const std::optional<QString> refused = ColumnRanges::refuseComputed(
             QStringLiteral("menutr"), QStringLiteral("STOIM"), QStringLiteral("Сумма"), cost)) {
         qCWarning(lcMenuReq) << "the money of menu-requirement" << menuReqId << "refused:" << *refused;
-        if (refusal)
-            *refusal = *refused;
+        refusal = *refused;
         return false;
     }
     return Sql::execute(db, QStringLiteral("UPDATE menutr SET STOIM = ? WHERE IDM = ?"), { cost, menuReqId });
 }
 
-std::optional<qint64> SaveMenuRequirement(Database& db, const MenuReqSaveRequest& r, QString* refusal)
+std::optional<qint64> SaveMenuRequirement(Database& db, const MenuReqSaveRequest& r, QString& refusal)
 {
     TransactionGuard guard(db);
     if (!guard.active())

@@ -78,12 +78,12 @@ struct MenuReqSaveRequest {
 // its own. Saved as approved, the day menu's other menu-requirements and their expense documents
 // become drafts; saved as a draft, its own expense document becomes a draft. Runs inside the
 // caller's transaction when there is one. The saved IDM, or nullopt on failure (logged) or when its
-// cost is refused (StoreMenuReqCost; the reason in `*refusal` when given): nothing is written.
+// cost is refused (StoreMenuReqCost; the reason in `refusal`, for the caller to tell): nothing is written.
 [[nodiscard]] std::optional<qint64> SaveMenuRequirement(
-    Database& db, const MenuReqSaveRequest& request, QString* refusal = nullptr);
+    Database& db, const MenuReqSaveRequest& request, QString& refusal);
 
 // The one door of a menu-requirement's money (STOIM of saved menu-requirement `menuReqId`), whichever
-// way it was worked out: stored when it keeps to the money columns' range; past it, nothing is written
-// and `*refusal` (when given) says why. False on a refusal or a failure (logged); the caller's
-// transaction is then rolled back.
-[[nodiscard]] bool StoreMenuReqCost(Database& db, qint64 menuReqId, double cost, QString* refusal = nullptr);
+// way it was worked out, and the only write of it: stored when it keeps to the money columns' range;
+// past it, nothing is written and `refusal` says why, for the caller to tell the person. False on a
+// refusal or a failure (logged; `refusal` left empty); the caller's transaction is then rolled back.
+[[nodiscard]] bool StoreMenuReqCost(Database& db, qint64 menuReqId, double cost, QString& refusal);

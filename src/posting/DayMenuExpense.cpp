@@ -16,7 +16,7 @@
 #include <QSqlQuery>
 #include <map>
 
-std::optional<DayMenuExpenseResult> DayMenuExpense(Session& session, qint64 dayMenu, qint64 menuType, const QDate& date)
+std::optional<DayMenuExpenseResult> DayMenuExpense(Session& session, qint64 dayMenu, qint64 menuType)
 {
     Database& db = *session.db();
     const Sql::FailureWatch watch(db);
@@ -26,8 +26,14 @@ std::optional<DayMenuExpenseResult> DayMenuExpense(Session& session, qint64 dayM
         return std::nullopt;
     };
     TransactionGuard guard(db);
+    // Executed, the document re-posts every approved menu-requirement from its day: their expenses come
+    // after it and hold nothing back from it. The day is the day menu's, which the document takes.
+    const auto refilled = guard.active() ? RefilledAfterIssue(db, { dayMenu, DayMenuIssue::By::Dishes }) : std::nullopt;
+    if (!refilled)
+        return fail();
+    const QDate date = refilled->day();
     const auto number = DocumentNumbers(db).next(DocumentNumbers::Kind::Expense, date);
-    if (!guard.active() || !number
+    if (!number
         || !Sql::execute(db,
             QStringLiteral("INSERT INTO expence_docum (\"№docum\", ddate, dtime, status) VALUES (?, ?, ?, 0)"),
             { *number, Sql::dateValue(date), Sql::dateTimeValue(session.now()) }))
@@ -71,12 +77,7 @@ std::optional<DayMenuExpenseResult> DayMenuExpense(Session& session, qint64 dayM
             needs.append({ type, product, need });
     }
     const int defaultDigits = session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
-    // Executed, the document re-posts every approved menu-requirement from its day: their expenses come
-    // after it and hold nothing back from it.
-    const auto refilled = RefilledAfterIssue(db, date, 0);
-    if (!refilled)
-        return fail();
-    const auto notIssued = IssueToExpense(db, result.documentId, date, std::nullopt, needs, defaultDigits, *refilled);
+    const auto notIssued = IssueToExpense(db, result.documentId, std::nullopt, needs, defaultDigits, *refilled);
     if (!notIssued || !SaveDocumentSum(db, WindowState::Expenses, result.documentId, session.startup.RoundingDigits)
         || !guard.commit())
         return fail();

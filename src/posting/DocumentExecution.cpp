@@ -149,8 +149,10 @@ namespace {
 
 // The totals that a status change moves, of the document and of the day menu's other expenses made drafts
 // with it, with those of the documents on their lots but `totalled`, which a re-posting after the change
-// worked out already. False when they cannot be stored.
-bool refreshTotals(Session& session, const ExecuteRequest& request, qint64 dayMenu, const QList<qint64>& totalled)
+// worked out already. False when they cannot be stored, or a menu-requirement's money is refused (the
+// reason in `refusal`).
+bool refreshTotals(
+    Session& session, const ExecuteRequest& request, qint64 dayMenu, const QList<qint64>& totalled, QString& refusal)
 {
     Database& db = *session.db();
     if (request.kind == WindowState::Orders)
@@ -167,7 +169,7 @@ bool refreshTotals(Session& session, const ExecuteRequest& request, qint64 dayMe
     // The menu-requirements priced at the lots cost what their expenses now issue, as those totals say.
     if (request.kind == WindowState::Expenses)
         for (const qint64 document : std::as_const(documents))
-            if (!RefreshSavedLotCosts(db, document, MenuReqIssueDigits(session)))
+            if (!RefreshSavedLotCosts(db, document, MenuReqIssueDigits(session), refusal))
                 return false;
     return true;
 }
@@ -186,6 +188,9 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
     };
     const QString unread = QStringLiteral("не удалось прочитать документ");
     const QString unwritten = QStringLiteral("ошибка записи в базу данных");
+    const QString notChanged = QStringLiteral("Документ не изменен");
+    // Why a menu-requirement's money the change moves was refused, told in place of a failure.
+    QString refusedMoney;
     const auto header = headerOf(request.kind);
     // A document without lines is never executed (or approved): it would stand in the journal for nothing.
     if (header && request.execute) {
@@ -213,10 +218,14 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
         if (guard.active() && SetDocumentStatus(db, request.kind, request.documentId, request.execute, &error)) {
             const LookupResult day
                 = request.kind == WindowState::Expenses ? expenseDayMenu(db, request.documentId) : LookupResult();
-            if (!day.failed() && refreshTotals(session, request, day.id(0), {}) && guard.commit())
+            if (!day.failed() && refreshTotals(session, request, day.id(0), {}, refusedMoney) && guard.commit())
                 return true;
         }
         guard.rollback();
+        if (!refusedMoney.isEmpty()) {
+            prompt.message(RefusedMoneyText(notChanged, refusedMoney), Prompt::Icon::Warning);
+            return false;
+        }
         return failed(error, unwritten);
     }
     // Whatever the outcome, the open windows show the store as it now stands.
@@ -275,17 +284,19 @@ bool ExecuteDocument(Session& session, const ExecuteRequest& request)
         guard.rollback();
         return failed(error, unwritten);
     }
-    const auto reposted = RepostChecked(session, *asked, check, QStringLiteral("Документ не изменен"));
+    const auto reposted = RepostChecked(session, *asked, check, notChanged);
     const quint64 failures = Sql::statementFailures(db);
     // Every journal shows the total its document now has.
-    const bool totalled = reposted && refreshTotals(session, request, dayMenu.id(0), reposted->totalled);
+    const bool totalled = reposted && refreshTotals(session, request, dayMenu.id(0), reposted->totalled, refusedMoney);
     if (!totalled || !guard.commit()) {
         guard.rollback();
         // The date the OK stored goes back with the rest.
         if (!restoreDate())
             qWarning() << "the former date of" << header->table << request.documentId << "was not restored";
         if (reposted)
-            prompt.message(RepostFailedText(db, failures), Prompt::Icon::Warning);
+            prompt.message(
+                refusedMoney.isEmpty() ? RepostFailedText(db, failures) : RefusedMoneyText(notChanged, refusedMoney),
+                Prompt::Icon::Warning);
         return false;
     }
     TellRepost(session, *asked, *reposted, false);

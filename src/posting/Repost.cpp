@@ -249,7 +249,7 @@ std::optional<AskedRepost> AskRepost(Session& session, const RepostRequest& requ
     return asked;
 }
 
-std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost& asked)
+std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost& asked, QString& refusal)
 {
     Database& db = *session.db();
     if (asked.items.isEmpty())
@@ -437,7 +437,7 @@ std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost&
     }
     const QList<std::optional<double>> costs = SavedMenuReqCosts(db, priced);
     for (qsizetype i = 0; i < costs.size(); ++i)
-        if (costs.at(i) && !StoreMenuReqCost(db, pricedMenuReqs.at(i), *costs.at(i)))
+        if (costs.at(i) && !StoreMenuReqCost(db, pricedMenuReqs.at(i), *costs.at(i), refusal))
             return std::nullopt;
     // A day short already before the re-posting (no lots for it then either) is not its doing:
     // only what it issues less of than the old lines did is told.

@@ -98,8 +98,9 @@ struct RepostedExpenses {
 // own date after the earlier days were issued, and a pending day the re-posting covers is forgotten;
 // declined, the day is kept pending; nothing to re-post, a pending day it covers is forgotten.
 // Progress advances once per menu-requirement. nullopt on failure (logged; the caller rolls back
-// and tells RepostFailedText).
-[[nodiscard]] std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost& asked);
+// and tells RepostFailedText) or when a menu-requirement's money is refused (StoreMenuReqCost; the
+// reason in `refusal`, which the caller tells instead).
+[[nodiscard]] std::optional<RepostedExpenses> RepostAsked(Session& session, const AskedRepost& asked, QString& refusal);
 
 // Tells which refilled documents were left short, with the products and quantities (nothing when
 // there are none).

@@ -327,15 +327,23 @@ std::optional<QString> PendingMoveCheck::refusal(Database& db, const QString& le
     return text;
 }
 
+QString RefusedMoneyText(const QString& lead, const QString& refusal)
+{
+    return lead + QStringLiteral(": ") + refusal;
+}
+
 std::optional<RepostedExpenses> RepostChecked(
     Session& session, const AskedRepost& asked, RepostLotCheck& check, const QString& lead)
 {
     Database& db = *session.db();
     const quint64 failures = Sql::statementFailures(db);
-    const auto reposted = RepostAsked(session, asked);
+    QString refusedMoney;
+    const auto reposted = RepostAsked(session, asked, refusedMoney);
     const auto refusal = reposted ? check.refusal(db, asked, lead) : std::nullopt;
     if (!refusal) {
-        session.prompt->message(RepostFailedText(db, failures), Prompt::Icon::Warning);
+        session.prompt->message(
+            refusedMoney.isEmpty() ? RepostFailedText(db, failures) : RefusedMoneyText(lead, refusedMoney),
+            Prompt::Icon::Warning);
         return std::nullopt;
     }
     if (!refusal->isEmpty()) {

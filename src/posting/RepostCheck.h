@@ -103,9 +103,13 @@ private:
     QList<qint64> m_refilled;
 };
 
+// Why a change is not kept when a menu-requirement's money it moves is refused: "<lead>: <refusal>".
+[[nodiscard]] QString RefusedMoneyText(const QString& lead, const QString& refusal);
+
 // Inside the caller's transaction, after check.before() and the caller's change: re-posts `asked`
 // (RepostAsked) and checks the lots. nullopt when the change is not to be kept: the refusal, which
-// begins with `lead`, or the failure is told, and the caller rolls back.
+// begins with `lead` (a lot below zero, or a menu-requirement's money refused: RefusedMoneyText), or the
+// failure is told, and the caller rolls back.
 [[nodiscard]] std::optional<RepostedExpenses> RepostChecked(
     Session& session, const AskedRepost& asked, RepostLotCheck& check, const QString& lead);
 

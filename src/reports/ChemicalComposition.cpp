@@ -154,15 +154,16 @@ std::optional<CompositionReport> ChemicalComposition(Database& db, const IssuedR
             CompositionDay d;
             d.date = day;
             d.eaters = issued.eaters.at({ type, day });
-            NutrientAmounts all = zero(out.vitamins.size());
-            const auto lines = issued.grams.find({ type, day });
-            if (lines != issued.grams.end())
+            // What one person eats: each dish by its own portions, not the day's grams over its most eaters.
+            NutrientAmounts one = zero(out.vitamins.size());
+            const auto lines = issued.perEater.find({ type, day });
+            if (lines != issued.perEater.end())
                 for (const auto& [product, grams] : lines->second) {
                     const auto c = per100->constFind(product);
                     if (c != per100->cend())
-                        addScaled(all, *c, ReportByNetto ? grams.net : grams.gross);
+                        addScaled(one, *c, ReportByNetto ? grams.net : grams.gross);
                 }
-            d.perPerson = rounded(all, d.eaters);
+            d.perPerson = rounded(one, 1);
             addScaled(sum, d.perPerson, 100);
             t.days.push_back(d);
         }

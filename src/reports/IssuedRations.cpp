@@ -110,11 +110,23 @@ std::optional<IssuedRations> LoadIssuedRations(
             out.eaters[{ t.key(), it->date }] += t.value();
     }
 
-    // The lines of every counted menu-requirement by type of eaters and product.
+    // The portions of each dish, by day menu.
+    QHash<qint64, menureqprint::DishPortionsOf> portionsOf;
+    for (const qint64 menu : menus) {
+        auto portions = menureqprint::DishPortions(db, menu);
+        if (!portions)
+            return std::nullopt;
+        portionsOf.insert(menu, std::move(*portions));
+    }
+
+    // The lines of every counted menu-requirement by type of eaters and product, for all its eaters and for
+    // one.
     QHash<qint64, std::map<TypeProduct, RequestedLine>> linesOf;
+    QHash<qint64, std::map<TypeProduct, IssuedGrams>> perEaterOf;
     const bool read = Sql::forEachRow(db,
         u"SELECT m.IDM, m.id_type_eating, m.id_product, ifnull(m.kol, 0), ifnull(m.kolN, 0), m.kolv, m.kolNv, "
-        u"ifnull(e.koef, 0) FROM menutr_point m LEFT JOIN products p ON p.id = m.id_product "
+        u"ifnull(e.koef, 0), ifnull(m.id_eating, 0), ifnull(m.id_card, 0) FROM menutr_point m "
+        u"LEFT JOIN products p ON p.id = m.id_product "
         u"LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM IN ("_s
             + kPeriodMenuReqs + u")"_s,
         period, [&](const QSqlQuery& q) {
@@ -123,15 +135,30 @@ std::optional<IssuedRations> LoadIssuedRations(
                 return;
             const qint64 type = q.value(1).toLongLong();
             const double koef = q.value(7).toDouble();
-            RequestedLine& line = linesOf[c.key()][{ type, q.value(2).toLongLong() }];
+            const TypeProduct key { type, q.value(2).toLongLong() };
+            RequestedLine& line = linesOf[c.key()][key];
+            IssuedGrams& one = perEaterOf[c.key()][key];
+            const double eaters = eatersOf.value(c->dayMenu).value(type);
             if (koef > 0 && !q.value(5).isNull()) {
-                line.grams.gross += q.value(5).toDouble() * koef;
-                line.grams.net += q.value(6).toDouble() * koef;
+                const IssuedGrams all { q.value(5).toDouble() * koef, q.value(6).toDouble() * koef };
+                line.grams.gross += all.gross;
+                line.grams.net += all.net;
+                const auto& portions = portionsOf[c->dayMenu];
+                const qint64 meal = q.value(8).toLongLong();
+                const qint64 dish = q.value(9).toLongLong();
+                // A dish without portions of the type (none is expected) over the type's eaters.
+                const auto perEater = [&](double grams) {
+                    return menureqprint::PerEaterOfDish(portions, type, meal, dish, grams)
+                        .value_or(eaters > 0 ? grams / eaters : 0.0);
+                };
+                one.gross += perEater(all.gross);
+                one.net += perEater(all.net);
             } else {
                 // A unit without a weight keeps no quantity for all eaters: a portion for every eater.
-                const double eaters = eatersOf.value(c->dayMenu).value(type);
                 line.grams.gross += q.value(3).toDouble() * eaters;
                 line.grams.net += q.value(4).toDouble() * eaters;
+                one.gross += q.value(3).toDouble();
+                one.net += q.value(4).toDouble();
             }
             line.quantity += q.value(5).toDouble();
         });
@@ -169,15 +196,32 @@ std::optional<IssuedRations> LoadIssuedRations(
             return std::nullopt;
     }
 
+    // What one eater of a type takes, summed over the day menus of the day weighed by their eaters, then
+    // over those eaters.
+    std::map<TypeDay, std::map<qint64, IssuedGrams>> weighed;
     for (auto it = counted.cbegin(); it != counted.cend(); ++it) {
         const std::map<TypeProduct, RequestedLine>& lines = linesOf[it.key()];
+        const std::map<TypeProduct, IssuedGrams>& perEater = perEaterOf[it.key()];
+        const auto& eaters = eatersOf[it->dayMenu];
+        // `all` of a product for all the type's eaters of the day menu, and for one: the menu-requirement's
+        // own grams for one eater, in the proportion of what is counted to what it asked.
+        const auto add = [&](const TypeProduct& key, const IssuedGrams& all, const IssuedGrams& asked) {
+            IssuedGrams& g = out.grams[{ key.first, it->date }][key.second];
+            g.gross += all.gross;
+            g.net += all.net;
+            const double n = eaters.value(key.first);
+            const auto one = perEater.find(key);
+            IssuedGrams& w = weighed[{ key.first, it->date }][key.second];
+            const auto part = [n](double grams, double ofAll, double ofOne) {
+                return ofAll > 0 ? ofOne * grams / ofAll : (n > 0 ? grams / n : 0.0);
+            };
+            w.gross += n * part(all.gross, asked.gross, one == perEater.end() ? 0 : one->second.gross);
+            w.net += n * part(all.net, asked.net, one == perEater.end() ? 0 : one->second.net);
+        };
         const auto issues = issuedOf.constFind(it->expense);
         if (count == IssuedCount::Requested || it->expense <= 0 || issues == issuedOf.cend()) {
-            for (const auto& [key, line] : lines) {
-                IssuedGrams& g = out.grams[{ key.first, it->date }][key.second];
-                g.gross += line.grams.gross;
-                g.net += line.grams.net;
-            }
+            for (const auto& [key, line] : lines)
+                add(key, line.grams, line.grams);
             continue;
         }
         for (const auto& [key, line] : lines)
@@ -189,10 +233,13 @@ std::optional<IssuedRations> LoadIssuedRations(
             if (issue.unweighed > 0 && line.quantity > 0)
                 gross += line.grams.gross * issue.unweighed / line.quantity;
             const double net = line.grams.gross > 0 ? gross * line.grams.net / line.grams.gross : gross;
-            IssuedGrams& g = out.grams[{ key.first, it->date }][key.second];
-            g.gross += gross;
-            g.net += net;
+            add(key, { gross, net }, line.grams);
         }
+    }
+    for (const auto& [typeDay, products] : weighed) {
+        const double n = out.eaters[typeDay];
+        for (const auto& [product, grams] : products)
+            out.perEater[typeDay][product] = { n > 0 ? grams.gross / n : 0.0, n > 0 ? grams.net / n : 0.0 };
     }
 
     if (withCost) {

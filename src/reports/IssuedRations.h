@@ -28,6 +28,9 @@ struct IssuedRations {
     std::map<TypeDay, double> eaters;
     // Grams issued for all eaters of the type on the day, by product.
     std::map<TypeDay, std::map<qint64, IssuedGrams>> grams;
+    // The same grams for one eater: each dish's over its own portions (a dish fewer of the type eat than
+    // another counts whole for each who does), the day menus of the day weighed by their eaters.
+    std::map<TypeDay, std::map<qint64, IssuedGrams>> perEater;
     // The cost of the posted expense lines of the day's menu-requirements for the type, in roubles.
     std::map<TypeDay, double> cost;
     // The number of menu-requirements counted.

@@ -88,19 +88,19 @@ std::optional<std::vector<RationSheet>> RationControl(Database& db, const Issued
             // a rounding would be rounded again (16,667 g shown as 16,67 against 20 g is -16,67 %, not -16,65 %).
             double exactTotal = 0;
             for (const QDate& day : sheet.days) {
-                const double eaters = issued.eaters.at({ type, day });
+                // What one person eats: each dish by its own portions.
                 double grams = 0;
-                const auto lines = issued.grams.find({ type, day });
-                if (lines != issued.grams.end())
+                const auto lines = issued.perEater.find({ type, day });
+                if (lines != issued.perEater.end())
                     for (const qint64 product : g.products) {
                         const auto it = lines->second.find(product);
                         if (it != lines->second.end())
                             grams += gross ? it->second.gross : it->second.net;
                     }
-                const double perPerson = roundEven(grams / eaters, 2);
+                const double perPerson = roundEven(grams, 2);
                 row.perDay.push_back(perPerson);
                 row.total += perPerson;
-                exactTotal += grams / eaters;
+                exactTotal += grams;
             }
             row.total = roundEven(row.total, 2);
             const double average = sheet.days.empty() ? 0 : exactTotal / double(sheet.days.size());

@@ -209,7 +209,9 @@ bool FillSampleDocuments(Session& session, Database& db)
     save.dayMenuId = *menu;
     save.workId = copy->workId;
     save.byMeals = MenuReqByMeals(copy->composition);
-    const auto menuReq = SaveMenuRequirement(db, save);
+    // A sample's money is small: a refusal (logged by the door) fails the fill like any failure.
+    QString refusal;
+    const auto menuReq = SaveMenuRequirement(db, save, refusal);
     if (!menuReq)
         return false;
 

@@ -51,10 +51,10 @@ PlannedIssue takeNeeds(
 
 } // namespace
 
-std::optional<PlannedIssue> PlanIssue(Database& db, const QDate& day, std::optional<qint64> store,
-    const QList<IssueNeed>& needs, int defaultDigits, const RefilledLater& refilled)
+std::optional<PlannedIssue> PlanIssue(Database& db, std::optional<qint64> store, const QList<IssueNeed>& needs,
+    int defaultDigits, const RefilledLater& refilled)
 {
-    auto stock = LotStock::read(db, day, store, productsOf(needs), refilled);
+    auto stock = LotStock::read(db, store, productsOf(needs), refilled);
     const auto digits = LotIssue::productDigits(db, defaultDigits);
     if (!stock || !digits)
         return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<QList<NotIssued>> issueToExpense(Database& db, qint64 document, co
 {
     const QList<qint64> products = productsOf(needs);
     auto stock
-        = ledger ? ledger->stock(day, store, products, document) : LotStock::read(db, day, store, products, *refilled);
+        = ledger ? ledger->stock(day, store, products, document) : LotStock::read(db, store, products, *refilled);
     if (!stock)
         return std::nullopt;
     std::optional<QHash<qint64, int>> ownDigits;
@@ -124,10 +124,10 @@ std::optional<QList<NotIssued>> issueToExpense(Database& db, qint64 document, co
 
 } // namespace
 
-std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
-    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, const RefilledLater& refilled)
+std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, std::optional<qint64> store,
+    const QList<IssueNeed>& needs, int defaultDigits, const RefilledLater& refilled)
 {
-    return issueToExpense(db, document, day, store, needs, defaultDigits, nullptr, &refilled);
+    return issueToExpense(db, document, refilled.day(), store, needs, defaultDigits, nullptr, &refilled);
 }
 
 std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,

@@ -42,22 +42,24 @@ struct PlannedIssue {
     QList<NotIssued> notIssued;
 };
 
-// The issue of `needs` at `day` from the lots of `store` (every store when not given) worked out and not
-// written: the lines IssueToExpense would write into a new document, by the same rule, with the same
-// later documents `refilled`. nullopt when the lots cannot be read (logged).
-[[nodiscard]] std::optional<PlannedIssue> PlanIssue(Database& db, const QDate& day, std::optional<qint64> store,
+// The issue of `needs` at the day of `refilled` from the lots of `store` (every store when not given) worked
+// out and not written: the lines IssueToExpense would write into a new document, by the same rule, with the
+// same later documents `refilled`. nullopt when the lots cannot be read (logged).
+[[nodiscard]] std::optional<PlannedIssue> PlanIssue(Database& db, std::optional<qint64> store,
     const QList<IssueNeed>& needs, int defaultDigits, const RefilledLater& refilled);
 
 // Adds the issue lines of `needs` to the expense document (expense rows with the lot, the quantity in
 // the lot's unit and the type of eaters), from the lots of `store` (every store when not given)
-// that may be issued on `day`. Quantities are rounded to the product's digits (rule_okr - 1, or
-// `defaultDigits` for a product without a rule). `refilled`: the later expense documents the
-// re-posting after this issue fills anew (RefilledAfterIssue), whose lines hold no lot back from it.
-// Runs inside the caller's transaction. What could not be issued, or nullopt on failure (logged).
-[[nodiscard]] std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
-    std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, const RefilledLater& refilled);
+// that may be issued on the issue's day. Quantities are rounded to the product's digits (rule_okr - 1,
+// or `defaultDigits` for a product without a rule). `refilled`: the issue's day and the later expense
+// documents the re-posting after this issue fills anew (RefilledAfterIssue), whose lines hold no lot
+// back from it. Runs inside the caller's transaction. What could not be issued, or nullopt on failure
+// (logged).
+[[nodiscard]] std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, std::optional<qint64> store,
+    const QList<IssueNeed>& needs, int defaultDigits, const RefilledLater& refilled);
 
-// The same, with the lots read from `ledger` (a re-posting's), which is told the lines written.
+// The same at `day`, with the lots read from `ledger` (a re-posting's, which issues each day at its own
+// date), which is told the lines written.
 class LotLedger;
 [[nodiscard]] std::optional<QList<NotIssued>> IssueToExpense(Database& db, qint64 document, const QDate& day,
     std::optional<qint64> store, const QList<IssueNeed>& needs, int defaultDigits, LotLedger& ledger);

@@ -155,10 +155,10 @@ bool refilledIssues(Database& db, const QList<qint64>& documents, const QDate& d
 
 } // namespace
 
-std::optional<LotStock> LotStock::read(Database& db, const QDate& day, std::optional<qint64> store,
-    const QList<qint64>& products, const RefilledLater& refilled)
+std::optional<LotStock> LotStock::read(
+    Database& db, std::optional<qint64> store, const QList<qint64>& products, const RefilledLater& refilled)
 {
-    return read(db, day, store, products, false, refilled.documents());
+    return read(db, refilled.day(), store, products, false, refilled.documents());
 }
 
 std::optional<LotStock> LotStock::readAtDay(

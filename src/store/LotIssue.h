@@ -69,22 +69,24 @@ class RefilledLater;
 // what one issue takes is no longer there for the next.
 class LotStock {
 public:
-    // Reads the lots of `products` counted on `day` (of `store` only when given) for a new issue, in issue
-    // order, each with what it may give: what it holds that day and on every later day, whichever is less
-    // (later documents already stand on it), the posted lines of the expense documents `refilled` (those
-    // the re-posting after the issue fills anew) counted on no day. A lot with nothing to give is left
-    // out. nullopt when the lots cannot be read (logged).
-    [[nodiscard]] static std::optional<LotStock> read(Database& db, const QDate& day, std::optional<qint64> store,
-        const QList<qint64>& products, const RefilledLater& refilled);
-    // The same with what each lot holds that day only: a re-posting's, whose later days are issued after it.
-    [[nodiscard]] static std::optional<LotStock> readAtDay(
-        Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products);
+    // Reads the lots of `products` counted on the issue's day (`refilled`'s; of `store` only when given)
+    // for a new issue, in issue order, each with what it may give: what it holds that day and on every
+    // later day, whichever is less (later documents already stand on it), the posted lines of the expense
+    // documents `refilled` (those the re-posting after the issue fills anew) counted on no day. A lot with
+    // nothing to give is left out. nullopt when the lots cannot be read (logged).
+    [[nodiscard]] static std::optional<LotStock> read(
+        Database& db, std::optional<qint64> store, const QList<qint64>& products, const RefilledLater& refilled);
 
     // The lots of a product in issue order (empty for a product without lots).
     QList<IssueLot>& lotsOf(qint64 product) { return m_lots[product]; }
 
 private:
     friend class LotLedger;
+    // The same with what each lot holds that day only: a re-posting's, whose later days are issued after
+    // it; the lots of a new issue read so would be held back by none of the later days, which the
+    // re-posting may not refill.
+    [[nodiscard]] static std::optional<LotStock> readAtDay(
+        Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products);
     [[nodiscard]] static std::optional<LotStock> read(Database& db, const QDate& day, std::optional<qint64> store,
         const QList<qint64>& products, bool atDayOnly, const QList<qint64>& refilled);
     QHash<qint64, QList<IssueLot>> m_lots;

@@ -3,6 +3,7 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 
+#include <QDebug>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -29,12 +30,24 @@ std::optional<QList<ApprovedMenuReq>> ApprovedMenuReqsFrom(
     return found;
 }
 
-std::optional<RefilledLater> RefilledAfterIssue(Database& db, const QDate& day, qint64 dayMenu)
+std::optional<RefilledLater> RefilledAfterIssue(Database& db, const DayMenuIssue& issue)
 {
-    const auto approved = ApprovedMenuReqsFrom(db, day, dayMenu > 0 ? std::optional<qint64>(dayMenu) : std::nullopt);
-    if (!approved)
+    const LookupResult date
+        = LookupValue(&db, u"SELECT ddate FROM day_menu WHERE id = ?"_s, u"ddate"_s, { issue.dayMenu });
+    if (date.failed())
         return std::nullopt;
     RefilledLater refilled;
+    refilled.m_day = Sql::toDate(date.value());
+    if (!refilled.m_day.isValid()) {
+        qWarning() << "day menu" << issue.dayMenu << "has no date to issue at";
+        return std::nullopt;
+    }
+    // The menu-requirement's execution leaves its own day menu out of the re-posting; the day menu's own
+    // expense, whose execution knows no day menu, re-posts every one.
+    const auto approved = ApprovedMenuReqsFrom(db, refilled.m_day,
+        issue.by == DayMenuIssue::By::MenuRequirement ? std::optional<qint64>(issue.dayMenu) : std::nullopt);
+    if (!approved)
+        return std::nullopt;
     for (const ApprovedMenuReq& m : *approved)
         if (m.dayMenu > 0 && m.expense > 0 && !refilled.m_documents.contains(m.expense))
             refilled.m_documents << m.expense;

@@ -1,7 +1,7 @@
 // What a re-posting from a day takes: the approved menu-requirements dated from it on, in date order, and
 // the expense documents it fills anew. A new issue at a day is followed by such a re-posting when it is
 // executed, so the later expenses it refills hold nothing back from that issue: the issue is told which
-// they are by RefilledAfterIssue alone, and cannot be made without it.
+// they are, and its own day, by RefilledAfterIssue alone, and cannot be made without it.
 #pragma once
 
 #include <QDate>
@@ -26,19 +26,32 @@ struct ApprovedMenuReq {
     Database& db, const QDate& from, std::optional<qint64> excludedDayMenu);
 
 class RefilledLater;
-// The expense documents that the re-posting set off by executing a new issue at `day` fills anew after it
-// (of day menu `dayMenu`, 0 for an issue of no day menu's menu-requirement): the lines they hold now hold
-// nothing back from that issue. nullopt on failure (logged).
-[[nodiscard]] std::optional<RefilledLater> RefilledAfterIssue(Database& db, const QDate& day, qint64 dayMenu);
 
-// The later expense documents a new issue does not count, as RefilledAfterIssue gives them: no other
-// code makes one, so that no issue reads the lots as if nothing were refilled after it by leaving it out.
+// A new issue of day menu `dayMenu`, at the day menu's date: by its menu-requirement (whose execution
+// re-posts the other day menus' menu-requirements from that day) or straight from its dishes (whose
+// execution re-posts them all).
+struct DayMenuIssue {
+    enum class By { MenuRequirement, Dishes };
+    qint64 dayMenu = 0;
+    By by = By::MenuRequirement;
+};
+
+// The expense documents that the re-posting set off by executing `issue` fills anew after it: the lines
+// they hold now hold nothing back from that issue. Its day is the day menu's, read here, so that no issue
+// is told the documents of another day. nullopt on failure or when the day menu has no date (logged).
+[[nodiscard]] std::optional<RefilledLater> RefilledAfterIssue(Database& db, const DayMenuIssue& issue);
+
+// An issue's day and the later expense documents it does not count, as RefilledAfterIssue gives them: no
+// other code makes one, so that no issue reads the lots as if nothing were refilled after it by leaving
+// it out, nor at another day than its own.
 class RefilledLater {
 public:
+    [[nodiscard]] const QDate& day() const { return m_day; }
     [[nodiscard]] const QList<qint64>& documents() const { return m_documents; }
 
 private:
-    friend std::optional<RefilledLater> RefilledAfterIssue(Database& db, const QDate& day, qint64 dayMenu);
+    friend std::optional<RefilledLater> RefilledAfterIssue(Database& db, const DayMenuIssue& issue);
     RefilledLater() = default;
+    QDate m_day;
     QList<qint64> m_documents;
 };

@@ -133,4 +133,78 @@ TEST_F(ParentsMenuTest, AtPlannedPricesAPersonCostsWhatTheMenuRequirementSays)
     ExpectTheFormsCosts(env, *day, PriceMethod::PlannedProducts);
 }
 
+// The price of each dish of the parents' menu of `dayMenu` under the type whose caption names `type`, in
+// kopecks, by the dish's name without its card's number.
+QMap<QString, qint64> PrintedPrices(TestEnvironment& env, qint64 dayMenu, const QString& type)
+{
+    Database& db = *env.session().db();
+    const auto lines = Documents::ReadLines(env.session(),
+        Documents::LayoutOf(WindowState::DayMenus, Documents::CurrencyShortName(db)), dayMenu,
+        { PriceMethod::LastDelivery, Day });
+    EXPECT_TRUE(lines);
+    const auto book = sheets::readXlsx(
+        PrintDayMenuForParents(env.session(), dayMenu, Day, lines ? lines->rows : QList<QStringList>(), true));
+    EXPECT_TRUE(book);
+    QMap<QString, qint64> prices;
+    if (!book)
+        return prices;
+    const sheets::Worksheet& sheet = book->sheet(0);
+    bool ofType = false;
+    for (int row = 1; row <= sheet.lastRow(); ++row) {
+        const QString first = sheet.text(row, 1);
+        if (first.startsWith(u"Тип довольствующихся: "_s))
+            ofType = first.contains(type);
+        else if (ofType && !sheet.text(row, 2).isEmpty() && first != u"Прием пищи"_s)
+            prices.insert(
+                sheet.text(row, 2).section(u" №"_s, 0, 0), Kopecks::ofSum(sheet.value(row, 4).toDouble()).count());
+    }
+    return prices;
+}
+
+// Two of the standard diet's dishes of the day served to 50 eaters, the others to 40: each dish costs a
+// person what its own portions cost, the cocoa with milk of 40 portions as much as on a day of 40 eaters
+// at every dish, not its money spread over 50 (four fifths of it); and a person costs the sum of them, as
+// the forms say.
+TEST_F(ParentsMenuTest, AtTheLotsADishIsPricedByItsOwnPortions)
+{
+    const QString cocoa = u"Какао с молоком"_s;
+    const QString standard = u"Взрослые ОВД"_s;
+    // The day at the lots, with two dishes of the standard diet but the cocoa changed to `more` eaters.
+    const auto day = [&](TestEnvironment& e, int more) {
+        Database& d = *e.session().db();
+        EXPECT_TRUE(Sql::execute(d, u"UPDATE INF SET VestSkl = -1"_s));
+        const auto made = MakeStandardDay(
+            e, TwoDietDay(), Day, [&](qint64 dayMenu) { ServeTwoDishesTo(e, dayMenu, standard, more, cocoa); });
+        EXPECT_TRUE(made);
+        if (!made)
+            return made;
+        EXPECT_TRUE(Sql::execute(d, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
+            { PriceMethodItem(PriceMethod::LastDelivery, true), made->dayMenuId }));
+        DeliverStandardDay(e, *made, Day, 0);
+        // One price a product, whichever lot the type's issue takes: what the more eaters of two dishes take
+        // of the earlier lots moves no price of the cocoa's.
+        EXPECT_TRUE(
+            Sql::execute(d, u"UPDATE storage SET cost = (SELECT plpris FROM products p WHERE p.id = id_product)"_s));
+        return made;
+    };
+    TestEnvironment plainEnv;
+    OpenStandardDatabase(plainEnv);
+    const auto plain = day(plainEnv, 40);
+    const auto mixed = day(env, 50);
+    ASSERT_TRUE(plain && mixed);
+    const auto eaters = menureqprint::EaterTypes(*db, mixed->dayMenuId);
+    ASSERT_TRUE(eaters);
+    ASSERT_EQ(eaters->size(), 2U);
+    // The forms count the most eaters of the type at one dish.
+    EXPECT_EQ(eaters->front().eaters, 50);
+
+    const QMap<QString, qint64> plainPrices = PrintedPrices(plainEnv, plain->dayMenuId, standard);
+    const QMap<QString, qint64> mixedPrices = PrintedPrices(env, mixed->dayMenuId, standard);
+    ASSERT_TRUE(plainPrices.contains(cocoa));
+    ASSERT_TRUE(mixedPrices.contains(cocoa));
+    EXPECT_GT(plainPrices.value(cocoa), 0);
+    EXPECT_EQ(mixedPrices.value(cocoa), plainPrices.value(cocoa));
+    ExpectTheFormsCosts(env, *mixed, PriceMethod::LastDelivery);
+}
+
 } // namespace

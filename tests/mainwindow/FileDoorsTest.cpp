@@ -8,6 +8,8 @@
 // themselves, or sit below it, are listed. An ask counts only when its answer refuses: it stands in a
 // condition (an if, a loop, a return, a && or || chain) or its answer is kept in a name that one tests.
 // A function of the same file that asks so is an ask where it is called so.
+#include "support/SourceDefinitions.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,6 +22,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using namespace SourceDefinitions;
 
 // The functions that open files without asking, each for its reason.
 const QSet<QString> kDoors {
@@ -54,40 +58,6 @@ const QList<QRegularExpression>& opens()
         QRegularExpression(u"\\bfilesystem::copy\\s*\\("_s),
     };
     return patterns;
-}
-
-// A line without its comment and the texts of its strings.
-QString codeOf(const QString& line)
-{
-    static const QRegularExpression strings(u"\"([^\"\\\\]|\\\\.)*\""_s);
-    QString code = line;
-    code.replace(strings, u"\"\""_s);
-    const qsizetype comment = code.indexOf(u"//"_s);
-    return comment < 0 ? code : code.left(comment);
-}
-
-// Where a definition of the file's top level starts: a function, a struct or a class.
-bool startsDefinition(const QString& line)
-{
-    if (line.isEmpty() || line.at(0).isSpace() || line.startsWith(u'}') || line.startsWith(u'#')
-        || line.startsWith(u"//"_s) || line.startsWith(u"namespace"_s) || line.startsWith(u"using "_s))
-        return false;
-    const QString code = codeOf(line).trimmed();
-    return !code.endsWith(u';')
-        && (code.contains(u'(') || code.startsWith(u"struct "_s) || code.startsWith(u"class "_s));
-}
-
-// The name of the definition starting at `line`: a function's (with its class), or a struct's.
-QString definitionName(const QStringList& lines, qsizetype line)
-{
-    static const QRegularExpression type(u"^(struct|class)\\s+(\\w+)"_s);
-    static const QRegularExpression function(u"([A-Za-z_~][\\w:~]*)\\s*\\($"_s);
-    const QString code = codeOf(lines.at(line));
-    if (const auto found = type.match(code); found.hasMatch())
-        return found.captured(2);
-    const qsizetype paren = code.indexOf(u'(');
-    const auto found = function.match(code.left(paren + 1));
-    return found.hasMatch() ? found.captured(1) : code.left(paren);
 }
 
 // Whether `code` (a definition's code up to an open) holds a call matching `ask` whose answer refuses:
@@ -195,17 +165,10 @@ QStringList unguardedOpens(const QString& file, const QString& text)
 
 TEST(FileDoors, EveryOpenOfANamedFileAsksTheHoldFirst)
 {
-    const QDir root(QStringLiteral(EDOKRON_SOURCE_ROOT "/src"));
     QStringList unguarded;
     QSet<QString> doorsFound;
     int files = 0;
-    QDirIterator it(root.path(), { u"*.cpp"_s, u"*.h"_s }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
-        const QString text = QString::fromUtf8(file.readAll());
+    for (const auto& [relative, text] : sourcesUnder(QStringLiteral(EDOKRON_SOURCE_ROOT "/src"))) {
         ++files;
         unguarded << unguardedOpens(relative, text);
         for (const QString& door : kDoors)

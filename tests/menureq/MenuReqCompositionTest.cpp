@@ -59,7 +59,8 @@ TEST_P(MenuReqCompositionTest, TheCopyTheWindowTheSaveAndTheFormReadTheMenuTypeA
     save.dayMenuId = menu;
     save.workId = copy->workId;
     save.byMeals = !window.byCategories();
-    const auto idm = SaveMenuRequirement(*db, save);
+    QString refusal;
+    const auto idm = SaveMenuRequirement(*db, save, refusal);
     ASSERT_TRUE(idm);
     EXPECT_EQ(linesWithBreakfast(u"menutr_point"_s, u"IDM"_s, *idm), c.byMeals ? all : 0);
     // The expense saves the menu-requirement again, by its own reading.

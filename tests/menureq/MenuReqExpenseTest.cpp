@@ -253,7 +253,8 @@ TEST_F(MenuReqExpenseTest, TheExpenseOfASavedMenuRequirementKeepsTheLinesJustSav
         save.dayMenuId = menu;
         save.workId = copy->workId;
         save.byMeals = !sheet.byCategories();
-        const auto saved = SaveMenuRequirement(*db, save);
+        QString refusal;
+        const auto saved = SaveMenuRequirement(*db, save, refusal);
         ASSERT_TRUE(saved);
         const QList<QVariantList> before = rows(savedLines, { *saved });
         MenuReqExpenseRequest request;
@@ -301,7 +302,8 @@ TEST_F(MenuReqExpenseTest, ASaveWithItsExpenseKeepsTheSaveWhateverTheExpenseDoes
         save.dayMenuId = menu;
         save.workId = copy->workId;
         save.byMeals = true;
-        const auto done = SaveMenuReqWithExpense(env.session(), save, {});
+        QString refusal;
+        const auto done = SaveMenuReqWithExpense(env.session(), save, {}, refusal);
         ASSERT_TRUE(done);
         EXPECT_EQ(done->expense.has_value(), way != Expense::Failed);
         EXPECT_EQ(done->expense && done->expense->performed, way == Expense::Made);
@@ -371,7 +373,8 @@ TEST(MenuReqRemakeTest, ARemadeMenuRequirementRefillsItsOwnExpenseAndASaveKeepsT
     save.dayMenuId = menu;
     save.menuReqId = first->menuReqId;
     save.workId = again->workId;
-    ASSERT_EQ(SaveMenuRequirement(*s.db, save), first->menuReqId);
+    QString refusal;
+    ASSERT_EQ(SaveMenuRequirement(*s.db, save, refusal), first->menuReqId);
     oneExpensePerMenuReq();
     EXPECT_EQ(
         s.value(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), { first->documentId }).toInt(), 0);
@@ -390,7 +393,7 @@ TEST_F(DayMenuExpenseTest, IssuesForEveryEaterOfEachTypeInUse)
     const qint64 milkLot = lot(milk, 0.5, D.addDays(2), r);
     const qint64 eggs = lot(egg, 100, {}, r);
     const qint64 menu = dayMenu(D, 10, 4);
-    const auto done = DayMenuExpense(env.session(), menu, menuType, D);
+    const auto done = DayMenuExpense(env.session(), menu, menuType);
     ASSERT_TRUE(done);
     // The eaters are a factor: potato 10 x 300 g + 4 x 375 g, milk 0.6 kg of which 0.5 is there, eggs 10 + 5.
     EXPECT_EQ(lines(done->documentId), (QMap<qint64, double> { { potatoes, 4.5 }, { milkLot, 0.5 }, { eggs, 15 } }));

@@ -256,7 +256,8 @@ struct LotsDay : StoreFixture {
             save.dayMenuId = menu;
             save.workId = copy->workId;
             save.byMeals = true;
-            return SaveMenuRequirement(*db, save).value_or(0);
+            QString refusal;
+            return SaveMenuRequirement(*db, save, refusal).value_or(0);
         }
         env.prompt().answer(Prompt::Answer::Yes, u"Выполнить расход?"_s);
         MenuReqExpenseRequest request;

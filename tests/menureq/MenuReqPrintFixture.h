@@ -33,7 +33,8 @@ protected:
         save.dayMenuId = menu;
         save.workId = copy ? copy->workId : 0;
         save.byMeals = true;
-        const auto id = SaveMenuRequirement(*db, save);
+        QString refusal;
+        const auto id = SaveMenuRequirement(*db, save, refusal);
         EXPECT_TRUE(id);
         return id.value_or(0);
     }
@@ -61,7 +62,8 @@ protected:
         MenuReqSaveRequest save;
         save.dayMenuId = menu;
         save.workId = copy->workId;
-        const auto idm = SaveMenuRequirement(*db, save);
+        QString refusal;
+        const auto idm = SaveMenuRequirement(*db, save, refusal);
         if (!idm)
             return std::nullopt;
         MenuReqPrintRequest r = request(menu, *idm, true);

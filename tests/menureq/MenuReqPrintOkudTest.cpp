@@ -510,7 +510,8 @@ protected:
         save.dayMenuId = built.dayMenu;
         save.workId = copy->workId;
         save.byMeals = true;
-        const auto idm = SaveMenuRequirement(*db, save);
+        QString refusal;
+        const auto idm = SaveMenuRequirement(*db, save, refusal);
         ASSERT_TRUE(idm);
         ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET nom = '12' WHERE id = ?"_s, { built.dayMenu }));
         ASSERT_TRUE(Sql::execute(*db, u"UPDATE menutr SET nom_m = '12-М' WHERE IDM = ?"_s, { *idm }));

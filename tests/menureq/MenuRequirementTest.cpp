@@ -117,7 +117,8 @@ TEST_F(MenuRequirementTest, SavesEveryLineAndKeepsOneApprovedMenuRequirementPerD
     save.updateDayMenu = true;
     save.store = 2;
     save.byMeals = true;
-    const auto saved = SaveMenuRequirement(*db, save);
+    QString refusal;
+    const auto saved = SaveMenuRequirement(*db, save, refusal);
     ASSERT_TRUE(saved);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM menutr_point WHERE IDM = ?"), { *saved }).toInt(), 7);
     EXPECT_EQ(value(QStringLiteral("SELECT sum(kolv) FROM menutr_point WHERE IDM = ? AND id_product = ? AND "
@@ -134,7 +135,7 @@ TEST_F(MenuRequirementTest, SavesEveryLineAndKeepsOneApprovedMenuRequirementPerD
     // A second save with the id writes over the same head.
     save.menuReqId = *saved;
     save.cost = 99;
-    ASSERT_EQ(SaveMenuRequirement(*db, save), saved);
+    ASSERT_EQ(SaveMenuRequirement(*db, save, refusal), saved);
     EXPECT_EQ(count(QStringLiteral("menutr")), 2);
     EXPECT_EQ(value(QStringLiteral("SELECT STOIM FROM menutr WHERE IDM = ?"), { *saved }).toDouble(), 99);
 }
@@ -192,14 +193,15 @@ TEST_F(MenuRequirementTest, ASecondSaveWritesTheCopysLinesAsTheyStandNow)
         save.dayMenuId = menu;
         save.workId = copy->workId;
         save.byMeals = true;
-        const auto saved = SaveMenuRequirement(*db, save);
+        QString refusal;
+        const auto saved = SaveMenuRequirement(*db, save, refusal);
         ASSERT_TRUE(saved);
         if (*c.change) {
             ASSERT_TRUE(Sql::execute(*db, QString::fromUtf8(c.change).arg(copy->workId).arg(potato).arg(milk)));
         }
         save.menuReqId = *saved;
         save.byMeals = c.byMeals;
-        ASSERT_EQ(SaveMenuRequirement(*db, save), saved);
+        ASSERT_EQ(SaveMenuRequirement(*db, save, refusal), saved);
         const QStringList expected = rows(copyLines, { c.byMeals ? 1 : 0, copy->workId });
         EXPECT_EQ(expected.size(), 6 - (QByteArray(c.what) == "a line less" ? 1 : 0));
         EXPECT_EQ(rows(savedLines, { *saved }), expected);
@@ -217,7 +219,8 @@ TEST_F(MenuRequirementTest, LoadsASavedMenuRequirementWithTheStockBeforeItsOwnEx
     save.dayMenuId = menu;
     save.workId = built->workId;
     save.approved = true;
-    const auto saved = SaveMenuRequirement(*db, save);
+    QString refusal;
+    const auto saved = SaveMenuRequirement(*db, save, refusal);
     ASSERT_TRUE(saved);
     // Its posted expense took 4 kg; the copy shows the stock without it.
     const qint64 expense = expenseDocument(D, true);
@@ -260,7 +263,7 @@ TEST_F(MenuRequirementTest, ItsMoneyPastTheCapIsRefusedWithItsReasonAndNothingIs
     save.updateDayMenu = true;
     save.byMeals = true;
     QString refusal;
-    const auto saved = SaveMenuRequirement(*db, save, &refusal);
+    const auto saved = SaveMenuRequirement(*db, save, refusal);
     ASSERT_TRUE(saved);
     EXPECT_TRUE(refusal.isEmpty());
     EXPECT_EQ(value(QStringLiteral("SELECT STOIM FROM menutr WHERE IDM = ?"), { *saved }).toDouble(), 120.03);
@@ -283,7 +286,7 @@ TEST_F(MenuRequirementTest, ItsMoneyPastTheCapIsRefusedWithItsReasonAndNothingIs
     save.dayMenuId = dear;
     save.workId = dearCopy->workId;
     save.cost = *past;
-    EXPECT_FALSE(SaveMenuRequirement(*db, save, &refusal));
+    EXPECT_FALSE(SaveMenuRequirement(*db, save, refusal));
     EXPECT_EQ(refusal, reason);
 
     // Saved with its expense, or its expense performed: the reason told, nothing stored.
@@ -292,7 +295,7 @@ TEST_F(MenuRequirementTest, ItsMoneyPastTheCapIsRefusedWithItsReasonAndNothingIs
     expense.workId = dearCopy->workId;
     expense.cost = *past;
     refusal.clear();
-    EXPECT_FALSE(SaveMenuReqWithExpense(env.session(), save, expense, &refusal));
+    EXPECT_FALSE(SaveMenuReqWithExpense(env.session(), save, expense, refusal));
     EXPECT_EQ(refusal, reason);
     env.prompt().messages.clear();
     env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("Выполнить расход?"));

@@ -594,4 +594,112 @@ TEST_F(MenuReqWindowTest, TheDayMenusOkOffersTheExpiredWriteOffBeforeItChecksThe
     }
 }
 
+// A menu-requirement priced at the lots whose money an execution or a re-posting moves past the cap (what no
+// lot gives is priced at the latest delivery, whose price is raised after the save): the change is refused
+// with the reason told to the person in the window that made it, the documents stay as they were.
+struct MoneyMovedPastTheCap : MenuReqWindowTest {
+    const QString refusalEnd = u" поля \"Сумма\" не корректно: больше 100000000000. Уменьшите количество или цену."_s;
+
+    // The day saved with its expense, short of potatoes; executed when `execute`. The expense.
+    qint64 saveShort(bool execute)
+    {
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
+        const qint64 r = receipt(D.addDays(-3), true);
+        lot(potato, 0.5, {}, r);
+        lot(milk, 5, {}, r);
+        lot(egg, 20, {}, r);
+        frmHPos* w = open();
+        EXPECT_TRUE(w);
+        if (!w)
+            return 0;
+        int documents = 0;
+        whenModal<frmPFSch>(
+            [&](frmPFSch& editor) {
+                if (!execute) {
+                    editor.close();
+                    return;
+                }
+                env.prompt().answer(Prompt::Answer::Yes, u"Выполнить расход?"_s);
+                editor.OkClick();
+            },
+            &documents);
+        env.prompt().answer(Prompt::Answer::Yes, u"Выполнить расход?"_s);
+        env.prompt().answer(Prompt::Answer::Yes, u"В меню-требовании используются продукты"_s);
+        EXPECT_TRUE(w->toolbarCommand(u"keySav"_s));
+        for (int i = 0; i < 50 && documents == 0; ++i)
+            QTest::qWait(20);
+        EXPECT_EQ(documents, 1);
+        QApplication::processEvents();
+        return value(u"SELECT id_ex FROM menutr"_s).toLongLong();
+    }
+
+    void pricePastTheCap()
+    {
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET cost = 99999999999 WHERE id_product = ?"_s, { potato }));
+    }
+
+    // The one message told: the refusal of the money, led by what was not done.
+    void expectRefusalTold(const QString& lead)
+    {
+        const QStringList told = env.prompt().messageTexts();
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(lead + u": Значение "_s)) << told.first().toStdString();
+        EXPECT_TRUE(told.first().endsWith(refusalEnd)) << told.first().toStdString();
+    }
+};
+
+TEST_F(MoneyMovedPastTheCap, AnExecutionTellsWhyItIsRefused)
+{
+    const qint64 expense = saveShort(false);
+    ASSERT_GT(expense, 0);
+    const double money = value(u"SELECT STOIM FROM menutr"_s).toDouble();
+    ASSERT_LT(money, ColumnRanges::MoneyCap);
+    pricePastTheCap();
+    DocumentOpening opening;
+    opening.kind = WindowState::Expenses;
+    opening.RecordId = expense;
+    opening.FromMenuRequirement = true;
+    frmPFSch editor(env.session(), opening);
+    ASSERT_TRUE(editor.loaded());
+    editor.show();
+    env.prompt().messages.clear();
+    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить расход?"_s);
+    editor.OkClick();
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    expectRefusalTold(u"Документ не изменен"_s);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(value(u"SELECT status FROM expence_docum WHERE id = ?"_s, { expense }).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT STOIM FROM menutr"_s).toDouble(), money);
+    editor.done(QDialog::Rejected);
+}
+
+TEST_F(MoneyMovedPastTheCap, ARepostingTellsWhyItIsRefused)
+{
+    const qint64 expense = saveShort(true);
+    ASSERT_GT(expense, 0);
+    ASSERT_NE(value(u"SELECT status FROM expence_docum WHERE id = ?"_s, { expense }).toInt(), 0);
+    const double money = value(u"SELECT STOIM FROM menutr"_s).toDouble();
+    pricePastTheCap();
+    // A receipt of the day before, executed: the approved day is re-posted and priced anew.
+    const qint64 late = receipt(D.addDays(-1), false);
+    lot(milk, 1, {}, late);
+    DocumentOpening opening;
+    opening.kind = WindowState::Receipts;
+    opening.RecordId = late;
+    frmPFSch editor(env.session(), opening);
+    ASSERT_TRUE(editor.loaded());
+    editor.show();
+    env.prompt().messages.clear();
+    env.prompt().answer(Prompt::Answer::Yes, u"Выполнить приход?"_s);
+    env.prompt().answer(Prompt::Answer::Yes, u"Изменения этого документа затрагивают"_s);
+    env.prompt().answer(Prompt::Answer::Yes, u"Внимание: документы"_s);
+    editor.OkClick();
+    EXPECT_FALSE(env.prompt().pendingAnswers());
+    expectRefusalTold(u"Документ не изменен"_s);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(value(u"SELECT status FROM receipt WHERE id = ?"_s, { late }).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT STOIM FROM menutr"_s).toDouble(), money);
+    editor.done(QDialog::Rejected);
+}
+
 } // namespace

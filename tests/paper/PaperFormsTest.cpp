@@ -328,7 +328,8 @@ bool IssueDay(PaperDay& day, qint64 dayMenu, qint64 menuReq)
     expense.menuReqId = menuReq;
     expense.cost = *cost;
     expense.store = day.store;
-    const auto done = SaveMenuReqWithExpense(session, save, expense);
+    QString refusal;
+    const auto done = SaveMenuReqWithExpense(session, save, expense, refusal);
     EXPECT_TRUE(done && done->expense && done->expense->performed)
         << agreeing.prompt.messageTexts().join(u" | "_s).toStdString();
     if (!done || !done->expense || !done->expense->performed || !ClearMenuReqWorkingCopy(db, copy->workId))

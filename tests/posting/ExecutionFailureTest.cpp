@@ -132,9 +132,7 @@ TEST(ExecutionFailure, EveryWriteFailureNamesItsReason)
             },
             QStringLiteral("Списание не выполнено: не удалось записать документ списания") + full + u'.' },
         { "the expense of a day menu", [](StoreFixture& f) { return f.dayMenu(D, 5, 2); },
-            [](StoreFixture& f, qint64 menu) {
-                static_cast<void>(DayMenuExpense(f.env.session(), menu, f.menuType, D));
-            },
+            [](StoreFixture& f, qint64 menu) { static_cast<void>(DayMenuExpense(f.env.session(), menu, f.menuType)); },
             QStringLiteral("Расход не выполнен: не удалось записать документ расхода") + full + u'.' },
         { "the menu-requirement of a day menu",
             [](StoreFixture& f) { return f.dayMenu(f.env.session().today(), 5, 2); },

@@ -31,16 +31,28 @@ void expectLines(const QMap<qint64, double>& lines, const QMap<qint64, double>& 
 TEST(LateDay, IssuesTheEarlierLotBeforeTheLaterDayThatHeldIt)
 {
     // The later day has taken the lot sold by first (2 kg) whole and 0.7 kg of the next; the late day,
-    // entered after it, needs 1.35 kg.
-    for (const bool ownExpense : { false, true }) {
-        SCOPED_TRACE(ownExpense ? "the day menu's own expense" : "the menu-requirement's expense");
+    // entered after it, needs 1.35 kg. A day menu of the same date entered after another one is late
+    // as well: the re-posting after it refills the other.
+    const struct {
+        const char* name;
+        bool ownExpense;
+        int laterDay;
+    } cases[] = {
+        { "the menu-requirement's expense", false, 3 },
+        { "the day menu's own expense", true, 3 },
+        { "the menu-requirement's expense after another of the same date", false, 1 },
+        { "the day menu's own expense after another of the same date", true, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool ownExpense = c.ownExpense;
         StoreFixture f;
         const qint64 first = f.receipt(D, true);
         const qint64 soonest = f.lot(f.potato, 2, D.addDays(5), first);
         f.lot(f.milk, 10, {}, first);
         f.lot(f.egg, 100, {}, first);
         const qint64 later = f.lot(f.potato, 20, D.addDays(9), f.receipt(D.addDays(1), true), 12);
-        const qint64 laterDay = f.dayMenu(D.addDays(3), 4, 4, QStringLiteral("3"));
+        const qint64 laterDay = f.dayMenu(D.addDays(c.laterDay), 4, 4, QStringLiteral("3"));
         ASSERT_NO_FATAL_FAILURE(f.executeMenuRequirement(laterDay, true));
         const auto laterDocument = [&] {
             return f
@@ -58,7 +70,7 @@ TEST(LateDay, IssuesTheEarlierLotBeforeTheLaterDayThatHeldIt)
         f.env.prompt().answer(Prompt::Answer::Yes);
         qint64 lateDocument = 0;
         if (ownExpense) {
-            const auto made = DayMenuExpense(f.env.session(), lateDay, f.menuType, D.addDays(1));
+            const auto made = DayMenuExpense(f.env.session(), lateDay, f.menuType);
             ASSERT_TRUE(made);
             EXPECT_TRUE(made->notIssued.isEmpty());
             lateDocument = made->documentId;

@@ -119,7 +119,8 @@ protected:
         save.approved = true;
         save.updateDayMenu = true;
         save.byMeals = true;
-        const auto saved = SaveMenuRequirement(*db, save);
+        QString refusal;
+        const auto saved = SaveMenuRequirement(*db, save, refusal);
         ASSERT_TRUE(saved);
         day.menuReq = *saved;
         ASSERT_TRUE(ClearMenuReqWorkingCopy(*db, copy->workId));
@@ -288,7 +289,8 @@ TEST_F(StoreStartsMidMonth, ApprovedDaysKeepTheirMoneyAndALateDayTakesTheLotsOfI
     MenuReqExpenseRequest expense;
     expense.cost = *cost;
     expense.store = store;
-    const auto done = SaveMenuReqWithExpense(s, save, expense);
+    QString refusal;
+    const auto done = SaveMenuReqWithExpense(s, save, expense, refusal);
     ASSERT_TRUE(done && done->expense && done->expense->performed);
     EXPECT_TRUE(done->expense->notIssued.isEmpty());
     ASSERT_TRUE(ClearMenuReqWorkingCopy(*db, copy->workId));

@@ -4,6 +4,7 @@
 #include "sql/Sql.h"
 #include "store/LotIssue.h"
 #include "store/RepostScope.h"
+#include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
 
 #include <QMap>
@@ -326,7 +327,7 @@ TEST_F(LotBalancesTest, ALotIssuedToItsLastGramIsNotStockInAnyForm)
     }
 
     // Nothing is left for an issue after the last line.
-    auto issue = LotStock::read(*db, QDate(2026, 3, 12), s1, { p5 }, *RefilledAfterIssue(*db, QDate(2026, 3, 12), 0));
+    auto issue = LotStock::read(*db, s1, { p5 }, *RefilledAfterIssueAt(*db, QDate(2026, 3, 12)));
     ASSERT_TRUE(issue);
     EXPECT_TRUE(issue->lotsOf(p5).isEmpty());
 }
@@ -739,7 +740,7 @@ TEST_F(LotBalancesTest, StockedLotsOnlyGiveTheSameStockAndIssueAsEveryLot)
             out.stock << std::tuple(p, byProduct.value(p).grams, byProduct.value(p).ownUnit.value_or(0));
         if (excluded)
             return out;
-        auto lots = LotStock::read(*db, date, store, products, *RefilledAfterIssue(*db, date, 0));
+        auto lots = LotStock::read(*db, store, products, *RefilledAfterIssueAt(*db, date));
         EXPECT_TRUE(lots);
         if (!lots)
             return out;

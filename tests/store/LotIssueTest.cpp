@@ -26,6 +26,13 @@ QList<qint64> ids(const QList<IssueLot>& lots)
     return out;
 }
 
+// The lots at `day` only, read from the file as a re-posting reads a day before its own first.
+std::optional<LotStock> fileAt(
+    Database& db, const QDate& day, std::optional<qint64> store, const QList<qint64>& products)
+{
+    return LotLedger(db, day.addDays(1), 3).stock(day, store, products, 0);
+}
+
 TEST(LotIssueOrder, EarliestValidSaleByFirstNeverExpiredUndatedLast)
 {
     const QList<IssueLot> lots {
@@ -114,7 +121,7 @@ TEST(LotStockRead, ALotGivesNoMoreThanItsLowestBalanceFromTheDayOn)
         { { QStringLiteral("id_storage"), early }, { QStringLiteral("quantity"), 7 },
             { QStringLiteral("id_expence_docum"), later } });
 
-    auto stock = LotStock::read(db, D, std::nullopt, { p }, *RefilledAfterIssue(db, D, 0));
+    auto stock = LotStock::read(db, std::nullopt, { p }, *RefilledAfterIssueAt(db, D));
     ASSERT_TRUE(stock);
     const QList<IssueLot>& lots = stock->lotsOf(p);
     ASSERT_EQ(ids(lots), (QList<qint64> { early, undated }));
@@ -183,7 +190,7 @@ TEST(LotLedger, GivesTheStockAFreshReadGivesAtEveryDayAsLinesAreWritten)
             const QDate day = D.addDays(shift);
             for (const std::optional<qint64> store : { std::optional<qint64>(), std::optional<qint64>(a) }) {
                 auto kept = ledger.stock(day, store, { p }, asking);
-                auto read = LotStock::readAtDay(db, day, store, { p });
+                auto read = fileAt(db, day, store, { p });
                 ASSERT_TRUE(kept && read);
                 const QList<IssueLot>& k = kept->lotsOf(p);
                 const QList<IssueLot>& r = read->lotsOf(p);
@@ -246,7 +253,7 @@ TEST(LotLedger, LotsFirstReadAfterAHeldDocumentWasWrittenAnewCountItsOldLinesOnc
     ASSERT_TRUE(IssueToExpense(db, held, D.addDays(1), std::nullopt, {}, 3, ledger));
     ASSERT_EQ(ledger.heldLines(held), nullptr);
     auto kept = ledger.stock(D.addDays(2), std::nullopt, { p }, held);
-    auto read = LotStock::readAtDay(db, D.addDays(2), std::nullopt, { p });
+    auto read = fileAt(db, D.addDays(2), std::nullopt, { p });
     ASSERT_TRUE(kept && read);
     ASSERT_EQ(ids(kept->lotsOf(p)), QList<qint64> { lotId });
     ASSERT_EQ(ids(read->lotsOf(p)), QList<qint64> { lotId });
@@ -324,7 +331,7 @@ void emptiedLots(bool indexed)
         SCOPED_TRACE(c.shift);
         const QDate day = D.addDays(c.shift);
         auto kept = ledger.stock(day, std::nullopt, { p }, heldDocument);
-        auto fresh = LotStock::readAtDay(db, day, std::nullopt, { p });
+        auto fresh = fileAt(db, day, std::nullopt, { p });
         ASSERT_TRUE(kept && fresh);
         const QList<IssueLot>& k = kept->lotsOf(p);
         const QList<IssueLot>& f = fresh->lotsOf(p);

@@ -21,6 +21,14 @@ qint64 InsertRow(Database& db, const QString& table, Values values)
     return ok ? Sql::lastInsertId(db) : 0;
 }
 
+std::optional<RefilledLater> RefilledAfterIssueAt(Database& db, const QDate& day)
+{
+    const qint64 menu = InsertRow(db, QStringLiteral("day_menu"), { { QStringLiteral("ddate"), Sql::dateValue(day) } });
+    auto refilled = RefilledAfterIssue(db, { menu, DayMenuIssue::By::Dishes });
+    EXPECT_TRUE(refilled);
+    return refilled;
+}
+
 ReferenceData ReferenceData::fill(Database& db)
 {
     ReferenceData d;

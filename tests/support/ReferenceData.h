@@ -2,9 +2,13 @@
 // the real structure: enough for every list to show rows in a known order.
 #pragma once
 
+#include "store/RepostScope.h"
+
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 class Database;
@@ -13,6 +17,10 @@ using Values = std::initializer_list<std::pair<QString, QVariant>>;
 
 // Inserts a row and returns its key (0 on failure, which fails the running test).
 qint64 InsertRow(Database& db, const QString& table, Values values);
+
+// A new issue at `day`, of a day menu of that date made for it, from its dishes: the day and the
+// documents RefilledAfterIssue gives it (nullopt on failure, which fails the running test).
+std::optional<RefilledLater> RefilledAfterIssueAt(Database& db, const QDate& day);
 
 struct ReferenceData {
     qint64 soups = 0, mains = 0; // dish categories

@@ -61,8 +61,8 @@ std::vector<StandardDayChoice> PlannedChoices(
     return choices;
 }
 
-std::optional<MenuReqPrintRequest> MakeStandardDay(
-    TestEnvironment& env, const std::vector<StandardDayChoice>& choices, const QDate& date)
+std::optional<MenuReqPrintRequest> MakeStandardDay(TestEnvironment& env, const std::vector<StandardDayChoice>& choices,
+    const QDate& date, const std::function<void(qint64 dayMenu)>& beforeMenuReq)
 {
     Database& db = *env.session().db();
     const qint64 ward = InsertRow(db, u"OTDELENIA"_s, { { u"naim"_s, u"Терапия"_s } });
@@ -86,6 +86,8 @@ std::optional<MenuReqPrintRequest> MakeStandardDay(
         ADD_FAILURE() << "the day menu was not made";
         return std::nullopt;
     }
+    if (beforeMenuReq)
+        beforeMenuReq(built.dayMenu);
     const auto copy = ComputeMenuRequirement(env.session(), built.dayMenu);
     if (!copy) {
         ADD_FAILURE() << "the menu-requirement was not computed";
@@ -95,7 +97,8 @@ std::optional<MenuReqPrintRequest> MakeStandardDay(
     save.dayMenuId = built.dayMenu;
     save.workId = copy->workId;
     save.byMeals = true;
-    const auto idm = SaveMenuRequirement(db, save);
+    QString refusal;
+    const auto idm = SaveMenuRequirement(db, save, refusal);
     if (!idm) {
         ADD_FAILURE() << "the menu-requirement was not saved";
         return std::nullopt;
@@ -104,6 +107,22 @@ std::optional<MenuReqPrintRequest> MakeStandardDay(
     request.dayMenuId = built.dayMenu;
     request.menuReqId = *idm;
     return request;
+}
+
+void ServeTwoDishesTo(TestEnvironment& env, qint64 dayMenu, const QString& type, int eaters, const QString& except)
+{
+    Database& db = *env.session().db();
+    const auto points = Sql::firstRow(db,
+        u"SELECT count(*) FROM quantity_eating WHERE id_type_eating = (SELECT id FROM type_eating WHERE shname = ?) "
+        u"AND id_day_menu_point IN (SELECT id FROM day_menu_point WHERE id_day_menu = ?)"_s,
+        { type, dayMenu });
+    ASSERT_TRUE(points.row && points.row->value(0).toInt() > 2);
+    ASSERT_TRUE(Sql::execute(db,
+        u"UPDATE quantity_eating SET quantity = ? WHERE id_type_eating = (SELECT id FROM type_eating WHERE shname = ?) "
+        u"AND id_day_menu_point IN (SELECT p.id FROM day_menu_point p JOIN card_recipes c ON c.id = p.id_card_recipe "
+        u"WHERE p.id_day_menu = ? AND c.cname IS NOT ? AND EXISTS (SELECT 1 FROM quantity_eating q JOIN type_eating t "
+        u"ON t.id = q.id_type_eating WHERE q.id_day_menu_point = p.id AND t.shname = ?) ORDER BY p.id LIMIT 2)"_s,
+        { eaters, type, dayMenu, except, type }));
 }
 
 void NumberStandardDay(TestEnvironment& env, const MenuReqPrintRequest& day)

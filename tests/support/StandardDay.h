@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -32,9 +33,14 @@ std::vector<StandardDayChoice> PlannedChoices(
     TestEnvironment& env, const QList<std::pair<QString, int>>& eaters, const QList<int>& planDays);
 
 // Makes the day on `date` in the environment's (standard) database, the eaters in one department; the
-// request that prints its menu-requirement, or nullopt (the test failed).
-std::optional<MenuReqPrintRequest> MakeStandardDay(
-    TestEnvironment& env, const std::vector<StandardDayChoice>& choices, const QDate& date);
+// request that prints its menu-requirement, or nullopt (the test failed). `beforeMenuReq`, when given, is
+// handed the day menu before its menu-requirement is computed (to change its eaters, say).
+std::optional<MenuReqPrintRequest> MakeStandardDay(TestEnvironment& env, const std::vector<StandardDayChoice>& choices,
+    const QDate& date, const std::function<void(qint64 dayMenu)>& beforeMenuReq = {});
+
+// Two dishes of the day menu that `type` (a short name) is served, the first two by their point and never
+// one named `except`, served to `eaters` of the type.
+void ServeTwoDishesTo(TestEnvironment& env, qint64 dayMenu, const QString& type, int eaters, const QString& except);
 
 // Numbers the day's day menu "12" and its menu-requirement "12-М", as the printed forms then name them.
 void NumberStandardDay(TestEnvironment& env, const MenuReqPrintRequest& day);

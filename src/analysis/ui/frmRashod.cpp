@@ -402,7 +402,7 @@ void frmRashod::Ok_Click()
     const LookupResult menuType = LookupValue(db, QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?"),
         QStringLiteral("id_type_menu"), { m_dayMenu });
     // The expense tells what it issued and what it could not; the window has done its part either way.
-    const std::optional<DayMenuExpenseResult> expense = DayMenuExpense(m_session, m_dayMenu, menuType.id(), m_date);
+    const std::optional<DayMenuExpenseResult> expense = DayMenuExpense(m_session, m_dayMenu, menuType.id());
     if (expense && m_opener) {
         // The new draft is shown for checking and executing before the window closes.
         DocumentOpening opening;

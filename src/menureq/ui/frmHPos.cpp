@@ -628,7 +628,7 @@ bool frmHPos::save(bool approved)
 {
     const Sql::FailureWatch watch(*m_session.db());
     QString refusal;
-    const std::optional<qint64> saved = SaveMenuRequirement(*m_session.db(), saveRequest(approved), &refusal);
+    const std::optional<qint64> saved = SaveMenuRequirement(*m_session.db(), saveRequest(approved), refusal);
     if (!saved) {
         m_session.prompt->message(refusal.isEmpty() ? watch.told(u"Не удалось сохранить меню-требование."_s) : refusal,
             Prompt::Icon::Warning);
@@ -665,7 +665,7 @@ bool frmHPos::saveWithExpense()
 {
     const Sql::FailureWatch watch(*m_session.db());
     QString refusal;
-    const auto done = SaveMenuReqWithExpense(m_session, saveRequest(false), expenseRequest(), &refusal);
+    const auto done = SaveMenuReqWithExpense(m_session, saveRequest(false), expenseRequest(), refusal);
     if (!done) {
         m_session.prompt->message(refusal.isEmpty() ? watch.told(u"Не удалось сохранить меню-требование."_s) : refusal,
             Prompt::Icon::Warning);
