@@ -131,7 +131,12 @@ bool SaveAutoOrderParameters(Database& db, const AutoOrderParameters& parameters
 namespace {
 
 // The range of every count of eaters, from one eater up.
-constexpr TypedNumbers::Bounds EaterCount { 1, static_cast<double>(ColumnRanges::MostEaters), true };
+TypedNumbers::Bounds eaterCount()
+{
+    TypedNumbers::Bounds bounds = ColumnRanges::eaterCount();
+    bounds.least = 1;
+    return bounds;
+}
 
 } // namespace
 
@@ -140,16 +145,16 @@ QString EaterCountRefusal(const QString& text)
     if (ParseEaterCount(text))
         return {};
     // A whole count of none or fewer is told as such; any other text is told what is wrong with it.
-    const TypedNumbers::Fault fault = TypedNumbers::typedFault(text, EaterCount);
+    const TypedNumbers::Fault fault = TypedNumbers::typedFault(text, eaterCount());
     if (fault == TypedNumbers::Fault::BelowLeast)
         return QStringLiteral("Количество должно быть больше нуля.");
-    return TypedNumbers::refusalText(text, QStringLiteral("Количество"), fault, EaterCount);
+    return TypedNumbers::refusalText(text, QStringLiteral("Количество"), fault, eaterCount());
 }
 
 std::optional<int> ParseEaterCount(const QString& text)
 {
     // A number of eaters is a whole count above 0: a fraction is no count of people, never cut.
-    const std::optional<qint64> count = TypedNumbers::typedWhole(text, ColumnRanges::MostEaters);
+    const std::optional<qint64> count = ColumnRanges::typedEaters(text);
     if (!count || *count == 0)
         return std::nullopt;
     return static_cast<int>(*count);

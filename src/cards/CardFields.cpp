@@ -44,9 +44,9 @@ QString quoted(const QString& text)
 }
 
 // The range of a number field or box of the card editors, the one a card file keeps to as well.
-TypedNumbers::Bounds boundsOf(const FieldDescriptor& d)
+TypedNumbers::Bounds boundsOf(const QString& table, const FieldDescriptor& d)
 {
-    return CardNumberRanges::ofColumn(d.name, d.numberKind == N::Whole);
+    return CardNumberRanges::ofColumn(table, d.name, d.numberKind == N::Whole);
 }
 
 std::optional<FieldProblem> numberProblem(
@@ -211,9 +211,9 @@ bool WriteCardRow(Database& db, const QString& table, const QStringList& columns
 }
 
 std::optional<FieldProblem> CheckChemistryFields(
-    const QList<FieldDescriptor>& rows, const QList<CompositionBox>& boxes, bool heatLosses)
+    const QString& table, const QList<FieldDescriptor>& rows, const QList<CompositionBox>& boxes, bool heatLosses)
 {
-    const auto bounds = [&](int i) { return heatLosses ? CardNumberRanges::Loss : boundsOf(rows[i]); };
+    const auto bounds = [&](int i) { return heatLosses ? CardNumberRanges::Loss : boundsOf(table, rows[i]); };
     const auto caption = [&](int i) { return heatLosses ? lossCaption(rows[i].caption) : rows[i].caption; };
     for (int i = 0; i < rows.size() && i < boxes.size(); ++i) {
         if (!rows[i].isRequired() || rows[i].kind != K::Text)
@@ -236,9 +236,11 @@ std::optional<FieldProblem> CheckChemistryFields(
     return std::nullopt;
 }
 
-void EditorFields::build(Database* db, Prompt* prompt, const QList<FieldDescriptor>& table, const QVariantMap& row)
+void EditorFields::build(Database* db, Prompt* prompt, const QString& storedTable, const QList<FieldDescriptor>& table,
+    const QVariantMap& row)
 {
     fields.clear();
+    storedIn = storedTable;
     for (const FieldDescriptor& d : table) {
         CardField f;
         f.d = d;
@@ -333,7 +335,7 @@ std::optional<FieldProblem> EditorFields::checkField(int index) const
         // An optional number is stored as the number it reads: a text that is none is refused.
         const QString t = f.value.toString().trimmed();
         if (f.d.kind == K::Text && (f.d.numberKind == N::Decimal || f.d.numberKind == N::Whole) && !t.isEmpty())
-            return numberProblem(index, t, boundsOf(f.d), f.d.caption);
+            return numberProblem(index, t, boundsOf(storedIn, f.d), f.d.caption);
         return std::nullopt;
     }
     if (f.d.kind == K::List) {
@@ -350,7 +352,7 @@ std::optional<FieldProblem> EditorFields::checkField(int index) const
     switch (f.d.numberKind) {
     case N::Whole:
     case N::Decimal:
-        return numberProblem(index, t, boundsOf(f.d), f.d.caption);
+        return numberProblem(index, t, boundsOf(storedIn, f.d), f.d.caption);
     case N::Time:
         valid = QTime::fromString(t, u"H:mm"_s).isValid() || QTime::fromString(t, u"HH:mm"_s).isValid();
         break;

@@ -92,16 +92,19 @@ QString closeQuestion();
 // The required composition rows must hold a number not below 0 ("0" put in front, decimal comma); the
 // others a number when they hold anything; each within its range, a heat loss (`heatLosses`) a
 // percentage. A refusal names the box (a heat loss as the loss of its component) and what is wrong.
-[[nodiscard]] std::optional<FieldProblem> CheckChemistryFields(
-    const QList<FieldDescriptor>& rows, const QList<CompositionBox>& boxes, bool heatLosses = false);
+[[nodiscard]] std::optional<FieldProblem> CheckChemistryFields(const QString& table, const QList<FieldDescriptor>& rows,
+    const QList<CompositionBox>& boxes, bool heatLosses = false);
 
 // The card fields of one editor: the controls' values, lists and loaded values.
 class EditorFields {
 public:
-    // Builds the fields of `table`, fills the lists and shows the stored `row` (empty for a new row).
-    // A list that cannot be read is told through `prompt` and offers what it read.
-    void build(Database* db, Prompt* prompt, const QList<FieldDescriptor>& table, const QVariantMap& row);
+    // Builds the fields of `table`, stored in `storedTable`, fills the lists and shows the stored `row`
+    // (empty for a new row). A list that cannot be read is told through `prompt` and offers what it read.
+    void build(Database* db, Prompt* prompt, const QString& storedTable, const QList<FieldDescriptor>& table,
+        const QVariantMap& row);
 
+    // The table the fields are stored in: their numbers keep to its columns' ranges.
+    QString storedIn;
     QList<CardField> fields;
 
     [[nodiscard]] int count() const { return static_cast<int>(fields.size()); }

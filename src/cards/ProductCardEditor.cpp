@@ -43,7 +43,7 @@ ProductCardEditor::LoadStatus ProductCardEditor::load(qint64 productId, qint64 p
     m_caption = plural
         + (productId <= 0 || m_copy ? u": Новый продукт"_s
                                     : u": "_s + m_row.value(u"pname"_s).toString().remove(QLatin1Char('*')));
-    fields.build(m_db, m_session.prompt, ProductFieldTable(LayoutProvider::mainCurrency(m_db)), m_row);
+    fields.build(m_db, m_session.prompt, u"products"_s, ProductFieldTable(LayoutProvider::mainCurrency(m_db)), m_row);
     if (productId <= 0)
         fields.selectLoaded(GroupField, presetGroup);
     m_vitaminList = m_db ? AllVitamins(*m_db).value_or(QList<VitaminInfo>()) : QList<VitaminInfo>();
@@ -100,7 +100,7 @@ bool ProductCardEditor::checkFields()
         if (*n > 0)
             return m_focus.refuse(CardTexts::alreadyExists(value, fields.fields[i].d.caption), CardFocus::Field, i);
     }
-    if (const auto problem = CheckChemistryFields(composition, chemistry))
+    if (const auto problem = CheckChemistryFields(fields.storedIn, composition, chemistry))
         return m_focus.refuse(problem->message, CardFocus::Chemistry, problem->index);
     return true;
 }

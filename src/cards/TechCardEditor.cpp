@@ -59,7 +59,8 @@ TechCardEditor::LoadStatus TechCardEditor::load(qint64 cardId, qint64 presetCate
     } else {
         m_caption = m_pluralCaption + u": Новая карта *"_s;
     }
-    fields.build(m_db, m_session.prompt, TechCardFieldTable(LayoutProvider::mainCurrency(m_db)), m_row);
+    fields.build(
+        m_db, m_session.prompt, u"card_recipes"_s, TechCardFieldTable(LayoutProvider::mainCurrency(m_db)), m_row);
     if (cardId <= 0) {
         // A new card: the preset category, the first kind of processing and collection.
         fields.selectLoaded(1, presetCategory);
@@ -307,9 +308,9 @@ bool TechCardEditor::checkFields()
         }
     }
     m_dialogResult = false;
-    if (const auto problem = CheckChemistryFields(composition, chemistry))
+    if (const auto problem = CheckChemistryFields(fields.storedIn, composition, chemistry))
         return m_focus.refuse(problem->message, CardFocus::Chemistry, problem->index);
-    if (const auto problem = CheckChemistryFields(composition, losses, true))
+    if (const auto problem = CheckChemistryFields(fields.storedIn, composition, losses, true))
         return m_focus.refuse(problem->message, CardFocus::Loss, problem->index);
     // The same number and recipe number in the same collection is asked about.
     const qint64 exclude = m_copy ? m_sourceId : m_cardId;

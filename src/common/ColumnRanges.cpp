@@ -1,6 +1,7 @@
 #include "common/ColumnRanges.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -37,7 +38,7 @@ bool same(const QString& name, const char16_t* wanted)
 
 } // namespace
 
-Kind kindOf(const QString& column, const QString& table)
+Kind kindOf(const QString& table, const QString& column)
 {
     for (const Entry& e : Table) {
         const bool anyTable = e.table[0] == u'\0';
@@ -47,11 +48,11 @@ Kind kindOf(const QString& column, const QString& table)
     return Kind::Amount;
 }
 
-TypedNumbers::Bounds of(const QString& column, bool whole, const TypedNumbers::Bounds& held, const QString& table)
+TypedNumbers::Bounds of(const QString& table, const QString& column, bool whole, const TypedNumbers::Bounds& held)
 {
     const double greatest
         = whole ? std::min(held.greatest, static_cast<double>(TypedNumbers::GreatestExactWhole)) : held.greatest;
-    switch (kindOf(column, table)) {
+    switch (kindOf(table, column)) {
     case Kind::Money:
         return { 0, std::min(greatest, MoneyCap), whole };
     case Kind::Percent:
@@ -64,6 +65,21 @@ TypedNumbers::Bounds of(const QString& column, bool whole, const TypedNumbers::B
         break;
     }
     return { 0, greatest, whole };
+}
+
+TypedNumbers::Bounds eaterCount()
+{
+    return of(u"quantity_eating"_s, u"quantity"_s, true, exactWhole());
+}
+
+std::optional<qint64> typedEaters(const QString& text)
+{
+    return TypedNumbers::typedWhole(text, static_cast<qint64>(eaterCount().greatest));
+}
+
+bool holds(const TypedNumbers::Bounds& bounds, double value)
+{
+    return value >= bounds.least && value <= bounds.greatest && (!bounds.whole || std::trunc(value) == value);
 }
 
 TypedNumbers::Bounds singleColumn()
@@ -87,9 +103,9 @@ QString computedRefusal(const QString& caption, double value, const TypedNumbers
 std::optional<QString> refuseComputed(const QString& table, const QString& column, const QString& caption, double value)
 {
     const double most = std::numeric_limits<double>::max();
-    const TypedNumbers::Bounds bounds = of(column, false, { -most, most, false }, table);
-    // Written so that a sum that is no number (an overflow met on the way) is refused too.
-    if (value >= bounds.least && value <= bounds.greatest)
+    const TypedNumbers::Bounds bounds = of(table, column, false, { -most, most, false });
+    // A sum that is no number (an overflow met on the way) is refused too.
+    if (holds(bounds, value))
         return std::nullopt;
     return computedRefusal(caption, value, bounds);
 }

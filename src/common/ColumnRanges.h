@@ -16,7 +16,7 @@ namespace ColumnRanges {
 // kitchen's and well within what a sum keeps to the kopeck.
 inline constexpr double MoneyCap = 1e11;
 // The most eaters one count of eaters takes: far past any institution, and what the smallest column
-// such a count is kept in holds.
+// such a count is kept in holds. Doors read it through eaterCount().
 inline constexpr qint64 MostEaters = 32767;
 
 // What a stored number of a column is, as far as its range goes.
@@ -33,14 +33,25 @@ enum class Kind {
     Amount,
 };
 
-// The kind of the number `column` of `table` stores (names without regard to case; an empty table
-// asks for the column of whatever table). A column the table does not name is an Amount.
-[[nodiscard]] Kind kindOf(const QString& column, const QString& table = {});
+// The kind of the number `column` of `table` stores (names without regard to case). A column the table
+// does not name is an Amount.
+[[nodiscard]] Kind kindOf(const QString& table, const QString& column);
 
 // The range of a number stored in `column` of `table`: its kind's, within `held` (what the column's own
 // type holds; for a whole number, no more than a double holds exactly); whole when `whole`.
 [[nodiscard]] TypedNumbers::Bounds of(
-    const QString& column, bool whole, const TypedNumbers::Bounds& held, const QString& table = {});
+    const QString& table, const QString& column, bool whole, const TypedNumbers::Bounds& held);
+
+// The range of a count of eaters, whatever door it comes by (a day menu's line, the day menu built from
+// the plan, the automatic order): the range of the column such a count is kept in.
+[[nodiscard]] TypedNumbers::Bounds eaterCount();
+// A count of eaters as typed, read as every typed whole number is, within eaterCount(); nullopt for any
+// other text.
+[[nodiscard]] std::optional<qint64> typedEaters(const QString& text);
+
+// Whether `value` keeps to `bounds` (a whole number when they are whole); a value that is no number
+// never does.
+[[nodiscard]] bool holds(const TypedNumbers::Bounds& bounds, double value);
 
 // What a single-precision column holds, from 0 up (the nutrients and vitamins of a card).
 [[nodiscard]] TypedNumbers::Bounds singleColumn();

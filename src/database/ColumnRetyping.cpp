@@ -1,5 +1,7 @@
 #include "database/ColumnRetyping.h"
 
+#include "common/CappedLines.h"
+#include "common/ColumnRanges.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "common/TypedNumbers.h"
@@ -8,6 +10,8 @@
 #include "database/TableDeclaration.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+
+#include <limits>
 
 namespace {
 
@@ -173,23 +177,36 @@ std::optional<bool> HasNumberTexts(Database& db)
 
 bool RepairNumberTexts(Database& db, Prompt& prompt)
 {
+    QStringList kept;
     for (const TextNumberColumn& c : kTextNumbers) {
         const QString table = QString::fromUtf16(c.table);
         const QString column = QString::fromUtf16(c.column);
+        const double most = std::numeric_limits<double>::max();
+        const TypedNumbers::Bounds range = ColumnRanges::of(table, column, false, { -most, most, false });
         QList<std::pair<qint64, QVariant>> repaired;
         const bool read = Sql::forEachRow(db,
-            QStringLiteral("SELECT rowid, %2 FROM %1 WHERE typeof(%2) = 'text'").arg(id(table), id(column)), {},
-            [&](const QSqlQuery& q) {
+            QStringLiteral("SELECT rowid, %2 FROM %1 WHERE typeof(%2) = 'text' ORDER BY rowid")
+                .arg(id(table), id(column)),
+            {}, [&](const QSqlQuery& q) {
                 const QString text = q.value(1).toString();
                 if (text.trimmed().isEmpty()) {
                     repaired.append({ q.value(0).toLongLong(), QVariant() });
                     return;
                 }
-                // A text that is no number stays as it is: nothing tells what it meant.
-                const std::optional<double> value = TypedNumbers::typedNumber(text);
-                if (value)
-                    repaired.append(
-                        { q.value(0).toLongLong(), c.digits < 0 ? *value : Rounding::roundEven(*value, c.digits) });
+                // Only a number the column's range takes is stored; any other text stays as it is (nothing
+                // tells what it meant) and is told, so that the person mends it.
+                std::optional<double> value = TypedNumbers::typedNumber(text);
+                if (value && c.digits >= 0)
+                    value = Rounding::roundEven(*value, c.digits);
+                if (value && ColumnRanges::holds(range, *value)) {
+                    repaired.append({ q.value(0).toLongLong(), *value });
+                    return;
+                }
+                const TypedNumbers::Fault fault = !value ? TypedNumbers::Fault::NotNumber
+                    : *value < range.least               ? TypedNumbers::Fault::BelowLeast
+                                                         : TypedNumbers::Fault::AboveGreatest;
+                kept << QStringLiteral("таблица %1, поле %2, строка %3: «%4» — %5")
+                            .arg(table, column, q.value(0).toString(), text, TypedNumbers::faultText(fault, range));
             });
         bool ok = read;
         for (qsizetype i = 0; ok && i < repaired.size(); ++i)
@@ -203,6 +220,11 @@ bool RepairNumberTexts(Database& db, Prompt& prompt)
             return false;
         }
     }
+    if (!kept.isEmpty())
+        prompt.message(QStringLiteral("В числовых полях базы данных записан текст, который не является допустимым "
+                                      "числом. Он оставлен как есть; исправьте эти значения:\n")
+                + CappedLines(kept),
+            Prompt::Icon::Warning);
     return true;
 }
 

@@ -22,7 +22,9 @@ void IndexNumberTexts(Database& db);
 [[nodiscard]] std::optional<bool> HasNumberTexts(Database& db);
 
 // Turns the texts earlier versions stored in number columns (a sum with VAT of "30,036") into the numbers
-// they show, to the column's precision; an empty text becomes null and a text that is no number is kept.
-// Runs inside a transaction of the open (the upgrade's, or its own when the file is up to date); a failure is shown
-// through `prompt` and returns false.
+// they show, to the column's precision, when the column's range takes them; an empty text becomes null. A
+// text that is no number or a number past the range ("-65,964" of a sum) is kept as it is and told through
+// `prompt`, in one message naming each one's table, column and row. Runs inside a transaction of the open
+// (the upgrade's, or its own when the file is up to date); a failure is shown through `prompt` and returns
+// false.
 [[nodiscard]] bool RepairNumberTexts(Database& db, Prompt& prompt);

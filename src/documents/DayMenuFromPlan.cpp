@@ -64,8 +64,8 @@ struct Builder {
         if (c.EaterCount <= 0)
             return true;
         // A count past every institution would price each dish past the money any day holds.
-        if (c.EaterCount > ColumnRanges::MostEaters) {
-            qCWarning(lcDayMenuPlan) << "a count of eaters past" << ColumnRanges::MostEaters
+        if (!ColumnRanges::holds(ColumnRanges::eaterCount(), static_cast<double>(c.EaterCount))) {
+            qCWarning(lcDayMenuPlan) << "a count of eaters past" << ColumnRanges::eaterCount().greatest
                                      << "refused:" << c.EaterCount;
             return false;
         }

@@ -41,7 +41,7 @@ struct DayMenuBuild {
 
 // Writes the day menu dated `date` in one transaction (nothing on failure), and names the dishes that
 // were not taken over (no output for the type of eaters, no recipe, or not part of a diet menu type).
-// A count of eaters past ColumnRanges::MostEaters fails it: nothing is written.
+// A count of eaters past ColumnRanges::eaterCount() fails it: nothing is written.
 [[nodiscard]] DayMenuBuild BuildDayMenuFromPlan(
     Session& session, const QList<DayMenuChoice>& choices, const QDate& date);
 

@@ -138,7 +138,7 @@ TypedNumbers::Bounds productBounds(const ProductColumn& c)
     // check below holds to its rows.
     if (c.read == ColumnRead::ListKey)
         return { 0, static_cast<double>(std::numeric_limits<qint32>::max()), true };
-    return CardNumberRanges::ofColumn(QString::fromLatin1(c.stored), isWhole(c));
+    return CardNumberRanges::ofColumn(QStringLiteral("products"), QString::fromLatin1(c.stored), isWhole(c));
 }
 
 // Whether `key` names a row of the column's list; nullopt when the list cannot be read.
@@ -173,15 +173,16 @@ QString numberRefusal(const QString& text, const QString& caption, const QString
 bool createsProduct(ImportContext& ctx, pugi::xml_node ingredient);
 bool isProductColumn(pugi::xml_node e);
 
-// A vitamin's amount, whatever its short name, is held as its composition box holds it.
-TypedNumbers::Bounds vitaminBounds(const QString& shname)
+// A vitamin's amount, whatever its short name, is held as its composition box holds it: every one is
+// kept in the one column.
+TypedNumbers::Bounds vitaminBounds()
 {
-    return CardNumberRanges::ofColumn(QStringLiteral("$") + shname, false);
+    return CardNumberRanges::ofColumn(QStringLiteral("vitamin_quantity"), QStringLiteral("quantity"), false);
 }
 
-TypedNumbers::Bounds compositionBounds(pugi::xml_node e, const ProductColumn* nutrient)
+TypedNumbers::Bounds compositionBounds(const ProductColumn* nutrient)
 {
-    return nutrient ? productBounds(*nutrient) : vitaminBounds(name(e));
+    return nutrient ? productBounds(*nutrient) : vitaminBounds();
 }
 
 // The first number of the card that its field would refuse: the composition, the vitamins' losses and,
@@ -196,7 +197,7 @@ QString cardNumberRefusal(ImportContext& ctx, pugi::xml_node card)
             const ProductColumn* nutrient = nutrientOf(e);
             const QString caption = nutrient ? QString::fromUtf16(nutrient->caption) : vitaminCaption(name(e));
             const QString amount = text(e);
-            if (const FileNumber n = fileNumber(amount, compositionBounds(e, nutrient)); !n.fault.isEmpty())
+            if (const FileNumber n = fileNumber(amount, compositionBounds(nutrient)); !n.fault.isEmpty())
                 return numberRefusal(amount, caption, n.fault);
             const QString loss = QString::fromUtf8(e.attribute("kolpr").value());
             if (const FileNumber n = fileNumber(loss, CardNumberRanges::Loss); !nutrient && !n.fault.isEmpty())
@@ -229,7 +230,7 @@ QString cardNumberRefusal(ImportContext& ctx, pugi::xml_node card)
         for (pugi::xml_node e = data.first_child(); e; e = e.next_sibling()) {
             if (e.type() != pugi::node_element || isProductColumn(e))
                 continue;
-            if (const FileNumber read = fileNumber(text(e), vitaminBounds(name(e))); !read.fault.isEmpty())
+            if (const FileNumber read = fileNumber(text(e), vitaminBounds()); !read.fault.isEmpty())
                 return product + numberRefusal(text(e), vitaminCaption(name(e)), read.fault);
         }
         const pugi::xml_node unit = child(data, columnReadAs(ColumnRead::Unit).element);

@@ -4,11 +4,11 @@
 
 namespace CardNumberRanges {
 
-TypedNumbers::Bounds ofColumn(const QString& column, bool whole)
+TypedNumbers::Bounds ofColumn(const QString& table, const QString& column, bool whole)
 {
     // A card's whole number (a shelf life) is kept in a double, its other numbers in single-precision
     // columns; money and per cents keep to the one table's ranges.
-    return ColumnRanges::of(column, whole, whole ? ColumnRanges::exactWhole() : ColumnRanges::singleColumn());
+    return ColumnRanges::of(table, column, whole, whole ? ColumnRanges::exactWhole() : ColumnRanges::singleColumn());
 }
 
 TypedNumbers::Fault fault(const QString& text, const TypedNumbers::Bounds& bounds)

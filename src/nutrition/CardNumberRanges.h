@@ -8,11 +8,11 @@
 
 namespace CardNumberRanges {
 
-// The range of a number stored in `column` of a product, a technological card or their composition, as
+// The range of a number stored in `column` of `table`, a product, a technological card or their composition, as
 // the one table of stored columns gives it (ColumnRanges): money within the money cap, a percentage within
 // 0-100, a whole count (a shelf life) within what a double holds exactly, any other amount (a nutrient, a
 // vitamin "$" + short name) from 0 within what its column, a single-precision number, holds.
-[[nodiscard]] TypedNumbers::Bounds ofColumn(const QString& column, bool whole);
+[[nodiscard]] TypedNumbers::Bounds ofColumn(const QString& table, const QString& column, bool whole);
 
 // A heat-treatment loss of a component, per cent.
 inline constexpr TypedNumbers::Bounds Loss { 0, 100, false };

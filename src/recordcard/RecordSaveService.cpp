@@ -200,6 +200,7 @@ private:
     [[nodiscard]] TypedNumbers::Bounds decimalBounds(int i) const;
     [[nodiscard]] int declaredType(int i, int otherwise) const;
     [[nodiscard]] qint64 greatestWhole(int i) const;
+    [[nodiscard]] QString storedTable(int i) const;
     [[nodiscard]] bool textColumn(int i) const;
     [[nodiscard]] QVariant storedValue(int i) const;
     [[nodiscard]] bool refuseValue(int i, const QString& text)
@@ -381,7 +382,14 @@ TypedNumbers::Bounds SaveRun::decimalBounds(int i) const
     const QString& name = m.fields[i].d.name;
     const int type = name.startsWith(u'$') ? FieldType::Single : declaredType(i, FieldType::Double);
     const std::optional<FieldType::Range> range = FieldType::numberRange(type);
-    return ColumnRanges::of(name, false, { range->least, range->greatest, false });
+    return ColumnRanges::of(storedTable(i), name, false, { range->least, range->greatest, false });
+}
+
+// The table a field's number is stored in: a day menu line's eaters are kept in quantity_eating.
+QString SaveRun::storedTable(int i) const
+{
+    const QString& name = m.fields[i].d.name;
+    return ctx.mode == WindowState::DayMenus && sameName(name, u"quantity") ? u"quantity_eating"_s : m.rowQuery.table;
 }
 
 int SaveRun::declaredType(int i, int otherwise) const
@@ -400,11 +408,9 @@ qint64 SaveRun::greatestWhole(int i) const
     int type = declaredType(i, FieldType::Long);
     if (type != FieldType::Byte && type != FieldType::Integer)
         type = FieldType::Long;
-    const QString& name = m.fields[i].d.name;
-    const QString table
-        = ctx.mode == WindowState::DayMenus && sameName(name, u"quantity") ? u"quantity_eating"_s : m.rowQuery.table;
     return static_cast<qint64>(
-        ColumnRanges::of(name, true, { 0, FieldType::numberRange(type)->greatest, true }, table).greatest);
+        ColumnRanges::of(storedTable(i), m.fields[i].d.name, true, { 0, FieldType::numberRange(type)->greatest, true })
+            .greatest);
 }
 
 bool SaveRun::textColumn(int i) const

@@ -91,11 +91,12 @@ QHash<QString, Kind> fieldKinds(Database& db, const QString& table)
 
 // The range of a number the column takes: the one table's for the stored column, within what its type
 // holds; nullopt for a column of no number type.
-std::optional<TypedNumbers::Bounds> rangeOf(const QString& field, const Kind& kind)
+std::optional<TypedNumbers::Bounds> rangeOf(const QString& table, const QString& field, const Kind& kind)
 {
     if (!kind.range)
         return std::nullopt;
-    return ColumnRanges::of(field, kind.kind == FieldKind::Whole, { kind.range->least, kind.range->greatest, false });
+    return ColumnRanges::of(
+        table, field, kind.kind == FieldKind::Whole, { kind.range->least, kind.range->greatest, false });
 }
 
 ImportColumn column(const char16_t* caption, const char16_t* field, double divisor, int alignment, int required,
@@ -115,6 +116,14 @@ ImportColumn column(const char16_t* caption, const char16_t* field, double divis
 }
 
 constexpr int L = 0, R = 1, C = 2;
+
+// Whether a column's cells go into a stored number or switch (not a lookup's name).
+bool storesNumber(const ImportColumn& c, const Kind& kind)
+{
+    return c.numeric
+        || (c.lookupTable.isEmpty()
+            && (kind.kind == FieldKind::Whole || kind.kind == FieldKind::Number || kind.kind == FieldKind::Boolean));
+}
 
 std::optional<QDate> dateOf(const QString& text)
 {
@@ -200,7 +209,7 @@ public:
                     fail(quoted(text) + u": нужно число больше нуля"_s);
                 else if (c.sign == ImportSign::NotBelowZero && *number < 0)
                     fail(quoted(text) + u": число не может быть меньше нуля"_s);
-                else if (const std::optional<TypedNumbers::Bounds> bounds = rangeOf(c.field, kind);
+                else if (const std::optional<TypedNumbers::Bounds> bounds = rangeOf(m_set.table, c.field, kind);
                          bounds && (*number < bounds->least || *number > bounds->greatest))
                     fail(quoted(text) + u": число вне допустимых пределов"_s
                         + (bounds->greatest <= 1e15 ? u" (от "_s + TypedNumbers::regionalText(bounds->least) + u" до "_s
@@ -538,14 +547,18 @@ ImportSheet ReadImportSheet(
                 text = value.toDate().toString(u"dd.MM.yyyy"_s);
             else if (kind.kind == FieldKind::Date && value.typeId() == QMetaType::QDateTime)
                 text = value.toDateTime().date().toString(u"dd.MM.yyyy"_s);
-            // Quantities and prices keep every digit the sheet holds, written as a person types them; an
-            // empty cell is 0, and a text cell stays as it is, read by the check as typed text is read.
-            if (c.numeric) {
+            // A column stored as a number or a switch takes the number a number cell holds, every digit of
+            // it written as a person types it, whatever its format shows ("3" for 2.5, "13%" for 0.125); a
+            // switch cell is 1 or 0. A text cell stays as it is, read by the check as typed text is read.
+            if (storesNumber(c, kind)) {
                 if (value.typeId() == QMetaType::Double)
                     text = TypedNumbers::regionalText(value.toDouble());
-                else if (text.trimmed().isEmpty())
-                    text = u"0"_s;
+                else if (value.typeId() == QMetaType::Bool && kind.kind == FieldKind::Boolean)
+                    text = value.toBool() ? u"1"_s : u"0"_s;
             }
+            // Quantities and prices of a lot: an empty cell is 0.
+            if (c.numeric && text.trimmed().isEmpty())
+                text = u"0"_s;
             row.texts << text;
         }
         if (!unread.isEmpty()) {

@@ -34,7 +34,8 @@ struct ImportColumn {
     // A column naming a row of another table by one of its fields; the target receives the row's id.
     QString lookupTable;
     QString lookupField;
-    // Stock quantities and prices: read as numbers when the sheet is read (an empty cell is 0).
+    // Stock quantities and prices: an empty cell is 0. Every column stored as a number or a switch takes
+    // the number a number cell holds, whatever its format shows.
     bool numeric = false;
     ImportSign sign = ImportSign::Any;
 };
@@ -76,9 +77,10 @@ struct ImportSheet {
 };
 
 // Reads the workbook's rows under the header row that carries the set's captions, leaving out the rows
-// with nothing in the set's columns. A date column takes a date cell's date whatever its format; a
-// quantity or price takes a number cell's value. A row with a number cell whose stored value is no number is
-// refused with its row and column, never read. The stock list is read from its sheet "По приходам" only.
+// with nothing in the set's columns. A date column takes a date cell's date whatever its format; a column
+// stored as a number or a switch takes a number cell's value whatever its format. A row with a number cell whose stored
+// value is no number is refused with its row and column, never read. The stock list is read from its sheet "По
+// приходам" only.
 ImportSheet ReadImportSheet(
     Session& session, const sheets::Workbook& book, WindowState code, const ImportColumnSet& set);
 

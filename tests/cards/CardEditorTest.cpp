@@ -440,14 +440,14 @@ TEST_F(CardEditorTest, FieldAndBoxChecksWhenTheFocusLeaves)
     const auto boxes = [](const char* protein) {
         return QList<CompositionBox> { { S(protein), {} }, { S("1"), {} }, { S("1"), {} }, { S(""), {} } };
     };
-    EXPECT_FALSE(CheckChemistryFields(rows, boxes("0,5")));
-    EXPECT_EQ(CheckChemistryFields(rows, boxes("+1"))->message,
+    EXPECT_FALSE(CheckChemistryFields(S("products"), rows, boxes("0,5")));
+    EXPECT_EQ(CheckChemistryFields(S("products"), rows, boxes("+1"))->message,
         S("Значение \"+1\" поля \"Белки, г\" не корректно: не число. Введите число не меньше 0."));
     // A heat loss is a percentage, and its refusal names the loss, not the component's amount.
-    EXPECT_FALSE(CheckChemistryFields(rows, boxes("12,5"), true));
+    EXPECT_FALSE(CheckChemistryFields(S("products"), rows, boxes("12,5"), true));
     for (const auto& [loss, fault] :
         { std::pair { "-5", "меньше 0" }, std::pair { "101", "больше 100" }, std::pair { "1e3", "не число" } })
-        EXPECT_EQ(CheckChemistryFields(rows, boxes(loss), true)->message,
+        EXPECT_EQ(CheckChemistryFields(S("products"), rows, boxes(loss), true)->message,
             S("Значение \"") + S(loss) + S("\" поля \"Потери при тепловой обработке, % (Белки)\" не корректно: ")
                 + S(fault) + S(". Введите число от 0 до 100."))
             << loss;
@@ -457,12 +457,12 @@ TEST_F(CardEditorTest, FieldAndBoxChecksWhenTheFocusLeaves)
         return QList<CompositionBox> { { S("1"), {} }, { S("1"), {} }, { S("1"), {} }, { S(""), {} }, { S(text), {} } };
     };
     for (const char* fine : { "", "0,5", "1\u00A0000" })
-        EXPECT_FALSE(CheckChemistryFields(withVitamin, vitamin(fine))) << fine;
+        EXPECT_FALSE(CheckChemistryFields(S("products"), withVitamin, vitamin(fine))) << fine;
     for (const auto& [none, fault] : { std::pair { "nan", "не число" }, std::pair { "inf", "не число" },
              std::pair { "1e400", "не число" }, std::pair { "1e2", "не число" }, std::pair { "-5", "меньше 0" },
              std::pair {
                  "1111111111111111111111111111111111111111", "больше 340282346638528860000000000000000000000" } })
-        EXPECT_EQ(CheckChemistryFields(withVitamin, vitamin(none))->message,
+        EXPECT_EQ(CheckChemistryFields(S("products"), withVitamin, vitamin(none))->message,
             S("Значение \"") + S(none) + S("\" поля \"C\" не корректно: ") + S(fault)
                 + S(". Введите число не меньше 0."));
 }

@@ -343,9 +343,13 @@ TEST(Retyping, NumberTextsOfEarlierVersionsBecomeNumbers)
                 QStringLiteral("INSERT INTO card_recipes (cname, cost) VALUES ('карта', '1 234,5')") });
     }
     ASSERT_TRUE(OpenOrCreateDatabase(path, false, env.prompt()));
-    EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
     auto db = openFile(path);
-    // Money to the kopeck; a text that is no number is kept, since nothing tells what it meant.
+    // Money to the kopeck; a text that is no number is kept, since nothing tells what it meant, and told.
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { QStringLiteral("В числовых полях базы данных записан текст, который не является допустимым "
+                                     "числом. Он оставлен как есть; исправьте эти значения:\nтаблица storage, поле "
+                                     "sum_NDS, строка %1: «нет» — не число")
+                          .arg(rowsOf(*db, QStringLiteral("SELECT id FROM storage WHERE id_product = 4"))) });
     EXPECT_EQ(rowsOf(*db,
                   QStringLiteral("SELECT sum_NDS, typeof(sum_NDS) FROM storage WHERE id_product BETWEEN 1 AND 5 "
                                  "ORDER BY id_product")),
@@ -407,6 +411,60 @@ TEST(Retyping, NumberTextsInAnUpToDateFileAreRepairedAtTheOpenAllOrNothing)
     EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT qv FROM vitamin_report")), QStringLiteral("0.375"));
     EXPECT_EQ(
         rowsOf(db, QStringLiteral("SELECT cost FROM card_recipes WHERE cname = 'карта'")), QStringLiteral("1234.5"));
+}
+
+// A text the column's range refuses (a negative sum, money past the cap) or that is no number is never
+// stored as a number: it is kept as it was and told once, with its table, column and row.
+TEST(Retyping, NumberTextsPastTheirColumnsRangeAreKeptAndTold)
+{
+    TestEnvironment env;
+    const QString path = env.createDatabase("zmt.db").path();
+    run(*env.session().db(),
+        { QStringLiteral("INSERT INTO storage (id, id_product, sum_NDS) VALUES (101, 1, '-65,964'), "
+                         "(102, 2, '999 999 999 999,99'), (103, 3, '65,964'), (104, 4, '100 000 000 000')"),
+            QStringLiteral("INSERT INTO vitamin_report (id, quantity_eatings, qv) VALUES (301, 3, 'abc')"),
+            QStringLiteral("INSERT INTO card_recipes (id, cname, cost) VALUES (201, 'карта', '-1 234,5')") });
+    CloseDatabase(env.session());
+    ASSERT_TRUE(OpenDatabaseForUse(env.session(), path));
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { QStringLiteral(
+            "В числовых полях базы данных записан текст, который не является допустимым числом. Он оставлен как есть; "
+            "исправьте эти значения:\n"
+            "таблица storage, поле sum_NDS, строка 101: «-65,964» — меньше 0\n"
+            "таблица storage, поле sum_NDS, строка 102: «999 999 999 999,99» — больше 100000000000\n"
+            "таблица vitamin_report, поле qv, строка 301: «abc» — не число\n"
+            "таблица card_recipes, поле cost, строка 201: «-1 234,5» — меньше 0") });
+    Database& db = *env.session().db();
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT sum_NDS, typeof(sum_NDS) FROM storage WHERE id > 100 ORDER BY id")),
+        QStringLiteral("-65,964|text;999 999 999 999,99|text;65.96|real;1e+11|real"));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT qv, typeof(qv) FROM vitamin_report")), QStringLiteral("abc|text"));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT cost, typeof(cost) FROM card_recipes WHERE id = 201")),
+        QStringLiteral("-1 234,5|text"));
+}
+
+// The look at every open finds a text in each repaired column by itself.
+TEST(Retyping, ATextInAnyOneRepairedColumnAloneIsRepaired)
+{
+    const struct {
+        const char* insert;
+        const char* check;
+    } cases[] = {
+        { "INSERT INTO storage (id_product, sum_NDS) VALUES (1, '30,036')", "SELECT typeof(sum_NDS) FROM storage" },
+        { "INSERT INTO vitamin_report (quantity_eatings, qv) VALUES (3, '0,375')",
+            "SELECT typeof(qv) FROM vitamin_report" },
+        { "INSERT INTO card_recipes (cname, cost) VALUES ('карта', '1 234,5')",
+            "SELECT typeof(cost) FROM card_recipes WHERE cname = 'карта'" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.insert);
+        TestEnvironment env;
+        const QString path = env.createDatabase("zmt.db").path();
+        run(*env.session().db(), { QString::fromUtf8(c.insert) });
+        CloseDatabase(env.session());
+        ASSERT_TRUE(OpenDatabaseForUse(env.session(), path));
+        EXPECT_TRUE(env.prompt().messages.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(rowsOf(*env.session().db(), QString::fromUtf8(c.check)), QStringLiteral("real"));
+    }
 }
 
 TEST(SeedRows, NewFileGetsTheFirstRows)

@@ -132,7 +132,8 @@ TEST_F(DayMenuRulesTest, DishesThatCannotBeServedAreNamedAndLeftOut)
 }
 
 // A count of eaters past any institution never reaches the day menu: nothing is written for it, so that
-// no day and no menu-requirement made from it holds money past the cap.
+// no day and no menu-requirement made from it holds money past the cap; the most the record card takes is
+// taken.
 TEST_F(DayMenuRulesTest, ACountOfEatersPastAnyInstitutionWritesNothing)
 {
     const qint64 before = count(u"SELECT id FROM day_menu"_s, {});
@@ -144,15 +145,16 @@ TEST_F(DayMenuRulesTest, ACountOfEatersPastAnyInstitutionWritesNothing)
         EXPECT_EQ(count(u"SELECT id FROM day_menu"_s, {}), before);
         EXPECT_EQ(count(u"SELECT id FROM quantity_eating WHERE quantity > 32767"_s, {}), 0);
     }
+    // The most the record card takes is taken here too.
     const DayMenuBuild built
-        = BuildDayMenuFromPlan(env.session(), { { d.menuType, day, d.kids, 100, ward } }, Tomorrow);
+        = BuildDayMenuFromPlan(env.session(), { { d.menuType, day, d.kids, 32767, ward } }, Tomorrow);
     ASSERT_FALSE(built.failed);
     EXPECT_GT(count(u"SELECT q.id FROM quantity_eating q JOIN day_menu_point p ON p.id = q.id_day_menu_point WHERE "
-                    "p.id_day_menu = ? AND q.quantity = 100"_s,
+                    "p.id_day_menu = ? AND q.quantity = 32767"_s,
                   { built.dayMenu }),
         0);
     EXPECT_EQ(count(u"SELECT q.id FROM quantity_eating q JOIN day_menu_point p ON p.id = q.id_day_menu_point WHERE "
-                    "p.id_day_menu = ? AND q.quantity <> 100"_s,
+                    "p.id_day_menu = ? AND q.quantity <> 32767"_s,
                   { built.dayMenu }),
         0);
 }

@@ -166,7 +166,8 @@ protected:
                 { -5, 1000, 1000.5, Refused, Refused } },
             { "card editors: composition saved", "cards/CardFields.cpp",
                 [this](const QString& t) {
-                    return orRefused(CheckChemistryFields(composition, { CompositionBox { t, {} } }).has_value(), t);
+                    return orRefused(
+                        CheckChemistryFields(u"products"_s, composition, { CompositionBox { t, {} } }).has_value(), t);
                 },
                 { Refused, 1000, 1000.5, Refused, Refused } },
             { "program parameters: rounding", "mainwindow/ProgramParameters.cpp",

@@ -194,6 +194,63 @@ TEST_F(MenuReqWindowTest, TwoWindowsOnOneDayMenuChangeTheirOwnCopies)
     EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1 WHERE IDM1 = ?"_s, { secondWork }).toInt(), 0);
 }
 
+// A total typed into the replacement reaches the working copy only within its column's range: a negative
+// total or a text that is no number is refused with its reason at OK, and nothing is replaced.
+TEST_F(MenuReqWindowTest, TheReplacementRefusesANegativeOrUnreadableTotalAndAppliesNothing)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = 0"_s));
+    InsertRow(*db, u"replace"_s,
+        { { u"id_product"_s, potato }, { u"id_product_replace"_s, milk }, { u"pr_weight"_s, 100 },
+            { u"repl_weight"_s, 50 } });
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    const struct {
+        QString typed;
+        QStringList messages;
+    } cases[] = {
+        { u"-5"_s,
+            { u"Значение \"-5\" поля \"Брутто: количество на всех\" не корректно: меньше 0. Введите число не меньше "
+              u"0."_s } },
+        { u"abc"_s,
+            { u"Здесь можно вводить только цифры!"_s, u"Здесь можно вводить только цифры!"_s,
+                u"Значение \"abc\" поля \"Брутто: количество на всех\" не корректно: не число. Введите число не "
+                u"меньше 0."_s } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        // By types of eaters, potato, the kids' cell for all eaters.
+        w->viewCombo()->setCurrentIndex(1);
+        w->refill();
+        selectProduct(*w, potato);
+        ASSERT_EQ(w->grid().rowEaterType.value(3), kids);
+        w->gridTable()->setCurrentIndex(w->gridTable()->model()->index(3, 1));
+        int dialogs = 0;
+        whenModal<Form1>(
+            [&](Form1& dialog) {
+                env.prompt().messages.clear();
+                for (const QString& name : { u"Text3"_s, u"Text5"_s }) {
+                    dialog.box(name)->setText(c.typed);
+                    dialog.leaveBox(dialog.box(name));
+                }
+                dialog.Ok_Click();
+                EXPECT_EQ(env.prompt().messageTexts(), c.messages);
+                EXPECT_FALSE(dialog.applied());
+                EXPECT_TRUE(dialog.isVisible());
+                dialog.done(QDialog::Rejected);
+            },
+            &dialogs);
+        w->replaceButton()->click();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, potato, kids).toDouble(), 3);
+        EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, milk, kids).toDouble(), 0.4);
+        EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1 WHERE IDM1 = ? AND (kol < 0 OR kolv < 0 OR kolN < 0 OR "
+                        "kolNv < 0)"_s,
+                      { w->workId() })
+                      .toInt(),
+            0);
+    }
+}
+
 TEST_F(MenuReqWindowTest, WithStoreAccountingSavingExpensesTheProductsFromTheLots)
 {
     const qint64 potatoLot = stockEverything();

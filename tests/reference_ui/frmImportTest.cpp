@@ -9,8 +9,12 @@
 #include "sql/Sql.h"
 #include "support/LotWorkbook.h"
 #include "support/ReferenceData.h"
+#include "support/StoredWorkbook.h"
 #include "support/TestEnvironment.h"
 
+#include "common/TypedNumbers.h"
+
+#include <QSqlQuery>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -110,6 +114,42 @@ TEST(frmImport, TheStockLotsImportTellsEveryRefusedRowAndTheCountItImported)
                       u"SELECT * FROM storage WHERE quantity * cost > 100000000000 OR cost > 100000000000"_s),
             0);
     }
+}
+
+// The units' import through the window: a number cell is the number it holds whatever its format shows
+// (2.5 shown "3", 0.125 shown "13%"), listed and stored as such; a negative factor shown "5" is refused.
+TEST(frmImport, UnitsListAndStoreTheNumbersTheirCellsHoldNotWhatTheyShow)
+{
+    TestEnvironment env;
+    env.createDatabase();
+    static_cast<void>(ReferenceData::fill(*env.session().db()));
+    const QString koef = u"Коэффициент пересчета в граммы"_s;
+    const QString path = env.file(u"единицы.xlsx"_s);
+    ASSERT_TRUE(WriteStoredWorkbook(path, u"Лист1"_s,
+        { { TextCell(u"Наименование"_s), TextCell(koef) }, { TextCell(u"ложка"_s), NumberCell(u"2.5"_s, u"0"_s) },
+            { TextCell(u"пачка"_s), NumberCell(u"1234.5"_s, u"#,##0"_s) },
+            { TextCell(u"щепоть"_s), NumberCell(u"-5"_s, u"0;0"_s) },
+            { TextCell(u"крупинка"_s), NumberCell(u"0.0004"_s, u"0.000"_s) },
+            { TextCell(u"доля"_s), NumberCell(u"0.125"_s, u"0%"_s) } }));
+    frmImport window(env.session(), WindowState::Units, 0);
+    ASSERT_TRUE(window.load(path));
+    QStringList listed;
+    for (int i = 0; i < window.list()->topLevelItemCount(); ++i)
+        listed << window.list()->topLevelItem(i)->text(2);
+    EXPECT_EQ(listed, (QStringList { u"2,5"_s, u"1234,5"_s, u"-5"_s, u"0,0004"_s, u"0,125"_s }));
+    env.prompt().messages.clear();
+    window.OKButton_Click();
+    EXPECT_EQ(env.prompt().messageTexts(),
+        QStringList { u"Импортировано строк: 4.\nНе добавлены строки листа:\nСтрока 4: «-5»: нужно число больше нуля "
+                      u"(графа «"_s
+            + koef + u"»)"_s });
+    QStringList stored;
+    static_cast<void>(Sql::forEachRow(*env.session().db(),
+        u"SELECT ename, koef FROM ed_izmer WHERE ename IN ('ложка', 'пачка', 'щепоть', 'крупинка', 'доля') ORDER BY id"_s,
+        {}, [&](const QSqlQuery& q) {
+            stored << q.value(0).toString() + u" "_s + TypedNumbers::regionalText(q.value(1).toDouble());
+        }));
+    EXPECT_EQ(stored, (QStringList { u"ложка 2,5"_s, u"пачка 1234,5"_s, u"крупинка 0,0004"_s, u"доля 0,125"_s }));
 }
 
 } // namespace

@@ -35,13 +35,10 @@ Prompt& promptOf(Session& session)
     return *session.prompt;
 }
 
-// The range of a number of eaters: the one every count of eaters keeps to, far past any institution.
-constexpr TypedNumbers::Bounds EaterCounts { 0, static_cast<double>(ColumnRanges::MostEaters), true };
-
 // The number of eaters typed into a box, as its check read it; an empty box counts none.
 qint64 eaterCount(const QString& text)
 {
-    return TypedNumbers::typedWhole(text, ColumnRanges::MostEaters).value_or(0);
+    return ColumnRanges::typedEaters(text).value_or(0);
 }
 
 } // namespace
@@ -222,15 +219,16 @@ bool FrmDayMenu::checkNumber(QLineEdit* box)
         box->setText(text);
     }
     // A number of eaters is a whole number: "1,5" or "1e3" is no count of people.
-    if (TypedNumbers::typedWhole(text, ColumnRanges::MostEaters))
+    if (ColumnRanges::typedEaters(text))
         return true;
-    if (TypedNumbers::typedFault(text, EaterCounts) == TypedNumbers::Fault::AboveGreatest) {
+    if (const TypedNumbers::Bounds eaters = ColumnRanges::eaterCount();
+        TypedNumbers::typedFault(text, eaters) == TypedNumbers::Fault::AboveGreatest) {
         QString caption;
         for (const Row& r : m_rows)
             if (r.count == box)
                 caption = r.label->text();
         promptOf(m_session).message(
-            TypedNumbers::refusalText(text, caption, TypedNumbers::Fault::AboveGreatest, EaterCounts),
+            TypedNumbers::refusalText(text, caption, TypedNumbers::Fault::AboveGreatest, eaters),
             Prompt::Icon::Warning);
         box->setFocus();
         box->selectAll();

@@ -1,5 +1,6 @@
 #include "menureq/ui/Form1.h"
 
+#include "common/ColumnRanges.h"
 #include "common/Prompt.h"
 #include "common/TypedNumbers.h"
 #include "runstate/Session.h"
@@ -13,11 +14,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +48,8 @@ private:
 };
 
 const char* const TagProperty = "tag";
+// A quantity box's caption, for what a refusal of its text says.
+const char* const CaptionProperty = "caption";
 
 } // namespace
 
@@ -101,6 +106,7 @@ Form1::Form1(
         edit->setObjectName(name);
         edit->setEnabled(editable);
         edit->setMaxLength(100);
+        edit->setProperty(CaptionProperty, caption);
         quantities->addRow(caption, edit);
         return edit;
     };
@@ -133,9 +139,9 @@ Form1::Form1(
     buttons->addWidget(help);
     layout->addLayout(buttons);
 
-    auto* filter = new LeaveFilter(this);
+    m_leaveFilter = new LeaveFilter(this);
     for (QLineEdit* edit : { text2, text3, text5, text6 })
-        edit->installEventFilter(filter);
+        edit->installEventFilter(m_leaveFilter);
     connect(ok, &QPushButton::clicked, this, &Form1::Ok_Click);
     connect(cancel, &QPushButton::clicked, this, &Form1::Cancel_Click);
     connect(help, &QPushButton::clicked, this, [this] { OpenManualOnDesktop(m_session); });
@@ -168,6 +174,14 @@ Form1::Form1(
         fillSource(SubstituteSource::Stock, false);
     }
     setPartial(false);
+}
+
+Form1::~Form1()
+{
+    // A box that holds the focus loses it as the dialog goes (a refused box keeps it): nothing is recomputed
+    // in a dialog half gone.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->removeEventFilter(m_leaveFilter);
 }
 
 QRadioButton* Form1::source(SubstituteSource s) const
@@ -283,14 +297,36 @@ std::optional<double> Form1::readBox(QLineEdit* edit)
         MarkChanged();
     if (!value) {
         m_session.prompt->message(u"Здесь можно вводить только цифры!"_s, Prompt::Icon::Warning);
+        m_refocusing = true;
         edit->setFocus();
+        m_refocusing = false;
         edit->selectAll();
     }
     return value;
 }
 
+std::optional<QString> Form1::refuseBox(QLineEdit* edit, double* value) const
+{
+    static const QHash<QString, QString> columns { { u"Text1"_s, u"kol"_s }, { u"Text4"_s, u"kolN"_s },
+        { u"Text3"_s, u"kolv"_s }, { u"Text5"_s, u"kolNv"_s }, { u"Text2"_s, u"kolv"_s }, { u"Text6"_s, u"kolNv"_s } };
+    const QString text = edit->text().trimmed();
+    *value = 0;
+    if (text.isEmpty())
+        return std::nullopt;
+    const double most = std::numeric_limits<double>::max();
+    const TypedNumbers::Bounds bounds
+        = ColumnRanges::of(u"menutr_point1"_s, columns.value(edit->objectName()), false, { -most, most, false });
+    const TypedNumbers::Fault fault = TypedNumbers::typedFault(text, bounds);
+    if (fault != TypedNumbers::Fault::None)
+        return TypedNumbers::refusalText(text, edit->property(CaptionProperty).toString(), fault, bounds);
+    *value = *TypedNumbers::typedNumber(text);
+    return std::nullopt;
+}
+
 void Form1::leaveBox(QLineEdit* edit)
 {
+    if (m_refocusing)
+        return;
     const QString name = edit->objectName();
     const bool gross = name == u"Text2"_s || name == u"Text3"_s;
     QLineEdit* main = box(gross ? u"Text2"_s : u"Text6"_s);
@@ -335,13 +371,38 @@ void Form1::Ok_Click()
     }
     ReplacementApply request;
     request.substitute = substitute();
-    const auto number
-        = [this](const QString& name) { return TypedNumbers::typedNumber(box(name)->text()).value_or(0); };
-    request.quantities = { number(u"Text1"_s), number(u"Text4"_s), number(u"Text3"_s), number(u"Text5"_s) };
-    request.substituteStock = TypedNumbers::typedNumber(label(u"Label18"_s)->text()).value_or(0);
     request.partial = m_check1->isChecked();
-    request.keptGross = number(u"Text2"_s);
-    request.keptNet = number(u"Text6"_s);
+    // Each box reaches the working copy through the range of the column it fills (an empty box is 0): a
+    // text that is no number, or a number past the range, is refused with its reason and nothing is
+    // applied. The totals typed come first, then the amounts per eater computed from them.
+    struct Read {
+        const char16_t* name;
+        double* into;
+        bool partialOnly;
+    };
+    const Read boxes[] = {
+        { u"Text3", &request.quantities.grossAll, false },
+        { u"Text5", &request.quantities.netAll, false },
+        { u"Text2", &request.keptGross, true },
+        { u"Text6", &request.keptNet, true },
+        { u"Text1", &request.quantities.gross, false },
+        { u"Text4", &request.quantities.net, false },
+    };
+    for (const auto& [name, into, partialOnly] : boxes) {
+        if (partialOnly && !request.partial)
+            continue;
+        QLineEdit* edit = box(QString::fromUtf16(name));
+        const std::optional<QString> refused = refuseBox(edit, into);
+        if (!refused)
+            continue;
+        m_session.prompt->message(*refused, Prompt::Icon::Warning);
+        m_refocusing = true;
+        edit->setFocus();
+        m_refocusing = false;
+        edit->selectAll();
+        return;
+    }
+    request.substituteStock = TypedNumbers::typedNumber(label(u"Label18"_s)->text()).value_or(0);
     const Sql::FailureWatch watch(*m_session.db());
     switch (m_replacement.apply(request)) {
     case ReplacementOutcome::Applied:

@@ -19,6 +19,7 @@ class Form1 : public QDialog {
 public:
     Form1(Session& session, const ReplacedLine& line, const MenuReqCellInfo& cell, bool byCategories,
         QWidget* parent = nullptr);
+    ~Form1() override;
 
     // The replacement was written into the working copy.
     bool applied() const { return m_applied; }
@@ -49,6 +50,9 @@ private:
     void MarkChanged();
     SubstituteSource currentSource() const;
     [[nodiscard]] std::optional<double> readBox(QLineEdit* box);
+    // The refusal of a box's text by the range of the working copy's column it fills; nullopt, with
+    // *value the number (0 for an empty box), when it may be applied.
+    [[nodiscard]] std::optional<QString> refuseBox(QLineEdit* box, double* value) const;
     void setBox(QLineEdit* box, double value, bool tag);
 
     Session& m_session;
@@ -64,4 +68,8 @@ private:
     QRadioButton* m_option3 = nullptr;
     QCheckBox* m_check1 = nullptr;
     QComboBox* m_combo1 = nullptr;
+    QObject* m_leaveFilter = nullptr;
+    // A refused box is taking the focus back: the box it leaves is not checked again meanwhile, so that two
+    // refused boxes never hand the focus to each other without end.
+    bool m_refocusing = false;
 };

@@ -20,7 +20,10 @@ def write(name, sheet_name, top, rows, title=None):
         sheet.write(0, 0, title)
     for r, cells in enumerate(rows):
         for c, value in enumerate(cells):
-            if isinstance(value, datetime.date):
+            if isinstance(value, tuple):
+                # A number with the format it is shown in.
+                sheet.write(top - 1 + r, c, value[0], xlwt.easyxf(num_format_str=value[1]))
+            elif isinstance(value, datetime.date):
                 sheet.write(top - 1 + r, c, value, date)
             elif value is not None:
                 sheet.write(top - 1 + r, c, value)
@@ -46,4 +49,34 @@ write("единицы.xls", "Лист1", 1, [
     [1000, None, "кг"],
     [5, None, " ложка "],
     [200, None, "чашка"],
+])
+
+# Number cells whose format shows another number than the cell holds, and a switch shown "1,0": each
+# import stores the number the cell holds (NumberCellsImportTest writes the same rows as .xlsx).
+write("единицы-форматы.xls", "Лист1", 1, [
+    ["Наименование", "Коэффициент пересчета в граммы"],
+    ["ложка", (2.5, "0")],
+    ["пачка", (1234.5, "#,##0")],
+    ["щепоть", (-5, "0;0")],
+    ["крупинка", (0.0004, "0.000")],
+    ["доля", (0.125, "0%")],
+    ["центнер", 100000000001],
+])
+write("нормы-форматы.xls", "Лист1", 1, [
+    ["Тип довольствующихся", "Жиры, г", "Белки, г", "Углеводы, г", "Калорийность, г", "B1, мг", "B2, мг",
+     "C, мг", "Ca, мг", "Fe, мг"],
+    ["Д37", (12.5, "0"), (70.4, "0"), 300, (2400.6, "#,##0"), (1.45, "0.0"), (0.004, "0.00"), 50, 800, 10],
+    ["Сотр", (-1.5, "0.0;0.0"), 70, 300, 2400, 1, 1, 50, 800, 10],
+    ["Арх", 12, 70, 300, 2400, 1, 1, (-1.5, "0.0;0.0"), 800, 10],
+])
+write("типы-форматы.xls", "Лист1", 1, [
+    ["Наименование", "Краткое наименование", "Стоит на довольствии"],
+    ["Школьники", "Шк", (1, "0.0")],
+    ["Гости", "Гст", (0, "0.0")],
+    ["Родители", "Род", True],
+])
+write("остатки-общий.xls", "По приходам", 1, [
+    ["Продукт", "Ед.изм.", "Количество", "Цена, руб.", "Реализовать до", "Дата поставки"],
+    ["картофель", "кг", 1, 100000000001, d(2026, 12, 31), d(2026, 12, 1)],
+    ["картофель", "кг", (2.5, "0"), (10.375, "0.00"), d(2026, 12, 31), d(2026, 12, 1)],
 ])
