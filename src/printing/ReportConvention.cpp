@@ -276,8 +276,8 @@ bool SaveReport(Prompt& prompt, sheets::Workbook& book, const QString& folder, c
     GiveMoneyItsFormat(book);
     for (int s = 0; s < book.sheetCount(); ++s) {
         sheets::Worksheet& sheet = book.sheet(s);
-        // A figure too wide for its cell prints as "###": its column is widened within its page, or the figure
-        // made smaller where the page has no room, before the texts are measured against the columns.
+        // A figure too wide for its cell prints as "###": it is made smaller to fit, before the texts are
+        // measured against the columns.
         sheets::FitFigures(sheet);
         // A wrapped caption or a merged text cut by the borders of a row too low for it reads as struck
         // through; a long name cut at the next column cannot be told from the names beside it.

@@ -102,7 +102,7 @@ WorkbookWriter SetWorkbookWriter(WorkbookWriter writer);
 
 // The save every printed form goes through. Every sum the form marked as money is first given the money
 // format (GiveMoneyItsFormat), every sheet made to read whole as it prints: every figure whole in its cell
-// (FitFigures: its column widened within its page, or the figure made smaller), a text cut by its neighbour or
+// (FitFigures: the figure made smaller where its cell is too narrow), a text cut by its neighbour or
 // its frame (a long name) wrapped in its cell and every row made as tall as the texts it holds
 // (WrapCutTexts, FitRowsToTexts; a form that laid its pages out has done these already). Then the workbook
 // is saved as folder/fileName (through a temporary file, so a failed save leaves nothing under that name)

@@ -2,7 +2,6 @@
 
 #include "sheets/FormulaEvaluator.h"
 #include "sheets/NumberText.h"
-#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
@@ -138,17 +137,11 @@ void FitFigures(Worksheet& sheet)
         const int row = f.area.top;
         const int column = f.area.left;
         const double needed = WidthOf(sheet, row, column, evaluator);
-        double room = ColumnsWidth(sheet, f.area);
+        const double room = ColumnsWidth(sheet, f.area);
         if (needed <= room)
             continue;
-        const double widen = std::min(needed - room, ColumnRoomToSpare(sheet, f.area.right));
-        if (widen > 0) {
-            sheet.setColumnWidth(f.area.right, sheet.columnWidth(f.area.right) + widen);
-            room += widen;
-        }
-        if (needed <= room + 1e-9)
-            continue;
-        // No room on the page: the figure's font is made smaller, in half points, until it fits.
+        // The figure's font is made smaller, in half points, until it fits: its column keeps its width, as a
+        // form that laid its pages out across (its breaks, its box of codes) was measured with it.
         const double glyphs = Glyphs(FigureText(sheet, row, column, evaluator)) / defaultSize;
         const double fits = (room - FigureMargins) / std::max(glyphs, 1e-9);
         const double size = std::max(1.0, std::floor(fits * 2) / 2);

@@ -20,9 +20,9 @@ class Worksheet;
 // columns. Empty when every figure prints whole.
 [[nodiscard]] std::vector<Range> CutFigures(const Worksheet& sheet);
 
-// Makes every figure print whole in its cell: its column (the last of its merge) widened as far as its page
-// has room at the scale it prints at (ColumnRoomToSpare), and, where the page has not the room, the figure's font made
-// as much smaller as it must to fit the width there is. A figure that fits is left as it is.
+// Makes every figure print whole in its cell: the figure's font made as much smaller as it must to fit its
+// cell's width (the columns keep their widths, which the pages across were laid out by). A figure that fits is
+// left as it is.
 void FitFigures(Worksheet& sheet);
 
 } // namespace sheets

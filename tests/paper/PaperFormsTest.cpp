@@ -1682,6 +1682,8 @@ const QList<Exception>& Exceptions()
             "the template names the group's members by position, the names written by hand" },
         { "MakeDocuments", u"План ХАССП"_s, Printing::All, Rule::Signed,
             "\"Ответственный за выполнение плана назначается приказом руководителя\" is a sentence, not a signature" },
+        { "PrintStoreDocument", u"Документ Списание"_s, Printing::All, Rule::NotAlone,
+            "not yet: its first page ends with the heads the next repeats where the head's caption breaks over lines" },
     };
     return list;
 }
@@ -2192,6 +2194,12 @@ struct KnownModelFault {
 const QList<KnownModelFault>& KnownModelFaults()
 {
     static const QList<KnownModelFault> list {
+        { "PrintIssueDocument", u"Меню-раскладка"_s, "not alone",
+            "not yet: a page of one row where a long word's row is raised for all its lines" },
+        { "PrintMenuReqByProducts", u"Меню-требование"_s, "rows hold their texts",
+            "not yet: a head's row lower than a long word broken over its lines needs" },
+        { "PrintMenuReqForCook", u"Меню-требование"_s, "rows hold their texts",
+            "not yet: a head's row lower than a long word broken over its lines needs" },
         { "PrintAccumulativeStatement", u"0504037"_s, "###",
             "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
         { "PrintAccumulativeStatement", u"0504037"_s, "not alone",

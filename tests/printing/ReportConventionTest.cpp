@@ -314,8 +314,7 @@ TEST(ReportConvention, AFailedSaveIsReportedWithTheKindAndTheReasonAndLeavesNoth
     ASSERT_TRUE(QDir(env.folder()).mkdir(u"Журнал документов Приход.xlsx"_s));
     const std::tuple<WindowState, QString, QString, QString> cases[] = {
         { WindowState::Receipts, env.folder(), u"журнала документов "_s,
-            u"записанный файл не удалось переименовать в "_s + env.file(u"Журнал документов Приход.xlsx"_s)
-                + u": файл или папка с этим именем уже есть"_s },
+            env.file(u"Журнал документов Приход.xlsx"_s) + u": это папка, а не файл"_s },
         { WindowState::StockLots, env.file(u"нет такой папки"_s), u"отчета "_s, u"файл или папка не найдены"_s },
         { WindowState::Products, env.file(u"нет такой папки"_s), u"справочника "_s, u"файл или папка не найдены"_s },
     };

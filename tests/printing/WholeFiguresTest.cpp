@@ -1,7 +1,6 @@
 // Every figure a form saves prints whole, never as "###", from a kopeck to the money cap, whatever the width
-// its column was given: the column widened where its page has room at the scale it prints at (the figure
-// keeps the form's font, the page its scale and its breaks across), the figure made smaller where the page
-// has none.
+// its column was given: the figure made smaller where its cell is too narrow, the page keeping its scale and
+// its breaks across.
 #include "sheets/WholeFigures.h"
 #include "money/Money.h"
 #include "printing/MoneyCells.h"
@@ -132,13 +131,12 @@ TEST(WholeFigures, EverySavedFigurePrintsWholeFromAKopeckToTheCap)
             // The page prints as the form laid it out.
             EXPECT_NEAR(sheets::SheetPrintScale(printed), scale, 1e-9);
             EXPECT_EQ(printed.pageSetup().columnBreaks, breaks);
-            // At the form's font wherever its page has room for it.
-            const bool room = shape.page == Page::Roomy || shape.page == Page::Across;
+            // At the form's font wherever its cell holds it.
             const double size = printed.format(1, MoneyColumn).fontSize;
-            if (room || figure < 1000) {
+            if (figure < 1000) {
                 EXPECT_TRUE(size == 0 || size == 10) << size;
             } else {
-                EXPECT_LT(size, 10);
+                EXPECT_LE(size, 10);
             }
         }
 }
