@@ -399,28 +399,40 @@ std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
     }
     sheets::Workbook& book = sheet.workbook();
     const QString name = sheet.name();
-    // Copies of the whole sheet placed after it, the last first, so that they stand in order; their sums
-    // read the form's sheet until they find their figures' own sheets.
+    // The columns a page's sheet keeps: those every page repeats, then its own, and the widths set past the
+    // form's columns as a copy of the whole sheet would keep them.
+    int widthsEnd = lastColumn;
+    for (const auto& [column, width] : sheet.columnWidths())
+        widthsEnd = std::max(widthsEnd, column);
+    // The sheets placed after it, the last first, so that they stand in order; each made of only what its
+    // page prints. Their sums read the form's sheet until they find their figures' own sheets.
     for (size_t i = blocks.size(); i-- > 0;) {
         Block& block = blocks[i];
+        std::vector<int> columns;
+        for (int c = lead + 1; c <= titles; ++c)
+            columns.push_back(c);
+        for (int c = std::max(block.left, titles + 1); c <= block.right; ++c)
+            columns.push_back(c);
+        for (int c = std::max(lastColumn, sheet.lastColumn()) + 1; c <= widthsEnd; ++c)
+            columns.push_back(c);
+        // The rows it keeps, and those below the last holding a cell of its columns, which hold at most a
+        // height.
+        int last = sheet.lastRow();
+        while (last > 0 && (columns.empty() || !sheet.cell(last, columns.front())))
+            --last;
+        std::vector<int> rows;
+        for (const auto& [r, at] : block.rows)
+            if (r <= last)
+                rows.push_back(r);
+        for (const auto& [r, height] : sheet.rowHeights())
+            if (r > last)
+                for (int below = std::max(last, rows.empty() ? 0 : rows.back()) + 1; below <= r; ++below)
+                    rows.push_back(below);
         const QString suffix = u" (%1)"_s.arg(i + 2);
-        block.sheet = book.copySheet(name, name.left(31 - suffix.size()) + suffix);
+        block.sheet = book.copySheetPart(name, name.left(31 - suffix.size()) + suffix, rows, columns);
         if (!block.sheet)
             return std::nullopt;
         sheets::Worksheet& copy = *block.sheet;
-        changeFormulas(copy, [&](sheets::Formula& formula) { formula.renameSheet(QString(), name); });
-        const int width = std::max(copy.lastColumn(), lastColumn);
-        if ((block.right < width && !copy.deleteColumns(block.right + 1, width - block.right))
-            || (block.left > titles + 1 && !copy.deleteColumns(titles + 1, block.left - titles - 1))
-            || (lead > 0 && !copy.deleteColumns(1, lead)))
-            return std::nullopt;
-        // The rows it does not keep go, all at once.
-        std::vector<int> dropped;
-        for (int r = 1; r <= copy.lastRow(); ++r)
-            if (!block.rows.count(r))
-                dropped.push_back(r);
-        if (!copy.deleteRowList(std::move(dropped)))
-            return std::nullopt;
         sheets::PageSetup& setup = copy.pageSetup();
         setup.columnBreaks.clear();
         setup.rowBreaks.clear();

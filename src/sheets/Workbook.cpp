@@ -3,6 +3,9 @@
 #include "sheets/FormulaEvaluator.h"
 #include "sheets/Worksheet.h"
 
+#include <algorithm>
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace sheets {
@@ -111,6 +114,87 @@ Worksheet* Workbook::copySheet(const QString& name, const QString& newName)
     Worksheet* added = copy.get();
     m_byName.insert(nameKey(target), added);
     m_sheets.insert(m_sheets.begin() + i + 1, std::move(copy));
+    if (m_active > i)
+        ++m_active;
+    return added;
+}
+
+Worksheet* Workbook::copySheetPart(
+    const QString& name, const QString& newName, std::vector<int> rows, std::vector<int> columns)
+{
+    const int i = indexOf(name);
+    if (i < 0 || !validSheetName(newName) || sheet(newName))
+        return nullptr;
+    for (std::vector<int>* kept : { &rows, &columns }) {
+        std::sort(kept->begin(), kept->end());
+        kept->erase(std::unique(kept->begin(), kept->end()), kept->end());
+        kept->erase(kept->begin(), std::lower_bound(kept->begin(), kept->end(), 1));
+    }
+    const Worksheet& source = *m_sheets[static_cast<size_t>(i)];
+    auto part = std::make_unique<Worksheet>(*this, newName);
+    // Where the kept ones of first..last stand on the part; nullopt when none of them is kept.
+    const auto keptSpan = [](const std::vector<int>& kept, int first, int last) -> std::optional<std::pair<int, int>> {
+        const auto from = std::lower_bound(kept.begin(), kept.end(), first);
+        const auto to = std::upper_bound(kept.begin(), kept.end(), last);
+        if (from >= to)
+            return std::nullopt;
+        return std::pair { static_cast<int>(from - kept.begin()) + 1, static_cast<int>(to - kept.begin()) };
+    };
+    for (const int r : rows) {
+        if (r > static_cast<int>(source.m_rows.size()))
+            break;
+        const Worksheet::Row& from = source.m_rows[static_cast<size_t>(r - 1)];
+        Worksheet::Row& to = part->m_rows.emplace_back();
+        to.height = from.height;
+        // The kept columns the row holds.
+        const auto held = static_cast<size_t>(
+            std::upper_bound(columns.begin(), columns.end(), static_cast<int>(from.cells.size())) - columns.begin());
+        to.cells.reserve(held);
+        for (size_t k = 0; k < held; ++k) {
+            Cell& cell = to.cells.emplace_back(from.cells[static_cast<size_t>(columns[k] - 1)]);
+            if (!cell.formula)
+                continue;
+            cell.formula->renameSheet(QString(), source.m_name);
+            part->m_formulaCells.emplace_hint(
+                part->m_formulaCells.end(), static_cast<int>(part->m_rows.size()), static_cast<int>(k + 1));
+        }
+        part->m_widest = std::max(part->m_widest, held);
+    }
+    for (const int c : columns) {
+        if (c > static_cast<int>(source.m_widths.size()))
+            break;
+        part->m_widths.push_back(source.m_widths[static_cast<size_t>(c - 1)]);
+    }
+    for (const Range& m : source.m_merges) {
+        const auto down = keptSpan(rows, m.top, m.bottom);
+        const auto across = keptSpan(columns, m.left, m.right);
+        if (!down || !across)
+            continue;
+        const Range cut = Range::spanning(down->first, across->first, down->second, across->second);
+        if (!cut.single())
+            part->m_merges.push_back(cut);
+    }
+    PageSetup& page = part->m_page;
+    page = source.m_page;
+    const auto titlesOn = [&](const std::vector<int>& kept, int& first, int& last) {
+        if (first < 1 || last < first)
+            return;
+        std::tie(first, last) = keptSpan(kept, first, last).value_or(std::pair { 0, 0 });
+    };
+    titlesOn(rows, page.titleFirstRow, page.titleLastRow);
+    titlesOn(columns, page.titleFirstColumn, page.titleLastColumn);
+    const auto breaksOn = [&](const std::vector<int>& kept, std::vector<int>& breaks) {
+        std::vector<int> on;
+        for (const int at : breaks)
+            if (const auto place = keptSpan(kept, at, at))
+                on.push_back(place->first);
+        breaks = std::move(on);
+    };
+    breaksOn(rows, page.rowBreaks);
+    breaksOn(columns, page.columnBreaks);
+    Worksheet* added = part.get();
+    m_byName.insert(nameKey(newName), added);
+    m_sheets.insert(m_sheets.begin() + i + 1, std::move(part));
     if (m_active > i)
         ++m_active;
     return added;

@@ -38,6 +38,14 @@ public:
     [[nodiscard]] bool removeSheet(const QString& name);
     // A copy of the sheet placed after it, named "<name> (2)" (or the next free number) unless a name is given.
     Worksheet* copySheet(const QString& name, const QString& newName = {});
+    // A sheet of the rows `rows` and the columns `columns` of the sheet `name` (as numbered there; every other
+    // row and column left out), placed after it under `newName`: their cells, formats, heights and widths, the
+    // merges cut to them (one left a single cell goes), the page setup with its print titles and breaks on
+    // them; as copying the sheet and deleting every other row and column would leave it, at the cost of what
+    // it keeps. Its formulas go on reading the cells they read on the source: a reference without a sheet's
+    // name is given the source's. Null when there is no such sheet or the new name is invalid or used.
+    Worksheet* copySheetPart(
+        const QString& name, const QString& newName, std::vector<int> rows, std::vector<int> columns);
     // Renames a sheet; references to it follow. False for an invalid or used name.
     [[nodiscard]] bool renameSheet(const QString& oldName, const QString& newName);
     // At most 31 characters, none of : \ / ? * [ ], not empty, not starting or ending with an apostrophe.
