@@ -298,6 +298,10 @@ bool CookForm::quantities()
     QHash<qint64, int> rowOf;
     for (size_t k = 0; k < m_products.size(); ++k)
         rowOf.insert(m_products[k].id, FirstProductRow + 2 * static_cast<int>(k));
+    // Every column's quantities from one read of the lines, not a read per column.
+    const auto lines = AllRowQuantities(m_db, m_request);
+    if (!lines)
+        return false;
     int totalFrom = FirstDishColumn;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const int c = FirstDishColumn + static_cast<int>(i);
@@ -328,10 +332,8 @@ bool CookForm::quantities()
             totalFrom = c + 1;
             continue;
         }
-        const auto byProduct = RowQuantities(m_db, m_request, *column.row);
-        if (!byProduct)
-            return false;
-        WriteColumnQuantities(m_sheet, c, *byProduct, rowOf, m_options, m_options.totals);
+        if (const auto* byProduct = lines->find(*column.row))
+            WriteColumnQuantities(m_sheet, c, *byProduct, rowOf, m_options, m_options.totals);
     }
     return true;
 }

@@ -429,7 +429,9 @@ std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
                 for (int below = std::max(last, rows.empty() ? 0 : rows.back()) + 1; below <= r; ++below)
                     rows.push_back(below);
         const QString suffix = u" (%1)"_s.arg(i + 2);
-        block.sheet = book.copySheetPart(name, name.left(31 - suffix.size()) + suffix, rows, columns);
+        // Its own columns are moved, not copied: the form's sheet loses every column past its first page.
+        block.sheet
+            = book.copySheetPart(name, name.left(31 - suffix.size()) + suffix, rows, columns, breaks.front() + 1);
         if (!block.sheet)
             return std::nullopt;
         sheets::Worksheet& copy = *block.sheet;

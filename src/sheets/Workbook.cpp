@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -95,7 +96,7 @@ Worksheet* Workbook::copySheet(const QString& name, const QString& newName)
     const int i = indexOf(name);
     if (i < 0)
         return nullptr;
-    const Worksheet& source = *m_sheets[static_cast<size_t>(i)];
+    Worksheet& source = *m_sheets[static_cast<size_t>(i)];
     QString target = newName;
     for (int n = 2; target.isEmpty() || indexOf(target) >= 0; ++n) {
         if (!newName.isEmpty())
@@ -120,7 +121,7 @@ Worksheet* Workbook::copySheet(const QString& name, const QString& newName)
 }
 
 Worksheet* Workbook::copySheetPart(
-    const QString& name, const QString& newName, std::vector<int> rows, std::vector<int> columns)
+    const QString& name, const QString& newName, std::vector<int> rows, std::vector<int> columns, int takeFrom)
 {
     const int i = indexOf(name);
     if (i < 0 || !validSheetName(newName) || sheet(newName))
@@ -130,7 +131,7 @@ Worksheet* Workbook::copySheetPart(
         kept->erase(std::unique(kept->begin(), kept->end()), kept->end());
         kept->erase(kept->begin(), std::lower_bound(kept->begin(), kept->end(), 1));
     }
-    const Worksheet& source = *m_sheets[static_cast<size_t>(i)];
+    Worksheet& source = *m_sheets[static_cast<size_t>(i)];
     auto part = std::make_unique<Worksheet>(*this, newName);
     // Where the kept ones of first..last stand on the part; nullopt when none of them is kept.
     const auto keptSpan = [](const std::vector<int>& kept, int first, int last) -> std::optional<std::pair<int, int>> {
@@ -143,7 +144,7 @@ Worksheet* Workbook::copySheetPart(
     for (const int r : rows) {
         if (r > static_cast<int>(source.m_rows.size()))
             break;
-        const Worksheet::Row& from = source.m_rows[static_cast<size_t>(r - 1)];
+        Worksheet::Row& from = source.m_rows[static_cast<size_t>(r - 1)];
         Worksheet::Row& to = part->m_rows.emplace_back();
         to.height = from.height;
         // The kept columns the row holds.
@@ -151,7 +152,9 @@ Worksheet* Workbook::copySheetPart(
             std::upper_bound(columns.begin(), columns.end(), static_cast<int>(from.cells.size())) - columns.begin());
         to.cells.reserve(held);
         for (size_t k = 0; k < held; ++k) {
-            Cell& cell = to.cells.emplace_back(from.cells[static_cast<size_t>(columns[k] - 1)]);
+            Cell& kept = from.cells[static_cast<size_t>(columns[k] - 1)];
+            Cell& cell = takeFrom > 0 && columns[k] >= takeFrom ? to.cells.emplace_back(std::exchange(kept, Cell {}))
+                                                                : to.cells.emplace_back(kept);
             if (!cell.formula)
                 continue;
             cell.formula->renameSheet(QString(), source.m_name);

@@ -44,8 +44,10 @@ public:
     // them; as copying the sheet and deleting every other row and column would leave it, at the cost of what
     // it keeps. Its formulas go on reading the cells they read on the source: a reference without a sheet's
     // name is given the source's. Null when there is no such sheet or the new name is invalid or used.
+    // The cells of the columns from `takeFrom` on (0: none) are moved, not copied, and left blank on the
+    // source: for a source about to lose those columns, whose copies would be thrown away.
     Worksheet* copySheetPart(
-        const QString& name, const QString& newName, std::vector<int> rows, std::vector<int> columns);
+        const QString& name, const QString& newName, std::vector<int> rows, std::vector<int> columns, int takeFrom = 0);
     // Renames a sheet; references to it follow. False for an invalid or used name.
     [[nodiscard]] bool renameSheet(const QString& oldName, const QString& newName);
     // At most 31 characters, none of : \ / ? * [ ], not empty, not starting or ending with an apostrophe.

@@ -166,6 +166,34 @@ TEST(SheetPart, EqualsTheSheetCopiedWithEveryOtherRowAndColumnDeleted)
     }
 }
 
+TEST(SheetPart, TakesTheCellsOfTheColumnsTheSourceLoses)
+{
+    const auto taken = formBook(20);
+    const auto copied = formBook(20);
+    const std::vector<int> rows = joined(span(2, 3), span(8, 21));
+    const std::vector<int> columns = joined(span(2, 3), span(6, 11));
+    const Worksheet* part = taken->copySheetPart(u"Лист1"_s, u"Часть"_s, rows, columns, 9);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(contents(*part), contents(*copied->copySheetPart(u"Лист1"_s, u"Часть"_s, rows, columns)));
+    // The source keeps what lies left of the columns taken and every row the part left out; the rest is blank.
+    const Worksheet& source = taken->sheet(0);
+    const Worksheet& whole = copied->sheet(0);
+    for (int r = 1; r <= 22; ++r)
+        for (int c = 1; c <= 12; ++c) {
+            const bool gone = c >= 9 && c <= 11 && std::count(rows.begin(), rows.end(), r) > 0;
+            const auto stored = [&](const Worksheet& sheet) {
+                const Cell* cell = sheet.cell(r, c);
+                return cell ? sheet.formula(r, c) + cell->value.toString() + u" #"_s + QString::number(cell->style)
+                            : QString();
+            };
+            const Cell* cell = source.cell(r, c);
+            if (gone)
+                EXPECT_TRUE(!cell || (cell->blank() && cell->style == 0)) << r << "," << c;
+            else
+                EXPECT_EQ(stored(source), stored(whole)) << r << "," << c;
+        }
+}
+
 TEST(SheetPart, IsRefusedAnUnknownSourceOrABadName)
 {
     const auto book = formBook(10);
