@@ -1682,8 +1682,6 @@ const QList<Exception>& Exceptions()
             "the template names the group's members by position, the names written by hand" },
         { "MakeDocuments", u"План ХАССП"_s, Printing::All, Rule::Signed,
             "\"Ответственный за выполнение плана назначается приказом руководителя\" is a sentence, not a signature" },
-        { "PrintStoreDocument", u"Документ Списание"_s, Printing::All, Rule::NotAlone,
-            "not yet: its first page ends with the heads the next repeats where the head's caption breaks over lines" },
     };
     return list;
 }
@@ -2203,15 +2201,15 @@ const QList<KnownModelFault>& KnownModelFaults()
         { "PrintAccumulativeStatement", u"0504037"_s, "###",
             "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
         { "PrintAccumulativeStatement", u"0504037"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+            "not yet: a statement of a few documents under heads of upright long words taller than half a page: no "
+            "page break gives each page two rows (an upright word is never broken)" },
         { "PrintAccumulativeStatement", u"0504038"_s, "###",
             "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
-        { "PrintAccumulativeStatement", u"0504038"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
         { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, "###",
             "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
         { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+            "not yet: a statement of a few documents under heads of upright long words taller than half a page: no "
+            "page break gives each page two rows (an upright word is never broken)" },
         { "PrintAnalysis", u"распределения пищевых веществ"_s, "not alone",
             "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
         { "PrintBalanceStatement", u"0330516"_s, "###",
@@ -2260,8 +2258,6 @@ const QList<KnownModelFault>& KnownModelFaults()
             "not yet: a column widened for a long word or the page fitted under the readable scale" },
         { "PrintStoreDocument", u"Документ Расход"_s, "readable",
             "not yet: a column widened for a long word or the page fitted under the readable scale" },
-        { "PrintStoreDocument", u"Документ Списание"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
         { "PrintStoreDocument", u"Документ Списание"_s, "readable",
             "not yet: a column widened for a long word or the page fitted under the readable scale" },
         { "PrintSupplierCard", u"Карточка поставщика"_s, "###",
