@@ -134,6 +134,8 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
         // Nothing laid out on the page yet: a block is not sent on from a page it begins.
         bool fresh = above <= 0;
         int partEnd = 0;
+        // The rows laid out on the page.
+        int laid = 0;
         const auto breakBefore = [&](int row) {
             if (starts.empty()) {
                 firstParts = parts;
@@ -141,6 +143,7 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             }
             starts.push_back(row);
             used = top(row);
+            laid = 0;
             fresh = true;
             partsBefore = std::move(parts);
             parts.clear();
@@ -157,7 +160,8 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             int block = r;
             for (int k = r; rows.blockEnd && k <= end; ++k)
                 block = std::max(block, std::min(rows.blockEnd(k), rows.last));
-            if (block > end && !fresh && !(titleOnly && starts.empty() && parts.empty())) {
+            // Nor from a page holding one row of its own: it would stand alone there.
+            if (block > end && !fresh && laid != 1 && !(titleOnly && starts.empty() && parts.empty())) {
                 const double whole = height(r, block);
                 if (used + whole > room && top(r) + whole <= room)
                     breakBefore(r);
@@ -175,6 +179,7 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             groups.push_back(r);
             partEnd = std::max({ partEnd, end, block });
             used += need;
+            laid += end - r + 1;
             fresh = false;
             r = end + 1;
         }

@@ -62,6 +62,14 @@ TEST(RowPages, TheLastPageNeverHoldsOnePartAlone)
         EXPECT_EQ(breaksOf(c.last, c.block, c.figured), c.breaks) << c.name;
 }
 
+// A block that fits a page but not the room left goes on to the next page, unless that leaves a page holding
+// one row alone: then it begins on that page and runs on.
+TEST(RowPages, ABlockIsNotSentOnFromAPageOfOneRow)
+{
+    EXPECT_EQ(breaksOf(25, { 13, 22 }), (std::vector<int> { 10, 12, 22 })) << "two rows stay on their page";
+    EXPECT_EQ(breaksOf(25, { 12, 21 }), (std::vector<int> { 10, 20 })) << "one row keeps the block's first rows";
+}
+
 // A page holding ten rows of one block (a card of a book, rows 1 to `blockLast`) and the signatures after it
 // (to `last`, a block too): where the block fills its page or runs on over pages and the signatures would
 // stand alone, the block's last rows go over with them, its last two kept together where `keepLastTwo`.
