@@ -354,6 +354,11 @@ QString PrintStoreDocument(
     pages.width = LastColumn;
     const int closing = std::max(base + 1, base + n - 1);
     pages.blockEnd = [&](int row) { return row >= closing ? pages.last : row; };
+    // A document a little taller than a page prints smaller, still readable, on one; tall heads print
+    // smaller rather than alone. A hundredth above the readable scale, at which LibreOffice sets the text a
+    // little smaller.
+    sheets::FewestPagesDown(sheet, LastColumn, pages.first, pages.last, sheets::ReadableScale + 0.01);
+    pages.readable = sheets::ReadableScale + 0.01;
     pages.room = sheets::PageRoom(sheet, LastColumn);
     sheets::BreakRowsDown(sheet, pages);
 

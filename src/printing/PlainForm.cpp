@@ -151,6 +151,9 @@ void breakTable(sheets::Worksheet& sheet, const FormPages& pages)
     // A little room is left for the printing programs' rounding of the heights.
     rows.room = 0.97 * sheets::PrintableAreaOf(page).height / sheets::PrintScale(page, points);
     rows.lineHeight = LineHeight;
+    // Tall heads (long words upright in their captions) print smaller rather than alone on a page; a
+    // hundredth above the readable scale, as at that scale itself LibreOffice sets the text a little smaller.
+    rows.readable = sheets::ReadableScale + 0.01;
     rows.keepsWithNext = pages.keepsWithNext;
     // The block that ends the form takes the table's last row with it: a page never holds it alone, and
     // where it would, the row before goes over too, so that no page holds a single row of the table.

@@ -11,6 +11,40 @@ using namespace Qt::StringLiterals;
 
 namespace sheets {
 
+namespace {
+
+// The room of a page for `rows` once its heads fit: at the sheet's scale where the rows `above` the ones laid
+// out (a title, the table's heads) take a page with the first two rows laid out (`first`), and a later page
+// its repeated `titles` with them and with the block that ends the form (`closing`, its rows' height);
+// otherwise at the largest scale down to `rows.readable` at which they do (the heads with two rows at that
+// scale where none does; the closing block only where one does), the sheet set to print at it.
+double HoldHeadsRoom(Worksheet& sheet, const RowPages& rows, double above, double titles, double first, double closing)
+{
+    PageSetup& page = sheet.pageSetup();
+    // A sheet fitted to more than one page across would lay its columns out anew at another scale.
+    if (rows.readable <= 0 || (page.fitToPage && page.fitWidth != 1))
+        return rows.room;
+    double points = 0;
+    for (int c = 1; c <= rows.width; ++c)
+        points += ColumnPoints(sheet.columnWidth(c));
+    const double current = PrintScale(page, points);
+    const int smallest = static_cast<int>(std::ceil(100 * rows.readable - 1e-9));
+    const auto roomAt = [&](int scale) { return rows.room * current * 100 / scale; };
+    double need = std::max(above, titles) + first;
+    if (titles + closing > need && titles + closing <= roomAt(smallest))
+        need = titles + closing;
+    if (need <= rows.room)
+        return rows.room;
+    const int scale = std::max(smallest, static_cast<int>(std::floor(100 * current * rows.room / need + 1e-9)));
+    if (scale >= static_cast<int>(std::floor(100 * current + 1e-9)))
+        return rows.room;
+    page.fitToPage = false;
+    page.scale = scale;
+    return roomAt(scale);
+}
+
+} // namespace
+
 void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
 {
     if (rows.room <= 0 || rows.last < rows.first)
@@ -47,8 +81,6 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             sum += sheet.rowHeight(r);
         return sum;
     };
-    if (rows.room <= 0 || rows.last < rows.first)
-        return;
     if (rows.lineHeight > 0)
         for (int r = rows.first; r <= rows.last; ++r) {
             if (sheet.hasRowHeight(r))
@@ -64,6 +96,14 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             if (!sheet.hasRowHeight(r) && !larger)
                 sheet.setRowHeight(r, rows.lineHeight);
         }
+
+    // The block that ends the form (the last rows with the totals and the signatures), where one is given.
+    int closing = rows.last + 1;
+    for (int r = rows.first; rows.blockEnd && r <= rows.last && closing > rows.last; ++r)
+        if (r < rows.last && rows.blockEnd(r) >= rows.last)
+            closing = r;
+    const double room = HoldHeadsRoom(sheet, rows, height(pageTop, rows.first - 1), titles,
+        height(rows.first, std::min(rows.first + 1, rows.last)), height(closing, rows.last));
 
     // Where the pages begin, in the rows as they stand now; `headAlone`: the rows above `first` fill the
     // first page by themselves.
@@ -81,7 +121,7 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
     const double above = height(pageTop, rows.first - 1);
     // Rows above of a few lines (the form's title) never make a page of their own: what they head begins
     // under them, a block too long for the room left running on to the next page.
-    const bool titleOnly = above <= rows.room / 4;
+    const bool titleOnly = above <= room / 4;
     const auto layOut = [&](bool headAlone) {
         starts.clear();
         parts.clear();
@@ -94,6 +134,8 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
         // Nothing laid out on the page yet: a block is not sent on from a page it begins.
         bool fresh = above <= 0;
         int partEnd = 0;
+        // The rows laid out on the page.
+        int laid = 0;
         const auto breakBefore = [&](int row) {
             if (starts.empty()) {
                 firstParts = parts;
@@ -101,6 +143,7 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             }
             starts.push_back(row);
             used = top(row);
+            laid = 0;
             fresh = true;
             partsBefore = std::move(parts);
             parts.clear();
@@ -117,24 +160,26 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             int block = r;
             for (int k = r; rows.blockEnd && k <= end; ++k)
                 block = std::max(block, std::min(rows.blockEnd(k), rows.last));
-            if (block > end && !fresh && !(titleOnly && starts.empty() && parts.empty())) {
+            // Nor from a page holding one row of its own: it would stand alone there.
+            if (block > end && !fresh && laid != 1 && !(titleOnly && starts.empty() && parts.empty())) {
                 const double whole = height(r, block);
-                if (used + whole > rows.room && top(r) + whole <= rows.room)
+                if (used + whole > room && top(r) + whole <= room)
                     breakBefore(r);
             }
             // Together longer than a page: the row goes alone.
             double need = height(r, end);
-            if (top(r) + need > rows.room) {
+            if (top(r) + need > room) {
                 end = r;
                 need = sheet.rowHeight(r);
             }
-            if (!fresh && used + need > rows.room)
+            if (!fresh && used + need > room)
                 breakBefore(r);
             if (r > partEnd || parts.empty())
                 parts.push_back(r);
             groups.push_back(r);
             partEnd = std::max({ partEnd, end, block });
             used += need;
+            laid += end - r + 1;
             fresh = false;
             r = end + 1;
         }
@@ -142,9 +187,10 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
     layOut(false);
     // The first page under rows of its own never holds one part of the rows laid out alone, a part ending
     // there: the part goes over, the first page keeping those rows. A part running on over the page is
-    // begun there.
-    if (above > 0 && !titleOnly && !starts.empty() && starts.front() > rows.first && firstParts.size() == 1
-        && firstEnd < starts.front())
+    // begun there. Rows above ending with the table's heads are no page of their own: they keep the part.
+    const bool headsAbove = titles > 0 && page.titleLastRow == rows.first - 1;
+    if (above > 0 && !titleOnly && !headsAbove && !starts.empty() && starts.front() > rows.first
+        && firstParts.size() == 1 && firstEnd < starts.front())
         layOut(true);
     // The last page never holds one part alone (a row, the signatures, the totals), nor rows showing no
     // figure on some page across: the last parts of the page before go over with it, where that page keeps
@@ -155,7 +201,7 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             if (partsBefore.size() <= kept)
                 return false;
             const int moved = partsBefore.back();
-            if (top(moved) + height(moved, rows.last) > rows.room)
+            if (top(moved) + height(moved, rows.last) > room)
                 return false;
             starts.back() = moved;
             partsBefore.pop_back();
@@ -168,7 +214,7 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             if (groupsBefore.size() <= 2)
                 return false;
             const int moved = groupsBefore.back();
-            if (top(moved) + height(moved, rows.last) > rows.room)
+            if (top(moved) + height(moved, rows.last) > room)
                 return false;
             starts.back() = moved;
             return true;

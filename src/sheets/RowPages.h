@@ -33,6 +33,11 @@ struct RowPages {
     // When set, the height a row of one line of the sheet's own font is given where it has none of its own:
     // the printing programs then lay the rows as they were reckoned. A row of larger text keeps its own.
     double lineHeight = 0;
+    // When set, the smallest scale the sheet may print at for its heads: where the rows above `first` (a
+    // title, the table's heads) with the first two rows laid out, or the repeated print titles with two rows,
+    // are taller than `room`, the page prints smaller, to this scale at the least, so that no page holds
+    // only heads. `room` counts at the sheet's scale as it stands and `width`'s columns give that scale.
+    double readable = 0;
     // A row that never ends a page: it goes over with the row after it (a heading, a table's heads).
     std::function<bool(int row)> keepsWithNext = {};
     // The last row of the block beginning at a row (the row itself or less: none). A block that does not

@@ -1682,8 +1682,6 @@ const QList<Exception>& Exceptions()
             "the template names the group's members by position, the names written by hand" },
         { "MakeDocuments", u"План ХАССП"_s, Printing::All, Rule::Signed,
             "\"Ответственный за выполнение плана назначается приказом руководителя\" is a sentence, not a signature" },
-        { "PrintStoreDocument", u"Документ Списание"_s, Printing::All, Rule::NotAlone,
-            "not yet: its first page ends with the heads the next repeats where the head's caption breaks over lines" },
     };
     return list;
 }
@@ -2194,8 +2192,6 @@ struct KnownModelFault {
 const QList<KnownModelFault>& KnownModelFaults()
 {
     static const QList<KnownModelFault> list {
-        { "PrintIssueDocument", u"Меню-раскладка"_s, "not alone",
-            "not yet: a page of one row where a long word's row is raised for all its lines" },
         { "PrintMenuReqByProducts", u"Меню-требование"_s, "rows hold their texts",
             "not yet: a head's row lower than a long word broken over its lines needs" },
         { "PrintMenuReqForCook", u"Меню-требование"_s, "rows hold their texts",
@@ -2203,17 +2199,18 @@ const QList<KnownModelFault>& KnownModelFaults()
         { "PrintAccumulativeStatement", u"0504037"_s, "###",
             "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
         { "PrintAccumulativeStatement", u"0504037"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+            "not yet: a statement of a few documents under heads of upright long words taller than half a page: no "
+            "page break gives each page two rows (an upright word is never broken)" },
         { "PrintAccumulativeStatement", u"0504038"_s, "###",
             "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
-        { "PrintAccumulativeStatement", u"0504038"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
         { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, "###",
             "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
         { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+            "not yet: a statement of a few documents under heads of upright long words taller than half a page: no "
+            "page break gives each page two rows (an upright word is never broken)" },
         { "PrintAnalysis", u"распределения пищевых веществ"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+            "not yet: the check takes rows of equal figures (two types of eaters planned alike) at a page's top for "
+            "heads carried over" },
         { "PrintBalanceStatement", u"0330516"_s, "###",
             "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
         { "PrintBalancesAtDate", u"Остатки продуктов на"_s, "###",
@@ -2237,17 +2234,17 @@ const QList<KnownModelFault>& KnownModelFaults()
         { "PrintMenuReq0504202", u"0504202"_s, "###",
             "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
         { "PrintMenuReq0504202", u"0504202"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+            "not yet: its entries per page are counted at full size before the pages across set the scale it prints "
+            "at, a tall head leaving the first page none" },
         { "PrintMenuReqByProducts", u"Меню-требование"_s, "###",
             "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
         { "PrintMenuReqByProducts", u"Меню-требование"_s, "readable",
             "not yet: a column widened for a long word or the page fitted under the readable scale" },
-        { "PrintMenuReqForCook", u"Меню-требование"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+        { "PrintMenuReqForCook", u"Меню-требование"_s, "not alone", "not yet: its signatures alone on the last page" },
         { "PrintMenuReqNumbered", u"Меню-требование"_s, "###",
             "not yet: a figure wider than its column (its width is being mended with the columns' widths)" },
         { "PrintMenuReqNumbered", u"Меню-требование"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
+            "not yet: its first page ending with the heads, or its signatures alone on the last page" },
         { "PrintNorms", u"Нормы"_s, "readable",
             "not yet: a column widened for a long word or the page fitted under the readable scale" },
         { "PrintShownLists", u"Блюда"_s, "not alone",
@@ -2260,8 +2257,6 @@ const QList<KnownModelFault>& KnownModelFaults()
             "not yet: a column widened for a long word or the page fitted under the readable scale" },
         { "PrintStoreDocument", u"Документ Расход"_s, "readable",
             "not yet: a column widened for a long word or the page fitted under the readable scale" },
-        { "PrintStoreDocument", u"Документ Списание"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
         { "PrintStoreDocument", u"Документ Списание"_s, "readable",
             "not yet: a column widened for a long word or the page fitted under the readable scale" },
         { "PrintSupplierCard", u"Карточка поставщика"_s, "###",

@@ -7,6 +7,7 @@
 #include "sheets/XlsxWriter.h"
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -59,6 +60,14 @@ TEST(RowPages, TheLastPageNeverHoldsOnePartAlone)
     };
     for (const auto& c : cases)
         EXPECT_EQ(breaksOf(c.last, c.block, c.figured), c.breaks) << c.name;
+}
+
+// A block that fits a page but not the room left goes on to the next page, unless that leaves a page holding
+// one row alone: then it begins on that page and runs on.
+TEST(RowPages, ABlockIsNotSentOnFromAPageOfOneRow)
+{
+    EXPECT_EQ(breaksOf(25, { 13, 22 }), (std::vector<int> { 10, 12, 22 })) << "two rows stay on their page";
+    EXPECT_EQ(breaksOf(25, { 12, 21 }), (std::vector<int> { 10, 20 })) << "one row keeps the block's first rows";
 }
 
 // A page holding ten rows of one block (a card of a book, rows 1 to `blockLast`) and the signatures after it
@@ -131,6 +140,89 @@ TEST(RowPages, TheFirstPageUnderItsHeadSplitsNoPairNorHoldsOneAlone)
     };
     for (const auto& c : cases)
         EXPECT_EQ(breaksUnderHead(c.head, c.pairs), c.breaks) << c.name;
+}
+
+// Heads repeated on every page (print titles) are no page of their own: the first pair stays under them,
+// though the page then holds one part alone.
+TEST(RowPages, TheFirstPageNeverHoldsOnlyTheHeadsItRepeats)
+{
+    Workbook book;
+    Worksheet& sheet = book.activeSheet();
+    for (int r = 1; r <= 16; ++r) {
+        sheet.setValue(r, 1, u"Строка %1"_s.arg(r));
+        sheet.setRowHeight(r, 12.75);
+    }
+    sheet.pageSetup().titleFirstRow = 8;
+    sheet.pageSetup().titleLastRow = 8;
+    RowPages rows;
+    rows.first = 9;
+    rows.last = 16;
+    rows.room = 10 * 12.75;
+    rows.blockEnd = [&](int row) { return (row - rows.first) % 2 == 0 ? row + 1 : row; };
+    BreakRowsDown(sheet, rows);
+    EXPECT_EQ(sheet.pageSetup().rowBreaks, std::vector<int> { 10 });
+}
+
+// Heads made tall by long words upright in their captions: the page prints smaller, down to the readable
+// scale, until the first page holds them with two rows of the table and a later page its repeated heads
+// with the block that ends the form; never smaller than the form needs, nor where it does not ask for it.
+TEST(RowPages, TallHeadsPrintSmallerRatherThanAlone)
+{
+    struct Case {
+        const char* name;
+        // The heads' height and the closing block's rows, as shares of the page's room at full size.
+        double heads;
+        double closing;
+        double readable;
+        bool fitted;
+        // The scales the sheet may print at, and whether the first page holds two rows under the heads.
+        int least;
+        int most;
+        bool rowsUnderHeads;
+    };
+    const Case cases[] {
+        { "heads leaving room for two rows keep the scale", 0.5, 0, 0.76, true, 100, 100, true },
+        { "heads leaving room for one row print a little smaller", 0.98, 0, 0.76, true, 95, 99, true },
+        { "heads taller than the page at the readable scale print at it", 2, 0, 0.76, true, 76, 76, false },
+        { "without a readable scale the form keeps its own", 0.98, 0, 0, true, 100, 100, false },
+        { "a sheet fitted to two pages across keeps its fit", 0.98, 0, 0.76, false, 100, 100, false },
+        { "the closing block fits a later page with the heads", 0.5, 0.6, 0.76, true, 85, 90, true },
+        { "a closing block no page holds asks for nothing", 0.5, 2, 0.76, true, 100, 100, true },
+    };
+    for (const Case& c : cases) {
+        Workbook book;
+        Worksheet& sheet = book.activeSheet();
+        PageSetup& page = sheet.pageSetup();
+        page.paperSize = 9;
+        page.fitToPage = true;
+        page.fitWidth = c.fitted ? 1 : 2;
+        page.fitHeight = 0;
+        sheet.setColumnWidth(1, 40);
+        const double room = PageRoom(sheet, 1);
+        const int closingRows = static_cast<int>(std::ceil(c.closing * room / 12.75));
+        // The heads over four rows, as a row is no taller than 409 points.
+        constexpr int Heads = 4;
+        const int last = Heads + 60 + closingRows;
+        for (int r = 1; r <= last; ++r) {
+            sheet.setValue(r, 1, r <= Heads ? u"Шапка"_s : u"Строка %1"_s.arg(r));
+            sheet.setRowHeight(r, r <= Heads ? c.heads * room / Heads : 12.75);
+        }
+        page.titleFirstRow = 1;
+        page.titleLastRow = Heads;
+        RowPages rows;
+        rows.first = Heads + 1;
+        rows.last = last;
+        rows.room = room;
+        rows.readable = c.readable;
+        const int closing = last - closingRows + 1;
+        rows.blockEnd = [&](int row) { return closingRows > 0 && row == closing ? last : row; };
+        BreakRowsDown(sheet, rows);
+        const int scale = c.fitted && page.fitToPage ? 100 : page.scale;
+        EXPECT_GE(scale, c.least) << c.name;
+        EXPECT_LE(scale, c.most) << c.name;
+        ASSERT_FALSE(page.rowBreaks.empty()) << c.name;
+        EXPECT_EQ(page.rowBreaks.front() >= Heads + 2, c.rowsUnderHeads) << c.name;
+    }
 }
 
 // The page header names the form with its number and date, is written and read back, and takes a line
