@@ -464,11 +464,7 @@ void frmHPos::fillGrid(const MenuReqGrid& grid)
             const MenuReqGridCell& cell = grid.cells[r][c];
             auto* item = new QStandardItem(cell.text);
             item->setEditable(false);
-            QFont font = m_hf1->font();
-            font.setBold(cell.bold);
-            if (cell.large)
-                font.setPointSize(12);
-            item->setFont(font);
+            item->setFont(cellFont(cell));
             if (cell.centred)
                 item->setTextAlignment(Qt::AlignCenter);
             m_cells->setItem(r, c, item);
@@ -494,6 +490,15 @@ void frmHPos::fillGrid(const MenuReqGrid& grid)
     m_hf1->refreshFrozen();
 }
 
+QFont frmHPos::cellFont(const MenuReqGridCell& cell) const
+{
+    QFont font = m_hf1->font();
+    font.setBold(cell.bold);
+    if (cell.large)
+        font.setPointSize(12);
+    return font;
+}
+
 void frmHPos::updateGridCells(const MenuReqGrid& grid)
 {
     const QSignalBlocker block(m_hf1->selectionModel());
@@ -502,13 +507,10 @@ void frmHPos::updateGridCells(const MenuReqGrid& grid)
         for (int c = 0; c < grid.columnCount(); ++c) {
             const MenuReqGridCell& cell = grid.cells[r][c];
             QStandardItem* item = m_cells->item(r, c);
-            if (!item || item->text() == cell.text)
+            const QFont font = cellFont(cell);
+            if (!item || (item->text() == cell.text && item->font() == font))
                 continue;
             item->setText(cell.text);
-            QFont font = m_hf1->font();
-            font.setBold(cell.bold);
-            if (cell.large)
-                font.setPointSize(12);
             item->setFont(font);
             changed = true;
         }
@@ -678,6 +680,8 @@ MenuReqSaveRequest frmHPos::saveRequest(bool approved) const
 
 bool frmHPos::save(bool approved)
 {
+    // What the window stores or issues may link its copy to a document: its money is read whole next.
+    m_sheet.forgetMoney();
     const Sql::FailureWatch watch(*m_session.db());
     QString refusal;
     const std::optional<qint64> saved = SaveMenuRequirement(*m_session.db(), saveRequest(approved), refusal);
@@ -704,6 +708,8 @@ MenuReqExpenseRequest frmHPos::expenseRequest() const
 
 bool frmHPos::expense()
 {
+    // What the window stores or issues may link its copy to a document: its money is read whole next.
+    m_sheet.forgetMoney();
     const auto result = PerformMenuReqExpense(m_session, expenseRequest());
     if (!result || !result->performed)
         return false;
@@ -715,6 +721,8 @@ bool frmHPos::expense()
 
 bool frmHPos::saveWithExpense()
 {
+    // What the window stores or issues may link its copy to a document: its money is read whole next.
+    m_sheet.forgetMoney();
     const Sql::FailureWatch watch(*m_session.db());
     QString refusal;
     const auto done = SaveMenuReqWithExpense(m_session, saveRequest(false), expenseRequest(), refusal);

@@ -8,6 +8,7 @@
 #include "menureq/MenuReqSheet.h"
 #include "widgets/ui/ChildWindow.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -94,7 +95,8 @@ private:
     void build();
     void load();
     void fillGrid(const MenuReqGrid& grid);
-    // Sets the cells whose text `grid` changes, of a grid of the shape shown.
+    QFont cellFont(const MenuReqGridCell& cell) const;
+    // Sets the cells whose text or font `grid` changes, of a grid of the shape shown.
     void updateGridCells(const MenuReqGrid& grid);
     void layoutGrid();
     void showPanel(const MenuReqCellInfo& info);
