@@ -29,7 +29,8 @@
 //  - BM_MenuReqSheetOpen: the window's opening on such a copy: the stock of its lines, the product
 //    list, the three grids and the total. Goal: under 150 ms.
 //  - BM_MenuReqCellEdit: the total of one product in one dish for all eaters changed in the
-//    cell's card and saved, then the window's recount (product list, grid, panel and total; the
+//    cell's card and saved, then the window's recount (product list, the edited product's rows of the
+//    grid and the grid's totals, panel, and the total with the edited product's money priced again; the
 //    stock stays as the modal card found it). Goal: under 20 ms.
 //  - BM_RepostMonth/0: a month of daily approved menu-requirements with executed expenses re-posted
 //    from its first day, nothing changed since it was posted. Goal: under 1 s and no more than 1.5
@@ -654,7 +655,7 @@ void BM_MenuReqSheetOpen(benchmark::State& state)
         const auto byTypes = sheet.ShowByEaterTypes(product, true, QuantityDisplay::Gross);
         const auto one
             = sheet.ShowDishesWithProduct(f.types.first(), QStringLiteral("1"), product, true, QuantityDisplay::Gross);
-        const auto total = MenuReqCopyCost(f.session, *f.session.db(), menu, copy->workId, 0);
+        const auto total = sheet.money(0);
         timer.stop();
         if (!all || !byTypes || !one || !total)
             std::abort();
@@ -673,9 +674,9 @@ void BM_MenuReqCellEdit(benchmark::State& state)
     if (!copy)
         std::abort();
     MenuReqSheet sheet(f.session, menu, copy->workId, copy->expenseId);
-    const auto opened
+    auto opened
         = sheet.readDayMenu() && sheet.refreshStock(0) ? sheet.ShowByProducts(QuantityDisplay::Gross) : std::nullopt;
-    if (!opened)
+    if (!opened || !sheet.money(0))
         std::abort();
     // The first quantity of the first dish in the grid of all eaters.
     int row = 0;
@@ -704,17 +705,30 @@ void BM_MenuReqCellEdit(benchmark::State& state)
         static_cast<void>(FieldEvents::textLeft(f.session, card, 2)); // nothing to refocus here
         if (!saver.save(card).saved)
             std::abort();
+        const QSet<qint64> edited { request.MenuReqCellProduct };
+        sheet.linesEdited(edited);
         if (!sheet.readDayMenu())
             std::abort();
         const auto products = sheet.products(ProductFilter::All);
-        const auto grid = sheet.ShowByProducts(QuantityDisplay::Gross);
-        const auto total = MenuReqCopyCost(f.session, *f.session.db(), sheet.dayMenuId(), sheet.workId(), 0);
+        const bool grid = sheet.refreshProductRows(*opened, edited);
+        const auto total = sheet.money(0);
         if (!products || !grid || !total)
             std::abort();
-        benchmark::DoNotOptimize(sheet.cellInfo(*grid, row, 1, 0, -1, QStringLiteral("Все довольствующиеся")));
+        benchmark::DoNotOptimize(sheet.cellInfo(*opened, row, 1, 0, -1, QStringLiteral("Все довольствующиеся")));
         timer.stop();
     }
     timer.report(state);
+    // The recount leaves what a reopening shows: the grid and the money read whole.
+    const auto whole = sheet.ShowByProducts(QuantityDisplay::Gross);
+    const auto wholeMoney = MenuReqCopyCost(f.session, *f.session.db(), menu, copy->workId, 0);
+    if (!whole || !wholeMoney)
+        std::abort();
+    if (whole->cells.size() != opened->cells.size() || *wholeMoney != sheet.money(0))
+        state.SkipWithError("the recount after an edit differs from a reopening");
+    for (int r = 0; r < whole->rowCount() && r < opened->rowCount(); ++r)
+        for (int c = 0; c < whole->columnCount(); ++c)
+            if (whole->text(r, c) != opened->text(r, c))
+                state.SkipWithError("the grid after an edit differs from a reopening");
     if (!ClearMenuReqWorkingCopy(*f.session.db(), copy->workId))
         std::abort();
 }

@@ -285,6 +285,8 @@ std::optional<QList<MenuReqMoney>> ReadMenuReqMoneys(Database& db, const QList<M
         Asked& a = asked.emplace_back();
         a.date = Sql::toDate(day.value());
         a.needs = std::move(*needs);
+        if (request.products)
+            a.needs.removeIf([&](const IssueNeed& need) { return !request.products->contains(need.productId); });
         if (request.lines)
             continue;
         const LookupResult linked = LookupValue(&db,
@@ -299,6 +301,8 @@ std::optional<QList<MenuReqMoney>> ReadMenuReqMoneys(Database& db, const QList<M
             return std::nullopt;
         if (a.posted && !readExpenseLines(db, linked.id(0), a.lines))
             return std::nullopt;
+        if (request.products)
+            std::erase_if(a.lines, [&](const IssueLineRow& line) { return !request.products->contains(line.product); });
         if (a.posted && *a.posted) {
             const std::vector<LotMoney::DraftLine> drafts = draftsOf(a.lines);
             postedLines.insert(postedLines.end(), drafts.cbegin(), drafts.cend());

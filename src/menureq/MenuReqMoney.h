@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QtGlobal>
 #include <map>
 #include <optional>
@@ -48,6 +49,10 @@ struct MenuReqMoneyRequest {
     // The lines of its expense, posted, in the order of their ids with their amounts, when the caller holds
     // them; read with the lots they draw on when null.
     const std::vector<MenuReqPricedLine>* lines = nullptr;
+    // Only the money of these products, when given (with `lines`, the caller gives theirs only): a window
+    // pricing again what an edit of its copy touched. A product's money does not depend on the others'
+    // (its lines draw on its own lots only).
+    const QSet<qint64>* products = nullptr;
 };
 
 struct MenuReqMoney {

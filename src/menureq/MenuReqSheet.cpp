@@ -2,10 +2,12 @@
 
 #include "common/Rounding.h"
 #include "common/TypedNumbers.h"
+#include "menureq/MenuReqMoney.h"
 #include "nutrition/QuantityRounding.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/InfSwitch.h"
+#include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 #include "store/LotBalances.h"
 
@@ -14,6 +16,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -21,14 +24,7 @@ namespace {
 
 const QString Total = u"Итого"_s;
 
-struct Amount {
-    double gross = 0;
-    double net = 0;
-    bool present = false;
-    // A line without a net (or gross) weight leaves that place of the cell empty.
-    bool grossMissing = false;
-    bool netMissing = false;
-};
+using Amount = MenuReqAmount;
 
 // The amount of a sum row: gross and net from the columns given, each missing when the sum is null.
 Amount amountOf(const QSqlQuery& q, int grossColumn, int netColumn)
@@ -102,24 +98,80 @@ std::optional<QList<DishColumn>> dishColumns(Database& db, qint64 work, bool byC
     return columns;
 }
 
+// The text of the cell (row, column) of `grid` from its amount.
+void setCellText(MenuReqGrid& grid, int row, int column, const Amount& amount)
+{
+    MenuReqGridCell& cell = grid.cells[row][column];
+    cell.text = amountText(amount, grid.display);
+    cell.large = grid.rowKinds[row] == MenuReqGrid::RowKind::AllEaters && amount.present;
+}
+
+// The total rows and the total column of `grid` added up from the amounts of its data rows: column totals,
+// then row totals over the dish columns (the total rows included); of the data rows only `rows`, when given
+// (the others' totals stand).
+void addTotals(MenuReqGrid& grid, const QSet<int>* rows = nullptr)
+{
+    const int width = grid.columnCount();
+    const int dataEnd = grid.rowCount() - 2;
+    const int perPortionTotal = dataEnd;
+    const int allEatersTotal = dataEnd + 1;
+    for (int c = 1; c < width - 1; ++c) {
+        Amount perPortion { 0, 0, true }, allEaters { 0, 0, true };
+        for (int r = 2; r < dataEnd; ++r) {
+            const Amount a = grid.amounts.value({ r, c });
+            Amount& sum = grid.rowKinds[r] == MenuReqGrid::RowKind::PerPortion ? perPortion : allEaters;
+            sum.gross += a.gross;
+            sum.net += a.net;
+        }
+        grid.amounts[{ perPortionTotal, c }] = perPortion;
+        grid.amounts[{ allEatersTotal, c }] = allEaters;
+        grid.cells[perPortionTotal][c] = { amountText(perPortion, grid.display), true, false, false };
+        grid.cells[allEatersTotal][c] = { amountText(allEaters, grid.display), true, true, false };
+    }
+    for (int r = 2; r < grid.rowCount(); ++r) {
+        if (rows && r < dataEnd && !rows->contains(r))
+            continue;
+        Amount sum { 0, 0, true };
+        for (int c = 1; c < width - 1; ++c) {
+            const Amount a = grid.amounts.value({ r, c });
+            sum.gross += a.gross;
+            sum.net += a.net;
+        }
+        const bool large = grid.rowKinds[r] == MenuReqGrid::RowKind::AllEaters
+            || grid.rowKinds[r] == MenuReqGrid::RowKind::TotalAllEaters;
+        grid.cells[r][width - 1] = { amountText(sum, grid.display), true, large, false };
+    }
+}
+
+// The column of (dish, group) in `grid`; -1 when it has none.
+int gridColumn(const MenuReqGrid& grid, qint64 dish, qint64 group)
+{
+    for (int c = 1; c + 1 < grid.columnCount(); ++c)
+        if (grid.columnDish[c] == dish && grid.columnGroup[c] == group)
+            return c;
+    return -1;
+}
+
 // Fills the header rows, the labels and the cells of a grid and adds its totals.
 class GridBuilder {
 public:
     GridBuilder(const QList<DishColumn>& columns, bool byCategories, QuantityDisplay display)
-        : m_columns(columns)
-        , m_display(display)
     {
+        m_grid.display = display;
+        m_grid.byCategories = byCategories;
         const int width = static_cast<int>(columns.size()) + 2;
         appendRow(MenuReqGrid::RowKind::Group, width);
         appendRow(MenuReqGrid::RowKind::Dish, width);
         m_grid.columnDish.fill(0, width);
         m_grid.columnMeal.fill(0, width);
+        m_grid.columnGroup.fill(0, width);
         for (int i = 0; i < columns.size(); ++i) {
             const DishColumn& c = columns[i];
             m_grid.cells[0][i + 1] = { c.groupName, false, false, true };
             m_grid.cells[1][i + 1] = { c.caption, false, false, false };
             m_grid.columnDish[i + 1] = c.dish;
             m_grid.columnMeal[i + 1] = byCategories ? 0 : c.group;
+            m_grid.columnGroup[i + 1] = c.group;
         }
         for (int r = 0; r < 2; ++r) {
             m_grid.cells[r][0].text = u" "_s;
@@ -141,52 +193,31 @@ public:
         return first;
     }
 
-    // The cells of the pair at `row` in the column of dish number `index`.
-    void set(int row, int index, const Amount& perPortion, const Amount& allEaters)
+    // The column of (dish, group); -1 when it has none.
+    int column(qint64 dish, qint64 group) const { return gridColumn(m_grid, dish, group); }
+
+    // The cells of the pair at `row` in `column`.
+    void set(int row, int column, const Amount& perPortion, const Amount& allEaters)
     {
-        m_amounts[{ row, index + 1 }] = perPortion;
-        m_amounts[{ row + 1, index + 1 }] = allEaters;
-        m_grid.cells[row][index + 1].text = amountText(perPortion, m_display);
-        auto& all = m_grid.cells[row + 1][index + 1];
-        all.text = amountText(allEaters, m_display);
-        all.large = allEaters.present;
+        setPair(m_grid, row, column, perPortion, allEaters);
+    }
+
+    static void setPair(MenuReqGrid& grid, int row, int column, const Amount& perPortion, const Amount& allEaters)
+    {
+        grid.amounts[{ row, column }] = perPortion;
+        grid.amounts[{ row + 1, column }] = allEaters;
+        setCellText(grid, row, column, perPortion);
+        setCellText(grid, row + 1, column, allEaters);
     }
 
     MenuReqGrid finish()
     {
         const int width = m_grid.columnCount();
-        const int dataEnd = m_grid.rowCount();
         appendRow(MenuReqGrid::RowKind::TotalPerPortion, width);
         appendRow(MenuReqGrid::RowKind::TotalAllEaters, width);
-        const int perPortionTotal = dataEnd;
-        const int allEatersTotal = dataEnd + 1;
-        for (const int r : { perPortionTotal, allEatersTotal })
+        for (const int r : { m_grid.rowCount() - 2, m_grid.rowCount() - 1 })
             m_grid.cells[r][0] = { Total, true, false, true };
-        // Column totals, then row totals over the dish columns (the total rows included).
-        for (int c = 1; c < width - 1; ++c) {
-            Amount perPortion { 0, 0, true }, allEaters { 0, 0, true };
-            for (int r = 2; r < dataEnd; ++r) {
-                const Amount a = m_amounts.value({ r, c });
-                Amount& sum = m_grid.rowKinds[r] == MenuReqGrid::RowKind::PerPortion ? perPortion : allEaters;
-                sum.gross += a.gross;
-                sum.net += a.net;
-            }
-            m_amounts[{ perPortionTotal, c }] = perPortion;
-            m_amounts[{ allEatersTotal, c }] = allEaters;
-            m_grid.cells[perPortionTotal][c] = { amountText(perPortion, m_display), true, false, false };
-            m_grid.cells[allEatersTotal][c] = { amountText(allEaters, m_display), true, true, false };
-        }
-        for (int r = 2; r < m_grid.rowCount(); ++r) {
-            Amount sum { 0, 0, true };
-            for (int c = 1; c < width - 1; ++c) {
-                const Amount a = m_amounts.value({ r, c });
-                sum.gross += a.gross;
-                sum.net += a.net;
-            }
-            const bool large = m_grid.rowKinds[r] == MenuReqGrid::RowKind::AllEaters
-                || m_grid.rowKinds[r] == MenuReqGrid::RowKind::TotalAllEaters;
-            m_grid.cells[r][width - 1] = { amountText(sum, m_display), true, large, false };
-        }
+        addTotals(m_grid);
         return m_grid;
     }
 
@@ -200,19 +231,7 @@ private:
     }
 
     MenuReqGrid m_grid;
-    QList<DishColumn> m_columns;
-    QuantityDisplay m_display;
-    QHash<QPair<int, int>, Amount> m_amounts;
 };
-
-// The index of the column of (dish, group) among `columns`; -1 when it has none.
-int columnIndex(const QList<DishColumn>& columns, qint64 dish, qint64 group)
-{
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].dish == dish && columns[i].group == group)
-            return static_cast<int>(i);
-    return -1;
-}
 
 } // namespace
 
@@ -240,6 +259,7 @@ void MenuReqSheet::setWorkId(qint64 workId, qint64 expenseId)
 {
     m_work = workId;
     m_expense = expenseId;
+    forgetMoney();
 }
 
 bool MenuReqSheet::readDayMenu()
@@ -278,12 +298,16 @@ qint64 MenuReqSheet::copyStore() const
 
 bool MenuReqSheet::refreshStock(qint64 store)
 {
+    // The lots may have moved since the money was read.
+    forgetMoney();
     LotBalanceOptions options;
     options.date = m_date.isValid() ? m_date : QDate(1899, 12, 30);
     if (store > 0)
         options.store = store;
     if (m_expense > 0)
         options.excludedExpenseDocument = m_expense;
+    // Lots that hold nothing at the day and after it add nothing: they are not read.
+    options.stockedLotsOnly = true;
     if (!Sql::forEachRow(m_db, u"SELECT DISTINCT id_product FROM menutr_point1 WHERE IDM1 = ?"_s, { m_work },
             [&](const QSqlQuery& q) { options.products << q.value(0).toLongLong(); }))
         return false;
@@ -293,14 +317,39 @@ bool MenuReqSheet::refreshStock(qint64 store)
     const auto stock = LotBalances(m_db).products(options, 0);
     if (!stock)
         return false;
+    QHash<qint64, double> ownUnit;
+    for (const ProductStock& s : *stock)
+        ownUnit.insert(s.productId, s.ownUnit.value_or(0));
+    // Each line of the copy takes its product's stock (0 without one) in one statement per some hundred
+    // products, and only the lines whose stock changed are written: a return to the window whose lots
+    // did not move writes nothing.
+    constexpr qsizetype kChunk = 400;
     TransactionGuard guard(m_db);
-    if (!guard.active() || !Sql::execute(m_db, u"UPDATE menutr_point1 SET ost = 0 WHERE IDM1 = ?"_s, { m_work }))
+    if (!guard.active())
         return false;
-    for (const ProductStock& s : *stock) {
-        if (!Sql::execute(m_db, u"UPDATE menutr_point1 SET ost = ? WHERE IDM1 = ? AND id_product = ?"_s,
-                { s.ownUnit.value_or(0), m_work, s.productId }))
+    for (qsizetype from = 0; from < options.products.size(); from += kChunk) {
+        QString cases;
+        QStringList marks;
+        QVariantList values;
+        QVariantList inList;
+        for (const qint64 product : options.products.mid(from, kChunk)) {
+            cases += u" WHEN ? THEN ?"_s;
+            values << product << ownUnit.value(product, 0);
+            marks << u"?"_s;
+            inList << product;
+        }
+        const QString value = u"CASE id_product%1 END"_s.arg(cases);
+        const QVariantList params = values + QVariantList { m_work } + inList + values;
+        if (!Sql::execute(m_db,
+                u"UPDATE menutr_point1 SET ost = %1 WHERE IDM1 = ? AND id_product IN (%2) AND ost IS NOT %1"_s.arg(
+                    value, marks.join(u',')),
+                params))
             return false;
     }
+    // A line of no product has no stock.
+    if (!Sql::execute(m_db,
+            u"UPDATE menutr_point1 SET ost = 0 WHERE IDM1 = ? AND id_product IS NULL AND ost IS NOT 0"_s, { m_work }))
+        return false;
     return guard.commit();
 }
 
@@ -343,6 +392,45 @@ std::optional<QList<MenuReqProduct>> MenuReqSheet::products(ProductFilter filter
     return list;
 }
 
+namespace {
+
+// The sums of the copy's lines by dish, group and product (of `products` only, when given), as the grid by
+// products shows them: each dish's column takes the sums of all its lines of its group (every type of eaters
+// and, in a menu by dish categories, every meal at which the dish is served); a whole-unit product's are
+// raised to whole units.
+bool readProductSums(Database& db, qint64 work, bool byCategories, const QSet<qint64>* products,
+    const std::function<void(
+        qint64 dish, qint64 group, qint64 product, const Amount& perPortion, const Amount& allEaters)>& take)
+{
+    const QString group = byCategories ? u"c.id_type_meal"_s : u"m.id_eating"_s;
+    QString only;
+    QVariantList params { work };
+    if (products) {
+        QStringList marks;
+        for (const qint64 product : *products) {
+            marks << u"?"_s;
+            params << product;
+        }
+        only = u" AND m.id_product IN (%1)"_s.arg(marks.join(u','));
+    }
+    return Sql::forEachRow(db,
+        u"SELECT m.id_card, %1, m.id_product, p.rule_okr, sum(m.kol), sum(m.kolv), sum(m.kolN), sum(m.kolNv) "
+        "FROM menutr_point1 m JOIN products p ON p.id = m.id_product JOIN card_recipes c ON c.id = m.id_card "
+        "WHERE m.IDM1 = ?%2 GROUP BY m.id_card, %1, m.id_product, p.rule_okr"_s.arg(group, only),
+        params, [&](const QSqlQuery& q) {
+            Amount perPortion = amountOf(q, 4, 6), allEaters = amountOf(q, 5, 7);
+            if (q.value(3).toInt() == 1) {
+                for (Amount* a : { &perPortion, &allEaters }) {
+                    a->gross = upToWhole(a->gross);
+                    a->net = upToWhole(a->net);
+                }
+            }
+            take(q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), perPortion, allEaters);
+        });
+}
+
+} // namespace
+
 std::optional<MenuReqGrid> MenuReqSheet::ShowByProducts(QuantityDisplay display) const
 {
     const auto columns = dishColumns(m_db, m_work, byCategories(), 0);
@@ -359,30 +447,50 @@ std::optional<MenuReqGrid> MenuReqSheet::ShowByProducts(QuantityDisplay display)
                 rowOf.insert(product, grid.addPair(q.value(1).toString(), product, 0));
             }))
         return std::nullopt;
-    // Each dish's column takes the sums of all its lines of its group: every type of eaters and, in a
-    // menu by dish categories, every meal at which the dish is served.
-    const QString group = byCategories() ? u"c.id_type_meal"_s : u"m.id_eating"_s;
-    const bool ok = Sql::forEachRow(m_db,
-        u"SELECT m.id_card, %1, m.id_product, p.rule_okr, sum(m.kol), sum(m.kolv), sum(m.kolN), sum(m.kolNv) "
-        "FROM menutr_point1 m JOIN products p ON p.id = m.id_product JOIN card_recipes c ON c.id = m.id_card "
-        "WHERE m.IDM1 = ? GROUP BY m.id_card, %1, m.id_product, p.rule_okr"_s.arg(group),
-        { m_work }, [&](const QSqlQuery& q) {
-            const int column = columnIndex(*columns, q.value(0).toLongLong(), q.value(1).toLongLong());
-            const auto row = rowOf.constFind(q.value(2).toLongLong());
-            if (column < 0 || row == rowOf.cend())
-                return;
-            Amount perPortion = amountOf(q, 4, 6), allEaters = amountOf(q, 5, 7);
-            if (q.value(3).toInt() == 1) {
-                for (Amount* a : { &perPortion, &allEaters }) {
-                    a->gross = upToWhole(a->gross);
-                    a->net = upToWhole(a->net);
-                }
-            }
-            grid.set(*row, column, perPortion, allEaters);
-        });
-    if (!ok)
+    if (!readProductSums(m_db, m_work, byCategories(), nullptr,
+            [&](qint64 dish, qint64 group, qint64 product, const Amount& perPortion, const Amount& allEaters) {
+                const int column = grid.column(dish, group);
+                const auto row = rowOf.constFind(product);
+                if (column >= 0 && row != rowOf.cend())
+                    grid.set(*row, column, perPortion, allEaters);
+            }))
         return std::nullopt;
     return grid.finish();
+}
+
+bool MenuReqSheet::refreshProductRows(MenuReqGrid& grid, const QSet<qint64>& products) const
+{
+    // Only a grid by products (its rows name no type of eaters) of the copy's grouping as it stands.
+    if (grid.byCategories != byCategories() || grid.rowCount() < 4
+        || std::any_of(grid.rowEaterType.cbegin(), grid.rowEaterType.cend(), [](qint64 type) { return type != 0; }))
+        return false;
+    if (products.isEmpty())
+        return true;
+    // The edited products' cells emptied, then filled from their lines as ShowByProducts fills them.
+    QHash<qint64, int> rowOf;
+    QSet<int> rows;
+    for (int r = 2; r + 1 < grid.rowCount() - 2; r += 2) {
+        const qint64 product = grid.rowProduct[r];
+        if (!products.contains(product))
+            continue;
+        rowOf.insert(product, r);
+        rows << r << r + 1;
+        for (int c = 1; c + 1 < grid.columnCount(); ++c)
+            for (const int row : { r, r + 1 }) {
+                grid.amounts.remove({ row, c });
+                setCellText(grid, row, c, Amount {});
+            }
+    }
+    if (!readProductSums(m_db, m_work, byCategories(), &products,
+            [&](qint64 dish, qint64 group, qint64 product, const Amount& perPortion, const Amount& allEaters) {
+                const int column = gridColumn(grid, dish, group);
+                const auto row = rowOf.constFind(product);
+                if (column >= 0 && row != rowOf.cend())
+                    GridBuilder::setPair(grid, *row, column, perPortion, allEaters);
+            }))
+        return false;
+    addTotals(grid, &rows);
+    return true;
 }
 
 namespace {
@@ -431,7 +539,7 @@ std::optional<MenuReqGrid> MenuReqSheet::ShowByEaterTypes(qint64 product, bool a
         "FROM menutr_point1 m JOIN card_recipes c ON c.id = m.id_card WHERE m.IDM1 = ? AND m.id_product = ? "
         "GROUP BY m.id_card, %1, m.id_type_eating"_s.arg(group),
         { m_work, product }, [&](const QSqlQuery& q) {
-            const int column = columnIndex(*columns, q.value(0).toLongLong(), q.value(1).toLongLong());
+            const int column = grid.column(q.value(0).toLongLong(), q.value(1).toLongLong());
             const auto row = rowOf.constFind(q.value(2).toLongLong());
             if (column < 0 || row == rowOf.cend())
                 return;
@@ -456,7 +564,7 @@ std::optional<MenuReqGrid> MenuReqSheet::ShowDishesWithProduct(
         "JOIN card_recipes c ON c.id = m.id_card WHERE m.IDM1 = ? AND m.id_product = ? AND m.id_type_eating = ? "
         "GROUP BY m.id_card, %1"_s.arg(group),
         { m_work, product, eaterType }, [&](const QSqlQuery& q) {
-            const int column = columnIndex(*columns, q.value(0).toLongLong(), q.value(1).toLongLong());
+            const int column = grid.column(q.value(0).toLongLong(), q.value(1).toLongLong());
             if (column < 0)
                 return;
             grid.set(row, column, amountOf(q, 2, 4), amountOf(q, 3, 5));
@@ -480,6 +588,81 @@ double MenuReqSheet::eaters(qint64 dish, qint64 meal, qint64 eaterType) const
         params << eaterType;
     }
     return LookupValue(&m_db, sql, u"q"_s, params).number(0);
+}
+
+std::optional<QSet<qint64>> MenuReqSheet::dishProducts(qint64 dish, qint64 meal, qint64 eaterType) const
+{
+    QString sql
+        = u"SELECT DISTINCT id_product FROM menutr_point1 WHERE IDM1 = ? AND id_card = ? AND id_type_eating = ?"_s;
+    QVariantList params { m_work, dish, eaterType };
+    if (meal > 0) {
+        sql += u" AND id_eating = ?"_s;
+        params << meal;
+    }
+    QSet<qint64> products;
+    if (!Sql::forEachRow(m_db, sql, params, [&](const QSqlQuery& q) { products.insert(q.value(0).toLongLong()); }))
+        return std::nullopt;
+    return products;
+}
+
+std::optional<double> MenuReqSheet::money(qint64 store)
+{
+    const auto method = ReadDayMenuPriceMethod(m_db, m_dayMenu);
+    if (!method)
+        return std::nullopt;
+    if (*method != PriceMethod::LastDelivery) {
+        m_money.reset();
+        return MenuReqCopyCost(m_session, m_db, m_dayMenu, m_work, store);
+    }
+    MenuReqMoneyRequest request { m_dayMenu, m_work, true, store, MenuReqIssueDigits(m_session) };
+    if (m_money && m_money->store == store && !m_money->edited.isEmpty()) {
+        request.products = &m_money->edited;
+        const auto edited = ReadMenuReqMoney(m_db, request);
+        if (!edited)
+            return std::nullopt;
+        // What lies beyond the cap is not kept by product: such money is read whole.
+        if (edited->beyondCap != 0 || m_money->beyondCap != 0) {
+            m_money.reset();
+        } else {
+            for (const qint64 product : std::as_const(m_money->edited)) {
+                const Kopecks kopecks = edited->byProduct.value(product);
+                if (kopecks.count() == 0)
+                    m_money->kopecksByProduct.remove(product);
+                else
+                    m_money->kopecksByProduct.insert(product, kopecks.count());
+            }
+            m_money->edited.clear();
+        }
+        request.products = nullptr;
+    }
+    if (!m_money || m_money->store != store) {
+        const auto whole = ReadMenuReqMoney(m_db, request);
+        if (!whole)
+            return std::nullopt;
+        KeptMoney kept;
+        kept.store = store;
+        kept.beyondCap = whole->beyondCap;
+        for (auto it = whole->byProduct.cbegin(); it != whole->byProduct.cend(); ++it)
+            if (it->count() != 0)
+                kept.kopecksByProduct.insert(it.key(), it->count());
+        m_money = std::move(kept);
+    }
+    qint64 kopecks = 0;
+    for (const qint64 k : std::as_const(m_money->kopecksByProduct))
+        kopecks += k;
+    // As MenuReqMoney::storedMoney adds it.
+    return Kopecks::whole(kopecks).value() + m_money->beyondCap;
+}
+
+void MenuReqSheet::linesEdited(const QSet<qint64>& products)
+{
+    if (m_money)
+        m_money->edited.unite(products);
+}
+
+void MenuReqSheet::forgetMoney()
+{
+    m_money.reset();
 }
 
 MenuReqCellInfo MenuReqSheet::cellInfo(

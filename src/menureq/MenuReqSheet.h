@@ -8,7 +8,10 @@
 #include "sql/MenuTypeComposition.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -35,6 +38,16 @@ struct MenuReqProduct {
     bool coloured = false;
 };
 
+// The quantities a cell of a grid sums from the copy's lines; a line without a net (or gross) weight
+// leaves that place of the cell empty.
+struct MenuReqAmount {
+    double gross = 0;
+    double net = 0;
+    bool present = false;
+    bool grossMissing = false;
+    bool netMissing = false;
+};
+
 struct MenuReqGridCell {
     QString text;
     bool bold = false;
@@ -55,6 +68,12 @@ struct MenuReqGrid {
     // Per column: the dish, and the meal (0 when the menu is arranged by dish categories).
     QList<qint64> columnDish;
     QList<qint64> columnMeal;
+    // Per column: the meal or dish category it is grouped under.
+    QList<qint64> columnGroup;
+    // The quantities of the cells by (row, column), from which the totals are added.
+    QHash<QPair<int, int>, MenuReqAmount> amounts;
+    QuantityDisplay display = QuantityDisplay::Gross;
+    bool byCategories = false;
 
     int rowCount() const { return static_cast<int>(cells.size()); }
     int columnCount() const { return cells.isEmpty() ? 0 : static_cast<int>(cells.first().size()); }
@@ -121,6 +140,11 @@ public:
 
     // Each product's quantity in each dish summed over the types of eaters and the meals of the dish's column.
     [[nodiscard]] std::optional<MenuReqGrid> ShowByProducts(QuantityDisplay display) const;
+    // After an edit of the amounts of the lines of `products` (a cell's card changes amounts only: it adds
+    // or removes no line), the rows of those products in `grid`, a grid ShowByProducts gave, and its totals,
+    // read again: the grid is then as ShowByProducts would give it. False when they cannot be read
+    // (logged), or when the grid no longer fits the copy's grouping (rebuild it).
+    [[nodiscard]] bool refreshProductRows(MenuReqGrid& grid, const QSet<qint64>& products) const;
     // One product by types of eaters; only the dishes that hold it unless `allDishes`.
     [[nodiscard]] std::optional<MenuReqGrid> ShowByEaterTypes(
         qint64 product, bool allDishes, QuantityDisplay display) const;
@@ -135,6 +159,18 @@ public:
 
     // The number of eaters of a type (0: every type) for a dish at a meal (0: every meal).
     [[nodiscard]] double eaters(qint64 dish, qint64 meal, qint64 eaterType) const;
+    // The products of a dish's lines for a type of eaters (at a meal, 0 every meal): what a change of the
+    // dish's output for that type changes. nullopt when they cannot be read (logged).
+    [[nodiscard]] std::optional<QSet<qint64>> dishProducts(qint64 dish, qint64 meal, qint64 eaterType) const;
+
+    // The copy's money from `store` (0: all stores), as MenuReqCopyCost gives it. Priced at the lots it is
+    // kept by product: read whole the first time, after a refresh of the stock and for another store, and
+    // afterwards only for the products whose lines were edited since (linesEdited). nullopt on a failed read.
+    [[nodiscard]] std::optional<double> money(qint64 store);
+    // The amounts of the lines of `products` were changed: their money is read again at the next money().
+    void linesEdited(const QSet<qint64>& products);
+    // The money is read whole at the next money() (the lots may have moved).
+    void forgetMoney();
 
 private:
     Session& m_session;
@@ -145,6 +181,14 @@ private:
     MenuComposition m_composition = MenuComposition::ByMeals;
     QDate m_date;
     bool m_storeAccounting = false;
+    // The money priced at the lots, by product, for `store`; what lies beyond the money cap is kept whole.
+    struct KeptMoney {
+        qint64 store = 0;
+        QHash<qint64, qint64> kopecksByProduct;
+        double beyondCap = 0;
+        QSet<qint64> edited;
+    };
+    std::optional<KeptMoney> m_money;
 };
 
 // A number as the grid writes it: decimal comma, no trailing zeros.

@@ -12,6 +12,7 @@
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -43,6 +44,13 @@ protected:
         point(soup, lunch, { { kids, 20 } });
         work = InsertRow(*db, s("MENUTR1"), { { s("nk"), 3 } });
         InsertRow(*db, s("MENUTM1"), { { s("IDM1"), work }, { s("ID_day_menu"), menu } });
+        addLines();
+    }
+
+    // The copy's lines, anew.
+    void addLines()
+    {
+        EXPECT_TRUE(Sql::execute(*db, s("DELETE FROM menutr_point1 WHERE IDM1 = ?"), { work }));
         line(dish, breakfast, kids, potato, 150, 1.5, 120, 1.2, 100);
         line(dish, breakfast, kids, twin, 10, 0.1, 10, 0.1, 100);
         line(dish, breakfast, staff, potato, 150, 0.6, 120, 0.48, 100);
@@ -211,6 +219,97 @@ TEST_F(MenuReqSheetTest, CostEachMealOfADishOnceWithItsOwnEaters)
     ASSERT_TRUE(Sql::execute(*db, s("UPDATE INF SET VestSkl = -1")));
     ASSERT_TRUE(Sql::execute(*db, s("UPDATE day_menu SET filtr = 0")));
     EXPECT_EQ(cost(otherStore), 0.0);
+}
+
+// After a cell's card changed some products' amounts, the sheet reads again only those products' rows of
+// the grid by products and their money: what it then shows (grid, totals, money, the stock of the product
+// list) is what a sheet opened afresh on the copy shows, whatever the display and the grouping.
+TEST_F(MenuReqSheetTest, AnEditRecountsItsProductsAsAReopeningShowsThem)
+{
+    ASSERT_TRUE(Sql::execute(*db, s("UPDATE INF SET VestSkl = -1")));
+    ASSERT_TRUE(Sql::execute(*db, s("UPDATE day_menu SET filtr = 0")));
+    // Potato 4,5 of the 5,1 needed (the rest priced at the latest delivery), eggs plenty, the twin no price.
+    lot(potato, 3, {}, receipt(D.addDays(-3), true), 20);
+    lot(potato, 1.5, {}, receipt(D.addDays(-2), true), 24);
+    lot(egg, 100, {}, receipt(D.addDays(-2), true), 5);
+    lot(twin, 100, {}, receipt(D.addDays(-2), false), 99);
+    const auto sameGrid = [](const MenuReqGrid& shown, const MenuReqGrid& reopened, const std::string& name) {
+        ASSERT_EQ(shown.rowCount(), reopened.rowCount()) << name;
+        ASSERT_EQ(shown.columnCount(), reopened.columnCount()) << name;
+        for (int r = 0; r < shown.rowCount(); ++r)
+            for (int c = 0; c < shown.columnCount(); ++c) {
+                const MenuReqGridCell &a = shown.cells[r][c], &b = reopened.cells[r][c];
+                EXPECT_EQ(a.text, b.text) << name << " row " << r << " column " << c;
+                EXPECT_EQ(a.bold, b.bold) << name << " row " << r << " column " << c;
+                EXPECT_EQ(a.large, b.large) << name << " row " << r << " column " << c;
+            }
+    };
+    const auto balances = [](const MenuReqSheet& sh) {
+        QList<std::pair<qint64, double>> out;
+        for (const MenuReqProduct& p : sh.products(ProductFilter::All).value_or(QList<MenuReqProduct> {}))
+            out << std::pair { p.id, p.balance };
+        return out;
+    };
+    struct Edit {
+        const char* name;
+        // Scales the amounts (and the output) of the lines it names.
+        const char* where;
+        double factor;
+        // The products it touches: those of the dish for kids at breakfast (an output's card), or the potato.
+        bool dishOutput;
+    };
+    const Edit edits[] = {
+        { "a product's total in one dish for all eaters", "id_product = ? AND id_card = ? AND id_eating = ?", 2,
+            false },
+        { "a dish's output for one type of eaters",
+            "id_card = ? AND id_eating = ? AND id_type_eating = ? AND ? IS NOT NULL", 1.5, true },
+        { "a product's total to nothing", "id_product = ? AND id_card = ? AND id_eating = ?", 0, false },
+    };
+    for (const bool byCategories : { false, true }) {
+        ASSERT_TRUE(Sql::execute(*db, s("UPDATE type_menu SET status = ?"), { byCategories ? 1 : 0 }));
+        addLines();
+        MenuReqSheet sh = sheet();
+        ASSERT_TRUE(sh.refreshStock(0));
+        std::map<QuantityDisplay, MenuReqGrid> grids;
+        for (const auto display : { QuantityDisplay::Gross, QuantityDisplay::Net, QuantityDisplay::Both })
+            grids[display] = sh.ShowByProducts(display).value_or(MenuReqGrid {});
+        std::optional<double> before = sh.money(0);
+        ASSERT_TRUE(before);
+        for (const Edit& e : edits) {
+            const std::string name = std::string(e.name) + (byCategories ? " by dish categories" : " by meals");
+            const auto products = e.dishOutput ? sh.dishProducts(dish, breakfast, kids)
+                                               : std::optional<QSet<qint64>>(QSet<qint64> { potato });
+            ASSERT_TRUE(products) << name;
+            const QVariantList keys
+                = e.dishOutput ? QVariantList { dish, breakfast, kids, 1 } : QVariantList { potato, dish, lunch };
+            ASSERT_TRUE(Sql::execute(*db,
+                s("UPDATE menutr_point1 SET kol = kol * ?, kolv = kolv * ?, kolN = kolN * ?, kolNv = kolNv * ?, "
+                  "output = output * ? WHERE IDM1 = ? AND ")
+                    + QString::fromUtf8(e.where),
+                QVariantList { e.factor, e.factor, e.factor, e.factor, e.dishOutput ? e.factor : 1.0, work } + keys))
+                << name;
+            sh.linesEdited(*products);
+            ASSERT_TRUE(sh.readDayMenu());
+            for (auto& [display, grid] : grids)
+                ASSERT_TRUE(sh.refreshProductRows(grid, *products)) << name;
+            const auto after = sh.money(0);
+            ASSERT_TRUE(after) << name;
+            EXPECT_NE(*after, *before) << name << ": the edit moves the money";
+
+            MenuReqSheet reopened = sheet();
+            const auto shownStock = balances(sh);
+            ASSERT_TRUE(reopened.refreshStock(0));
+            EXPECT_EQ(balances(reopened), shownStock) << name;
+            for (const auto& [display, grid] : grids)
+                sameGrid(grid, reopened.ShowByProducts(display).value_or(MenuReqGrid {}),
+                    name + " display " + std::to_string(static_cast<int>(display)));
+            const auto whole = cost(0);
+            ASSERT_TRUE(whole) << name;
+            EXPECT_EQ(*after, *whole) << name;
+            EXPECT_EQ(reopened.money(0), whole) << name;
+            before = after;
+        }
+    }
 }
 
 TEST_F(MenuReqSheetTest, PlannedCardCostsCountADepartmentEnteredTwiceEveryTime)

@@ -552,6 +552,63 @@ TEST_F(MenuReqWindowTest, ATotalChangedInTheCellCardShowsInTheGridOfItsWindow)
     EXPECT_EQ(w->windowTitle(), caption.endsWith(u'*') ? caption : caption + u"*"_s);
 }
 
+// A cell's edit reads again only what it changes: in the grid by products its product's rows and the
+// totals, and the money of the products it touches (its product, or a dish's products for an output). The
+// window then shows, cell by cell and in its sum, what a recount of the whole shows.
+TEST_F(MenuReqWindowTest, AnEditShowsWhatARecountOfTheWholeShows)
+{
+    stockEverything();
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    const auto shown = [w] {
+        QStringList cells;
+        const QAbstractItemModel* model = w->gridTable()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex index = model->index(r, c);
+                const QFont font = index.data(Qt::FontRole).value<QFont>();
+                cells << u"%1|%2|%3"_s.arg(index.data().toString()).arg(font.bold()).arg(font.pointSize());
+            }
+        return cells << w->sumText()->text();
+    };
+    struct Edit {
+        const char* name;
+        int view;
+        int row;
+        int field;
+        QString typed;
+    };
+    const Edit edits[] = {
+        { "potato for all eaters, 4,5 kg made 6", 0, 3, 2, u"6"_s },
+        { "the dish's output for one type of eaters, 100 made 150", 2, 1, 0, u"150"_s },
+    };
+    for (const Edit& e : edits) {
+        w->viewCombo()->setCurrentIndex(e.view);
+        w->refill();
+        selectProduct(*w, potato);
+        const QStringList before = shown();
+        w->gridTable()->setCurrentIndex(w->gridTable()->model()->index(e.row, 1));
+        int cards = 0;
+        whenModal<frmSD1>(
+            [&e](frmSD1& card) {
+                auto* field = qobject_cast<QLineEdit*>(card.FieldControl(e.field));
+                ASSERT_TRUE(field);
+                field->selectAll();
+                QTest::keyClicks(field, e.typed);
+                card.Ok_Click();
+            },
+            &cards);
+        env.prompt().answer(Prompt::Answer::No, u"Пересчитать данные поля"_s);
+        w->editCell();
+        ASSERT_EQ(cards, 1) << e.name;
+        const QStringList edited = shown();
+        EXPECT_NE(edited.last(), before.last()) << e.name << ": the edit moves the money";
+        EXPECT_NE(edited, before) << e.name;
+        w->refresh();
+        EXPECT_EQ(shown(), edited) << e.name;
+    }
+}
+
 TEST_F(MenuReqWindowTest, AReceiptExecutedBeforeAnApprovedDayClosesTheOpenWindowsBeforeTheRepost)
 {
     stockEverything();

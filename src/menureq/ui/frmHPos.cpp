@@ -366,6 +366,12 @@ void frmHPos::updateCaption()
     setWindowTitle(m_baseCaption + (m_changed ? u"*"_s : QString()));
 }
 
+void frmHPos::refresh()
+{
+    m_sheet.forgetMoney();
+    ref();
+}
+
 void frmHPos::Form_Activate()
 {
     if (!m_sheet.readDayMenu() || !m_sheet.refreshStock(currentStore()))
@@ -406,12 +412,23 @@ void frmHPos::ref()
     const bool allDishes = m_check1->isChecked();
     std::optional<MenuReqGrid> grid;
     const bool oneProduct = type >= 0;
-    if (type < 0)
-        grid = m_sheet.ShowByProducts(display());
-    else if (type == 0)
-        grid = m_sheet.ShowByEaterTypes(selectedProduct(), allDishes, display());
-    else
-        grid = m_sheet.ShowDishesWithProduct(type, m_cm1->currentText(), selectedProduct(), allDishes, display());
+    // After an edit the grid by products reads again only the edited products' rows and the totals.
+    bool cellsOnly = false;
+    if (type < 0 && !m_editedProducts.isEmpty() && m_grid.display == display()) {
+        grid = m_grid;
+        cellsOnly = m_sheet.refreshProductRows(*grid, m_editedProducts);
+        if (!cellsOnly)
+            grid.reset();
+    }
+    m_editedProducts.clear();
+    if (!cellsOnly) {
+        if (type < 0)
+            grid = m_sheet.ShowByProducts(display());
+        else if (type == 0)
+            grid = m_sheet.ShowByEaterTypes(selectedProduct(), allDishes, display());
+        else
+            grid = m_sheet.ShowDishesWithProduct(type, m_cm1->currentText(), selectedProduct(), allDishes, display());
+    }
     const bool accounting = m_sheet.storeAccounting();
     m_list->parentWidget()->setVisible(oneProduct);
     m_cmdS->setVisible(oneProduct && accounting);
@@ -420,13 +437,15 @@ void frmHPos::ref()
     m_frame1->setVisible(oneProduct);
     m_label6->setText(m_sheet.byCategories() ? u"Категория блюда:"_s : u"Прием пищи:"_s);
     m_grid = grid.value_or(MenuReqGrid {});
-    fillGrid(m_grid);
+    if (cellsOnly)
+        updateGridCells(m_grid);
+    else
+        fillGrid(m_grid);
     m_refreshGuard = false;
     клик1();
     // The money saved with the menu-requirement is the money computed here, not the box's text read back.
     // A cost that cannot be read (logged) leaves the last one shown.
-    if (const auto cost
-        = MenuReqCopyCost(m_session, *m_session.db(), m_sheet.dayMenuId(), m_sheet.workId(), currentStore())) {
+    if (const auto cost = m_sheet.money(currentStore())) {
         m_cost = *cost;
         m_summ->setText(MoneyText(m_cost));
     }
@@ -445,11 +464,7 @@ void frmHPos::fillGrid(const MenuReqGrid& grid)
             const MenuReqGridCell& cell = grid.cells[r][c];
             auto* item = new QStandardItem(cell.text);
             item->setEditable(false);
-            QFont font = m_hf1->font();
-            font.setBold(cell.bold);
-            if (cell.large)
-                font.setPointSize(12);
-            item->setFont(font);
+            item->setFont(cellFont(cell));
             if (cell.centred)
                 item->setTextAlignment(Qt::AlignCenter);
             m_cells->setItem(r, c, item);
@@ -473,6 +488,35 @@ void frmHPos::fillGrid(const MenuReqGrid& grid)
         m_hf1->setSpan(r, 0, 2, 1);
     layoutGrid();
     m_hf1->refreshFrozen();
+}
+
+QFont frmHPos::cellFont(const MenuReqGridCell& cell) const
+{
+    QFont font = m_hf1->font();
+    font.setBold(cell.bold);
+    if (cell.large)
+        font.setPointSize(12);
+    return font;
+}
+
+void frmHPos::updateGridCells(const MenuReqGrid& grid)
+{
+    const QSignalBlocker block(m_hf1->selectionModel());
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        bool changed = false;
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const MenuReqGridCell& cell = grid.cells[r][c];
+            QStandardItem* item = m_cells->item(r, c);
+            const QFont font = cellFont(cell);
+            if (!item || (item->text() == cell.text && item->font() == font))
+                continue;
+            item->setText(cell.text);
+            item->setFont(font);
+            changed = true;
+        }
+        if (changed)
+            m_hf1->resizeRowToContents(r);
+    }
 }
 
 void frmHPos::layoutGrid()
@@ -556,12 +600,22 @@ void frmHPos::editCell()
         return;
     }
     // The card is modal and changes only this copy's amounts, never the store or its products: the
-    // stock the window holds still stands, and only the list, the grid and the total follow.
+    // stock the window holds still stands, and only the list, the grid and the total follow. It changes
+    // the lines of the cell's product, or, for a dish's output, those of the dish's products for the type.
+    const auto touched = request.CurrentWindowState == WindowState::MenuReqLines
+        ? std::optional<QSet<qint64>>(QSet<qint64> { request.MenuReqCellProduct })
+        : m_sheet.dishProducts(request.MenuReqCellCard, request.MenuReqCellMeal, request.MenuReqCellEaterType);
     m_inCellCard = true;
     const CardResult result = OpenRecordCard(m_session, request, this);
     m_inCellCard = false;
     if (result.SubstituteDialogState)
         setChanged(true);
+    if (touched) {
+        m_sheet.linesEdited(*touched);
+        m_editedProducts = *touched;
+    } else {
+        m_sheet.forgetMoney();
+    }
     m_focusProduct = request.MenuReqCellProduct;
     refill();
 }
@@ -626,6 +680,8 @@ MenuReqSaveRequest frmHPos::saveRequest(bool approved) const
 
 bool frmHPos::save(bool approved)
 {
+    // What the window stores or issues may link its copy to a document: its money is read whole next.
+    m_sheet.forgetMoney();
     const Sql::FailureWatch watch(*m_session.db());
     QString refusal;
     const std::optional<qint64> saved = SaveMenuRequirement(*m_session.db(), saveRequest(approved), refusal);
@@ -652,6 +708,8 @@ MenuReqExpenseRequest frmHPos::expenseRequest() const
 
 bool frmHPos::expense()
 {
+    // What the window stores or issues may link its copy to a document: its money is read whole next.
+    m_sheet.forgetMoney();
     const auto result = PerformMenuReqExpense(m_session, expenseRequest());
     if (!result || !result->performed)
         return false;
@@ -663,6 +721,8 @@ bool frmHPos::expense()
 
 bool frmHPos::saveWithExpense()
 {
+    // What the window stores or issues may link its copy to a document: its money is read whole next.
+    m_sheet.forgetMoney();
     const Sql::FailureWatch watch(*m_session.db());
     QString refusal;
     const auto done = SaveMenuReqWithExpense(m_session, saveRequest(false), expenseRequest(), refusal);

@@ -8,7 +8,9 @@
 #include "menureq/MenuReqSheet.h"
 #include "widgets/ui/ChildWindow.h"
 
+#include <QFont>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <optional>
 
@@ -35,7 +37,8 @@ public:
     ~frmHPos() override;
 
     WindowState windowState() const override { return WindowState::MenuRequirementWindow; }
-    void refresh() override { ref(); }
+    // Asked from outside: the money is read whole again (the lots may have moved).
+    void refresh() override;
     void print() override { printCommand(QStringLiteral("keyVse")); }
     void activate() override { Form_Activate(); }
     bool toolbarCommand(const QString& key) override;
@@ -92,6 +95,9 @@ private:
     void build();
     void load();
     void fillGrid(const MenuReqGrid& grid);
+    QFont cellFont(const MenuReqGridCell& cell) const;
+    // Sets the cells whose text or font `grid` changes, of a grid of the shape shown.
+    void updateGridCells(const MenuReqGrid& grid);
     void layoutGrid();
     void showPanel(const MenuReqCellInfo& info);
     qint64 selectedProduct() const;
@@ -143,6 +149,9 @@ private:
     // The product to select after an edit or a replacement; 0 for none.
     qint64 m_focusProduct = 0;
     qint64 m_selectedProduct = 0;
+    // The products whose lines the cell's card just edited: the next refresh reads only their rows of the
+    // grid by products, and their money.
+    QSet<qint64> m_editedProducts;
     MenuReqGrid m_grid;
     int m_extraColumnWidth = 0;
     QSplitter* m_splitter = nullptr;
