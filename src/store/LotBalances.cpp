@@ -20,6 +20,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -410,15 +411,38 @@ double balanceOf(double quantity, double issued, double writtenOff)
     return std::abs(balance) < kLeftover ? 0.0 : balance;
 }
 
+// The days of lots read one after another. Lots come by the thousand and most share their day with the
+// lot before (through the index by date, or received together): a day stored as text is made a date
+// once for each run of the same text.
+class LotDayReader {
+public:
+    QDate read(const Sql::RowReader& row, int column)
+    {
+        const std::optional<std::string_view> text = row.utf8View(column);
+        if (text && m_known && *text == m_text)
+            return m_day;
+        m_day = row.date(column);
+        m_known = text.has_value();
+        if (m_known)
+            m_text.assign(*text);
+        return m_day;
+    }
+
+private:
+    bool m_known = false;
+    std::string m_text;
+    QDate m_day;
+};
+
 // The lot's own columns, the first seven of a row of lot_balance.
-LotBalance lotColumns(const Sql::RowReader& row)
+LotBalance lotColumns(const Sql::RowReader& row, LotDayReader& days)
 {
     LotBalance lot;
     lot.lotId = row.int64(0);
     lot.productId = row.int64(1);
     lot.store = row.int64(2);
     lot.unitId = row.int64(3);
-    lot.lotDate = row.date(4);
+    lot.lotDate = days.read(row, 4);
     lot.opening = row.int64(5) != 0;
     lot.quantity = row.real(6);
     return lot;
@@ -694,6 +718,12 @@ template <typename Values> void reorder(Values& values, std::vector<qsizetype>& 
 // balances read beside them, which is cheaper than the engine's sorter.
 void sortById(QList<LotBalance>& lots, std::vector<std::string>& days, std::vector<double>* later = nullptr)
 {
+    // Lots of one day come through the index by date in id order already (the day before the documents,
+    // when every lot counted is an opening one of the same day): one look tells it, where the sort
+    // would pass over them all a few times.
+    if (std::is_sorted(
+            lots.cbegin(), lots.cend(), [](const LotBalance& a, const LotBalance& b) { return a.lotId < b.lotId; }))
+        return;
     std::vector<qsizetype> order = idOrder(lots);
     auto put = [&](auto& values) {
         if (values.empty())
@@ -737,8 +767,9 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
         result.clear();
         result.reserve(reservedRoom(room));
         days.clear();
+        LotDayReader lotDays;
         return Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-            LotBalance& lot = result.emplaceBack(lotColumns(row));
+            LotBalance& lot = result.emplaceBack(lotColumns(row, lotDays));
             lot.issued = counted->issued(lot.lotId);
             lot.writtenOff = counted->writtenOff(lot.lotId);
             lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
@@ -1102,9 +1133,10 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
                          "written_off, ostatok FROM lot_balance ORDER BY ");
     sql += options.orderByLotDate ? QStringLiteral("lot_date, id") : QStringLiteral("id");
     QList<LotBalance> result;
+    LotDayReader lotDays;
     // Every lot of the store: read straight from the engine.
     const bool read = Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
-        LotBalance& lot = result.emplaceBack(lotColumns(row));
+        LotBalance& lot = result.emplaceBack(lotColumns(row, lotDays));
         lot.issued = row.real(7);
         lot.writtenOff = row.real(8);
         lot.balance = row.real(9);
@@ -1146,6 +1178,7 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
     result.reserve(reservedRoom(room));
     std::vector<std::string> days;
     std::vector<double> balancesLater;
+    LotDayReader lotDays;
     for (const LotSet& set : *sets) {
         QVariantList params;
         const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, reach, set)
@@ -1153,7 +1186,7 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
                              "total_written_off FROM lot_base")
             + (set.kind == LotSet::All ? inIdOrder(reach) : QString());
         if (!Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
-                LotBalance& lot = result.emplaceBack(lotColumns(row));
+                LotBalance& lot = result.emplaceBack(lotColumns(row, lotDays));
                 lot.issued = row.real(7) - held->of(lot.lotId, HeldIssued);
                 lot.writtenOff = row.real(8) - held->of(lot.lotId, HeldWrittenOff);
                 lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
