@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -409,15 +411,38 @@ double balanceOf(double quantity, double issued, double writtenOff)
     return std::abs(balance) < kLeftover ? 0.0 : balance;
 }
 
+// The days of lots read one after another. Lots come by the thousand and most share their day with the
+// lot before (through the index by date, or received together): a day stored as text is made a date
+// once for each run of the same text.
+class LotDayReader {
+public:
+    QDate read(const Sql::RowReader& row, int column)
+    {
+        const std::optional<std::string_view> text = row.utf8View(column);
+        if (text && m_known && *text == m_text)
+            return m_day;
+        m_day = row.date(column);
+        m_known = text.has_value();
+        if (m_known)
+            m_text.assign(*text);
+        return m_day;
+    }
+
+private:
+    bool m_known = false;
+    std::string m_text;
+    QDate m_day;
+};
+
 // The lot's own columns, the first seven of a row of lot_balance.
-LotBalance lotColumns(const Sql::RowReader& row)
+LotBalance lotColumns(const Sql::RowReader& row, LotDayReader& days)
 {
     LotBalance lot;
     lot.lotId = row.int64(0);
     lot.productId = row.int64(1);
     lot.store = row.int64(2);
     lot.unitId = row.int64(3);
-    lot.lotDate = row.date(4);
+    lot.lotDate = days.read(row, 4);
     lot.opening = row.int64(5) != 0;
     lot.quantity = row.real(6);
     return lot;
@@ -693,6 +718,12 @@ template <typename Values> void reorder(Values& values, std::vector<qsizetype>& 
 // balances read beside them, which is cheaper than the engine's sorter.
 void sortById(QList<LotBalance>& lots, std::vector<std::string>& days, std::vector<double>* later = nullptr)
 {
+    // Lots of one day come through the index by date in id order already (the day before the documents,
+    // when every lot counted is an opening one of the same day): one look tells it, where the sort
+    // would pass over them all a few times.
+    if (std::is_sorted(
+            lots.cbegin(), lots.cend(), [](const LotBalance& a, const LotBalance& b) { return a.lotId < b.lotId; }))
+        return;
     std::vector<qsizetype> order = idOrder(lots);
     auto put = [&](auto& values) {
         if (values.empty())
@@ -736,8 +767,9 @@ std::optional<QList<LotBalance>> lotsUpToDate(Database& db, const LotBalanceOpti
         result.clear();
         result.reserve(reservedRoom(room));
         days.clear();
+        LotDayReader lotDays;
         return Sql::forEachRawRow(db, sql, params, [&](const Sql::RowReader& row) {
-            LotBalance& lot = result.emplaceBack(lotColumns(row));
+            LotBalance& lot = result.emplaceBack(lotColumns(row, lotDays));
             lot.issued = counted->issued(lot.lotId);
             lot.writtenOff = counted->writtenOff(lot.lotId);
             lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
@@ -824,6 +856,141 @@ std::optional<QList<LotSet>> stockedSets(Database& db, const LotBalanceOptions& 
     if (!unstocked.isEmpty())
         sets << LotSet { LotSet::Listed, unstocked };
     return sets;
+}
+
+// The stock of one product is asked per line by the record checks, where building its statement anew
+// cost about a fifth of the read. Its text depends only on which options are set, and names each value
+// by its slot (?1 ...): it is built once per connection and shape of the options and bound by slot,
+// whatever the values. Its lots come in id order, each with its sums read through its own lines.
+enum OneProductSlot : int {
+    SlotDay = 1,
+    SlotNextDay,
+    SlotProduct,
+    SlotStore,
+    SlotExcludedDocument,
+    SlotExcludedLine,
+    SlotExcludedWriteOffLine,
+};
+
+struct OneProductText {
+    QString sql;
+    // The highest slot the text names: as many values are bound.
+    int slots = 0;
+};
+
+// The options that shape the text, a bit each: the kept texts are told apart by it.
+constexpr unsigned kOneProductShapes = 32;
+unsigned oneProductShape(const LotBalanceOptions& options)
+{
+    return (options.existingStoresOnly ? 1U : 0U) | (options.store ? 2U : 0U)
+        | (options.excludedExpenseDocument ? 4U : 0U) | (options.excludedExpenseLine ? 8U : 0U)
+        | (options.excludedWriteOffLine ? 16U : 0U);
+}
+
+// The text for the shape of `options`: per lot of the product counted at D, its quantity, its two sums
+// up to D, the grams of its unit, whether the product exists and the grams of the product's own unit.
+OneProductText oneProductText(const LotBalanceOptions& options)
+{
+    int highest = SlotProduct;
+    auto mark = [&](OneProductSlot slot) {
+        highest = std::max<int>(highest, slot);
+        return QStringLiteral("?%1").arg(static_cast<int>(slot));
+    };
+    QStringList sums;
+    const QList<Movement> kinds = movements(options);
+    for (qsizetype kind = 0; kind < kinds.size(); ++kind) {
+        const Movement& m = kinds[kind];
+        // As countedLines, for the lot of the row.
+        PostedLines lines(m, PostedLines::Lead::Lines, PostedLines::Order::Free);
+        lines.where(QStringLiteral("%1 < %2").arg(lines.date(), mark(SlotNextDay)));
+        if (m.excludedDocument)
+            lines.where(QStringLiteral("d.id <> ") + mark(SlotExcludedDocument));
+        if (m.excludedLine)
+            lines.where(QStringLiteral("l.id <> ") + mark(kind == 0 ? SlotExcludedLine : SlotExcludedWriteOffLine));
+        lines.lot(QStringLiteral("s.id"));
+        sums << QStringLiteral("ifnull((") + lines.select(QStringLiteral("sum(l.quantity)")).sql
+                + QStringLiteral("), 0)");
+    }
+    QString sql = QStringLiteral("SELECT ifnull(s.quantity, 0), %1, %2, e.koef, EXISTS (SELECT 1 FROM products WHERE "
+                                 "id = %3), (SELECT pe.koef FROM products p LEFT JOIN ed_izmer pe ON pe.id = "
+                                 "p.id_ed_izmer WHERE p.id = %3) FROM storage s LEFT JOIN receipt r ON s.id_receipt = "
+                                 "r.id ")
+                      .arg(sums[0], sums[1], mark(SlotProduct));
+    // As lotBase's read of the lots and their receipts, and lotFilters.
+    if (options.existingStoresOnly)
+        sql += QStringLiteral("JOIN storages st ON st.IDSS = s.IDSS ");
+    sql += QStringLiteral("JOIN ed_izmer e ON e.id = s.id_ed_izmer WHERE %1 AND %2 <= %3 AND s.id_product = %4")
+               .arg(LotRule::countedCondition(), LotRule::dayExpression(), mark(SlotDay), mark(SlotProduct));
+    if (options.store)
+        sql += QStringLiteral(" AND +s.IDSS = ") + mark(SlotStore);
+    return { sql + QStringLiteral(" ORDER BY s.id"), highest };
+}
+
+// The kept text for the shape of `options` on the connection, built on its first use there.
+std::shared_ptr<const OneProductText> keptOneProductText(Database& db, const LotBalanceOptions& options)
+{
+    static const std::array<QString, kOneProductShapes> names = [] {
+        std::array<QString, kOneProductShapes> made;
+        for (unsigned shape = 0; shape < kOneProductShapes; ++shape)
+            made[shape] = QStringLiteral("lot_balances.one_product.%1").arg(shape);
+        return made;
+    }();
+    const QString& name = names[oneProductShape(options)];
+    auto kept = std::static_pointer_cast<const OneProductText>(TableChanges::findKept(db, name));
+    if (!kept) {
+        // A text holds no data of the file: kept inside a transaction as well.
+        kept = std::make_shared<const OneProductText>(oneProductText(options));
+        TableChanges::storeKept(db, name, kept);
+    }
+    return kept;
+}
+
+// LotBalances::products for one product (options.product, no list): the product's grams are its lots'
+// balances times the grams of their units, added in id order as the SQL form's sum adds them; listed when
+// some lot of it with a known unit counts at D and the product exists.
+std::optional<QList<ProductStock>> oneProductStock(
+    Database& db, const LotBalanceOptions& options, std::optional<int> gramDigits)
+{
+    const std::shared_ptr<const OneProductText> text = keptOneProductText(db, options);
+    QVariantList params(text->slots);
+    auto bind = [&](OneProductSlot slot, const QVariant& value) {
+        if (slot <= text->slots)
+            params[slot - 1] = value;
+    };
+    bind(SlotDay, Sql::dateValue(options.date));
+    bind(SlotNextDay, Sql::dateValue(options.date.addDays(1)));
+    bind(SlotProduct, *options.product);
+    if (options.store)
+        bind(SlotStore, *options.store);
+    if (options.excludedExpenseDocument)
+        bind(SlotExcludedDocument, *options.excludedExpenseDocument);
+    if (options.excludedExpenseLine)
+        bind(SlotExcludedLine, *options.excludedExpenseLine);
+    if (options.excludedWriteOffLine)
+        bind(SlotExcludedWriteOffLine, *options.excludedWriteOffLine);
+    std::optional<ProductStock> stock;
+    bool exists = false;
+    std::optional<double> own;
+    if (!Sql::forEachRawRow(db, text->sql, params, [&](const Sql::RowReader& row) {
+            if (!stock) {
+                stock = ProductStock { *options.product, 0, std::nullopt };
+                exists = row.int64(4) != 0;
+                own = row.optionalReal(5);
+            }
+            // A unit without a weight adds nothing, as a null adds nothing to the SQL form's sum.
+            if (!row.isNull(3))
+                stock->grams += balanceOf(row.real(0), row.real(1), row.real(2)) * row.real(3);
+        }))
+        return std::nullopt;
+    QList<ProductStock> result;
+    if (!stock || !exists)
+        return result;
+    if (gramDigits)
+        stock->grams = Rounding::roundEven(stock->grams, *gramDigits);
+    if (own && *own != 0)
+        stock->ownUnit = stock->grams / *own;
+    result.append(*stock);
+    return result;
 }
 
 } // namespace
@@ -966,9 +1133,10 @@ std::optional<QList<LotBalance>> LotBalances::lots(const LotBalanceOptions& opti
                          "written_off, ostatok FROM lot_balance ORDER BY ");
     sql += options.orderByLotDate ? QStringLiteral("lot_date, id") : QStringLiteral("id");
     QList<LotBalance> result;
+    LotDayReader lotDays;
     // Every lot of the store: read straight from the engine.
     const bool read = Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
-        LotBalance& lot = result.emplaceBack(lotColumns(row));
+        LotBalance& lot = result.emplaceBack(lotColumns(row, lotDays));
         lot.issued = row.real(7);
         lot.writtenOff = row.real(8);
         lot.balance = row.real(9);
@@ -1010,6 +1178,7 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
     result.reserve(reservedRoom(room));
     std::vector<std::string> days;
     std::vector<double> balancesLater;
+    LotDayReader lotDays;
     for (const LotSet& set : *sets) {
         QVariantList params;
         const QString sql = QStringLiteral("WITH ") + lotBase(options, params, true, reach, set)
@@ -1017,7 +1186,7 @@ std::optional<QList<LotBalance>> LotBalances::lotsLessLater(
                              "total_written_off FROM lot_base")
             + (set.kind == LotSet::All ? inIdOrder(reach) : QString());
         if (!Sql::forEachRawRow(m_db, sql, params, [&](const Sql::RowReader& row) {
-                LotBalance& lot = result.emplaceBack(lotColumns(row));
+                LotBalance& lot = result.emplaceBack(lotColumns(row, lotDays));
                 lot.issued = row.real(7) - held->of(lot.lotId, HeldIssued);
                 lot.writtenOff = row.real(8) - held->of(lot.lotId, HeldWrittenOff);
                 lot.balance = balanceOf(lot.quantity, lot.issued, lot.writtenOff);
@@ -1104,6 +1273,8 @@ std::optional<QList<ProductStock>> LotBalances::products(
 {
     if (!hasDate(options))
         return std::nullopt;
+    if (options.product && options.products.isEmpty())
+        return oneProductStock(m_db, options, gramDigits);
     const LineSums form = chooseLineSums(options);
     if (options.stockedLotsOnly && !options.products.isEmpty() && form == LineSums::TotalLessLater)
         return stockedProducts(options, gramDigits);

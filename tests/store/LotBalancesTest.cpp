@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QMap>
+#include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -355,6 +356,89 @@ TEST_F(LotBalancesTest, ProductStockInGramsAndInTheProductsUnit)
             EXPECT_EQ(s.ownUnit, 270);
         }
     }
+}
+
+// One product's stock, read many times on one connection with the options changing between reads (its
+// statement is kept per shape of the options), is each time its lots' balances times their units' grams,
+// and holds a lot added between two reads.
+TEST_F(LotBalancesTest, OneProductsStockFollowsEachReadsOptionsAndTheLotsOfTheMoment)
+{
+    // The grams of each product's own unit.
+    const QMap<qint64, double> ownGrams { { p1, 1000 }, { p2, 1 }, { p3, 50 }, { p4, 0 } };
+    // The stock as the lots' balances give it: each times the grams of its own unit, added in id order.
+    auto fromLots = [&](const LotBalanceOptions& options) -> std::optional<std::pair<double, std::optional<double>>> {
+        QMap<qint64, double> unitGrams;
+        EXPECT_TRUE(Sql::forEachRow(*db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {},
+            [&](const QSqlQuery& q) { unitGrams.insert(q.value(0).toLongLong(), q.value(1).toDouble()); }));
+        const auto lots = LotBalances(*db).lots(options);
+        EXPECT_TRUE(lots);
+        if (!lots || lots->isEmpty())
+            return std::nullopt;
+        double sum = 0;
+        for (const LotBalance& lot : *lots)
+            sum += lot.balance * unitGrams.value(lot.unitId);
+        const double own = ownGrams.value(*options.product);
+        return std::pair(sum, own != 0 ? std::optional<double>(sum / own) : std::nullopt);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(LotBalanceOptions&)> set;
+        std::optional<double> expectedGrams; // none: the product is not listed
+    };
+    const Case cases[] = {
+        { "every store", [&](LotBalanceOptions& o) { o.product = p1; }, 6000 + 5000 + 14500 + 500 },
+        { "one store", [&](LotBalanceOptions& o) { o.product = p1, o.store = s2; }, 5000 },
+        { "another store", [&](LotBalanceOptions& o) { o.product = p1, o.store = s1; }, 6000 + 14500 + 500 },
+        { "own expense left out",
+            [&](LotBalanceOptions& o) { o.product = p1, o.excludedExpenseDocument = firstExpense; },
+            8000 + 5000 + 19500 + 500 },
+        { "own expense line left out",
+            [&](LotBalanceOptions& o) { o.product = p1, o.excludedExpenseLine = receivedExpenseLine; },
+            6000 + 5000 + 19500 + 500 },
+        { "own write-off line left out, one store",
+            [&](LotBalanceOptions& o) { o.product = p1, o.store = s1, o.excludedWriteOffLine = receivedWriteOffLine; },
+            6000 + 15000 + 500 },
+        { "every store again", [&](LotBalanceOptions& o) { o.product = p1; }, 6000 + 5000 + 14500 + 500 },
+        { "a lot in a store that is gone", [&](LotBalanceOptions& o) { o.product = p3; }, 200 },
+        { "existing stores only", [&](LotBalanceOptions& o) { o.product = p3, o.existingStoresOnly = true; }, {} },
+        { "overdrawn", [&](LotBalanceOptions& o) { o.product = p2, o.store = s2; }, -30 },
+        { "a unit without weight", [&](LotBalanceOptions& o) { o.product = p4; }, 100 },
+        { "before its lots", [&](LotBalanceOptions& o) { o.product = p1, o.date = QDate(2026, 1, 1); }, 5000 },
+        { "no lot before 1990", [&](LotBalanceOptions& o) { o.product = p1, o.date = QDate(1989, 12, 31); }, {} },
+    };
+    auto check = [&](const char* when) {
+        for (const Case& c : cases) {
+            LotBalanceOptions options = at(D);
+            c.set(options);
+            const auto stock = LotBalances(*db).products(options);
+            ASSERT_TRUE(stock) << c.name;
+            const auto expected = fromLots(options);
+            ASSERT_EQ(stock->size(), expected ? 1 : 0) << when << ": " << c.name;
+            if (!expected)
+                continue;
+            EXPECT_EQ(stock->first().productId, *options.product) << c.name;
+            EXPECT_EQ(stock->first().grams, expected->first) << when << ": " << c.name;
+            EXPECT_EQ(stock->first().ownUnit, expected->second) << when << ": " << c.name;
+        }
+    };
+    // The figures the lots give are the right ones.
+    for (const Case& c : cases) {
+        LotBalanceOptions options = at(D);
+        c.set(options);
+        const auto expected = fromLots(options);
+        EXPECT_EQ(expected ? std::optional<double>(expected->first) : std::nullopt, c.expectedGrams) << c.name;
+    }
+    check("first reads");
+    // A lot received between two reads, and an issue of another lot, count at once.
+    lot(p1, insert(QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг2', 1000)")), 3, s1,
+        receipt(QStringLiteral("2026-03-02"), true));
+    line(QStringLiteral("expense"), QStringLiteral("id_expence_docum"), firstExpense, inGrams, 100);
+    check("after a lot was added");
+    LotBalanceOptions one = at(D);
+    one.product = p1;
+    const auto stock = LotBalances(*db).products(one);
+    ASSERT_TRUE(stock && stock->size() == 1);
+    EXPECT_EQ(stock->first().grams, 6000 + 5000 + 14500 + 400 + 3000);
 }
 
 // The stock of a store per product and unit, with lines after the date to take back and without;
