@@ -1,6 +1,6 @@
 // Every figure a form saves prints whole, never as "###", from a kopeck to the money cap, whatever the width
-// its column was given: the figure made smaller where its cell is too narrow, the page keeping its scale and
-// its breaks across.
+// its column was given: its column widened by the room its page has to spare, or the figure made smaller down
+// to a readable share of its font, the page keeping its breaks across and a readable scale.
 #include "sheets/WholeFigures.h"
 #include "money/Money.h"
 #include "printing/MoneyCells.h"
@@ -128,15 +128,31 @@ TEST(WholeFigures, EverySavedFigurePrintsWholeFromAKopeckToTheCap)
             ASSERT_TRUE(back);
             const sheets::Worksheet& printed = back->sheet(0);
             EXPECT_TRUE(sheets::CutFigures(printed).empty());
-            // The page prints as the form laid it out.
-            EXPECT_NEAR(sheets::SheetPrintScale(printed), scale, 1e-9);
             EXPECT_EQ(printed.pageSetup().columnBreaks, breaks);
-            // At the form's font wherever its cell holds it.
             const double size = printed.format(1, MoneyColumn).fontSize;
-            if (figure < 1000) {
+            switch (shape.page) {
+            case Page::Roomy:
+            case Page::Across:
+                // Its column takes the room its page has to spare: the figure at the form's font, the page
+                // printing as the form laid it out.
                 EXPECT_TRUE(size == 0 || size == 10) << size;
-            } else {
+                EXPECT_NEAR(sheets::SheetPrintScale(printed), scale, 1e-9);
+                break;
+            case Page::Full:
+                // No room to spare: the figure no smaller than the readable share of its font, its column
+                // widened past that while the page prints readably.
+                EXPECT_TRUE(size == 0 || size >= 7.5) << size;
+                EXPECT_LE(sheets::SheetPrintScale(printed), scale + 1e-9);
+                EXPECT_GE(sheets::SheetPrintScale(printed), sheets::ReadableScale);
+                if (figure < 1000) {
+                    EXPECT_TRUE(size == 0 || size == 10) << size;
+                }
+                break;
+            case Page::Shrunk:
+                // Already under the readable scale: the page is not made smaller still, the figure is.
+                EXPECT_NEAR(sheets::SheetPrintScale(printed), scale, 1e-9);
                 EXPECT_LE(size, 10);
+                break;
             }
         }
 }
