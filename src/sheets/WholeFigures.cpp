@@ -76,6 +76,12 @@ double DefaultSize(const Worksheet& sheet)
     return size > 0 ? size : 10;
 }
 
+// A column's width as the file keeps it, whole pixels of a seventh of a character: rounded `up` or down.
+double WholePixels(double width, bool up)
+{
+    return (up ? std::ceil(width * 7 - 1e-6) : std::floor(width * 7 + 1e-6)) / 7;
+}
+
 // The width of a figure's letters at `size` points, characters of the sheet's default font, without the margins.
 double GlyphsAt(const Worksheet& sheet, const QString& text, double size, bool bold)
 {
@@ -124,7 +130,8 @@ std::vector<Figure> Figures(const Worksheet& sheet)
 
 double ShownFigureWidth(const Worksheet& sheet, const QString& shown, double fontSize, bool bold)
 {
-    return GlyphsAt(sheet, shown, fontSize > 0 ? fontSize : DefaultSize(sheet), bold) + FigureMargins;
+    return WholePixels(
+        GlyphsAt(sheet, shown, fontSize > 0 ? fontSize : DefaultSize(sheet), bold) + FigureMargins, true);
 }
 
 double FigureWidth(const Worksheet& sheet, int row, int column)
@@ -162,9 +169,11 @@ void FitFigures(Worksheet& sheet)
         // First its column takes what its page across has to spare: the figure keeps the form's font.
         const int widened = f.area.right;
         const double spare = ColumnRoomToSpare(sheet, widened);
-        if (spare > 0)
-            sheet.setColumnWidth(
-                widened, sheet.columnWidth(widened) + std::min(spare, std::ceil((needed - room) * 100) / 100));
+        if (spare > 0) {
+            const double width = sheet.columnWidth(widened);
+            sheet.setColumnWidth(widened,
+                needed - room <= spare ? WholePixels(width + needed - room, true) : WholePixels(width + spare, false));
+        }
         const double wide = ColumnsWidth(sheet, f.area);
         if (needed <= wide)
             continue;
@@ -187,7 +196,8 @@ void FitFigures(Worksheet& sheet)
             double width = 0;
             for (int c = 1; c <= sheet.lastColumn(); ++c)
                 width += ColumnPoints(sheet.columnWidth(c));
-            const double more = std::ceil((atFloor - wide) * 100) / 100;
+            const double more
+                = WholePixels(sheet.columnWidth(widened) + atFloor - wide, true) - sheet.columnWidth(widened);
             if (std::min(1.0, pageWidth / (width + more * 7 * 0.75)) >= ReadableScale) {
                 sheet.setColumnWidth(widened, sheet.columnWidth(widened) + more);
                 sheet.setFontSize(f.area, floor);

@@ -18,7 +18,7 @@ class Worksheet;
 
 // The width the shown text of a figure takes, measured as FigureWidth measures a cell's: for a column a form
 // sizes before its figures are in the sheet (figures streamed as the workbook is written). `fontSize` 0: the
-// sheet's default.
+// sheet's default. Rounded up to a whole pixel, as the file keeps a column's width.
 [[nodiscard]] double ShownFigureWidth(const Worksheet& sheet, const QString& shown, double fontSize, bool bold);
 
 // Where a figure shows "###": the cells (or the merges they begin) holding a figure wider than their

@@ -224,11 +224,11 @@ public:
 
 private:
     static double quantity(double x) { return Rounding::roundEven(x, 3); }
-    // The width a total of the table takes, bold, to a hundredth of a character.
+    // The width a total of the table takes, bold.
     double figureWidth(double figure, const QString& format) const
     {
         const QString shown = sheets::displayText(figure, format);
-        return std::ceil(sheets::ShownFigureWidth(m_sheet, shown, 0, true) * 100) / 100;
+        return sheets::ShownFigureWidth(m_sheet, shown, 0, true);
     }
     static double money(double x) { return RoundToKopeck(x); }
 

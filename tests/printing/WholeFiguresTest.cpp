@@ -39,17 +39,19 @@ struct Shape {
     QString format; // empty: the save's money format
     bool merged; // the figure's cell merged over two columns
     bool formula; // a total of two figures
+    bool bold; // the total in bold, drawn wider
 };
 
 const Shape Shapes[] = {
-    { "a roomy page", Page::Roomy, {}, false, false },
-    { "a roomy page, thousands spaced", Page::Roomy, u"#,##0.00"_s, false, false },
-    { "a roomy page, a merged cell", Page::Roomy, {}, true, false },
-    { "a roomy page, a total", Page::Roomy, u"#,##0.00"_s, false, true },
-    { "a full page", Page::Full, u"#,##0.00"_s, false, false },
-    { "a full page, a total", Page::Full, {}, false, true },
-    { "pages across", Page::Across, u"#,##0.00"_s, false, false },
-    { "a shrunk page", Page::Shrunk, u"#,##0.00"_s, false, false },
+    { "a roomy page", Page::Roomy, {}, false, false, false },
+    { "a roomy page, thousands spaced", Page::Roomy, u"#,##0.00"_s, false, false, false },
+    { "a roomy page, a merged cell", Page::Roomy, {}, true, false, false },
+    { "a roomy page, a total", Page::Roomy, u"#,##0.00"_s, false, true, false },
+    { "a full page, a bold total", Page::Full, u"#,##0.00"_s, false, true, true },
+    { "a full page", Page::Full, u"#,##0.00"_s, false, false, false },
+    { "a full page, a total", Page::Full, {}, false, true, false },
+    { "pages across", Page::Across, u"#,##0.00"_s, false, false, false },
+    { "a shrunk page", Page::Shrunk, u"#,##0.00"_s, false, false, false },
 };
 
 constexpr int MoneyColumn = 3;
@@ -103,6 +105,8 @@ void FormOf(sheets::Worksheet& sheet, const Shape& shape, double figure)
     MarkMoney(sheet, sums);
     if (!shape.format.isEmpty())
         sheet.setNumberFormat(sums, shape.format);
+    if (shape.bold)
+        sheet.setBold(sums, true);
     if (shape.merged) {
         ASSERT_TRUE(sheet.merge({ 1, MoneyColumn, 1, MoneyColumn + 1 }));
     }
