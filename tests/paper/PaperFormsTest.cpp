@@ -2216,8 +2216,6 @@ const QList<KnownModelFault>& KnownModelFaults()
             "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
         { "PrintMenuReqNumbered", u"Меню-требование"_s, "not alone",
             "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
-        { "PrintNorms", u"Нормы"_s, "readable",
-            "not yet: a column widened for a long word or the page fitted under the readable scale" },
         { "PrintShownLists", u"Блюда"_s, "not alone",
             "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
         { "PrintStoreDocument", u"Документ Списание"_s, "not alone",
