@@ -2196,10 +2196,6 @@ const QList<KnownModelFault>& KnownModelFaults()
     static const QList<KnownModelFault> list {
         { "PrintIssueDocument", u"Меню-раскладка"_s, "not alone",
             "not yet: a page of one row where a long word's row is raised for all its lines" },
-        { "PrintMenuReqByProducts", u"Меню-требование"_s, "rows hold their texts",
-            "not yet: a head's row lower than a long word broken over its lines needs" },
-        { "PrintMenuReqForCook", u"Меню-требование"_s, "rows hold their texts",
-            "not yet: a head's row lower than a long word broken over its lines needs" },
         { "PrintAccumulativeStatement", u"0504037"_s, "not alone",
             "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
         { "PrintAccumulativeStatement", u"0504038"_s, "not alone",
