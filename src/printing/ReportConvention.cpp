@@ -276,6 +276,11 @@ bool SaveReport(Prompt& prompt, sheets::Workbook& book, const QString& folder, c
     GiveMoneyItsFormat(book);
     for (int s = 0; s < book.sheetCount(); ++s) {
         sheets::Worksheet& sheet = book.sheet(s);
+        // The figures and texts are measured against the columns as the file keeps them: a width between
+        // whole pixels may come back narrower than the word it was made for.
+        for (const auto& [column, width] : sheet.columnWidths())
+            if (width != sheets::Worksheet::DefaultColumnWidth)
+                sheet.setColumnWidth(column, sheets::KeptColumnWidth(width));
         // A figure too wide for its cell prints as "###": it is made smaller to fit, before the texts are
         // measured against the columns.
         sheets::FitFigures(sheet);

@@ -811,12 +811,6 @@ QString PrintShownLists(Session& session, const QString& title, const QList<Show
     // their texts wrapping, until the page holds them all at a readable size.
     // LibreOffice draws the columns a little wider than their characters: a tenth is left for it.
     const double room = sheets::PrintableAreaOf(sheet.pageSetup()).width / (sheets::ReadableScale * 1.1);
-    const auto total = [&] {
-        double points = 0;
-        for (int c = 1; c <= width; ++c)
-            points += sheets::ColumnPoints(sheet.columnWidth(c));
-        return points;
-    };
     // A caption's longest word, bold, is never broken.
     QHash<int, double> narrowest;
     for (const ShownList& list : lists)
@@ -824,17 +818,7 @@ QString PrintShownLists(Session& session, const QString& title, const QList<Show
             for (const QString& word : list.captions.at(c).split(u' ', Qt::SkipEmptyParts))
                 narrowest[c + 1] = std::max(narrowest.value(c + 1), 1.15 * word.size() + 1);
     const auto floor = [&](int column) { return std::max(8.0, narrowest.value(column)); };
-    for (double points = total(); points > room;) {
-        // The widest of the columns that may still narrow.
-        int widest = 0;
-        for (int c = 1; c <= width; ++c)
-            if (sheet.columnWidth(c) > floor(c) && (widest == 0 || sheet.columnWidth(c) > sheet.columnWidth(widest)))
-                widest = c;
-        if (widest == 0)
-            break;
-        sheet.setColumnWidth(widest, std::max(floor(widest), sheet.columnWidth(widest) - 1));
-        points = total();
-    }
+    sheets::NarrowToRoom(sheet, 1, width, room, floor);
     sheets::WrapToHold(sheet, { 5, 1, row, width });
     return save(session, *book, u"Справочник "_s + title);
 }

@@ -217,6 +217,28 @@ void WrapToHold(Worksheet& sheet, const Range& area)
         }
 }
 
+void NarrowToRoom(Worksheet& sheet, int first, int last, double room, const std::function<double(int)>& narrowest)
+{
+    const auto total = [&] {
+        double points = 0;
+        for (int c = first; c <= last; ++c)
+            points += ColumnPoints(sheet.columnWidth(c));
+        return points;
+    };
+    for (double points = total(); points > room;) {
+        // The widest of the columns that may still narrow.
+        int widest = 0;
+        for (int c = first; c <= last; ++c)
+            if (sheet.columnWidth(c) > narrowest(c)
+                && (widest == 0 || sheet.columnWidth(c) > sheet.columnWidth(widest)))
+                widest = c;
+        if (widest == 0)
+            break;
+        sheet.setColumnWidth(widest, std::max(narrowest(widest), sheet.columnWidth(widest) - 1));
+        points = total();
+    }
+}
+
 void FitRowsToTexts(Worksheet& sheet, int first, int last)
 {
     if (last <= 0)

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace sheets {
@@ -92,6 +93,11 @@ void FitCaptions(Worksheet& sheet, const Range& area, double widestWord = Widest
 // Wraps every text in `area` (a cell, or the merge it begins) between words within its columns as
 // they stand, each row raised until the lines of its texts fit. Turned texts are left alone.
 void WrapToHold(Worksheet& sheet, const Range& area);
+
+// Narrows the widest of the columns `first` to `last`, a character at a time and none below `narrowest` of it,
+// until they take no more than `room` points: a table of long texts, each column fitted to its longest, is
+// made to print at the size the room was measured for, its texts then wrapping within the columns.
+void NarrowToRoom(Worksheet& sheet, int first, int last, double room, const std::function<double(int)>& narrowest);
 
 // Makes the rows `first` to `last` (0: the sheet's last) as tall as the texts they hold: a wrapped text,
 // in a cell or a merge, raises the last row of its cell or merge until its lines, counted word by word,

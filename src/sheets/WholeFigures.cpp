@@ -2,6 +2,7 @@
 
 #include "sheets/FormulaEvaluator.h"
 #include "sheets/NumberText.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
@@ -17,6 +18,8 @@ constexpr double FigureMargins = 0.7;
 // A printing program may set a digit up to a fourteenth wider than the default font's character, as it
 // measures the columns by the digits of its own font.
 constexpr double DigitWidth = 15.0 / 14.0;
+// A bold digit is drawn up to a tenth wider.
+constexpr double BoldWidth = 1.1;
 
 // The shown text of a figure, or an empty text for a cell that holds none.
 QString FigureText(const Worksheet& sheet, int row, int column, FormulaEvaluator& evaluator)
@@ -73,12 +76,24 @@ double DefaultSize(const Worksheet& sheet)
     return size > 0 ? size : 10;
 }
 
+// A column's width as the file keeps it, whole pixels of a seventh of a character: rounded `up` or down.
+double WholePixels(double width, bool up)
+{
+    return (up ? std::ceil(width * 7 - 1e-6) : std::floor(width * 7 + 1e-6)) / 7;
+}
+
+// The width of a figure's letters at `size` points, characters of the sheet's default font, without the margins.
+double GlyphsAt(const Worksheet& sheet, const QString& text, double size, bool bold)
+{
+    return Glyphs(text) * size / DefaultSize(sheet) * (bold ? BoldWidth : 1.0);
+}
+
 double WidthOf(const Worksheet& sheet, int row, int column, FormulaEvaluator& evaluator)
 {
     const QString text = FigureText(sheet, row, column, evaluator);
     if (text.isEmpty())
         return 0;
-    return Glyphs(text) * FontSizeOf(sheet, row, column) / DefaultSize(sheet) + FigureMargins;
+    return GlyphsAt(sheet, text, FontSizeOf(sheet, row, column), sheet.format(row, column).bold) + FigureMargins;
 }
 
 double ColumnsWidth(const Worksheet& sheet, const Range& area)
@@ -113,6 +128,12 @@ std::vector<Figure> Figures(const Worksheet& sheet)
 
 } // namespace
 
+double ShownFigureWidth(const Worksheet& sheet, const QString& shown, double fontSize, bool bold)
+{
+    return WholePixels(
+        GlyphsAt(sheet, shown, fontSize > 0 ? fontSize : DefaultSize(sheet), bold) + FigureMargins, true);
+}
+
 double FigureWidth(const Worksheet& sheet, int row, int column)
 {
     FormulaEvaluator evaluator;
@@ -132,7 +153,12 @@ std::vector<Range> CutFigures(const Worksheet& sheet)
 void FitFigures(Worksheet& sheet)
 {
     FormulaEvaluator evaluator;
-    const double defaultSize = DefaultSize(sheet);
+    const PageSetup& page = sheet.pageSetup();
+    // Fitted to one page across, the columns may take more of the page's width while it prints readably;
+    // a form laid out across (its breaks, its repeated columns, its box of codes on the first page) or at a
+    // fixed scale keeps its columns beyond the room its pages leave.
+    const bool oneAcross = page.fitToPage && page.fitWidth == 1 && page.columnBreaks.empty();
+    const double pageWidth = PrintableAreaOf(page).width;
     for (const Figure& f : Figures(sheet)) {
         const int row = f.area.top;
         const int column = f.area.left;
@@ -140,12 +166,45 @@ void FitFigures(Worksheet& sheet)
         const double room = ColumnsWidth(sheet, f.area);
         if (needed <= room)
             continue;
-        // The figure's font is made smaller, in half points, until it fits: its column keeps its width, as a
-        // form that laid its pages out across (its breaks, its box of codes) was measured with it.
-        const double glyphs = Glyphs(FigureText(sheet, row, column, evaluator)) / defaultSize;
-        const double fits = (room - FigureMargins) / std::max(glyphs, 1e-9);
-        const double size = std::max(1.0, std::floor(fits * 2) / 2);
-        sheet.setFontSize(f.area, std::min(size, FontSizeOf(sheet, row, column)));
+        // First its column takes what its page across has to spare: the figure keeps the form's font.
+        const int widened = f.area.right;
+        const double spare = ColumnRoomToSpare(sheet, widened);
+        if (spare > 0) {
+            const double width = sheet.columnWidth(widened);
+            sheet.setColumnWidth(widened,
+                needed - room <= spare ? WholePixels(width + needed - room, true) : WholePixels(width + spare, false));
+        }
+        const double wide = ColumnsWidth(sheet, f.area);
+        if (needed <= wide)
+            continue;
+        // Then its font is made smaller, in half points, down to the readable share of its own.
+        const QString text = FigureText(sheet, row, column, evaluator);
+        const bool bold = sheet.format(row, column).bold;
+        const double own = FontSizeOf(sheet, row, column);
+        const double floor = std::ceil(own * ReadableScale * 2) / 2;
+        const double perPoint = GlyphsAt(sheet, text, 1, bold);
+        const double fits = std::floor((wide - FigureMargins) / std::max(perPoint, 1e-9) * 2) / 2;
+        if (fits >= floor) {
+            sheet.setFontSize(f.area, std::min(fits, own));
+            continue;
+        }
+        // At that share it is still too wide: on a page fitted to one across its column is widened for it
+        // while the page prints readably; otherwise (the pages across keep their plan) the font goes lower,
+        // as a figure cut to "###" reads not at all.
+        const double atFloor = GlyphsAt(sheet, text, floor, bold) + FigureMargins;
+        if (oneAcross && pageWidth > 0) {
+            double width = 0;
+            for (int c = 1; c <= sheet.lastColumn(); ++c)
+                width += ColumnPoints(sheet.columnWidth(c));
+            const double more
+                = WholePixels(sheet.columnWidth(widened) + atFloor - wide, true) - sheet.columnWidth(widened);
+            if (std::min(1.0, pageWidth / (width + more * 7 * 0.75)) >= ReadableScale) {
+                sheet.setColumnWidth(widened, sheet.columnWidth(widened) + more);
+                sheet.setFontSize(f.area, floor);
+                continue;
+            }
+        }
+        sheet.setFontSize(f.area, std::max(1.0, std::min(fits, own)));
     }
 }
 

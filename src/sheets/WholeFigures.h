@@ -16,13 +16,22 @@ class Worksheet;
 // size against the default one. 0 for a cell with no figure (a text, a blank, a formula not computed).
 [[nodiscard]] double FigureWidth(const Worksheet& sheet, int row, int column);
 
+// The width the shown text of a figure takes, measured as FigureWidth measures a cell's: for a column a form
+// sizes before its figures are in the sheet (figures streamed as the workbook is written). `fontSize` 0: the
+// sheet's default. Rounded up to a whole pixel, as the file keeps a column's width.
+[[nodiscard]] double ShownFigureWidth(const Worksheet& sheet, const QString& shown, double fontSize, bool bold);
+
 // Where a figure shows "###": the cells (or the merges they begin) holding a figure wider than their
 // columns. Empty when every figure prints whole.
 [[nodiscard]] std::vector<Range> CutFigures(const Worksheet& sheet);
 
-// Makes every figure print whole in its cell: the figure's font made as much smaller as it must to fit its
-// cell's width (the columns keep their widths, which the pages across were laid out by). A figure that fits is
-// left as it is.
+// Makes every figure print whole in its cell, a figure that fits left as it is. A figure too wide first widens
+// its column (the last of its merge) by what its page across has to spare, so that it keeps the form's font
+// and the pages across and their scale stay as laid out. Still too wide, its font is made smaller, in half
+// points, down to the readable share (ReadableScale) of its own. Below that, on a sheet fitted to one page
+// across, its column is widened further while the sheet prints at the readable scale or more; otherwise (a
+// form laid out across, whose columns the form must size for its figures) the font goes lower still, as a
+// figure cut to "###" reads not at all.
 void FitFigures(Worksheet& sheet);
 
 } // namespace sheets

@@ -1,4 +1,5 @@
 #include "sheets/XlsxWriter.h"
+#include "sheets/XlsxReader.h"
 
 #include "common/Rounding.h"
 #include "formats/XmlText.h"
@@ -1128,6 +1129,11 @@ bool writeXlsx(const Workbook& book, const QString& path, QString* error)
         return false;
     }
     return true;
+}
+
+double KeptColumnWidth(double width)
+{
+    return width <= 0 ? width : widthFromFile(fileWidth(width));
 }
 
 } // namespace sheets

@@ -12,4 +12,8 @@ class Workbook;
 // file may then be incomplete, so callers write to a temporary name and rename it on success.
 [[nodiscard]] bool writeXlsx(const Workbook& book, const QString& path, QString* error = nullptr);
 
+// A column's width, characters of the default font, as the file keeps it and a reader finds it again: the
+// file stores whole pixels, so a width between them comes back a little narrower or wider.
+[[nodiscard]] double KeptColumnWidth(double width);
+
 } // namespace sheets

@@ -2,6 +2,7 @@
 #include "money/Money.h"
 #include "printing/MoneyCells.h"
 #include "runstate/ProgramFolder.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -250,6 +251,27 @@ TEST(ReportConvention, TheSaveMakesEveryNameAndCaptionReadWhole)
         EXPECT_GE(sheet.rowHeight(1), 3 * 12.0) << s;
         EXPECT_GE(sheet.rowHeight(2), 2 * 12.0) << s;
     }
+}
+
+// A column made just wide enough for a caption's longest word comes back from the file a little narrower, as
+// the file keeps whole pixels: the save measures the caption at the width the file keeps, the word broken over
+// the lines the printed row then needs.
+TEST(ReportConvention, TheSaveMeasuresTextsAtTheWidthsTheFileKeeps)
+{
+    TestEnvironment env;
+    sheets::Workbook book;
+    book.setDefaultFont(u"Arial"_s, 11);
+    sheets::Worksheet& sheet = book.activeSheet();
+    sheet.setColumnWidth(1, 14.6);
+    ASSERT_TRUE(sheet.setValue(1, 1, u"Тип довольствующегося"_s));
+    sheet.setFontSize(sheets::Range::cell(1, 1), 8);
+    sheet.setBold(sheets::Range::cell(1, 1), true);
+    sheet.setWrap(sheets::Range::cell(1, 1), true);
+    sheet.setRowHeight(1, 22.8);
+    ASSERT_TRUE(SaveReport(env.prompt(), book, env.folder(), u"Шапка.xlsx"_s, ReportKind::MenuRequirement));
+    const auto back = sheets::readXlsx(env.file(u"Шапка.xlsx"_s));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(sheets::RowsTooLow(back->sheet(0)).empty()) << back->sheet(0).columnWidth(1);
 }
 
 // A form that writes a sum it knows for money without the money format (a figure, a formula) has it printed

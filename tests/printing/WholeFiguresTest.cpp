@@ -1,6 +1,6 @@
 // Every figure a form saves prints whole, never as "###", from a kopeck to the money cap, whatever the width
-// its column was given: the figure made smaller where its cell is too narrow, the page keeping its scale and
-// its breaks across.
+// its column was given: its column widened by the room its page has to spare, or the figure made smaller down
+// to a readable share of its font, the page keeping its breaks across and a readable scale.
 #include "sheets/WholeFigures.h"
 #include "money/Money.h"
 #include "printing/MoneyCells.h"
@@ -39,17 +39,19 @@ struct Shape {
     QString format; // empty: the save's money format
     bool merged; // the figure's cell merged over two columns
     bool formula; // a total of two figures
+    bool bold; // the total in bold, drawn wider
 };
 
 const Shape Shapes[] = {
-    { "a roomy page", Page::Roomy, {}, false, false },
-    { "a roomy page, thousands spaced", Page::Roomy, u"#,##0.00"_s, false, false },
-    { "a roomy page, a merged cell", Page::Roomy, {}, true, false },
-    { "a roomy page, a total", Page::Roomy, u"#,##0.00"_s, false, true },
-    { "a full page", Page::Full, u"#,##0.00"_s, false, false },
-    { "a full page, a total", Page::Full, {}, false, true },
-    { "pages across", Page::Across, u"#,##0.00"_s, false, false },
-    { "a shrunk page", Page::Shrunk, u"#,##0.00"_s, false, false },
+    { "a roomy page", Page::Roomy, {}, false, false, false },
+    { "a roomy page, thousands spaced", Page::Roomy, u"#,##0.00"_s, false, false, false },
+    { "a roomy page, a merged cell", Page::Roomy, {}, true, false, false },
+    { "a roomy page, a total", Page::Roomy, u"#,##0.00"_s, false, true, false },
+    { "a full page, a bold total", Page::Full, u"#,##0.00"_s, false, true, true },
+    { "a full page", Page::Full, u"#,##0.00"_s, false, false, false },
+    { "a full page, a total", Page::Full, {}, false, true, false },
+    { "pages across", Page::Across, u"#,##0.00"_s, false, false, false },
+    { "a shrunk page", Page::Shrunk, u"#,##0.00"_s, false, false, false },
 };
 
 constexpr int MoneyColumn = 3;
@@ -103,6 +105,8 @@ void FormOf(sheets::Worksheet& sheet, const Shape& shape, double figure)
     MarkMoney(sheet, sums);
     if (!shape.format.isEmpty())
         sheet.setNumberFormat(sums, shape.format);
+    if (shape.bold)
+        sheet.setBold(sums, true);
     if (shape.merged) {
         ASSERT_TRUE(sheet.merge({ 1, MoneyColumn, 1, MoneyColumn + 1 }));
     }
@@ -128,15 +132,31 @@ TEST(WholeFigures, EverySavedFigurePrintsWholeFromAKopeckToTheCap)
             ASSERT_TRUE(back);
             const sheets::Worksheet& printed = back->sheet(0);
             EXPECT_TRUE(sheets::CutFigures(printed).empty());
-            // The page prints as the form laid it out.
-            EXPECT_NEAR(sheets::SheetPrintScale(printed), scale, 1e-9);
             EXPECT_EQ(printed.pageSetup().columnBreaks, breaks);
-            // At the form's font wherever its cell holds it.
             const double size = printed.format(1, MoneyColumn).fontSize;
-            if (figure < 1000) {
+            switch (shape.page) {
+            case Page::Roomy:
+            case Page::Across:
+                // Its column takes the room its page has to spare: the figure at the form's font, the page
+                // printing as the form laid it out.
                 EXPECT_TRUE(size == 0 || size == 10) << size;
-            } else {
+                EXPECT_NEAR(sheets::SheetPrintScale(printed), scale, 1e-9);
+                break;
+            case Page::Full:
+                // No room to spare: the figure no smaller than the readable share of its font, its column
+                // widened past that while the page prints readably.
+                EXPECT_TRUE(size == 0 || size >= 7.5) << size;
+                EXPECT_LE(sheets::SheetPrintScale(printed), scale + 1e-9);
+                EXPECT_GE(sheets::SheetPrintScale(printed), sheets::ReadableScale);
+                if (figure < 1000) {
+                    EXPECT_TRUE(size == 0 || size == 10) << size;
+                }
+                break;
+            case Page::Shrunk:
+                // Already under the readable scale: the page is not made smaller still, the figure is.
+                EXPECT_NEAR(sheets::SheetPrintScale(printed), scale, 1e-9);
                 EXPECT_LE(size, 10);
+                break;
             }
         }
 }
