@@ -158,7 +158,6 @@ void FitFigures(Worksheet& sheet)
     // a form laid out across (its breaks, its repeated columns, its box of codes on the first page) or at a
     // fixed scale keeps its columns beyond the room its pages leave.
     const bool oneAcross = page.fitToPage && page.fitWidth == 1 && page.columnBreaks.empty();
-    const bool across = !page.columnBreaks.empty() || (page.fitToPage && page.fitWidth != 1);
     const double pageWidth = PrintableAreaOf(page).width;
     for (const Figure& f : Figures(sheet)) {
         const int row = f.area.top;
@@ -167,12 +166,12 @@ void FitFigures(Worksheet& sheet)
         const double room = ColumnsWidth(sheet, f.area);
         if (needed <= room)
             continue;
-        // First, on a sheet of one page across, its column takes what the page has to spare: the figure keeps
-        // the form's font. Over pages across no column is widened: the printing program draws the columns a
-        // little wider than counted, and a column widened into the room reckoned spare pushes the box of codes
-        // or a product off the page it was laid out on.
+        // First, on a sheet fitted to one page across, its column takes what the page has to spare: the figure
+        // keeps the form's font. Over pages across or at a fixed scale (a page across already cut out of a form)
+        // no column is widened: the printing program draws the columns a little wider than counted, and a column
+        // widened into the room reckoned spare pushes the box of codes or a product off the page it was laid on.
         const int widened = f.area.right;
-        const double spare = across ? 0 : ColumnRoomToSpare(sheet, widened);
+        const double spare = oneAcross ? ColumnRoomToSpare(sheet, widened) : 0;
         if (spare > 0) {
             const double width = sheet.columnWidth(widened);
             sheet.setColumnWidth(widened,
