@@ -166,9 +166,12 @@ void FitFigures(Worksheet& sheet)
         const double room = ColumnsWidth(sheet, f.area);
         if (needed <= room)
             continue;
-        // First its column takes what its page across has to spare: the figure keeps the form's font.
+        // First, on a sheet fitted to one page across, its column takes what the page has to spare: the figure
+        // keeps the form's font. Over pages across or at a fixed scale (a page across already cut out of a form)
+        // no column is widened: the printing program draws the columns a little wider than counted, and a column
+        // widened into the room reckoned spare pushes the box of codes or a product off the page it was laid on.
         const int widened = f.area.right;
-        const double spare = ColumnRoomToSpare(sheet, widened);
+        const double spare = oneAcross ? ColumnRoomToSpare(sheet, widened) : 0;
         if (spare > 0) {
             const double width = sheet.columnWidth(widened);
             sheet.setColumnWidth(widened,

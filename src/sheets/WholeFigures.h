@@ -25,12 +25,12 @@ class Worksheet;
 // columns. Empty when every figure prints whole.
 [[nodiscard]] std::vector<Range> CutFigures(const Worksheet& sheet);
 
-// Makes every figure print whole in its cell, a figure that fits left as it is. A figure too wide first widens
-// its column (the last of its merge) by what its page across has to spare, so that it keeps the form's font
-// and the pages across and their scale stay as laid out. Still too wide, its font is made smaller, in half
-// points, down to the readable share (ReadableScale) of its own. Below that, on a sheet fitted to one page
-// across, its column is widened further while the sheet prints at the readable scale or more; otherwise (a
-// form laid out across, whose columns the form must size for its figures) the font goes lower still, as a
+// Makes every figure print whole in its cell, a figure that fits left as it is. A figure too wide on a sheet of
+// one page across first widens its column (the last of its merge) by what the page has to spare, so that it
+// keeps the form's font and the page its scale; over pages across the columns keep their widths. Still too wide, its
+// font is made smaller, in half points, down to the readable share (ReadableScale) of its own. Below that, on a sheet
+// fitted to one page across, its column is widened further while the sheet prints at the readable scale or more;
+// otherwise (a form laid out across, whose columns the form must size for its figures) the font goes lower still, as a
 // figure cut to "###" reads not at all.
 void FitFigures(Worksheet& sheet);
 

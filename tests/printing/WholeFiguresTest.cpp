@@ -27,7 +27,7 @@ enum class Page {
     // A portrait form whose columns fill the page's width.
     Full,
     // A landscape form broken across at a fixed scale, the first two columns repeated; the money column on
-    // the second page, which has room.
+    // the second page, which has room its columns keep all the same.
     Across,
     // A form fitted to one page across that is already shrunk below full size.
     Shrunk,
@@ -136,11 +136,16 @@ TEST(WholeFigures, EverySavedFigurePrintsWholeFromAKopeckToTheCap)
             const double size = printed.format(1, MoneyColumn).fontSize;
             switch (shape.page) {
             case Page::Roomy:
-            case Page::Across:
                 // Its column takes the room its page has to spare: the figure at the form's font, the page
                 // printing as the form laid it out.
                 EXPECT_TRUE(size == 0 || size == 10) << size;
                 EXPECT_NEAR(sheets::SheetPrintScale(printed), scale, 1e-9);
+                break;
+            case Page::Across:
+                // Over pages across the columns keep their widths: the figure is made smaller.
+                EXPECT_NEAR(sheets::SheetPrintScale(printed), scale, 1e-9);
+                EXPECT_EQ(printed.columnWidth(MoneyColumn), 8);
+                EXPECT_LE(size, 10);
                 break;
             case Page::Full:
                 // No room to spare: the figure no smaller than the readable share of its font, its column
