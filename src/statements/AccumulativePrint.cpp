@@ -7,10 +7,8 @@
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
-#include "sheets/NumberText.h"
 #include "sheets/PageLayout.h"
 #include "sheets/RowPages.h"
-#include "sheets/WholeFigures.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -208,28 +206,15 @@ public:
         const double size = m_sheet.workbook().defaultFontSize();
         for (const AccumulativeProduct& p : m_data.products)
             m_namesHeight = std::max(m_namesHeight, sheets::TurnedTextRoom(p.name, 0, size, true, NamesHeight).height);
-        // The rows' figures are streamed as the workbook is written, past the save's fitting of figures to their
-        // cells: each column is made as wide as its widest figure, the product's totals in bold (a document's or
-        // a day's figure is a part of them), before the pages across are laid out by the widths.
         for (int c = firstProduct(); c < lastColumn(); ++c) {
-            const AccumulativeProduct& p = m_data.products[static_cast<size_t>(c - firstProduct())];
-            const StatementPrice price = LotsOrAveragePrice(p.onePrice, { { p.sum, p.quantity } });
-            const double figures = std::max({ figureWidth(quantity(p.quantity), {}),
-                figureWidth(price.price, price.numberFormat()), figureWidth(money(p.sum), MoneyFormat) });
-            m_sheet.setColumnWidth(
-                c, std::max({ 9.0, figures, sheets::TurnedTextRoom(p.name, 0, size, true, m_namesHeight).width }));
+            const QString& name = m_data.products[static_cast<size_t>(c - firstProduct())].name;
+            m_sheet.setColumnWidth(c, std::max(9.0, sheets::TurnedTextRoom(name, 0, size, true, m_namesHeight).width));
         }
-        m_sheet.setColumnWidth(lastColumn(), std::max(12.0, figureWidth(money(m_data.sum), MoneyFormat)));
+        m_sheet.setColumnWidth(lastColumn(), 12);
     }
 
 private:
     static double quantity(double x) { return Rounding::roundEven(x, 3); }
-    // The width a total of the table takes, bold.
-    double figureWidth(double figure, const QString& format) const
-    {
-        const QString shown = sheets::displayText(figure, format);
-        return sheets::ShownFigureWidth(m_sheet, shown, 0, true);
-    }
     static double money(double x) { return RoundToKopeck(x); }
 
     void captions(int top)

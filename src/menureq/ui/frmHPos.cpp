@@ -2,7 +2,6 @@
 
 #include "common/Prompt.h"
 #include "menureq/MenuReqExpense.h"
-#include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqWorkingCopy.h"
 #include "menureq/ui/Form1.h"
 #include "menureq/ui/MenuReqPrintForms.h"
