@@ -31,6 +31,9 @@ enum class Page {
     Across,
     // A form fitted to one page across that is already shrunk below full size.
     Shrunk,
+    // One page across at a fixed scale with room beside its table, as a page across cut out of a wider form:
+    // the printing program draws columns a little wider than counted, so it keeps their widths.
+    Fixed,
 };
 
 struct Shape {
@@ -52,6 +55,7 @@ const Shape Shapes[] = {
     { "a full page, a total", Page::Full, {}, false, true, false },
     { "pages across", Page::Across, u"#,##0.00"_s, false, false, false },
     { "a shrunk page", Page::Shrunk, u"#,##0.00"_s, false, false, false },
+    { "a page at a fixed scale", Page::Fixed, u"#,##0.00"_s, false, false, false },
 };
 
 constexpr int MoneyColumn = 3;
@@ -90,6 +94,10 @@ void FormOf(sheets::Worksheet& sheet, const Shape& shape, double figure)
         break;
     case Page::Shrunk:
         sheet.setColumnWidth(1, 110);
+        break;
+    case Page::Fixed:
+        page.fitToPage = false;
+        page.scale = 84;
         break;
     }
     ASSERT_TRUE(sheet.setValue(1, 1, u"Говядина 1 категории"_s));
@@ -142,7 +150,8 @@ TEST(WholeFigures, EverySavedFigurePrintsWholeFromAKopeckToTheCap)
                 EXPECT_NEAR(sheets::SheetPrintScale(printed), scale, 1e-9);
                 break;
             case Page::Across:
-                // Over pages across the columns keep their widths: the figure is made smaller.
+            case Page::Fixed:
+                // Over pages across or at a fixed scale the columns keep their widths: the figure is made smaller.
                 EXPECT_NEAR(sheets::SheetPrintScale(printed), scale, 1e-9);
                 EXPECT_EQ(printed.columnWidth(MoneyColumn), 8);
                 EXPECT_LE(size, 10);
