@@ -520,17 +520,11 @@ bool FiguredOnEveryPageAcross(const sheets::Worksheet& sheet, int from, int to, 
     return true;
 }
 
-void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width, int headFirst)
+void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width, int headFirst,
+    double readable, int numbersRow)
 {
     if (last <= first)
         return;
-    if (headFirst > 1) {
-        double header = 0;
-        for (int row = 1; row <= std::min(first + 1, last); ++row)
-            header += sheet.rowHeight(row);
-        if (header > sheets::PageRoom(sheet, width))
-            sheet.pageSetup().rowBreaks.push_back(headFirst - 1);
-    }
     sheets::RowPages rows;
     rows.first = first;
     rows.last = signing + 14;
@@ -542,6 +536,31 @@ void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int sign
     };
     while (rows.last > signing && blankRow(rows.last))
         --rows.last;
+    // The rows as tall as they print, as BreakRowsDown makes them.
+    const auto height = [&](int from, int to) {
+        sheets::WrapCutTexts(sheet, from, to);
+        sheets::FitRowsToTexts(sheet, from, to);
+        double sum = 0;
+        for (int row = from; row <= to; ++row)
+            sum += sheet.rowHeight(row);
+        return sum;
+    };
+    // The room of a page, and its room where the page prints smaller, down to the readable scale, to keep its
+    // heads with the rows they head.
+    const double room = sheets::PageRoom(sheet, width);
+    double points = 0;
+    for (int c = 1; c <= width; ++c)
+        points += sheets::ColumnPoints(sheet.columnWidth(c));
+    const double scale = sheets::PrintScale(sheet.pageSetup(), points);
+    const double widest = readable > 0 && readable < scale ? room * scale / readable : room;
+    if (headFirst > 1 && height(1, first + 1) > widest)
+        sheet.pageSetup().rowBreaks.push_back(headFirst - 1);
+    // A head too tall to stand with the last product and the signatures on one page repeats only its rows from
+    // the column numbers down: the signatures then keep their product rather than fill a page of their own.
+    sheets::PageSetup& page = sheet.pageSetup();
+    if (numbersRow > page.titleFirstRow && numbersRow <= page.titleLastRow
+        && height(page.titleFirstRow, page.titleLastRow) + height(last - 1, rows.last) > widest)
+        page.titleFirstRow = numbersRow;
     rows.width = width;
     const int lastProduct = last - 1;
     rows.blockEnd = [&](int row) {
@@ -551,7 +570,8 @@ void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int sign
     };
     // The signatures are no figure of the table.
     rows.figured = [&](int from, int to) { return FiguredOnEveryPageAcross(sheet, from, std::min(to, last), width); };
-    rows.room = sheets::PageRoom(sheet, width);
+    rows.room = room;
+    rows.readable = readable;
     sheets::BreakRowsDown(sheet, rows);
 }
 

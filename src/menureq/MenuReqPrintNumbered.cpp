@@ -189,7 +189,7 @@ bool NumberedForm::fill(ProductPrices prices)
     sheets::NameEveryPage(m_sheet, u"Меню-требование"_s, m_dayNumber, m_date);
     // Pages down: a product's two rows together, the last product with the signatures.
     if (!m_products.empty())
-        KeepProductRowsDown(m_sheet, m_first, m_last, signing, tableEnd, at(12));
+        KeepProductRowsDown(m_sheet, m_first, m_last, signing, tableEnd, at(12), 0, at(20));
     status(u"100%"_s);
     return true;
 }

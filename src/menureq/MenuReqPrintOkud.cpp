@@ -19,7 +19,6 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace menureqprint;
@@ -43,8 +42,6 @@ constexpr int HeadLastColumn = 32;
 constexpr int ProductLastColumn = 8;
 // The director's name in the approval, right of the repeated columns.
 constexpr int DirectorColumn = 16;
-// The rows of the signatures below the last entry.
-constexpr int SignatureRows = 10;
 
 QString text(const QVariant& value)
 {
@@ -74,6 +71,7 @@ private:
     void totals();
     [[nodiscard]] bool finish();
     [[nodiscard]] bool pagesAcross();
+    void layOutDown();
 
     Quantity shown(const Quantity& quantity, const PrintedProduct& product) const;
     // F: the first staff dish column, right after the patients' ones.
@@ -94,7 +92,10 @@ private:
     // The patients' types of eaters of the day, one pair of columns each.
     std::vector<qint64> m_pairs;
     std::vector<PrintedProduct> m_products;
-    OkudProductLayout m_layout;
+    // The first row of each product's entry, and the entries' last row (the head's last working row when
+    // there is none), as the working rows and column stand.
+    std::vector<int> m_entryRows;
+    int m_lastRow = 0;
 };
 
 bool OkudForm::fill()
@@ -469,52 +470,27 @@ void OkudForm::keepPlannedCostAcross()
     m_sheet.setWrap(Range::cell(Caption, ProductLastColumn), true);
 }
 
-// Two rows per product by name; with the head repeated, a page ends after as many entries as it holds,
-// followed by two empty rows and a copy of the head.
+// Two rows per product by name, one entry after the other: where the pages break is set once the pages
+// across have set the scale the form prints at (layOutDown).
 bool OkudForm::products()
 {
     const auto products = PrintedProducts(m_db, m_request.menuReqId, false);
     if (!products)
         return false;
     m_products = *products;
-    const int r = m_r;
-    const int headBottom = r + HeadRows;
-    // The printed columns, the working column aside, in points. A form too wide for a readable page runs
-    // over several pages across, the product's name, code and unit repeated on each.
+    const int headBottom = m_r + HeadRows;
+    // A form too wide for a readable page runs over several pages across, the product's name, code and unit
+    // repeated on each.
     layOutAcross();
     keepPlannedCostAcross();
-    double width = 0;
-    for (int c = 2; c <= lastColumn(); ++c)
-        width += sheets::ColumnPoints(m_sheet.columnWidth(c));
-    // The head's rows are tall: the room left for entries is counted by their heights, not their number.
-    const int pageRows = PrintableRows(m_sheet.pageSetup(), width);
-    const int headTaken = RowsOfDefaultHeight(m_sheet, 1, headBottom);
-    // A later page holds the copied head, then its entries, then the two empty rows before the next break.
-    const int repeatedTaken = RowsOfDefaultHeight(m_sheet, r + 1, r + PrintedHeadRows) + 2;
-    m_layout = LayOutOkudProducts(headBottom, static_cast<int>(m_products.size()),
-        OkudCapacity(pageRows, headTaken, repeatedTaken), m_options.repeatHead, SignatureRows);
-    for (size_t k = 0; k < m_products.size(); ++k)
-        entry(m_layout.entryRows[k], m_products[k]);
-    if (m_layout.tailBreak > 0)
-        m_sheet.pageSetup().rowBreaks.push_back(m_layout.tailBreak);
-    int progress = 10;
-    int pageFirst = headBottom + 1;
-    for (const int end : m_layout.pageEnds) {
-        if (progress + 25 <= 75)
-            status(QString::number(progress + 25) + u'%');
-        progress += 10;
-        entryBorders(pageFirst, end);
-        if (!m_sheet.copyTo({ r + 1, 1, r + PrintedHeadRows, lastColumn() }, m_sheet, end + 3, 1))
-            return false;
-        // The copy as tall as the head, row by row, so that its captions read whole as well.
-        for (int row = r + 1; row <= r + PrintedHeadRows; ++row)
-            if (m_sheet.hasRowHeight(row))
-                m_sheet.setRowHeight(end + 2 + row - r, m_sheet.rowHeight(row));
-        // The next page begins with the copy of the head, not wherever the program printing it would cut.
-        m_sheet.pageSetup().rowBreaks.push_back(end + 2);
-        pageFirst = end + 3 + PrintedHeadRows;
+    status(u"35%"_s);
+    for (size_t k = 0; k < m_products.size(); ++k) {
+        m_entryRows.push_back(headBottom + 1 + 2 * static_cast<int>(k));
+        entry(m_entryRows.back(), m_products[k]);
     }
-    entryBorders(pageFirst, m_layout.lastRow);
+    m_lastRow = headBottom + 2 * static_cast<int>(m_products.size());
+    entryBorders(headBottom + 1, m_lastRow);
+    status(u"75%"_s);
     return true;
 }
 
@@ -566,7 +542,7 @@ bool OkudForm::quantities()
                     const auto found = indexOf.constFind(product);
                     if (found == indexOf.constEnd())
                         continue;
-                    const int q = m_layout.entryRows[*found];
+                    const int q = m_entryRows[*found];
                     WriteQuantity(
                         m_sheet, q, c, q + 1, c, shown(quantity, m_products[*found]), m_options, m_options.allPortions);
                 }
@@ -618,7 +594,7 @@ void OkudForm::totals()
     pairs.emplace_back(staffPair(), staffColumns);
     for (const auto& [t, columns] : pairs) {
         const bool zeros = t == staffPair() && m_staff.empty();
-        for (const int q : m_layout.entryRows) {
+        for (const int q : m_entryRows) {
             const std::vector<int> rows = m_options.perPortion ? std::vector<int> { q, q + 1 } : std::vector<int> { q };
             if (!m_options.perPortion)
                 mergeCells(m_sheet, q, t, q + 1, t + 1);
@@ -642,7 +618,7 @@ void OkudForm::totals()
 
 bool OkudForm::finish()
 {
-    const int last = m_layout.lastRow;
+    const int last = m_lastRow;
     // The working rows of the head and the working column go; the formulas follow their cells.
     if (!m_sheet.deleteRows(m_r + HeadRows - 1, 2) || !m_sheet.deleteColumns(1))
         return false;
@@ -658,89 +634,34 @@ bool OkudForm::pagesAcross()
 {
     // The head's working rows and the working column are gone.
     std::vector<int> products;
-    for (const int q : m_layout.entryRows)
+    for (const int q : m_entryRows)
         products.push_back(q - 2);
-    return PrintPagesAcrossOnSheets(m_sheet, m_r + 1, m_r + PrintedHeadRows, products, lastColumn() - 1).has_value();
+    if (!PrintPagesAcrossOnSheets(m_sheet, m_r + 1, m_r + PrintedHeadRows, products, lastColumn() - 1))
+        return false;
+    layOutDown();
+    return true;
+}
+
+// The pages down of the first page across, at the scale it prints at: a product's two rows together, the
+// last product with the signatures, the table's head repeated atop every later page when asked (`Dub`).
+// The head stands with the first products under the header; where the header leaves them no room even at
+// the readable scale, the head begins the second page rather than end the first.
+void OkudForm::layOutDown()
+{
+    if (m_products.empty())
+        return;
+    // The head's working rows and the working column are gone.
+    const int headTop = m_r + 1;
+    const int headLast = m_r + PrintedHeadRows;
+    if (m_options.repeatHead) {
+        m_sheet.pageSetup().titleFirstRow = headTop;
+        m_sheet.pageSetup().titleLastRow = headLast;
+    }
+    KeepProductRowsDown(m_sheet, headLast + 1, m_lastRow - 2, m_lastRow - 1, m_sheet.lastColumn(), headTop,
+        sheets::ReadableScale, m_r + 5);
 }
 
 } // namespace
-
-int PrintableRows(const sheets::PageSetup& page, double width)
-{
-    const sheets::PrintableArea area = sheets::PrintableAreaOf(page);
-    double scale = 1;
-    if (page.fitToPage) {
-        if (page.fitWidth > 0 && width > 0)
-            scale = std::min(1.0, page.fitWidth * area.width / width);
-    } else if (page.scale >= 10 && page.scale <= 400) {
-        scale = page.scale / 100.0;
-    }
-    return std::max(0, static_cast<int>(std::floor(area.height / (sheets::Worksheet::DefaultRowHeight * scale))));
-}
-
-int RowsOfDefaultHeight(const sheets::Worksheet& sheet, int first, int last)
-{
-    double points = 0;
-    for (int row = first; row <= last; ++row)
-        points += sheet.rowHeight(row);
-    return static_cast<int>(std::ceil(points / sheets::Worksheet::DefaultRowHeight - 1e-9));
-}
-
-OkudPageCapacity OkudCapacity(int pageRows, int headBottom, int laterTaken)
-{
-    OkudPageCapacity capacity;
-    capacity.plain = std::max(pageRows, 3);
-    // Five rows of the first page stay free for the page's foot.
-    capacity.first = std::max(pageRows - headBottom - 5, 1);
-    if (capacity.first % 2 == 0)
-        ++capacity.first;
-    // A later page starts with the copied head.
-    capacity.later = std::max(pageRows - laterTaken, 3);
-    if (capacity.later % 2 == 0)
-        --capacity.later;
-    return capacity;
-}
-
-OkudProductLayout LayOutOkudProducts(
-    int headBottom, int products, const OkudPageCapacity& capacity, bool repeatHead, int tail)
-{
-    OkudProductLayout layout;
-    int base = headBottom;
-    int offset = -1;
-    // The offset before a page's first entry.
-    int pageStart = -1;
-    int pageCapacity = capacity.first;
-    for (int k = 0; k < products; ++k) {
-        // A page is full when the offset of its last entry reaches a multiple of its capacity.
-        const bool full = offset % pageCapacity == 0;
-        // The last entry goes over with the rows after it when they would run over this page, and a new
-        // page holds them all.
-        const bool tailOver = k + 1 == products && tail > 0 && offset > pageStart && offset + 2 + tail > pageCapacity
-            && 3 + tail <= capacity.later;
-        if (repeatHead && (full || tailOver)) {
-            const int end = base + offset + 1;
-            layout.pageEnds.push_back(end);
-            base = end + 7;
-            offset = 1;
-            pageStart = 1;
-            pageCapacity = capacity.later;
-        }
-        offset += 2;
-        layout.entryRows.push_back(base + offset);
-    }
-    layout.lastRow = base + offset + 1;
-    if (!repeatHead && tail > 0 && products > 1 && capacity.plain >= 2 + tail) {
-        // The pages as the program printing the form breaks them: the first below the head, then every
-        // `plain` rows.
-        const int q = layout.entryRows.back();
-        int pageEnd = headBottom + capacity.first + 1;
-        while (pageEnd < q)
-            pageEnd += capacity.plain;
-        if (pageEnd < q + 1 + tail)
-            layout.tailBreak = q - 1;
-    }
-    return layout;
-}
 
 bool FillMenuReq0504202(
     Session& session, sheets::Workbook& book, const MenuReqPrintRequest& request, const MenuReqPrintOptions& options)

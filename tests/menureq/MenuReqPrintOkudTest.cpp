@@ -28,67 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(MenuReqOkudLayout, PageCapacityFromThePageSetUp)
-{
-    sheets::PageSetup a4;
-    a4.paperSize = 9;
-    a4.landscape = true;
-    a4.marginTop = a4.marginBottom = 0.6;
-    EXPECT_EQ(PrintableRows(a4), 33);
-    EXPECT_EQ(PrintableRows(sheets::PageSetup {}), 48); // portrait, default margins
-    // Fitted to the width of the page, a sheet twice as wide is printed at half the size.
-    a4.marginLeft = a4.marginRight = 0.4;
-    a4.fitToPage = true;
-    a4.fitHeight = 0;
-    const double printedWidth = (11.69 - 0.8) * 72;
-    EXPECT_EQ(PrintableRows(a4, printedWidth / 2), 33);
-    EXPECT_EQ(PrintableRows(a4, printedWidth * 2), 67);
-    a4.fitToPage = false;
-    a4.scale = 50;
-    EXPECT_EQ(PrintableRows(a4, printedWidth * 2), 67);
-
-    struct Case {
-        int pageRows, headBottom, first, later;
-    };
-    for (const Case& c : {
-             Case { 33, 18, 11, 25 }, // one type of eaters: 10 rows, made odd
-             Case { 33, 27, 1, 25 }, // the head ends where the first page's room does
-             Case { 33, 31, 1, 25 }, // twelve types: the head fills the first page, never a negative room
-             Case { 33, 60, 1, 25 }, Case { 10, 12, 1, 3 }, // a tiny page still takes one entry
-             Case { 34, 18, 11, 25 }, // an even room goes down to stay on the page
-         }) {
-        const OkudPageCapacity capacity = OkudCapacity(c.pageRows, c.headBottom);
-        EXPECT_EQ(capacity.first, c.first) << c.pageRows << " " << c.headBottom;
-        EXPECT_EQ(capacity.later, c.later) << c.pageRows << " " << c.headBottom;
-    }
-}
-
-TEST(MenuReqOkudLayout, EntriesPagesAndRepeatedHeads)
-{
-    // Twenty products below a head ending in row 18: six entries, a copied head, twelve, a copy, two.
-    const OkudProductLayout paged = LayOutOkudProducts(18, 20, { 11, 25 }, true);
-    EXPECT_EQ(paged.pageEnds, (std::vector<int> { 30, 63 }));
-    ASSERT_EQ(paged.entryRows.size(), 20U);
-    EXPECT_EQ(paged.entryRows.front(), 19);
-    EXPECT_EQ(paged.entryRows[5], 29);
-    EXPECT_EQ(paged.entryRows[6], 40);
-    EXPECT_EQ(paged.entryRows[17], 62);
-    EXPECT_EQ(paged.entryRows[18], 73);
-    EXPECT_EQ(paged.lastRow, 76);
-
-    const OkudProductLayout plain = LayOutOkudProducts(18, 20, { 11, 25 }, false);
-    EXPECT_TRUE(plain.pageEnds.empty());
-    EXPECT_EQ(plain.entryRows.back(), 57);
-    EXPECT_EQ(plain.lastRow, 58);
-
-    // No room on the first page: it ends with the head, the entries start under its copy.
-    const OkudProductLayout full = LayOutOkudProducts(31, 2, { 1, 25 }, true);
-    EXPECT_EQ(full.pageEnds, (std::vector<int> { 31 }));
-    EXPECT_EQ(full.entryRows, (std::vector<int> { 41, 43 }));
-
-    EXPECT_EQ(LayOutOkudProducts(31, 0, { 1, 25 }, true).lastRow, 31);
-}
-
 // Twelve types of eaters: kids (10 eaters), T1..T9 (1..9 eaters), staff (4) and a second staff type (3).
 // Breakfast "Пюре" for every type; lunch "Суп" for the kids. Fourteen products; product j (by name) has
 // j+1 g gross and (j+1)/2 g net a portion at breakfast; the soup 50 g of potato and of milk.
@@ -161,16 +100,16 @@ protected:
 };
 
 // The saved form, after the working rows (two, below the head) and the working column have gone:
-// types in rows 9..20, the total in 21, the head in rows 23..29. The 42 columns are too wide for one
-// readable A4 landscape page: they run over two pages across. The form prints at 77 %, where page 1 holds
-// the box of codes (column 31) and has room for two products (rows 30..33); a page break after row 35
-// starts page 2 with a copy of the head (rows 36..42) and eleven other products from row 43; the last one
-// goes over to page 3 (its head in rows 67..73) with the signatures. Dish columns 8..17 (breakfast for the
-// kids and T1..T9), 18 (the kids' soup), 19..20 (the staff); pairs from column 21 (kids, T1..T9). The
-// second page across, columns 32..42 (the pairs of T2..T9 and the staff's 41), prints from the sheet
-// "Лист1 (2)": the product's columns 1..7, then those from column 8 on, under the head (rows 1..7), every
-// product (each shows the staff's sum) two rows from row 8.
-TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
+// types in rows 9..20, the total in 21, the head in rows 23..29, the fourteen products one after the other,
+// two rows each, from row 30, the signatures from row 58. The 42 columns are too wide for one readable A4
+// landscape page: they run over two pages across. The form prints at 77 %, where page 1 holds the box of
+// codes (column 31) with the head and the first products under it; every later page repeats the head (the
+// print titles) and the last page holds the last products with the signatures. Dish columns 8..17
+// (breakfast for the kids and T1..T9), 18 (the kids' soup), 19..20 (the staff); pairs from column 21 (kids,
+// T1..T9). The second page across, columns 32..42 (the pairs of T2..T9 and the staff's 41), prints from the
+// sheet "Лист1 (2)": the product's columns 1..7, then those from column 8 on, under the head (rows 1..7),
+// every product (each shows the staff's sum) two rows from row 8.
+TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatRepeatTheHead)
 {
     const QString path = PrintMenuReq0504202(env.session(), request(menu, Idm, true));
     ASSERT_EQ(QFileInfo(path).fileName(), u"Меню-требование (ОКУД 0504202) на 10.03.2026.xlsx"_s);
@@ -186,15 +125,8 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     const sheets::Worksheet& across = book->sheet(1);
     EXPECT_EQ(across.name(), u"Лист1 (2)"_s);
     // A cell of the second page across by its row and column in the form as a whole: a head row, or an
-    // entry's row on the first page down (from 30), the second (from 43) or the third (74).
-    const auto at = [](int row, int column) {
-        // The first entry of each page down and the entries before it.
-        const auto [first, before] = row < 36 ? std::pair { 30, 0 }
-            : row < 67                        ? std::pair { 43, 2 }
-                                              : std::pair { 74, 13 };
-        return std::pair { row <= 29 ? row - 22 : 8 + 2 * (before + (row - first) / 2) + (row - first) % 2,
-            column <= 7 ? column : column - 24 };
-    };
+    // entry's row.
+    const auto at = [](int row, int column) { return std::pair { row - 22, column <= 7 ? column : column - 24 }; };
     const auto later = [&](int row, int column) {
         const auto [r, c] = at(row, column);
         return across.value(r, c);
@@ -260,16 +192,17 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
             << across.text(row, 2).toStdString();
     EXPECT_EQ(across.lastRow(), 7 + 2 * 14);
 
-    // The head again at the top of pages 2 and 3, each page ending where the head repeats; the last
-    // product goes over to page 3 with the signatures, which page 2 has no room for. The width runs over
-    // two pages across at a readable scale.
-    for (const int head : { 36, 67 }) {
-        EXPECT_EQ(s.value(head, 2), u"Продукты питания"_s) << head;
-        EXPECT_EQ(s.value(head + 3, 8), u"Пюре"_s) << head;
-        EXPECT_FALSE(s.value(head - 1, 2).isValid()) << head;
-    }
+    // The head again at the top of every later page, as the print titles; each page breaks between two
+    // products, the first one under the head holding products, the last one two of them with the
+    // signatures. The width runs over two pages across at a readable scale.
     const sheets::PageSetup& page = s.pageSetup();
-    EXPECT_EQ(page.rowBreaks, (std::vector<int> { 35, 66 }));
+    EXPECT_EQ(page.titleFirstRow, 23);
+    EXPECT_EQ(page.titleLastRow, 29);
+    ASSERT_FALSE(page.rowBreaks.empty());
+    EXPECT_GE(page.rowBreaks.front(), 31);
+    for (const int end : page.rowBreaks)
+        EXPECT_TRUE(end >= 31 && end <= 53 && end % 2 == 1) << end;
+    EXPECT_LE(page.rowBreaks.back(), 53);
     EXPECT_FALSE(page.fitToPage);
     EXPECT_EQ(page.scale, 77);
     EXPECT_EQ(s.lastColumn(), 31);
@@ -309,9 +242,9 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
         QString name;
         std::function<double(double)> shown;
     };
-    for (const Entry& e : { Entry { 30, 0, u"Картофель"_s, hundredths }, Entry { 43, 2, u"Продукт 01"_s, thousandths },
-             Entry { 55, 8, u"Продукт 07"_s, thousandths }, Entry { 59, 10, u"Продукт 09"_s, thousandths },
-             Entry { 74, 13, u"Яйцо"_s, wholeUp } }) {
+    for (const Entry& e : { Entry { 30, 0, u"Картофель"_s, hundredths }, Entry { 34, 2, u"Продукт 01"_s, thousandths },
+             Entry { 46, 8, u"Продукт 07"_s, thousandths }, Entry { 50, 10, u"Продукт 09"_s, thousandths },
+             Entry { 56, 13, u"Яйцо"_s, wholeUp } }) {
         SCOPED_TRACE(e.name.toStdString());
         const double g = e.j + 1;
         const double soupGrams = e.j < 2 ? 50 : 0;
@@ -326,12 +259,12 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
         EXPECT_DOUBLE_EQ(laterNumber(e.row, 41), 2 * g); // the staff: both types
         EXPECT_NEAR(laterNumber(e.row + 1, 41), e.shown(g * 4 / 1000) + e.shown(g * 3 / 1000), 1e-9);
     }
-    EXPECT_EQ(s.value(43, 6), u"001"_s);
+    EXPECT_EQ(s.value(34, 6), u"001"_s);
     EXPECT_EQ(s.value(30, 7), u"кг"_s);
-    EXPECT_EQ(s.value(74, 7), u"шт"_s);
+    EXPECT_EQ(s.value(56, 7), u"шт"_s);
     EXPECT_EQ(s.formula(31, 21), u"=$H$31+$R$31"_s);
     // The signatures right below the last product, right of the product's columns.
-    EXPECT_EQ(s.value(76, 8), u"Бухгалтер"_s);
+    EXPECT_EQ(s.value(58, 8), u"Бухгалтер"_s);
 
     const auto shown = LibreOfficeCells(path);
     if (!shown)
@@ -340,7 +273,7 @@ TEST_F(MenuReqOkudTest, TwelveTypesOfEatersOnPagesThatBreakWhereTheHeadRepeats)
     EXPECT_EQ(cellOf(*shown, 21, 9), u"62"_s);
     EXPECT_EQ(cellOf(*shown, 21, 12), u"110"_s);
     EXPECT_EQ(cellOf(*shown, 31, 21), u"0.51"_s);
-    EXPECT_EQ(cellOf(*shown, 75, 21), u"1"_s);
+    EXPECT_EQ(cellOf(*shown, 57, 21), u"1"_s);
 }
 
 TEST_F(MenuReqPrintTest, OneCellPerProductNetAndAStaffPairOfZeros)

@@ -2210,14 +2210,9 @@ const QList<KnownModelFault>& KnownModelFaults()
         { "PrintAnalysis", u"распределения пищевых веществ"_s, "not alone",
             "not yet: the check takes rows of equal figures (two types of eaters planned alike) at a page's top for "
             "heads carried over" },
-        { "PrintMenuReq0504202", u"0504202"_s, "not alone",
-            "not yet: its entries per page are counted at full size before the pages across set the scale it prints "
-            "at, a tall head leaving the first page none" },
         { "PrintMenuReqByProducts", u"Меню-требование"_s, "readable",
             "not yet: a column widened for a long word or the page fitted under the readable scale" },
         { "PrintMenuReqForCook", u"Меню-требование"_s, "not alone", "not yet: its signatures alone on the last page" },
-        { "PrintMenuReqNumbered", u"Меню-требование"_s, "not alone",
-            "not yet: its first page ending with the heads, or its signatures alone on the last page" },
         { "PrintShownLists", u"Блюда"_s, "not alone",
             "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
         { "PrintTechnologicalCards", u"Технологическая карта"_s, "not alone",
