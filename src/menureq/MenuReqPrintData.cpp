@@ -553,7 +553,8 @@ void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int sign
         points += sheets::ColumnPoints(sheet.columnWidth(c));
     const double scale = sheets::PrintScale(sheet.pageSetup(), points);
     const double widest = readable > 0 && readable < scale ? room * scale / readable : room;
-    if (headFirst > 1 && height(1, first + 1) > widest)
+    // The first product goes over with the rows it keeps: the only one with the signatures.
+    if (headFirst > 1 && height(1, first + 1 == last ? rows.last : first + 1) > widest)
         sheet.pageSetup().rowBreaks.push_back(headFirst - 1);
     // A head too tall to stand with the last product and the signatures on one page repeats only its rows from
     // the column numbers down: the signatures then keep their product rather than fill a page of their own.
