@@ -187,7 +187,8 @@ bool NumberedForm::fill(ProductPrices prices)
     const int signing = m_last + 2;
     WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, tableEnd);
     sheets::NameEveryPage(m_sheet, u"Меню-требование"_s, m_dayNumber, m_date);
-    // Pages down: a product's two rows together, the last product with the signatures.
+    // Pages down: a product's two rows together, the last product with the signatures; a head too tall to
+    // repeat over them repeats from its column numbers down.
     if (!m_products.empty())
         KeepProductRowsDown(m_sheet, m_first, m_last, signing, tableEnd, at(12), 0, at(20));
     status(u"100%"_s);
