@@ -2213,8 +2213,6 @@ const QList<KnownModelFault>& KnownModelFaults()
         { "PrintMenuReq0504202", u"0504202"_s, "not alone",
             "not yet: its entries per page are counted at full size before the pages across set the scale it prints "
             "at, a tall head leaving the first page none" },
-        { "PrintMenuReqByProducts", u"Меню-требование"_s, "readable",
-            "not yet: a column widened for a long word or the page fitted under the readable scale" },
         { "PrintMenuReqForCook", u"Меню-требование"_s, "not alone", "not yet: its signatures alone on the last page" },
         { "PrintMenuReqNumbered", u"Меню-требование"_s, "not alone",
             "not yet: its first page ending with the heads, or its signatures alone on the last page" },
