@@ -39,6 +39,18 @@ std::optional<double> fontSize(const Settings& settings, const QString& key, con
     return size;
 }
 
+// Empties the cells of `area` as a blank sheet has them, the merges reaching into it undone.
+void ClearArea(sheets::Worksheet& sheet, const Range& area)
+{
+    sheet.unmerge(area);
+    for (int row = area.top; row <= area.bottom; ++row)
+        for (int column = area.left; column <= area.right; ++column)
+            if (sheet.cell(row, column)) {
+                sheet.setValue(row, column, QVariant());
+                sheet.setFormat(row, column, sheets::CellFormat {});
+            }
+}
+
 class ByProductsForm : FormFrame {
 public:
     using FormFrame::FormFrame;
@@ -47,18 +59,35 @@ public:
 
 private:
     [[nodiscard]] bool header(const std::vector<EaterType>& types);
+    void writeBlocks(int left, int perBand);
+    [[nodiscard]] int blocksThatFit(int codes) const;
+    [[nodiscard]] bool fold(int perBand, int codes, double codesWidth, int written);
     void rightHead(int codes);
     [[nodiscard]] bool rows();
     void groups();
     [[nodiscard]] bool products(int types);
     [[nodiscard]] bool quantities(int types);
 
+    // A type of eaters in the header: its eaters and their planned and actual costs.
+    struct EaterBlock {
+        qint64 type = 0;
+        double eaters = 0;
+        EaterTypeMoney planned, actual;
+    };
+    // The rows of one band of blocks of eaters: a band under another stands this many rows lower.
+    static constexpr int BandRows = 9;
+
     QDate m_date;
     // What the right of the header shows; it is laid out once the table's width is known.
     QString m_director, m_okpo, m_inn, m_number;
-    // The last column of the block of eaters and the cell of its total planned sum (row, column).
+    std::vector<EaterBlock> m_blocks;
+    // The bands the blocks of eaters stand in, the table beginning under the last, and the most blocks one holds.
+    int m_bands = 1;
+    int m_perBand = 1;
+    // The column after the last of the first band of blocks of eaters (before the key column goes), and the
+    // cell of its total planned sum as the saved sheet has it (row, column).
     int m_blockEnd = 9;
-    std::pair<int, int> m_plannedSum { 14, 7 };
+    std::pair<int, int> m_plannedSum { 14, 6 };
     std::vector<DishRow> m_rows;
     std::vector<std::optional<double>> m_portions;
     std::vector<PrintedProduct> m_products;
@@ -75,8 +104,10 @@ bool ByProductsForm::fill()
         return false;
     // The key column goes, so the saved form starts with the groups.
     static_cast<void>(m_sheet.deleteColumns(2)); // nothing is merged across column 2
-    const int c = 18 + static_cast<int>(m_rows.size());
-    const int tableEnd = std::max(8 + 2 * static_cast<int>(m_products.size()), m_blockEnd) - 1;
+    const int dishes = static_cast<int>(m_rows.size());
+    // The table's rows stand under the last band of blocks of eaters: `shift` rows lower than under the first.
+    const auto shift = [&] { return BandRows * (m_bands - 1); };
+    const auto tableEnd = [&] { return std::max(8 + 2 * static_cast<int>(m_products.size()), m_blockEnd) - 1; };
     // Every caption and dish name reads whole: the labels of the block of eaters in the form's size, the
     // captions of the columns and the products' names wrapped between words, the dish names wrapped in
     // their column, the rows raised to hold them.
@@ -86,9 +117,9 @@ bool ByProductsForm::fill()
     // The types of eaters over the block wrap within their two columns, their rows raised to hold them.
     sheets::FitCaptions(m_sheet, { 6, 6, 6, m_blockEnd - 1 });
     const double uprightWidth = m_sheet.columnWidth(4);
-    sheets::FitCaptions(m_sheet, { 15, 3, 17, tableEnd });
+    sheets::FitCaptions(m_sheet, { 15, 3, 17, tableEnd() });
     if (!m_options.groupByDishes)
-        sheets::FitCaptions(m_sheet, { 18, 5, c - 1, 5 });
+        sheets::FitCaptions(m_sheet, { 18, 5, 18 + dishes - 1, 5 });
     // A row of one line is as tall as its largest text in the columns to `last`, as the printing program
     // makes it, so that the pages are counted as they print; 0 for a row without a text.
     const auto lineHeight = [&](int row, int last) {
@@ -100,44 +131,71 @@ bool ByProductsForm::fill()
             }
         return size > 0 ? std::min(sheets::Worksheet::DefaultRowHeight, size * 1.3 + 1) : 0.0;
     };
-    // The table's rows down the pages, points at full size, so that the scale takes the fewest pages in all.
-    double down = 0;
-    for (int row = 1; row <= c + t + 1; ++row)
-        down += m_sheet.hasRowHeight(row) ? m_sheet.rowHeight(row) : lineHeight(row, tableEnd);
     // The table sets the page: readable at its own width, over several pages across when it is wide,
     // the groups and dishes repeated on each. The right of the header, with its box of codes, stands on
     // the first page: it ends with the table, or with the first page of a wide one, but never runs into
     // the block of eaters; the signatures stay within it.
-    const int nearest = m_blockEnd - 1 + 3;
-    // A block of eaters too wide for the first page with the box of codes beside it at a readable scale
-    // gains the room the caption over the upright types (or dishes) takes: it reads upright too, its
-    // column as narrow as the upright texts under it.
-    double headWidth = 0;
-    for (int column = 1; column <= nearest; ++column)
-        headWidth += sheets::ColumnPoints(m_sheet.columnWidth(column));
-    // The box of codes widens to its code, and a program printing the sheet may draw it a little wider.
-    constexpr double Spare = 1.1;
-    if (headWidth * Spare * sheets::ReadableScale > sheets::PrintableAreaOf(m_sheet.pageSetup()).width) {
-        m_sheet.setColumnWidth(4, uprightWidth);
-        TurnNarrowCaptions(m_sheet, { 17, 3, 17, 4 });
-        FitUprightCaptions(m_sheet, { 17, 3, 17, 4 });
-    }
-    // The pages across break between products, at one scale the pages down are counted at too, the first
-    // page holding the columns through `through`.
-    const auto across = [&](int last, int through) {
-        std::vector<int> ends { 7 };
-        for (int end = 9; end <= last; end += 2)
-            ends.push_back(end);
-        if (ends.back() < last)
-            ends.push_back(last);
-        static_cast<void>(sheets::BreakPagesAcross(
-            m_sheet, 1, ends, 1, 7, through, sheets::ReadableScale, down)); // the pages it needs
+    int codes = 0;
+    int pageEnd = 0;
+    double codesWidth = 0;
+    const auto layOutAcross = [&] {
+        const int c = 18 + shift() + dishes;
+        // The table's rows down the pages, points at full size, so that the scale takes the fewest pages in all.
+        double down = 0;
+        for (int row = 1; row <= c + t + 1; ++row)
+            down += m_sheet.hasRowHeight(row) ? m_sheet.rowHeight(row) : lineHeight(row, tableEnd());
+        const int nearest = m_blockEnd - 1 + 3;
+        // A block of eaters too wide for the first page with the box of codes beside it at a readable scale
+        // gains the room the caption over the upright types (or dishes) takes: it reads upright too, its
+        // column as narrow as the upright texts under it.
+        double headWidth = 0;
+        for (int column = 1; column <= nearest; ++column)
+            headWidth += sheets::ColumnPoints(m_sheet.columnWidth(column));
+        // The box of codes widens to its code, and a program printing the sheet may draw it a little wider.
+        constexpr double Spare = 1.1;
+        if (headWidth * Spare * sheets::ReadableScale > sheets::PrintableAreaOf(m_sheet.pageSetup()).width) {
+            const int heads = 17 + shift();
+            m_sheet.setColumnWidth(4, uprightWidth);
+            TurnNarrowCaptions(m_sheet, { heads, 3, heads, 4 });
+            FitUprightCaptions(m_sheet, { heads, 3, heads, 4 });
+        }
+        // The pages across break between products, at one scale the pages down are counted at too, the
+        // first page holding the columns through `through`.
+        const auto across = [&](int last, int through) {
+            std::vector<int> ends { 7 };
+            for (int end = 9; end <= last; end += 2)
+                ends.push_back(end);
+            if (ends.back() < last)
+                ends.push_back(last);
+            static_cast<void>(sheets::BreakPagesAcross(
+                m_sheet, 1, ends, 1, 7, through, sheets::ReadableScale, down)); // the pages it needs
+        };
+        across(std::max(tableEnd(), nearest), nearest);
+        codes = std::max(nearest, sheets::FirstPageLastColumn(m_sheet, 1, std::max(tableEnd(), nearest)));
+        codesWidth = m_sheet.columnWidth(codes);
+        rightHead(codes);
+        pageEnd = std::max(tableEnd(), codes);
+        across(pageEnd, codes);
     };
-    across(std::max(tableEnd, nearest), nearest);
-    const int codes = std::max(nearest, sheets::FirstPageLastColumn(m_sheet, 1, std::max(tableEnd, nearest)));
-    rightHead(codes);
-    const int pageEnd = std::max(tableEnd, codes);
-    across(pageEnd, codes);
+    layOutAcross();
+    // A first page that must print small to hold the blocks of eaters with the box of codes beside them
+    // (the pages across set below the readable scale) takes fewer blocks in a row, the others in bands
+    // under them, and is laid out again.
+    const auto small = [&] {
+        const sheets::PageSetup& page = m_sheet.pageSetup();
+        return !page.fitToPage && page.scale < std::ceil(100 * sheets::ReadableScale - 1e-9);
+    };
+    while (m_byMeals && small()) {
+        const int perBand = blocksThatFit(codes);
+        if (perBand == 0 || !fold(perBand, codes, codesWidth, pageEnd))
+            break;
+        layOutAcross();
+    }
+    const int c = 18 + shift() + dishes;
+    // The template's cells right of the form go, so that a program printing it to the width of its page
+    // takes the form's own columns only.
+    if (m_sheet.lastColumn() > pageEnd)
+        ClearArea(m_sheet, { 1, pageEnd + 1, 14 + shift(), m_sheet.lastColumn() });
     const int firstLast = sheets::FirstPageLastColumn(m_sheet, 1, pageEnd);
     const int signing = c + t + 2;
     // The signatures stand within the first page across, whole.
@@ -147,12 +205,12 @@ bool ByProductsForm::fill()
     // Pages down: the heads of the products on every page, the totals with the signatures on the page
     // of the product codes they follow.
     sheets::PageSetup& page = m_sheet.pageSetup();
-    page.titleFirstRow = 15;
-    page.titleLastRow = 17;
+    page.titleFirstRow = 15 + shift();
+    page.titleLastRow = 17 + shift();
     sheets::RowPages rows;
-    rows.first = 18;
-    // The signatures end with their last written row.
-    rows.last = signing + 14;
+    rows.first = 18 + shift();
+    // The signatures end with their last written row, however many rows their wrapped roles took.
+    rows.last = std::max(signing, m_sheet.lastRow());
     const auto blankRow = [&](int row) {
         for (int column = 1; column <= pageEnd; ++column)
             if (!m_sheet.text(row, column).trimmed().isEmpty())
@@ -171,6 +229,16 @@ bool ByProductsForm::fill()
             if (const double height = lineHeight(row, pageEnd); height > 0)
                 m_sheet.setRowHeight(row, height);
     rows.room = sheets::PageRoom(m_sheet, pageEnd);
+    // Bands of blocks of eaters that leave the first page no room for the table's heads with two rows under
+    // them end that page, the table beginning the next.
+    if (shift() > 0) {
+        double header = 0;
+        for (int row = 1; row <= std::min(rows.last, rows.first + 1); ++row)
+            header += m_sheet.rowHeight(row);
+        if (header > rows.room)
+            page.rowBreaks.insert(
+                std::lower_bound(page.rowBreaks.begin(), page.rowBreaks.end(), 14 + shift()), 14 + shift());
+    }
     sheets::BreakRowsDown(m_sheet, rows);
     static_cast<void>(SplitCaptionsAtRowBreaks(m_sheet, 2, 4)); // a caption cut or not, each part reads whole
     status(u"100%"_s);
@@ -218,9 +286,8 @@ void ByProductsForm::rightHead(int codes)
     value(11, m_date);
     label(12, 12, e - 2, e - 1, u"Плановая сумма:"_s, sheets::HAlign::Right);
     general(12, e);
-    // The total planned sum of the block of eaters, whose column the deleted key column moved left.
-    static_cast<void>(
-        m_sheet.setFormulaLocal(12, e, u"=R%1C%2"_s.arg(m_plannedSum.first).arg(m_plannedSum.second - 1)));
+    // The total planned sum of the block of eaters.
+    static_cast<void>(m_sheet.setFormulaLocal(12, e, u"=R%1C%2"_s.arg(m_plannedSum.first).arg(m_plannedSum.second)));
     label(13, 13, e - 2, e - 1, u"ИНН"_s, sheets::HAlign::Right);
     text(13, m_inn);
     for (const int row : { 5, 7, 10, 11, 12, 13 })
@@ -280,63 +347,144 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
             m_sheet.setNumberFormat(Range::cell(row, 7), MoneyFormat);
         // The day menu's sum stands for the planned sum where there are no blocks of eaters.
         m_blockEnd = 9;
-        m_plannedSum = { 14, 7 };
+        m_plannedSum = { 14, 6 };
         sheets::ExcelBorders(m_sheet, { 4, 3, 14, 7 });
         return true;
     }
 
-    QStringList eaters, plannedSums;
-    Kopecks actualTotal;
-    int c = 7;
-    auto mergeBlock = [&](int column) {
-        mergeCells(m_sheet, 6, column, 7, column + 1);
-        for (const auto& [top, bottom] : { std::pair { 8, 9 }, { 10, 10 }, { 11, 12 }, { 13, 13 }, { 14, 14 } })
-            mergeCells(m_sheet, top, column, bottom, column + 1);
-    };
     for (const EaterType& type : types) {
         status({});
-        mergeBlock(c);
-        m_sheet.setNumberFormat(Range::cell(6, c), u"@"_s);
-        m_sheet.setValue(6, c, m_captions.caption(type.id));
-        general(6, c);
-        m_sheet.setValue(8, c, type.eaters);
-        general(8, c);
-        general(13, c);
-        eaters << u"R8C%1"_s.arg(c);
-        plannedSums << u"R13C%1"_s.arg(c);
         const auto cost = m_request.costPerEater ? m_request.costPerEater(type.id) : std::optional<double>(0);
         const auto planned = PlannedCost(m_db, type.id, m_date);
         if (!cost || !planned)
             return false;
-        const EaterTypeMoney actual = EaterTypeMoneyOf(*cost, type.eaters);
-        const EaterTypeMoney plan = EaterTypeMoneyOf(*planned, type.eaters);
-        m_sheet.setValue(10, c, plan.perEater.value());
+        m_blocks.push_back(
+            { type.id, type.eaters, EaterTypeMoneyOf(*planned, type.eaters), EaterTypeMoneyOf(*cost, type.eaters) });
         status(u"3%"_s);
-        actualTotal += actual.all;
-        m_sheet.setValue(14, c, actual.all.value());
-        m_sheet.setValue(11, c, actual.perEater.value());
-        general(14, c);
-        general(11, c);
-        m_sheet.setValue(13, c, plan.all.value());
-        for (const int row : { 10, 11, 13, 14 })
-            m_sheet.setNumberFormat(Range::cell(row, c), MoneyFormat);
-        c += 2;
     }
-    mergeCells(m_sheet, 4, 3, 5, c + 1);
-    mergeBlock(c);
-    general(6, c);
-    m_sheet.setValue(6, c, u"Всего"_s);
+    writeBlocks(7, static_cast<int>(m_blocks.size()) + 1);
+    return true;
+}
+
+// The blocks of the types of eaters and their total from column `left`, `perBand` blocks side by side in a
+// band, each further band in rows of its own under the one before (the labels of the rows left of it).
+void ByProductsForm::writeBlocks(int left, int perBand)
+{
+    const int count = static_cast<int>(m_blocks.size()) + 1;
+    const int labels = left - 4;
+    const auto top = [&](int block) { return BandRows * (block / perBand); };
+    const auto column = [&](int block) { return left + 2 * (block % perBand); };
+    const auto bandEnd = [&](int band) { return column(std::min(count, (band + 1) * perBand) - 1) + 1; };
+    auto mergeBlock = [&](int o, int c) {
+        mergeCells(m_sheet, 6 + o, c, 7 + o, c + 1);
+        for (const auto& [first, last] : { std::pair { 8, 9 }, { 10, 10 }, { 11, 12 }, { 13, 13 }, { 14, 14 } })
+            mergeCells(m_sheet, first + o, c, last + o, c + 1);
+    };
+    QStringList eaters, plannedSums;
+    Kopecks actualTotal;
+    for (int j = 0; j + 1 < count; ++j) {
+        const EaterBlock& block = m_blocks[static_cast<size_t>(j)];
+        const int o = top(j);
+        const int c = column(j);
+        mergeBlock(o, c);
+        m_sheet.setNumberFormat(Range::cell(6 + o, c), u"@"_s);
+        m_sheet.setValue(6 + o, c, m_captions.caption(block.type));
+        general(6 + o, c);
+        m_sheet.setValue(8 + o, c, block.eaters);
+        general(8 + o, c);
+        general(13 + o, c);
+        eaters << u"R%1C%2"_s.arg(8 + o).arg(c);
+        plannedSums << u"R%1C%2"_s.arg(13 + o).arg(c);
+        m_sheet.setValue(10 + o, c, block.planned.perEater.value());
+        actualTotal += block.actual.all;
+        m_sheet.setValue(14 + o, c, block.actual.all.value());
+        m_sheet.setValue(11 + o, c, block.actual.perEater.value());
+        general(14 + o, c);
+        general(11 + o, c);
+        m_sheet.setValue(13 + o, c, block.planned.all.value());
+        for (const int row : { 10, 11, 13, 14 })
+            m_sheet.setNumberFormat(Range::cell(row + o, c), MoneyFormat);
+    }
+    const int o = top(count - 1);
+    const int c = column(count - 1);
+    mergeCells(m_sheet, 4, labels, 5, bandEnd(0));
+    mergeBlock(o, c);
+    general(6 + o, c);
+    m_sheet.setValue(6 + o, c, u"Всего"_s);
     // The sums are built from the block columns written above, so they always read.
-    static_cast<void>(m_sheet.setFormulaLocal(8, c, u"=СУММ("_s + eaters.join(u';') + u')'));
+    static_cast<void>(m_sheet.setFormulaLocal(8 + o, c, u"=СУММ("_s + eaters.join(u';') + u')'));
     // The costs of the total are those of all eaters; the rows of the cost of one eater stay empty there,
     // as no eater costs the sum of the types' costs or their average.
-    static_cast<void>(m_sheet.setFormulaLocal(13, c, u"=СУММ("_s + plannedSums.join(u';') + u')'));
-    m_blockEnd = c + 1;
-    m_plannedSum = { 13, c };
-    m_sheet.setValue(14, c, actualTotal.value());
+    static_cast<void>(m_sheet.setFormulaLocal(13 + o, c, u"=СУММ("_s + plannedSums.join(u';') + u')'));
+    m_bands = top(count - 1) / BandRows + 1;
+    m_perBand = perBand;
+    // Before the key column goes every column stands one further right than in the saved sheet.
+    const int keyColumn = left == 7 ? 1 : 0;
+    m_blockEnd = bandEnd(0) + 1 - keyColumn;
+    m_plannedSum = { 13 + o, c - keyColumn };
+    m_sheet.setValue(14 + o, c, actualTotal.value());
     for (const int row : { 13, 14 })
-        m_sheet.setNumberFormat(Range::cell(row, c), MoneyFormat);
-    sheets::ExcelBorders(m_sheet, { 4, 3, 14, c + 1 });
+        m_sheet.setNumberFormat(Range::cell(row + o, c), MoneyFormat);
+    sheets::ExcelBorders(m_sheet, { 4, labels, 14, bandEnd(0) });
+    for (int band = 1; band < m_bands; ++band)
+        sheets::ExcelBorders(m_sheet, { 6 + BandRows * band, labels, 14 + BandRows * band, bandEnd(band) });
+}
+
+// The most blocks of eaters a band may hold for the first page to take them with the box of codes beside
+// them at a readable scale, the bands then made even; 0 when a band holds one block already.
+int ByProductsForm::blocksThatFit(int codes) const
+{
+    if (m_perBand <= 1)
+        return 0;
+    // The codes take the width of their longest, as the right of the header widened their column to.
+    double codesNeed = 0;
+    for (const int row : { 5, 7, 10, 11, 12, 13 })
+        codesNeed = std::max(codesNeed, m_sheet.shownWidth(row, codes) + 0.7);
+    // A program printing the sheet may draw a column up to a fourteenth wider than its characters make it.
+    const double room = sheets::PrintableAreaOf(m_sheet.pageSetup()).width / sheets::ReadableScale * 14.0 / 15.0;
+    int fit = 1;
+    for (int k = m_perBand - 1; k > 1; --k) {
+        // The band's blocks from column 6, two columns each, then the two of the codes' captions and the codes.
+        const int e = 8 + 2 * k;
+        double width = sheets::ColumnPoints(std::max(m_sheet.columnWidth(e), codesNeed));
+        for (int column = 1; column < e; ++column)
+            width += sheets::ColumnPoints(m_sheet.columnWidth(column));
+        if (width <= room) {
+            fit = k;
+            break;
+        }
+    }
+    const int count = static_cast<int>(m_blocks.size()) + 1;
+    const int bands = (count + fit - 1) / fit;
+    return (count + bands - 1) / bands;
+}
+
+// Lays the blocks of eaters out again, `perBand` to a band, the rows of the further bands put in above the
+// table with the labels of the first: the right of the header as the last layout wrote it (to column
+// `written`, the codes in column `codes`, `codesWidth` wide before they widened it) is emptied first. False,
+// nothing changed, when the rows cannot be put in.
+bool ByProductsForm::fold(int perBand, int codes, double codesWidth, int written)
+{
+    const int before = m_bands;
+    const int count = static_cast<int>(m_blocks.size()) + 1;
+    const int bands = (count + perBand - 1) / perBand;
+    if (bands > before && !m_sheet.insertRows(15 + BandRows * (before - 1), BandRows * (bands - before)))
+        return false;
+    ClearArea(m_sheet, { 1, 6, 1, written });
+    ClearArea(m_sheet, { 4, 6, 14 + BandRows * (before - 1), written });
+    m_sheet.setColumnWidth(codes, codesWidth);
+    for (int band = before; band < bands; ++band) {
+        const int o = BandRows * band;
+        static_cast<void>(m_sheet.copyTo({ 6, 1, 14, 5 }, m_sheet, 6 + o, 1)); // within the sheet
+        for (int row = 6; row <= 14; ++row)
+            if (m_sheet.hasRowHeight(row))
+                m_sheet.setRowHeight(row + o, m_sheet.rowHeight(row));
+    }
+    writeBlocks(6, perBand);
+    for (int band = 0; band < m_bands; ++band) {
+        const int row = 6 + BandRows * band;
+        sheets::FitCaptions(m_sheet, { row, 6, row, m_blockEnd - 1 });
+    }
     return true;
 }
 

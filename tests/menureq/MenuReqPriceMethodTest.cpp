@@ -31,8 +31,9 @@ void ExpectEveryFormPricesATypeAlike(TestEnvironment& env, const MenuReqPrintReq
     ASSERT_TRUE(FillMenuReqNumbered(env.session(), *numbered, request, {}));
     sheets::Workbook okud;
     ASSERT_TRUE(FillMenuReq0504202(env.session(), okud, request, {}));
-    sheets::Workbook byProducts;
-    ASSERT_TRUE(FillMenuReqByProducts(env.session(), byProducts, request, {}));
+    auto byProducts = sheets::readXlsx(ReportTemplatePath(env.session().folder, u"Меню-требованиеПродукты"_s));
+    ASSERT_TRUE(byProducts);
+    ASSERT_TRUE(FillMenuReqByProducts(env.session(), *byProducts, request, {}));
 
     const struct {
         const char* name;
@@ -42,7 +43,7 @@ void ExpectEveryFormPricesATypeAlike(TestEnvironment& env, const MenuReqPrintReq
     } forms[] = {
         { "numbered", numbered->sheet(0), 7, 1, 17, 0, 9, 17 },
         { "0504202", okud.sheet(0), 9, 1, 14, 0, 11, 14 },
-        { "by products", byProducts.sheet(0), 11, 0, 6, 2, 14, 10 },
+        { "by products", byProducts->sheet(0), 11, 0, 6, 2, 14, 10 },
     };
     Kopecks all;
     for (size_t i = 0; i < types.size(); ++i)

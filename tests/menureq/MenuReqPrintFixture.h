@@ -3,6 +3,7 @@
 
 #include "menureq/MenuReqPrint.h"
 #include "menureq/MenuRequirement.h"
+#include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
@@ -80,10 +81,21 @@ protected:
         r.costPerEater = [this](qint64 type) { return type == kids ? 12.5 : 20.0; };
         return r;
     }
+    // A blank workbook on the template's page: A4 across, narrow margins. On an upright page the blocks of
+    // the types of eaters stand in bands under one another, the table lower.
+    static std::unique_ptr<sheets::Workbook> blankBook()
+    {
+        auto book = std::make_unique<sheets::Workbook>();
+        sheets::PageSetup& page = book->activeSheet().pageSetup();
+        page.landscape = true;
+        page.paperSize = 9;
+        page.marginLeft = page.marginRight = page.marginTop = page.marginBottom = 0.4;
+        return book;
+    }
     // The form filled into a blank workbook.
     std::unique_ptr<sheets::Workbook> form(const MenuReqPrintRequest& r, const MenuReqPrintOptions& options = {})
     {
-        auto book = std::make_unique<sheets::Workbook>();
+        auto book = blankBook();
         EXPECT_TRUE(FillMenuReqByProducts(env.session(), *book, r, options));
         return book;
     }

@@ -16,6 +16,7 @@
 #include "sheets/XlsxWriter.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "support/PaperModel.h"
 #include "support/PrintedScale.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
@@ -121,6 +122,150 @@ TEST_F(MenuReqPrintTest, HeaderBlocksOfTheTypesOfEatersWithCosts)
     EXPECT_EQ(s.format(14, 10).numberFormat, MoneyFormat);
 }
 
+// A day of one to twelve types of eaters and of one to hundreds of products, its costs from a kopeck to near
+// the money's cap, the types named in short words or one long word, printed on the template.
+struct ManyTypesDay {
+    const char* name;
+    int types;
+    int products;
+    QString typeName;
+    double costPerEater;
+    // Whether the blocks of eaters take more than one band.
+    bool banded;
+};
+
+class MenuReqBandsTest : public MenuReqPrintTest, public ::testing::WithParamInterface<ManyTypesDay> { };
+
+// The blocks of the types of eaters stand side by side while the first page holds them with the box of codes
+// at a readable scale, otherwise in even bands under one another, each band with the labels of its rows, the
+// table under the last: every rule of the paper holds, each type's block and the total read once with
+// their figures, and the sums of the header and of the table add up.
+TEST_P(MenuReqBandsTest, TheBlocksOfTheTypesOfEatersReadOnTheFirstPage)
+{
+    const ManyTypesDay& day = GetParam();
+    QList<qint64> types { kids, staff };
+    for (int i = 2; i < day.types; ++i)
+        types << InsertRow(*db, u"type_eating"_s,
+            { { u"ename"_s, u"Тип %1"_s.arg(i) }, { u"status"_s, -1 }, { u"id_type_menu"_s, menuType } });
+    types = types.mid(0, day.types);
+    QStringList captions;
+    for (int i = 0; i < types.size(); ++i) {
+        captions << day.typeName + QString(QChar(u'А' + i));
+        ASSERT_TRUE(
+            Sql::execute(*db, u"UPDATE type_eating SET shname = ? WHERE id = ?"_s, { captions.last(), types[i] }));
+        InsertRow(*db, u"PLSTOIM"_s,
+            { { u"id_type_eating"_s, types[i] }, { u"pldate"_s, Sql::dateValue(D.addDays(-1)) },
+                { u"stoim"_s, 7.77 } });
+        if (i >= 2)
+            InsertRow(*db, u"output"_s,
+                { { u"id_card_recipe"_s, dish }, { u"id_type_eating"_s, types[i] }, { u"output1"_s, 200 } });
+    }
+    if (day.products < 3) {
+        ASSERT_TRUE(Sql::execute(*db, u"DELETE FROM recipes WHERE id_product IN (?, ?)"_s, { milk, egg }));
+    }
+    for (int i = 3; i < day.products; ++i) {
+        const qint64 product = InsertRow(*db, u"products"_s,
+            { { u"pname"_s, u"Продукт %1"_s.arg(i, 3, 10, QChar(u'0')) }, { u"id_ed_izmer"_s, kg },
+                { u"rule_okr"_s, 3 } });
+        InsertRow(*db, u"recipes"_s,
+            { { u"id_card_recipes"_s, dish }, { u"id_product"_s, product }, { u"brutto"_s, 1 }, { u"netto"_s, 1 },
+                { u"isCard"_s, 0 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+    }
+    // Kids 10 and staff 11 of the fixture's day, every further type one more.
+    const auto own = [](int type) { return 10.0 + type; };
+    const qint64 menu = dayMenu(D, 10, types.size() > 1 ? 11 : 0);
+    const qint64 point = value(u"SELECT id FROM day_menu_point WHERE id_day_menu = ?"_s, { menu }).toLongLong();
+    double eaters = 0;
+    Kopecks planned;
+    for (int i = 0; i < types.size(); ++i) {
+        if (i >= 2)
+            InsertRow(*db, u"quantity_eating"_s,
+                { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, types[i] }, { u"quantity"_s, own(i) } });
+        eaters += own(i);
+        planned += menureqprint::EaterTypeMoneyOf(7.77, own(i)).all;
+    }
+    MenuReqPrintRequest r = request(menu, saved(menu), true);
+    r.costPerEater = [&](qint64) { return day.costPerEater; };
+    const QString path = PrintMenuReqByProducts(env.session(), r);
+    ASSERT_FALSE(path.isEmpty()) << env.prompt().messageTexts().join(u" | "_s).toStdString();
+    for (const QString& fault : ModelFaults(path))
+        ADD_FAILURE() << fault.toStdString();
+    const auto book = sheets::readXlsx(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& s = book->sheet(0);
+    const auto computed = [&](int row, int column) { return book->computed(s, row, column).value_or(-1).toDouble(); };
+
+    // The box of codes on the first page.
+    int codes = 0;
+    for (int column = 1; column <= s.lastColumn() && codes == 0; ++column)
+        if (s.value(4, column) == u"Коды"_s)
+            codes = column;
+    ASSERT_GT(codes, 0);
+    const auto& breaks = s.pageSetup().columnBreaks;
+    EXPECT_TRUE(breaks.empty() || breaks.front() >= codes) << codes;
+    // The bands down to the table's head, each under the labels' caption.
+    int bands = 1;
+    while (s.value(15 + 9 * (bands - 1), 3) != u"Наименование продуктов"_s && bands <= day.types)
+        ++bands;
+    ASSERT_LE(bands, day.types);
+    EXPECT_EQ(bands > 1, day.banded) << bands;
+    QStringList read;
+    std::vector<int> perBand;
+    Kopecks actual;
+    for (int band = 0; band < bands; ++band) {
+        const int o = 9 * band;
+        EXPECT_EQ(s.value(6 + o, 2), u"Тип довольствующихся"_s) << band;
+        int blocks = 0;
+        for (int c = 6; c < codes - 2; c += 2) {
+            const QString caption = s.value(6 + o, c).toString();
+            if (caption.isEmpty())
+                continue;
+            ++blocks;
+            read << caption;
+            if (caption == u"Всего"_s) {
+                EXPECT_DOUBLE_EQ(computed(8 + o, c), eaters);
+                EXPECT_NEAR(computed(13 + o, c), planned.value(), 0.005);
+                EXPECT_DOUBLE_EQ(s.value(14 + o, c).toDouble(), actual.value());
+                // The planned sum beside the codes is the total's.
+                EXPECT_DOUBLE_EQ(computed(12, codes), computed(13 + o, c));
+                continue;
+            }
+            const int i = static_cast<int>(captions.indexOf(caption));
+            ASSERT_GE(i, 0) << caption.toStdString();
+            EXPECT_DOUBLE_EQ(s.value(8 + o, c).toDouble(), own(i)) << caption.toStdString();
+            const menureqprint::EaterTypeMoney money = menureqprint::EaterTypeMoneyOf(day.costPerEater, own(i));
+            EXPECT_DOUBLE_EQ(s.value(14 + o, c).toDouble(), money.all.value()) << caption.toStdString();
+            actual += money.all;
+        }
+        perBand.push_back(blocks);
+    }
+    EXPECT_EQ(read, captions + QStringList { u"Всего"_s });
+    // The bands even: none holds more than one block over another but the last, which may hold fewer.
+    for (size_t band = 1; band + 1 < perBand.size(); ++band)
+        EXPECT_EQ(perBand[band], perBand[0]);
+    // The table under the last band adds up: potato 300 g gross a portion, the total under its types' rows.
+    const int table = 15 + 9 * (bands - 1);
+    int total = table;
+    while (total <= s.lastRow() && s.value(total, 4) != u"Всего"_s)
+        ++total;
+    ASSERT_LE(total, s.lastRow());
+    EXPECT_EQ(s.value(total - static_cast<int>(types.size()), 4), captions.first());
+    // Potato: 300 g gross a portion of 200 g, 375 g of the staff's of 250 g (4.125 kg rounded to 4.12).
+    EXPECT_NEAR(computed(total, 9), 0.3 * (eaters - (types.size() > 1 ? 11 : 0)) + (types.size() > 1 ? 4.12 : 0), 1e-9);
+    EXPECT_EQ(s.pageSetup().titleFirstRow, table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, MenuReqBandsTest,
+    ::testing::Values(ManyTypesDay { "OneTypeOneProduct", 1, 1, u"Д"_s, 0.01, false },
+        ManyTypesDay { "TwoTypes", 2, 3, u"Дети"_s, 12.5, false },
+        ManyTypesDay { "SevenTypesAtTheCap", 7, 3, u"Взрослые ОВД "_s, 4e8 + 0.99, false },
+        ManyTypesDay { "TwelveShortTypes", 12, 3, u"Д"_s, 0.01, true },
+        ManyTypesDay {
+            "TwelveTypesOfOneLongWord", 12, 150, u"Взрослыебеременныеженщинывтороготриместра"_s, 12.5, true },
+        ManyTypesDay { "TwelveTypesOfManyWordsAtTheCap", 12, 40, u"Взрослые беременные женщины второго триместра "_s,
+            4e8 + 0.99, true }),
+    [](const ::testing::TestParamInfo<ManyTypesDay>& drawn) { return std::string(drawn.param.name); });
+
 TEST_F(MenuReqPrintTest, ADishAtTwoMealsAndAProductWithoutAUnit)
 {
     const qint64 lunch = InsertRow(*db, u"eating"_s, { { u"ename"_s, u"Обед"_s } });
@@ -186,7 +331,7 @@ TEST_F(MenuReqPrintTest, ThePrintIsSavedUnderTheMenuDateAndRefusedWithoutEaters)
 {
     const QString templates = QDir(env.folder()).filePath(u"Шаблоны"_s);
     ASSERT_TRUE(QDir().mkpath(templates));
-    ASSERT_TRUE(sheets::writeXlsx(sheets::Workbook(), QDir(templates).filePath(u"Меню-требованиеПродукты.xlsx"_s)));
+    ASSERT_TRUE(sheets::writeXlsx(*blankBook(), QDir(templates).filePath(u"Меню-требованиеПродукты.xlsx"_s)));
     const qint64 empty = dayMenu(D, 0, 0);
     EXPECT_TRUE(PrintMenuReqByProducts(env.session(), request(empty, 0, true)).isEmpty());
     EXPECT_EQ(env.prompt().messageTexts().last(), u"Печать невозможна! Нет активных типов довольствующихся!"_s);
@@ -341,7 +486,8 @@ TEST_F(MenuReqPrintTest, TheFormsOnPaperShowTheirDatesAndCodesWhole)
         bool codesFirst;
         QStringList alsoFirst;
     } cases[] = {
-        { "by products", [&] { return PrintMenuReqByProducts(env.session(), r); }, true, { u"Яйцо"_s, u"Повар"_s } },
+        // The day's signatures stand with its totals, on the second page where the first cannot take them all.
+        { "by products", [&] { return PrintMenuReqByProducts(env.session(), r); }, true, { u"Яйцо"_s } },
         { "numbered", [&] { return PrintMenuReqNumbered(env.session(), r); }, false, {} },
         { "OKUD 0504202", [&] { return PrintMenuReq0504202(env.session(), r); }, true, { u"по ОКПО"_s } },
     };

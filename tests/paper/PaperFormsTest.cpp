@@ -2210,8 +2210,6 @@ const QList<KnownModelFault>& KnownModelFaults()
         { "PrintAnalysis", u"распределения пищевых веществ"_s, "not alone",
             "not yet: the check takes rows of equal figures (two types of eaters planned alike) at a page's top for "
             "heads carried over" },
-        { "PrintMenuReqByProducts", u"Меню-требование"_s, "readable",
-            "not yet: a column widened for a long word or the page fitted under the readable scale" },
         { "PrintMenuReqForCook", u"Меню-требование"_s, "not alone", "not yet: its signatures alone on the last page" },
         { "PrintShownLists", u"Блюда"_s, "not alone",
             "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
