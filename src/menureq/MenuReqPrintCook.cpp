@@ -5,6 +5,7 @@
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Sql.h"
@@ -100,8 +101,8 @@ bool CookForm::fill()
         ends.push_back(c);
     }
     const int signing = lastProductRow() + 4;
-    // The rows down to the signatures, which take fifteen rows at most.
-    double down = 15 * sheets::Worksheet::DefaultRowHeight;
+    // The rows down to the signatures, and the rows the signatures take at most.
+    double down = sheets::SignatureBlockRows * sheets::Worksheet::DefaultRowHeight;
     for (int row = 1; row < signing; ++row)
         down += m_sheet.rowHeight(row);
     static_cast<void>(sheets::BreakPagesAcross(
@@ -118,9 +119,13 @@ bool CookForm::fill()
     WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, width);
     // A signature's caption at a page's edge stays on its page.
     sheets::KeepTextsWithinPages(m_sheet);
-    // Pages down: a product's two rows together, the last product with the signatures.
+    // Pages down: a product's two rows together, the last two products with the signatures (a product whose
+    // dishes print on a later page across shows only its name here). Where the heads every page repeats leave
+    // too little room for them, the sheet prints smaller, still readable, rather than put the signatures on a
+    // page of their own.
     if (!m_products.empty())
-        KeepProductRowsDown(m_sheet, FirstProductRow, lastProductRow(), signing, width);
+        KeepProductRowsDown(
+            m_sheet, FirstProductRow, lastProductRow(), signing, width, 0, sheets::ReadableScale + 0.01, 2);
     status(u"100%"_s);
     return true;
 }

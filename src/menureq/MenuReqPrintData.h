@@ -206,8 +206,11 @@ void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<
 // the second row of the last product) together, the last product with the signatures from `signing`,
 // over the columns 1 to `width`; the last page takes products enough to show a figure on every page across.
 // `headFirst`: the first row of the table's head, which begins the second page where the form's header with the head
-// and the first product do not fit the first (0: none).
-void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width, int headFirst = 0);
+// and the first product do not fit the first (0: none). `readable` (0: none): the smallest scale the sheet may
+// print at so that its repeated heads hold the last products with the signatures on one page (RowPages).
+// `withSignatures`: how many of the last products go over with the signatures.
+void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width, int headFirst = 0,
+    double readable = 0, int withSignatures = 1);
 
 struct PrintedProduct {
     qint64 id = 0;

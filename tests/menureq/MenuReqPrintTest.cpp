@@ -16,6 +16,7 @@
 #include "sheets/XlsxWriter.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "support/PaperModel.h"
 #include "support/PrintedScale.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
@@ -645,6 +646,46 @@ TEST_F(MenuReqCookTest, ATypesSumReadsTheDishesHoldingTheProduct)
         }
         EXPECT_GT(number(types, 20 - shift, all - 2), number(form, 20, 12)); // the porridge's milk for the kids
         EXPECT_EQ(formula(17 - shift, all - 2), perPortion ? "=$L$17" : "");
+    }
+}
+
+// The form of one to forty products under a dish of a short name and of a long one (its heads tall) and of
+// one type of eaters or two: wherever the pages break, the signatures go over with the last products, and no
+// page holds only the heads or the signatures.
+TEST_F(MenuReqCookTest, TheSignaturesPrintWithTheLastProductsAtEveryLength)
+{
+    const QString templates = QDir(env.folder()).filePath(u"Шаблоны"_s);
+    ASSERT_TRUE(QDir().mkpath(templates));
+    ASSERT_TRUE(sheets::writeXlsx(sheets::Workbook(), QDir(templates).filePath(u"Меню-требование.xlsx"_s)));
+    ASSERT_TRUE(Sql::execute(*db,
+        u"UPDATE INF SET famB = 'Соколова', ImB = 'Ирина', OtchB = 'Петровна', famMat = 'Петрова-Водкина', "
+        u"ImMat = 'Анна', OtchMat = 'Сергеевна'"_s));
+    int products = 3;
+    for (int count = 1; count <= 40; ++count) {
+        for (; products < count; ++products) {
+            const qint64 product = InsertRow(*db, u"products"_s,
+                { { u"pname"_s, u"Продукт номер %1 для пюре"_s.arg(products) }, { u"id_ed_izmer"_s, kg },
+                    { u"rule_okr"_s, 3 } });
+            InsertRow(*db, u"recipes"_s,
+                { { u"id_card_recipes"_s, dish }, { u"id_product"_s, product }, { u"brutto"_s, 10 }, { u"netto"_s, 10 },
+                    { u"isCard"_s, 0 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+        }
+        for (const bool tall : { false, true }) {
+            const QString name = tall ? u"Пюре картофельное с молоком и маслом сливочным по сборнику"_s : u"Пюре"_s;
+            ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET cname = ? WHERE id = ?"_s, { name, dish }));
+            ASSERT_TRUE(Sql::execute(
+                *db, u"UPDATE type_eating SET shname = ? WHERE id = ?"_s, { tall ? u"Взрослые ОВД"_s : u"Д"_s, kids }));
+            for (const int staffEaters : { 0, 4 }) {
+                SCOPED_TRACE(std::to_string(count) + " products, " + name.toStdString() + ", "
+                    + std::to_string(staffEaters) + " staff");
+                const qint64 menu = dayMenu(D, 10, staffEaters);
+                const QString path = PrintMenuReqForCook(env.session(), request(menu, saved(menu), true));
+                ASSERT_FALSE(path.isEmpty());
+                for (const QString& fault : ModelFaults(path))
+                    EXPECT_NE(ModelRule(fault).toStdString(), "not alone") << fault.toStdString();
+                QFile::remove(path);
+            }
+        }
     }
 }
 

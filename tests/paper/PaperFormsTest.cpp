@@ -2215,7 +2215,6 @@ const QList<KnownModelFault>& KnownModelFaults()
             "at, a tall head leaving the first page none" },
         { "PrintMenuReqByProducts", u"Меню-требование"_s, "readable",
             "not yet: a column widened for a long word or the page fitted under the readable scale" },
-        { "PrintMenuReqForCook", u"Меню-требование"_s, "not alone", "not yet: its signatures alone on the last page" },
         { "PrintMenuReqNumbered", u"Меню-требование"_s, "not alone",
             "not yet: its first page ending with the heads, or its signatures alone on the last page" },
         { "PrintShownLists", u"Блюда"_s, "not alone",
