@@ -5,6 +5,7 @@
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Sql.h"
@@ -62,12 +63,15 @@ private:
         return m_byMeals ? std::optional<qint64>(row.group) : std::nullopt;
     }
     int lastProductRow() const { return FirstProductRow - 1 + 2 * static_cast<int>(m_products.size()); }
+    static int productRow(int index) { return FirstProductRow + 2 * index; }
     int lastColumn() const { return m_types.size() > 1 ? m_code + static_cast<int>(m_types.size()) + 1 : m_code + 1; }
 
     std::vector<EaterType> m_types;
     std::vector<DishRow> m_rows;
     std::vector<CookColumn> m_columns;
     std::vector<PrintedProduct> m_products;
+    // For each product, the dish columns (not the dishes' totals) holding a quantity of it, left to right.
+    std::vector<std::vector<int>> m_figured;
     int m_code = FirstDishColumn; // the product code column
     QString m_number;
     QDate m_date;
@@ -97,8 +101,8 @@ bool CookForm::fill()
         ends.push_back(c);
     }
     const int signing = lastProductRow() + 4;
-    // The rows down to the signatures, which take fifteen rows at most.
-    double down = 15 * sheets::Worksheet::DefaultRowHeight;
+    // The rows down to the signatures, and the rows the signatures take at most.
+    double down = sheets::SignatureBlockRows * sheets::Worksheet::DefaultRowHeight;
     for (int row = 1; row < signing; ++row)
         down += m_sheet.rowHeight(row);
     static_cast<void>(sheets::BreakPagesAcross(
@@ -115,9 +119,13 @@ bool CookForm::fill()
     WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, width);
     // A signature's caption at a page's edge stays on its page.
     sheets::KeepTextsWithinPages(m_sheet);
-    // Pages down: a product's two rows together, the last product with the signatures.
+    // Pages down: a product's two rows together, the last two products with the signatures (a product whose
+    // dishes print on a later page across shows only its name here). Where the heads every page repeats leave
+    // too little room for them, the sheet prints smaller, still readable, rather than put the signatures on a
+    // page of their own.
     if (!m_products.empty())
-        KeepProductRowsDown(m_sheet, FirstProductRow, lastProductRow(), signing, width);
+        KeepProductRowsDown(
+            m_sheet, FirstProductRow, lastProductRow(), signing, width, 0, sheets::ReadableScale + 0.01, 0, 2);
     status(u"100%"_s);
     return true;
 }
@@ -295,20 +303,29 @@ bool CookForm::productRows()
 bool CookForm::quantities()
 {
     status(u"80%"_s);
+    QHash<qint64, int> indexOf;
+    for (size_t k = 0; k < m_products.size(); ++k)
+        indexOf.insert(m_products[k].id, static_cast<int>(k));
     QHash<qint64, int> rowOf;
     for (size_t k = 0; k < m_products.size(); ++k)
-        rowOf.insert(m_products[k].id, FirstProductRow + 2 * static_cast<int>(k));
+        rowOf.insert(m_products[k].id, productRow(static_cast<int>(k)));
+    m_figured.assign(m_products.size(), {});
     // Every column's quantities from one read of the lines, not a read per column.
     const auto lines = AllRowQuantities(m_db, m_request);
     if (!lines)
         return false;
+    // The products the current dish's columns hold a quantity of: only their rows have a total.
+    std::vector<int> inDish;
     int totalFrom = FirstDishColumn;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const int c = FirstDishColumn + static_cast<int>(i);
         const CookColumn& column = m_columns[i];
         if (!column.row) {
             // The dish's total: the sums of its columns, row by row.
-            for (int r = FirstProductRow; r <= lastProductRow(); r += 2) {
+            std::sort(inDish.begin(), inDish.end());
+            inDish.erase(std::unique(inDish.begin(), inDish.end()), inDish.end());
+            for (const int k : inDish) {
+                const int r = productRow(k);
                 double first = 0;
                 double second = 0;
                 for (int d = totalFrom; d < c; ++d) {
@@ -329,48 +346,97 @@ bool CookForm::quantities()
                     setSize(m_sheet, r + 1, c, m_options.totals);
                 }
             }
+            inDish.clear();
             totalFrom = c + 1;
             continue;
         }
-        if (const auto* byProduct = lines->find(*column.row))
-            WriteColumnQuantities(m_sheet, c, *byProduct, rowOf, m_options, m_options.totals);
+        const auto* byProduct = lines->find(*column.row);
+        if (!byProduct)
+            continue;
+        WriteColumnQuantities(m_sheet, c, *byProduct, rowOf, m_options, m_options.totals);
+        for (const auto& [product, quantity] : *byProduct) {
+            const auto k = indexOf.constFind(product);
+            if (k == indexOf.constEnd())
+                continue;
+            m_figured[static_cast<size_t>(*k)].push_back(c);
+            inDish.push_back(*k);
+        }
     }
     return true;
 }
 
-// The sums per type of eaters over its dish columns, and over all types in "Всего".
+// The sums per type of eaters over its dish columns, and over all types in "Всего". A type's sum reads the
+// dish columns of its type that hold a quantity of the product (an empty cell adds nothing): a term for
+// every dish of the day in every product's row made the form grow as dishes times products.
 void CookForm::formulas()
 {
     const int p = m_code;
     const int t = static_cast<int>(m_types.size());
+    QHash<qint64, int> typeIndex;
+    for (int k = 0; k < t; ++k)
+        typeIndex.insert(m_types[static_cast<size_t>(k)].id, k);
+    // Whether a type has a dish column at all: a type without one keeps its cells empty.
+    std::vector<bool> served(static_cast<size_t>(t), false);
+    for (const CookColumn& column : m_columns)
+        if (column.row)
+            if (const auto k = typeIndex.constFind(column.row->type); k != typeIndex.constEnd())
+                served[static_cast<size_t>(*k)] = true;
+    const auto reference = [](QString& text, int row, int column) {
+        text += u'R';
+        text += QString::number(row);
+        text += u'C';
+        text += QString::number(column);
+    };
     // With one merged cell per product only the first row carries a quantity.
-    const int step = m_options.perPortion ? 1 : 2;
-    for (int k = 0; k < t; ++k) {
-        const int column = p + 1 + k;
-        const qint64 type = m_types[static_cast<size_t>(k)].id;
-        for (int r = FirstProductRow; r <= lastProductRow(); r += step) {
-            QStringList terms;
-            for (size_t i = 0; i < m_columns.size(); ++i)
-                if (m_columns[i].row && m_columns[i].row->type == type)
-                    terms << u"R%1C%2"_s.arg(r).arg(FirstDishColumn + static_cast<int>(i));
-            const bool second = (r - FirstProductRow) % 2 == 1;
-            setSize(m_sheet, r, column, second ? m_options.totals : m_options.general);
-            m_sheet.setHorizontalAlignment(Range::cell(r, column), sheets::HAlign::Right);
-            if (!terms.isEmpty())
-                static_cast<void>(m_sheet.setFormulaLocal(r, column, u'=' + terms.join(u'+'))); // cells of the sheet
+    const int rows = m_options.perPortion ? 2 : 1;
+    std::vector<QString> sums(static_cast<size_t>(t));
+    for (size_t product = 0; product < m_products.size(); ++product) {
+        const int first = productRow(static_cast<int>(product));
+        for (int r = first; r < first + rows; ++r) {
+            for (QString& sum : sums)
+                sum = u"="_s;
+            for (const int c : m_figured[product]) {
+                // A column of a type without eaters in the day menu has no sum of its own.
+                const auto k = typeIndex.constFind(m_columns[static_cast<size_t>(c - FirstDishColumn)].row->type);
+                if (k == typeIndex.constEnd())
+                    continue;
+                QString& sum = sums[static_cast<size_t>(*k)];
+                if (sum.size() > 1)
+                    sum += u'+';
+                reference(sum, r, c);
+            }
+            const bool second = r != first;
+            for (int k = 0; k < t; ++k) {
+                const int column = p + 1 + k;
+                setSize(m_sheet, r, column, second ? m_options.totals : m_options.general);
+                m_sheet.setHorizontalAlignment(Range::cell(r, column), sheets::HAlign::Right);
+                if (!served[static_cast<size_t>(k)])
+                    continue;
+                // None of the type's dishes uses the product: its sum is nought, as the empty cells gave.
+                QString& sum = sums[static_cast<size_t>(k)];
+                if (sum.size() == 1)
+                    sum += u'0';
+                static_cast<void>(m_sheet.setFormulaLocal(r, column, sum)); // cells of the sheet
+            }
         }
     }
     status(u"95%"_s);
     if (t > 1) {
         const int all = p + t + 1;
-        for (int r = FirstProductRow; r <= lastProductRow(); r += step) {
-            QStringList terms;
-            for (int c = p + 1; c <= p + t; ++c)
-                terms << u"R%1C%2"_s.arg(r).arg(c);
-            const bool second = (r - FirstProductRow) % 2 == 1;
-            setSize(m_sheet, r, all, second ? m_options.totals : m_options.general);
-            m_sheet.setHorizontalAlignment(Range::cell(r, all), sheets::HAlign::Right);
-            static_cast<void>(m_sheet.setFormulaLocal(r, all, u"=СУММ("_s + terms.join(u'+') + u')'));
+        for (size_t product = 0; product < m_products.size(); ++product) {
+            const int first = productRow(static_cast<int>(product));
+            for (int r = first; r < first + rows; ++r) {
+                QString sum = u"=СУММ("_s;
+                for (int c = p + 1; c <= p + t; ++c) {
+                    if (c > p + 1)
+                        sum += u'+';
+                    reference(sum, r, c);
+                }
+                sum += u')';
+                setSize(m_sheet, r, all, r != first ? m_options.totals : m_options.general);
+                m_sheet.setHorizontalAlignment(Range::cell(r, all), sheets::HAlign::Right);
+                static_cast<void>(m_sheet.setFormulaLocal(r, all, sum));
+            }
         }
     }
     if (!m_products.empty())

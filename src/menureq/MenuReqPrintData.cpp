@@ -6,6 +6,7 @@
 #include "runstate/Session.h"
 #include "sheets/PageLayout.h"
 #include "sheets/RowPages.h"
+#include "sheets/SignatureBlock.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -521,13 +522,13 @@ bool FiguredOnEveryPageAcross(const sheets::Worksheet& sheet, int from, int to, 
 }
 
 void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width, int headFirst,
-    double readable, int numbersRow)
+    double readable, int numbersRow, int withSignatures)
 {
     if (last <= first)
         return;
     sheets::RowPages rows;
     rows.first = first;
-    rows.last = signing + 14;
+    rows.last = signing + sheets::SignatureBlockRows - 1;
     const auto blankRow = [&](int row) {
         for (int column = 1; column <= width; ++column)
             if (!sheet.text(row, column).trimmed().isEmpty())
@@ -563,11 +564,12 @@ void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int sign
         && height(page.titleFirstRow, page.titleLastRow) + height(last - 1, rows.last) > widest)
         page.titleFirstRow = numbersRow;
     rows.width = width;
-    const int lastProduct = last - 1;
+    // The first row of the products that go over with the signatures.
+    const int closing = std::max(first, last + 1 - 2 * withSignatures);
     rows.blockEnd = [&](int row) {
-        if (row == lastProduct)
+        if (row == closing)
             return rows.last;
-        return row < lastProduct && (row - first) % 2 == 0 ? row + 1 : row;
+        return row < closing && (row - first) % 2 == 0 ? row + 1 : row;
     };
     // The signatures are no figure of the table.
     rows.figured = [&](int from, int to) { return FiguredOnEveryPageAcross(sheet, from, std::min(to, last), width); };

@@ -207,11 +207,12 @@ void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<
 // over the columns 1 to `width`; the last page takes products enough to show a figure on every page across.
 // `headFirst`: the first row of the table's head, which begins the second page where the form's header with the head
 // and the first product do not fit the first (0: none). `readable` (0: none): the smallest scale the sheet may
-// print at for its heads (sheets::RowPages), so that they keep the first product on their page. `numbersRow`: the
-// row of the column numbers in the print titles (0: none); where the titles with the last product and the
-// signatures fit no page, the pages repeat the titles from it down only.
+// print at for its heads (sheets::RowPages), so that they keep the first product on their page and the last products
+// with the signatures on one page. `numbersRow`: the row of the column numbers in the print titles (0: none); where
+// the titles with the last product and the signatures fit no page, the pages repeat the titles from it down only.
+// `withSignatures`: how many of the last products go over with the signatures.
 void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width, int headFirst = 0,
-    double readable = 0, int numbersRow = 0);
+    double readable = 0, int numbersRow = 0, int withSignatures = 1);
 
 struct PrintedProduct {
     qint64 id = 0;

@@ -29,9 +29,12 @@ struct SignerNames {
 // their shares of it.
 constexpr double NarrowSignaturesCharacters = 40;
 
+// The rows the block takes at most, from its first: the stacked block's last captions stand in firstRow + 15.
+constexpr int SignatureBlockRows = 16;
+
 // Writes the block into rows firstRow .. firstRow + 9, columns 2 .. 26; under a table that ends before
 // column 26 (`lastColumn`), the cook's and the storekeeper's signatures go under the others (rows
-// firstRow .. firstRow + 14, columns 2 .. 13), so that the block does not widen the printed page.
+// firstRow .. firstRow + 15, columns 2 .. 13), so that the block does not widen the printed page.
 // Without names (the organisation's row could not be read) the name cells are merged and underlined but
 // keep what they hold; without a font size (the stored one is not a size) the cells keep theirs. On a sheet
 // laid out over pages across that repeat its leading columns, the narrow block stands right of them within

@@ -923,8 +923,9 @@ void Worksheet::autoFitColumns(int firstColumn, int lastColumn)
 {
     for (int col = std::max(firstColumn, 1); col <= std::min(lastColumn, MaxColumns); ++col) {
         double widest = 0;
+        // An empty cell is passed over before its merge is looked for: a form's table is mostly empty cells.
         for (int r = 1; r <= static_cast<int>(m_rows.size()); ++r)
-            if (!mergeAt(r, col))
+            if (const Cell* c = cell(r, col); c && !c->blank() && !mergeAt(r, col))
                 widest = std::max(widest, shownWidth(r, col));
         if (widest > 0)
             setColumnWidth(col, std::min(255.0, std::ceil((widest + 0.7) * 100) / 100));

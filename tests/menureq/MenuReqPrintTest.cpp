@@ -719,6 +719,121 @@ TEST_F(MenuReqCookTest, ADishStandingTwiceIsOneColumnWithItsLinesAdded)
     EXPECT_EQ(s.value(25, 2), u"Бухгалтер"_s);
 }
 
+// A type's sum of a product reads the dish columns of that type holding the product, not every dish of the
+// day: porridge (groats and milk) for the kids alone before the mash (potato, milk, egg) of both types.
+// The form's sheet: porridge kids 10 (J) and total 11, mash kids 12 (L), staff 13 (M) and total 14, products
+// from row 16 (Картофель, Крупа, Молоко, Яйцо). The types' sums and "Всего" after the codes, on the form's
+// sheet or on a page across of their own.
+TEST_F(MenuReqCookTest, ATypesSumReadsTheDishesHoldingTheProduct)
+{
+    const qint64 groats
+        = InsertRow(*db, u"products"_s, { { u"pname"_s, u"Крупа"_s }, { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 3 } });
+    const qint64 porridge = InsertRow(*db, u"card_recipes"_s, { { u"cname"_s, u"Каша"_s } });
+    for (const auto& [product, grams] : { std::pair { groats, 30.0 }, std::pair { milk, 70.0 } })
+        InsertRow(*db, u"recipes"_s,
+            { { u"id_card_recipes"_s, porridge }, { u"id_product"_s, product }, { u"brutto"_s, grams },
+                { u"netto"_s, grams }, { u"isCard"_s, 0 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+    InsertRow(
+        *db, u"output"_s, { { u"id_card_recipe"_s, porridge }, { u"id_type_eating"_s, kids }, { u"output1"_s, 150 } });
+    const qint64 menu = dayMenu(D, 10, 4);
+    const qint64 point = InsertRow(*db, u"day_menu_point"_s,
+        { { u"id_card_recipe"_s, porridge }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, breakfast } });
+    InsertRow(*db, u"quantity_eating"_s,
+        { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 10 } });
+    const MenuReqPrintRequest r = request(menu, saved(menu), true);
+    // A product by its name and first row on the form's sheet, and each type's sum of it (the sheet a
+    // reference names left out).
+    struct Sum {
+        QString name;
+        int row;
+        std::string kids;
+        std::string staff;
+    };
+    const std::vector<Sum> sums {
+        { u"Картофель"_s, 16, "=$L$16", "=$M$16" }, // the mash only
+        { u"Крупа"_s, 18, "=$J$18", "=0" }, // the porridge, of which the staff have none
+        { u"Молоко"_s, 20, "=$J$20+$L$20", "=$M$20" }, // both dishes of the kids
+        { u"Яйцо"_s, 22, "=$L$22", "=$M$22" },
+    };
+    for (const bool perPortion : { true, false }) {
+        MenuReqPrintOptions options;
+        options.perPortion = perPortion;
+        const auto book = cookForm(env.session(), r, options);
+        const sheets::Worksheet& form = book->sheet(0);
+        ASSERT_EQ(form.value(7, 10), u"Каша"_s);
+        // The last sheet holds the sums: its column of "Всего", the kids' and the staff's before it.
+        const sheets::Worksheet& types = book->sheet(book->sheetCount() - 1);
+        int all = 0;
+        int head = 0;
+        for (int row = 1; row <= 15 && !all; ++row)
+            for (int column = 1; column <= types.lastColumn() && !all; ++column)
+                if (types.value(row, column) == u"Всего"_s)
+                    std::tie(head, all) = std::pair { row, column };
+        ASSERT_GT(all, 0);
+        ASSERT_EQ(types.value(head, all - 1), u"П"_s);
+        const int shift = &types == &form ? 0 : 4; // the page across repeats the table's head only
+        const auto formula
+            = [&](int row, int column) { return types.formula(row, column).remove(u"Лист1!"_s).toStdString(); };
+        for (const Sum& sum : sums) {
+            ASSERT_EQ(form.value(sum.row, 2), sum.name);
+            const int at = sum.row - shift;
+            EXPECT_EQ(formula(at, all - 2), sum.kids) << sum.row << " " << perPortion;
+            EXPECT_EQ(formula(at, all - 1), sum.staff) << sum.row << " " << perPortion;
+            // Every row the form sums: both rows of a product, or its one merged cell.
+            for (int row = sum.row; row <= sum.row + (perPortion ? 1 : 0); ++row) {
+                const int own = row - shift;
+                EXPECT_DOUBLE_EQ(number(types, own, all - 2), number(form, row, 10) + number(form, row, 12)) << row;
+                EXPECT_DOUBLE_EQ(number(types, own, all - 1), number(form, row, 13)) << row;
+                EXPECT_DOUBLE_EQ(number(types, own, all), number(types, own, all - 2) + number(types, own, all - 1))
+                    << row;
+                EXPECT_FALSE(types.text(own, all - 1).isEmpty()) << row; // a nought shows, as empty cells gave
+            }
+        }
+        EXPECT_GT(number(types, 20 - shift, all - 2), number(form, 20, 12)); // the porridge's milk for the kids
+        EXPECT_EQ(formula(17 - shift, all - 2), perPortion ? "=$L$17" : "");
+    }
+}
+
+// The form of one to forty products under a dish of a short name and of a long one (its heads tall) and of
+// one type of eaters or two: wherever the pages break, the signatures go over with the last products, and no
+// page holds only the heads or the signatures.
+TEST_F(MenuReqCookTest, TheSignaturesPrintWithTheLastProductsAtEveryLength)
+{
+    const QString templates = QDir(env.folder()).filePath(u"Шаблоны"_s);
+    ASSERT_TRUE(QDir().mkpath(templates));
+    ASSERT_TRUE(sheets::writeXlsx(sheets::Workbook(), QDir(templates).filePath(u"Меню-требование.xlsx"_s)));
+    ASSERT_TRUE(Sql::execute(*db,
+        u"UPDATE INF SET famB = 'Соколова', ImB = 'Ирина', OtchB = 'Петровна', famMat = 'Петрова-Водкина', "
+        u"ImMat = 'Анна', OtchMat = 'Сергеевна'"_s));
+    int products = 3;
+    for (int count = 1; count <= 40; ++count) {
+        for (; products < count; ++products) {
+            const qint64 product = InsertRow(*db, u"products"_s,
+                { { u"pname"_s, u"Продукт номер %1 для пюре"_s.arg(products) }, { u"id_ed_izmer"_s, kg },
+                    { u"rule_okr"_s, 3 } });
+            InsertRow(*db, u"recipes"_s,
+                { { u"id_card_recipes"_s, dish }, { u"id_product"_s, product }, { u"brutto"_s, 10 }, { u"netto"_s, 10 },
+                    { u"isCard"_s, 0 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+        }
+        for (const bool tall : { false, true }) {
+            const QString name = tall ? u"Пюре картофельное с молоком и маслом сливочным по сборнику"_s : u"Пюре"_s;
+            ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET cname = ? WHERE id = ?"_s, { name, dish }));
+            ASSERT_TRUE(Sql::execute(
+                *db, u"UPDATE type_eating SET shname = ? WHERE id = ?"_s, { tall ? u"Взрослые ОВД"_s : u"Д"_s, kids }));
+            for (const int staffEaters : { 0, 4 }) {
+                SCOPED_TRACE(std::to_string(count) + " products, " + name.toStdString() + ", "
+                    + std::to_string(staffEaters) + " staff");
+                const qint64 menu = dayMenu(D, 10, staffEaters);
+                const QString path = PrintMenuReqForCook(env.session(), request(menu, saved(menu), true));
+                ASSERT_FALSE(path.isEmpty());
+                for (const QString& fault : ModelFaults(path))
+                    EXPECT_NE(ModelRule(fault).toStdString(), "not alone") << fault.toStdString();
+                QFile::remove(path);
+            }
+        }
+    }
+}
+
 TEST_F(MenuReqCookTest, ThePrintIsSavedForTheCook)
 {
     const QString templates = QDir(env.folder()).filePath(u"Шаблоны"_s);

@@ -2210,7 +2210,6 @@ const QList<KnownModelFault>& KnownModelFaults()
         { "PrintAnalysis", u"распределения пищевых веществ"_s, "not alone",
             "not yet: the check takes rows of equal figures (two types of eaters planned alike) at a page's top for "
             "heads carried over" },
-        { "PrintMenuReqForCook", u"Меню-требование"_s, "not alone", "not yet: its signatures alone on the last page" },
         { "PrintShownLists", u"Блюда"_s, "not alone",
             "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
         { "PrintTechnologicalCards", u"Технологическая карта"_s, "not alone",
