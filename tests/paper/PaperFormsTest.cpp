@@ -2207,9 +2207,6 @@ const QList<KnownModelFault>& KnownModelFaults()
         { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, "not alone",
             "not yet: a statement of a few documents under heads of upright long words taller than half a page: no "
             "page break gives each page two rows (an upright word is never broken)" },
-        { "PrintAnalysis", u"распределения пищевых веществ"_s, "not alone",
-            "not yet: the check takes rows of equal figures (two types of eaters planned alike) at a page's top for "
-            "heads carried over" },
         { "PrintMenuReq0504202", u"0504202"_s, "not alone",
             "not yet: its entries per page are counted at full size before the pages across set the scale it prints "
             "at, a tall head leaving the first page none" },
