@@ -311,19 +311,29 @@ struct CardRows {
     QHash<int, int> blocks;
 
     void heading(int row) { headings.insert(row); }
-    // A table from its caption (or heads) to its last row, kept whole on a page when it fits one.
+    // A table from its caption (or heads) to its last row, kept whole on a page when it fits one. The card's
+    // first table begins under its head instead, running on where it does not fit there, so that the first
+    // page holds rows of it: its heads with its first two rows, and its last two rows, kept together.
     void table(int caption, int heads, int last)
     {
+        const bool first = tables.isEmpty();
         tables << Table { caption, heads, last };
         for (int r = caption > 0 ? caption : heads; r <= heads; ++r)
             headings.insert(r);
-        blocks.insert(caption > 0 ? caption : heads, last);
+        if (!first) {
+            blocks.insert(caption > 0 ? caption : heads, last);
+            return;
+        }
+        if (heads + 1 < last)
+            headings.insert(heads + 1);
+        if (last - 1 > heads)
+            headings.insert(last - 1);
     }
 };
 
 // The card's pages: a heading or a table's heads never end a page, a table that fits a page is never
-// split, section 7 with the signature stays together; each later page names the card again, with the
-// heads of the table it continues.
+// split (but the first, begun on the first page), section 7 with the signature stays together; each later
+// page names the card again, with the heads of the table it continues.
 void breakCardPages(sheets::Worksheet& sheet, const CardRows& card, int last)
 {
     double points = 0;

@@ -2217,8 +2217,6 @@ const QList<KnownModelFault>& KnownModelFaults()
             "not yet: its first page ending with the heads, or its signatures alone on the last page" },
         { "PrintShownLists", u"Блюда"_s, "not alone",
             "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
-        { "PrintTechnologicalCards", u"Технологическая карта"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
     };
     return list;
 }

@@ -420,6 +420,62 @@ TEST_F(DishPrintoutsTest, EveryPageOfALongCardNamesItsDishAndNoHeadingEndsAPage)
     }
 }
 
+// Cards of one to forty raw materials (each count) named in short words, in one long word or in many short words, so
+// that the list of raw materials in section 2 takes from a line to most of the first page, per 100 g and per
+// the outputs of two types: the first page holds rows of the recipe (its table runs on where it does not fit
+// under the head), and no page holds only the card's head, a table's heads or the signature.
+TEST_F(DishPrintoutsTest, EveryPageOfACardHoldsRowsOfItsTables)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"INSERT OR IGNORE INTO inf (idlu) VALUES (1)"_s));
+    const QStringList styles { u"Морковь %1"_s, u"Морковьвысшегосортагостпоставкиохлажденнаяупакованная%1"_s,
+        u"Морковь мытая очищенная свежая с ботвой в сетке по ГОСТ из РФ номер %1"_s };
+    QList<qint64> dishes;
+    for (const QString& style : styles)
+        for (int lines = 1; lines <= 40; ++lines) {
+            const qint64 dish = insert(u"card_recipes"_s,
+                { { u"cname"_s, u"Рагу %1"_s.arg(dishes.size()) }, { u"number"_s, u"91-%1"_s.arg(dishes.size()) },
+                    { u"description"_s, u"Овощи нарезать, припустить и тушить до готовности."_s },
+                    { u"orgOc"_s, u"Вкус и запах свойственные блюду."_s } });
+            for (int i = 0; i < lines; ++i) {
+                const qint64 product = insert(u"products"_s,
+                    { { u"pname"_s, style.arg(i + 1) }, { u"id_product_group"_s, d.vegetables },
+                        { u"id_ed_izmer"_s, d.kg } });
+                insert(u"recipes"_s,
+                    { { u"id_card_recipes"_s, dish }, { u"id_product"_s, product }, { u"brutto"_s, 10 + i },
+                        { u"netto"_s, 8 + i }, { u"isCard"_s, 0 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+            }
+            for (const qint64 type : { d.kids, d.staff })
+                insert(u"output"_s,
+                    { { u"id_card_recipe"_s, dish }, { u"id_type_eating"_s, type }, { u"output1"_s, 200 } });
+            dishes << dish;
+        }
+    for (const int out : { 1, 2 }) {
+        SCOPED_TRACE(out == 1 ? "per 100 g" : "per outputs");
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE inf SET out = ?, vloj = 0, genVloj = 0 WHERE idlu = 1"_s, { out }));
+        const QString path = PrintTechnologicalCards(env.session(), dishes);
+        const auto book = read(path);
+        ASSERT_TRUE(book);
+        int longer = 0;
+        for (int s = 0; s < book->sheetCount(); ++s) {
+            const sheets::Worksheet& sheet = book->sheet(s);
+            const ModelPaper paper = ModelPagesOf(sheet);
+            longer += paper.pages.size() > 1 ? 1 : 0;
+            // The recipe's first row of raw materials, numbered 1, on the first page.
+            const int first = rowOf(sheet, 1, u"№ п/п"_s) + 1;
+            ASSERT_GT(first, 1) << sheet.name().toStdString();
+            EXPECT_LE(first + 1, paper.pages.front().last)
+                << sheet.name().toStdString() << ": " << paper.pages.size() << " pages";
+            // A table's output never goes over alone under its heads carried over.
+            for (int row = first; row <= sheet.lastRow(); ++row)
+                EXPECT_FALSE(sheet.text(row, 2) == u"Выход"_s && sheet.text(row - 1, 1) == u"№ п/п"_s)
+                    << sheet.name().toStdString() << " row " << row;
+        }
+        EXPECT_GE(longer, 6) << "cards over pages";
+        for (const QString& fault : ModelFaults(path))
+            EXPECT_NE(ModelRule(fault).toStdString(), "not alone") << fault.toStdString();
+    }
+}
+
 // The dishes' other printouts as LibreOffice prints them with the fonts the setup installs: each at
 // three quarters of its size or more on A4.
 TEST_F(DishPrintoutsTest, EveryOtherPrintoutReadsOnA4)
