@@ -2215,8 +2215,6 @@ const QList<KnownModelFault>& KnownModelFaults()
         { "PrintMenuReqForCook", u"Меню-требование"_s, "not alone", "not yet: its signatures alone on the last page" },
         { "PrintMenuReqNumbered", u"Меню-требование"_s, "not alone",
             "not yet: its first page ending with the heads, or its signatures alone on the last page" },
-        { "PrintShownLists", u"Блюда"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
     };
     return list;
 }

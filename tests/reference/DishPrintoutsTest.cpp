@@ -573,6 +573,78 @@ TEST_F(DishPrintoutsTest, ShownListsKeepTheirTextsAndSkipEmptyLists)
     EXPECT_EQ(sheet.value(detail, 2), 50.0);
 }
 
+// The dishes' list and a dish's recipe as the dishes book prints them, of one to sixty dishes (each count)
+// and up to four hundred, named in short words, in one long word or in many short words, the recipe's
+// products under their types of eaters (or none), each type closed by its output: no page holds only the
+// title, a heading, the captions or a type's output torn from its rows, nor ends with a heading, the captions
+// or a type; a page that continues a list begins with its captions (and the recipe's heading, continued)
+// over more than the list's last row.
+TEST_F(DishPrintoutsTest, EveryPageOfTheShownListsHoldsRowsUnderTheirCaptions)
+{
+    const QStringList styles { u"Суп %1"_s, u"Тефтелимясныепаровыевысшегосортагостпоставкиохлажденные%1"_s,
+        u"Тефтели мясные паровые с луком и со сметаной на пару в соусе по ГОСТ из РФ номер %1"_s };
+    const QString heading = u"Рецептура блюда: Тефтели (№ 12)"_s;
+    for (const QString& style : styles)
+        for (int count = 1; count <= 400; count += count < 60 ? 1 : 85) {
+            SCOPED_TRACE(style.arg(count).toStdString());
+            ShownList dishes { {},
+                { u"Номер"_s, u"Наименование"_s, u"Вид обработки"_s, u"Плановая стоимость на 100 г., руб."_s }, {},
+                { ListFigure::Plain, ListFigure::Plain, ListFigure::Plain, ListFigure::Money } };
+            for (int i = 1; i <= count; ++i)
+                dishes.rows << QStringList { u"ЕК-%1"_s.arg(i), style.arg(i), u"Варка"_s, u"12,50"_s };
+            ShownList recipe { heading, { u"Продукт"_s, u"Вес-брутто, г"_s, u"Вес-нетто, г"_s, u"Белки, г"_s }, {},
+                {} };
+            // Under types of eaters, or (an odd count) a plain recipe.
+            for (int type = 1; type <= std::max(1, count / 10); ++type) {
+                if (count % 2 == 0)
+                    recipe.rows << QStringList { u"Взрослые %1"_s.arg(type), {}, {}, {} };
+                for (int i = 1; i <= 4; ++i)
+                    recipe.rows << QStringList { style.arg(100 + i), u"108"_s, u"80"_s, u"15,36"_s };
+                recipe.rows << QStringList { u"Выход блюда, г"_s, u"80"_s, {}, u"15,85"_s };
+            }
+            const QString path = PrintShownLists(env.session(), u"Блюда"_s, { dishes, recipe });
+            const auto book = read(path);
+            ASSERT_TRUE(book);
+            const sheets::Worksheet& sheet = book->activeSheet();
+            const ModelPaper paper = ModelPagesOf(sheet);
+            const auto captions
+                = [&](int row) { return sheet.text(row, 1) == u"Номер"_s || sheet.text(row, 1) == u"Продукт"_s; };
+            const auto filled = [&](int row) {
+                for (int c = 1; c <= 4; ++c)
+                    if (!sheet.text(row, c).isEmpty())
+                        return true;
+                return false;
+            };
+            for (size_t p = 0; p + 1 < paper.pages.size(); ++p) {
+                int last = paper.pages[p].last;
+                while (last > paper.pages[p].first && !filled(last))
+                    --last;
+                const QString text = sheet.text(last, 1);
+                EXPECT_FALSE(captions(last) || text.startsWith(u"Рецептура блюда"_s) || text.startsWith(u"Взрослые"_s))
+                    << "page " << p + 1 << " ends with " << text.toStdString();
+                // The next page continues a list: it begins with the list's captions.
+                int next = paper.pages[p + 1].first;
+                while (next < paper.pages[p + 1].last && !filled(next))
+                    ++next;
+                if (sheet.text(next, 1).startsWith(u"Рецептура блюда"_s)) {
+                    EXPECT_TRUE(sheet.text(next, 1) == heading || sheet.text(next, 1) == heading + u" (продолжение)"_s)
+                        << sheet.text(next, 1).toStdString();
+                    ++next;
+                }
+                EXPECT_TRUE(captions(next)) << "page " << p + 2 << " begins with " << sheet.text(next, 1).toStdString();
+                // Under them, not a list's last row alone.
+                EXPECT_TRUE(filled(next + 2)) << "page " << p + 2 << " holds the list's last row alone";
+                // Captions with a row under them on the page.
+                for (int r = paper.pages[p].first; r <= paper.pages[p].last; ++r)
+                    EXPECT_FALSE(captions(r) && r + 1 > paper.pages[p].last)
+                        << "page " << p + 1 << " ends with the captions";
+            }
+            for (const QString& fault : ModelFaults(path))
+                EXPECT_NE(ModelRule(fault).toStdString(), "not alone") << fault.toStdString();
+            QFile::remove(path);
+        }
+}
+
 TEST_F(DishPrintoutsTest, TheMenuForParentsListsEachDishOncePerTypeOfEaters)
 {
     // department, type, eaters, meal, dish, output, price, sum, fat, protein, carbohydrates, energy
