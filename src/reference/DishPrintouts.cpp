@@ -283,6 +283,8 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
         { { u"Калькуляцию составил"_s, names ? names->accountant : QString() },
             { u"Заведующий производством"_s, names ? names->cook : QString() },
             { u"Руководитель"_s, directorName(*db) } });
+    // A card a little taller than a page prints smaller, still readable, on one.
+    sheets::FewestPagesDown(sheet, width, top + 2, end - 1, sheets::ReadableScale + 0.01, LineHeight);
     // The card's sums, its note and the signatures go over with its last products, never a page of their own.
     breakTable(
         sheet, { .headFirst = top, .headLast = top + 1, .last = end - 1, .width = width, .closing = lastLine + 1 });

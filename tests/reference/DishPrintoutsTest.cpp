@@ -805,6 +805,47 @@ TEST_F(DishPrintoutsTest, ACardOfFewProductsTakesOnePageDownAndKeepsEachTypesCol
     }
 }
 
+// The calculation card of a dish of four products, named in short words, in one long word or in many short
+// words, for one to nine types of eaters: one page down, its first page full across, every page across ending
+// after a type's two columns.
+TEST_F(DishPrintoutsTest, ACardOfFourProductsOfAnyNameTakesOnePageDown)
+{
+    const QStringList styles { u"Морковь %1"_s, u"Морковьвысшегосортагостпоставкиохлажденнаяупакованная%1"_s,
+        u"Морковь мытая очищенная свежая с ботвой в сетке по ГОСТ из РФ номер %1"_s };
+    QList<qint64> types;
+    for (int n = 1; n <= 9; ++n)
+        types << InsertRow(*db, u"type_eating"_s,
+            { { u"ename"_s, u"Взрослые пациенты, щадящая диета %1"_s.arg(n) },
+                { u"shname"_s, u"Взрослые ЩД%1"_s.arg(n) }, { u"status"_s, -1 }, { u"id_type_menu"_s, d.menuType } });
+    for (const QString& style : styles)
+        for (int count = 1; count <= 9; ++count) {
+            SCOPED_TRACE(style.arg(count).toStdString());
+            const qint64 dish = insert(u"card_recipes"_s, { { u"cname"_s, style.arg(u"блюдо"_s) } });
+            for (int i = 1; i <= 4; ++i) {
+                const qint64 product = insert(u"products"_s,
+                    { { u"pname"_s, style.arg(i) }, { u"id_product_group"_s, d.vegetables }, { u"id_ed_izmer"_s, d.kg },
+                        { u"plpris"_s, 45.5 } });
+                insert(u"recipes"_s,
+                    { { u"id_card_recipes"_s, dish }, { u"id_product"_s, product }, { u"brutto"_s, 40 + i },
+                        { u"netto"_s, 30 + i }, { u"isCard"_s, 0 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+            }
+            for (int t = 0; t < count; ++t)
+                insert(u"output"_s,
+                    { { u"id_card_recipe"_s, dish }, { u"id_type_eating"_s, types.at(t) }, { u"output1"_s, 150 + t } });
+            const QString path
+                = PrintCalculationCard(env.session(), dish, false, { QDate(2026, 3, 10), false, d.store });
+            const auto book = read(path);
+            ASSERT_TRUE(book);
+            const sheets::Worksheet& sheet = book->activeSheet();
+            EXPECT_EQ(ModelPagesOf(sheet).pages.size(), 1U);
+            for (const int end : sheet.pageSetup().columnBreaks)
+                EXPECT_EQ((end - 3) % 2, 0) << "a page across ends at column " << end;
+            const QStringList faults = ModelFaults(path);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            QFile::remove(path);
+        }
+}
+
 TEST_F(DishPrintoutsTest, ACardOfSixTypesOverTwoPagesAcrossSignsOnceWithItsNamesBesideItsRows)
 {
     ASSERT_TRUE(Sql::execute(*db,
