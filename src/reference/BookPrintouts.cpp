@@ -6,6 +6,7 @@
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QSqlQuery>
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +66,29 @@ void caption(sheets::Worksheet& sheet, int row, const QString& text, int width)
     sheet.merge({ row, 1, row, width });
 }
 
+// The pages of a list of groups from its captions' row `heads` to `last`, each group under its caption (a row
+// of `groups`, top to bottom): the captions head every page, a group's caption never ends a page, and a page
+// that begins inside a group names it again, continued.
+void breakGroups(sheets::Worksheet& sheet, int heads, int last, int width, const std::vector<int>& groups)
+{
+    sheets::PageSetup& page = sheet.pageSetup();
+    page.titleFirstRow = heads;
+    page.titleLastRow = heads;
+    sheets::RowPages rows;
+    rows.first = heads + 1;
+    rows.last = last;
+    rows.width = width;
+    rows.room = sheets::PageRoom(sheet, width);
+    rows.keepsWithNext = [&](int row) { return std::binary_search(groups.cbegin(), groups.cend(), row); };
+    rows.carried = [&](int row) {
+        const auto after = std::upper_bound(groups.cbegin(), groups.cend(), row);
+        if (after == groups.cbegin() || *(after - 1) == row)
+            return sheets::CarriedRows {};
+        return sheets::CarriedRows { { *(after - 1) }, *(after - 1), 1 };
+    };
+    sheets::BreakRowsDown(sheet, rows);
+}
+
 } // namespace
 
 QString PrintSeasonalLosses(Session& session, int listRows, qint64 product, const QString& productText)
@@ -107,10 +133,12 @@ QString PrintSeasonalLosses(Session& session, int listRows, qint64 product, cons
     int row = 4;
     int number = 0;
     QString last;
+    std::vector<int> groups;
     if (!Sql::forEachRow(*db, sql, params, [&](const QSqlQuery& q) {
             const QString name = q.value(0).toString();
             if (all && (row == 4 || name != last)) {
                 caption(sheet, ++row, name, 4);
+                groups.push_back(row);
                 last = name;
             }
             ++row;
@@ -122,8 +150,10 @@ QString PrintSeasonalLosses(Session& session, int listRows, qint64 product, cons
         })) {
         return PrintReadFailed(prompt, ReportKind::ReferenceBook, u"справочник сезонных процентов потерь"_s);
     }
-    if (row > 4)
+    if (row > 4) {
         sheets::ExcelBorders(sheet, { 5, 1, row, 4 });
+        breakGroups(sheet, 4, row, 4, groups);
+    }
     return save(session, *book,
         all ? u"Справочник \"Сезонные проценты потерь\" все"_s
             : u"Справочник \"Сезонные проценты потерь\" по продукту "_s + QString(productText).remove(u':'));
@@ -183,10 +213,12 @@ QString PrintNorms(Session& session, int filterItems, qint64 type, const QString
     int row = 3;
     int number = 0;
     qint64 lastType = -1;
+    std::vector<int> groups;
     if (!Sql::forEachRow(*db, sql, params, [&](const QSqlQuery& q) {
             if (all && q.value(4).toLongLong() != lastType) {
                 lastType = q.value(4).toLongLong();
                 caption(sheet, ++row, q.value(0).toString(), Width);
+                groups.push_back(row);
             }
             ++row;
             sheet.setValue(row, 1, ++number);
@@ -211,6 +243,7 @@ QString PrintNorms(Session& session, int filterItems, qint64 type, const QString
             return widest;
         });
         sheets::WrapToHold(sheet, { 4, 2, row, 3 });
+        breakGroups(sheet, 3, row, Width, groups);
     }
     return save(session, *book,
         all ? u"Справочник Нормы питания все"_s

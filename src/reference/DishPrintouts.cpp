@@ -283,6 +283,8 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
         { { u"Калькуляцию составил"_s, names ? names->accountant : QString() },
             { u"Заведующий производством"_s, names ? names->cook : QString() },
             { u"Руководитель"_s, directorName(*db) } });
+    // A card a little taller than a page prints smaller, still readable, on one.
+    sheets::FewestPagesDown(sheet, width, top + 2, end - 1, sheets::ReadableScale + 0.01, LineHeight);
     // The card's sums, its note and the signatures go over with its last products, never a page of their own.
     breakTable(
         sheet, { .headFirst = top, .headLast = top + 1, .last = end - 1, .width = width, .closing = lastLine + 1 });
@@ -311,19 +313,29 @@ struct CardRows {
     QHash<int, int> blocks;
 
     void heading(int row) { headings.insert(row); }
-    // A table from its caption (or heads) to its last row, kept whole on a page when it fits one.
+    // A table from its caption (or heads) to its last row, kept whole on a page when it fits one. The card's
+    // first table begins under its head instead, running on where it does not fit there, so that the first
+    // page holds rows of it: its heads with its first two rows, and its last two rows, kept together.
     void table(int caption, int heads, int last)
     {
+        const bool first = tables.isEmpty();
         tables << Table { caption, heads, last };
         for (int r = caption > 0 ? caption : heads; r <= heads; ++r)
             headings.insert(r);
-        blocks.insert(caption > 0 ? caption : heads, last);
+        if (!first) {
+            blocks.insert(caption > 0 ? caption : heads, last);
+            return;
+        }
+        if (heads + 1 < last)
+            headings.insert(heads + 1);
+        if (last - 1 > heads)
+            headings.insert(last - 1);
     }
 };
 
 // The card's pages: a heading or a table's heads never end a page, a table that fits a page is never
-// split, section 7 with the signature stays together; each later page names the card again, with the
-// heads of the table it continues.
+// split (but the first, begun on the first page), section 7 with the signature stays together; each later
+// page names the card again, with the heads of the table it continues.
 void breakCardPages(sheets::Worksheet& sheet, const CardRows& card, int last)
 {
     double points = 0;
@@ -788,19 +800,38 @@ QString PrintShownLists(Session& session, const QString& title, const QList<Show
     sheets::Worksheet& sheet = book->activeSheet();
     setupPage(sheet, width > 6);
     int row = heading(sheet, *db, width, title);
+    const int first = row;
+    // Where each list printed stands: its heading (0: none), its captions and its last row.
+    struct Placed {
+        int heading = 0;
+        int top = 0;
+        int last = 0;
+    };
+    QList<Placed> placed;
+    // The rows naming a group of the rows under them (a type of eaters of a recipe): the first cell alone.
+    QSet<int> groups;
     for (const ShownList& list : lists) {
         if (list.rows.isEmpty())
             continue;
-        if (!list.heading.isEmpty())
+        Placed at;
+        if (!list.heading.isEmpty()) {
+            at.heading = row;
             line(sheet, row++, width, list.heading, true);
-        const int top = row;
-        captions(sheet, top, 1, list.captions);
+        }
+        at.top = row;
+        captions(sheet, at.top, 1, list.captions);
         for (const QStringList& cells : list.rows) {
             ++row;
             for (int c = 0; c < cells.size() && c < list.captions.size(); ++c)
                 WriteListFigure(sheet, row, c + 1, cells.at(c), list.figures.value(c, ListFigure::Plain));
+            if (cells.size() > 1 && std::all_of(cells.cbegin() + 1, cells.cend(), [](const QString& t) {
+                    return t.trimmed().isEmpty();
+                }))
+                groups.insert(row);
         }
-        sheets::ExcelBorders(sheet, { top, 1, row, static_cast<int>(list.captions.size()) });
+        sheets::ExcelBorders(sheet, { at.top, 1, row, static_cast<int>(list.captions.size()) });
+        at.last = row;
+        placed << at;
         row += 2;
     }
     sheet.autoFitColumns(1, width);
@@ -820,6 +851,33 @@ QString PrintShownLists(Session& session, const QString& title, const QList<Show
     const auto floor = [&](int column) { return std::max(8.0, narrowest.value(column)); };
     sheets::NarrowToRoom(sheet, 1, width, room, floor);
     sheets::WrapToHold(sheet, { 5, 1, row, width });
+    // The pages: a list's heading and its captions go over with its first row, its last two rows keep together,
+    // and so does a group's name with its first row; a page that continues a list begins with its heading
+    // (continued) and its captions.
+    const auto listOf = [&](int r) -> const Placed* {
+        for (const Placed& at : placed)
+            if (r >= (at.heading > 0 ? at.heading : at.top) && r <= at.last)
+                return &at;
+        return nullptr;
+    };
+    if (!placed.isEmpty())
+        breakTable(sheet,
+            { .first = first,
+                .last = placed.last().last,
+                .width = width,
+                .keepsWithNext =
+                    [&](int r) {
+                        const Placed* at = listOf(r);
+                        return groups.contains(r) || (at && (r == at->heading || r == at->top || r + 1 == at->last));
+                    },
+                .carried =
+                    [&](int r) {
+                        const Placed* at = listOf(r);
+                        if (!at || r <= at->top)
+                            return sheets::CarriedRows {};
+                        return at->heading > 0 ? sheets::CarriedRows { { at->heading, at->top }, at->heading, 1 }
+                                               : sheets::CarriedRows { { at->top }, 0, 1 };
+                    } });
     return save(session, *book, u"Справочник "_s + title);
 }
 

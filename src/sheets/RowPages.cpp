@@ -272,7 +272,8 @@ double PageRoom(const Worksheet& sheet, int width)
 void FewestPagesDown(Worksheet& sheet, int width, int first, int last, double readable, double lineHeight)
 {
     PageSetup& page = sheet.pageSetup();
-    if (!page.columnBreaks.empty() || (page.fitToPage && page.fitWidth != 1) || last < 1)
+    // Pages across broken by the program at a fixed scale keep their breaks at a smaller one.
+    if ((!page.columnBreaks.empty() && page.fitToPage) || (page.fitToPage && page.fitWidth != 1) || last < 1)
         return;
     double points = 0;
     for (int c = 1; c <= width; ++c)

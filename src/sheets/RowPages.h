@@ -64,11 +64,11 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows);
 // rows' heights.
 [[nodiscard]] double PageRoom(const Worksheet& sheet, int width);
 
-// Prints a sheet laid out on one page across (no breaks across, fitted to one page's width or at its own scale)
-// at a smaller fixed scale, `readable` or more, where its rows 1 to `last` then take fewer pages down: the
-// largest such scale, so that a form a little taller than a page is not split over two. The columns 1 to
-// `width` print; a row from `first` without a height of its own counts as `lineHeight` (0: the sheet's
-// default), as RowPages's rows laid out. Call it before BreakRowsDown, the rows' heights final.
+// Prints a sheet laid out on one page across (no breaks across, fitted to one page's width or at its own scale),
+// or on pages across the program broke at a fixed scale, at a smaller fixed scale, `readable` or more, where its rows 1
+// to `last` then take fewer pages down: the largest such scale, so that a form a little taller than a page is not split
+// over two. The columns 1 to `width` print; a row from `first` without a height of its own counts as `lineHeight` (0:
+// the sheet's default), as RowPages's rows laid out. Call it before BreakRowsDown, the rows' heights final.
 void FewestPagesDown(Worksheet& sheet, int width, int first, int last, double readable, double lineHeight = 0);
 
 // A part of a table printed under a heading row of its own ("Продукт: …"): the heading, the row of the

@@ -2207,13 +2207,6 @@ const QList<KnownModelFault>& KnownModelFaults()
         { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, "not alone",
             "not yet: a statement of a few documents under heads of upright long words taller than half a page: no "
             "page break gives each page two rows (an upright word is never broken)" },
-        { "PrintAnalysis", u"распределения пищевых веществ"_s, "not alone",
-            "not yet: the check takes rows of equal figures (two types of eaters planned alike) at a page's top for "
-            "heads carried over" },
-        { "PrintShownLists", u"Блюда"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
-        { "PrintTechnologicalCards", u"Технологическая карта"_s, "not alone",
-            "not yet: a page of heads, a title or signatures alone where long words make the heads tall" },
     };
     return list;
 }

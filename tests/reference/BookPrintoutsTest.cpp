@@ -72,6 +72,61 @@ TEST_F(BookPrintoutsTest, NormsOfTheChosenType)
     EXPECT_TRUE(sheet.value(4, 4).isValid());
 }
 
+// Both books of many groups (types of eaters, products), their names short or of many words: the captions
+// head every page, no page ends with a group's name, and a page that begins inside a group names it again,
+// continued.
+TEST_F(BookPrintoutsTest, EveryPageOfBothBooksNamesTheGroupItContinues)
+{
+    for (int n = 1; n <= 40; ++n) {
+        const QString name = (n % 2 ? u"Взрослые %1"_s : u"Взрослые пациенты, щадящая диета, отделение номер %1"_s)
+                                 .arg(n, 2, 10, QChar(u'0'));
+        const qint64 type = insert(u"type_eating"_s,
+            { { u"ename"_s, name }, { u"shname"_s, u"В%1"_s.arg(n) }, { u"status"_s, -1 },
+                { u"id_type_menu"_s, d.menuType } });
+        const qint64 product = insert(u"products"_s,
+            { { u"pname"_s, name }, { u"id_product_group"_s, d.vegetables }, { u"id_ed_izmer"_s, d.kg } });
+        for (int i = 0; i < 2 + n % 7; ++i) {
+            insert(u"norms"_s,
+                { { u"id_type_eating"_s, type }, { u"id_product"_s, d.potato }, { u"gname"_s, u"Картофель"_s },
+                    { u"norm"_s, 100 + i } });
+            insert(u"SEZON"_s,
+                { { u"id_PRODUCT"_s, product }, { u"DAY_N"_s, 1 }, { u"MES_N"_s, i % 12 }, { u"DAY_O"_s, 28 },
+                    { u"MES_O"_s, i % 12 }, { u"PROZ"_s, 10.5 } });
+        }
+    }
+    prompt().answer(Prompt::Answer::Yes); // all products
+    const QString losses = PrintSeasonalLosses(env.session(), 0, 0, {});
+    prompt().answer(Prompt::Answer::Yes); // all types
+    const QString norms = PrintNorms(env.session(), 2, d.kids, u"Дети"_s, 3);
+    for (const auto& [path, heads] : { std::pair { losses, 4 }, std::pair { norms, 3 } }) {
+        SCOPED_TRACE(path.toStdString());
+        const auto book = sheets::readXlsx(path);
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+        EXPECT_GE(breaks.size(), 2U);
+        EXPECT_EQ(sheet.pageSetup().titleFirstRow, heads);
+        EXPECT_EQ(sheet.pageSetup().titleLastRow, heads);
+        // A group's name: a text in the first column, bold.
+        const auto named
+            = [&](int row) { return sheet.value(row, 1).typeId() == QMetaType::QString && sheet.format(row, 1).bold; };
+        for (const int end : breaks) {
+            EXPECT_FALSE(named(end)) << "a page ends with " << sheet.text(end, 1).toStdString();
+            if (!named(end + 1)) {
+                ADD_FAILURE() << "a page begins with " << sheet.text(end + 1, 1).toStdString();
+                continue;
+            }
+            // Continued, or a group of its own beginning.
+            if (named(end + 1) && sheet.text(end + 1, 1).endsWith(u" (продолжение)"_s)) {
+                int above = end;
+                while (above > heads && !named(above))
+                    --above;
+                EXPECT_EQ(sheet.text(end + 1, 1), sheet.text(above, 1) + u" (продолжение)"_s);
+            }
+        }
+    }
+}
+
 // Both books as LibreOffice prints them from their templates with the fonts the setup installs (the
 // templates' Calibri 11): at three quarters of their size or more on A4.
 TEST_F(BookPrintoutsTest, BothBooksReadOnA4AsLibreOfficePrintsThem)

@@ -420,6 +420,62 @@ TEST_F(DishPrintoutsTest, EveryPageOfALongCardNamesItsDishAndNoHeadingEndsAPage)
     }
 }
 
+// Cards of one to forty raw materials (each count) named in short words, in one long word or in many short words, so
+// that the list of raw materials in section 2 takes from a line to most of the first page, per 100 g and per
+// the outputs of two types: the first page holds rows of the recipe (its table runs on where it does not fit
+// under the head), and no page holds only the card's head, a table's heads or the signature.
+TEST_F(DishPrintoutsTest, EveryPageOfACardHoldsRowsOfItsTables)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"INSERT OR IGNORE INTO inf (idlu) VALUES (1)"_s));
+    const QStringList styles { u"Морковь %1"_s, u"Морковьвысшегосортагостпоставкиохлажденнаяупакованная%1"_s,
+        u"Морковь мытая очищенная свежая с ботвой в сетке по ГОСТ из РФ номер %1"_s };
+    QList<qint64> dishes;
+    for (const QString& style : styles)
+        for (int lines = 1; lines <= 40; ++lines) {
+            const qint64 dish = insert(u"card_recipes"_s,
+                { { u"cname"_s, u"Рагу %1"_s.arg(dishes.size()) }, { u"number"_s, u"91-%1"_s.arg(dishes.size()) },
+                    { u"description"_s, u"Овощи нарезать, припустить и тушить до готовности."_s },
+                    { u"orgOc"_s, u"Вкус и запах свойственные блюду."_s } });
+            for (int i = 0; i < lines; ++i) {
+                const qint64 product = insert(u"products"_s,
+                    { { u"pname"_s, style.arg(i + 1) }, { u"id_product_group"_s, d.vegetables },
+                        { u"id_ed_izmer"_s, d.kg } });
+                insert(u"recipes"_s,
+                    { { u"id_card_recipes"_s, dish }, { u"id_product"_s, product }, { u"brutto"_s, 10 + i },
+                        { u"netto"_s, 8 + i }, { u"isCard"_s, 0 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+            }
+            for (const qint64 type : { d.kids, d.staff })
+                insert(u"output"_s,
+                    { { u"id_card_recipe"_s, dish }, { u"id_type_eating"_s, type }, { u"output1"_s, 200 } });
+            dishes << dish;
+        }
+    for (const int out : { 1, 2 }) {
+        SCOPED_TRACE(out == 1 ? "per 100 g" : "per outputs");
+        ASSERT_TRUE(Sql::execute(*db, u"UPDATE inf SET out = ?, vloj = 0, genVloj = 0 WHERE idlu = 1"_s, { out }));
+        const QString path = PrintTechnologicalCards(env.session(), dishes);
+        const auto book = read(path);
+        ASSERT_TRUE(book);
+        int longer = 0;
+        for (int s = 0; s < book->sheetCount(); ++s) {
+            const sheets::Worksheet& sheet = book->sheet(s);
+            const ModelPaper paper = ModelPagesOf(sheet);
+            longer += paper.pages.size() > 1 ? 1 : 0;
+            // The recipe's first row of raw materials, numbered 1, on the first page.
+            const int first = rowOf(sheet, 1, u"№ п/п"_s) + 1;
+            ASSERT_GT(first, 1) << sheet.name().toStdString();
+            EXPECT_LE(first + 1, paper.pages.front().last)
+                << sheet.name().toStdString() << ": " << paper.pages.size() << " pages";
+            // A table's output never goes over alone under its heads carried over.
+            for (int row = first; row <= sheet.lastRow(); ++row)
+                EXPECT_FALSE(sheet.text(row, 2) == u"Выход"_s && sheet.text(row - 1, 1) == u"№ п/п"_s)
+                    << sheet.name().toStdString() << " row " << row;
+        }
+        EXPECT_GE(longer, 6) << "cards over pages";
+        for (const QString& fault : ModelFaults(path))
+            EXPECT_NE(ModelRule(fault).toStdString(), "not alone") << fault.toStdString();
+    }
+}
+
 // The dishes' other printouts as LibreOffice prints them with the fonts the setup installs: each at
 // three quarters of its size or more on A4.
 TEST_F(DishPrintoutsTest, EveryOtherPrintoutReadsOnA4)
@@ -515,6 +571,78 @@ TEST_F(DishPrintoutsTest, ShownListsKeepTheirTextsAndSkipEmptyLists)
     const int detail = rowOf(sheet, 1, u"Картофель"_s);
     EXPECT_EQ(sheet.value(detail - 2, 1), u"Борщ"_s);
     EXPECT_EQ(sheet.value(detail, 2), 50.0);
+}
+
+// The dishes' list and a dish's recipe as the dishes book prints them, of one to sixty dishes (each count)
+// and up to four hundred, named in short words, in one long word or in many short words, the recipe's
+// products under their types of eaters (or none), each type closed by its output: no page holds only the
+// title, a heading, the captions or a type's output torn from its rows, nor ends with a heading, the captions
+// or a type; a page that continues a list begins with its captions (and the recipe's heading, continued)
+// over more than the list's last row.
+TEST_F(DishPrintoutsTest, EveryPageOfTheShownListsHoldsRowsUnderTheirCaptions)
+{
+    const QStringList styles { u"Суп %1"_s, u"Тефтелимясныепаровыевысшегосортагостпоставкиохлажденные%1"_s,
+        u"Тефтели мясные паровые с луком и со сметаной на пару в соусе по ГОСТ из РФ номер %1"_s };
+    const QString heading = u"Рецептура блюда: Тефтели (№ 12)"_s;
+    for (const QString& style : styles)
+        for (int count = 1; count <= 400; count += count < 60 ? 1 : 85) {
+            SCOPED_TRACE(style.arg(count).toStdString());
+            ShownList dishes { {},
+                { u"Номер"_s, u"Наименование"_s, u"Вид обработки"_s, u"Плановая стоимость на 100 г., руб."_s }, {},
+                { ListFigure::Plain, ListFigure::Plain, ListFigure::Plain, ListFigure::Money } };
+            for (int i = 1; i <= count; ++i)
+                dishes.rows << QStringList { u"ЕК-%1"_s.arg(i), style.arg(i), u"Варка"_s, u"12,50"_s };
+            ShownList recipe { heading, { u"Продукт"_s, u"Вес-брутто, г"_s, u"Вес-нетто, г"_s, u"Белки, г"_s }, {},
+                {} };
+            // Under types of eaters, or (an odd count) a plain recipe.
+            for (int type = 1; type <= std::max(1, count / 10); ++type) {
+                if (count % 2 == 0)
+                    recipe.rows << QStringList { u"Взрослые %1"_s.arg(type), {}, {}, {} };
+                for (int i = 1; i <= 4; ++i)
+                    recipe.rows << QStringList { style.arg(100 + i), u"108"_s, u"80"_s, u"15,36"_s };
+                recipe.rows << QStringList { u"Выход блюда, г"_s, u"80"_s, {}, u"15,85"_s };
+            }
+            const QString path = PrintShownLists(env.session(), u"Блюда"_s, { dishes, recipe });
+            const auto book = read(path);
+            ASSERT_TRUE(book);
+            const sheets::Worksheet& sheet = book->activeSheet();
+            const ModelPaper paper = ModelPagesOf(sheet);
+            const auto captions
+                = [&](int row) { return sheet.text(row, 1) == u"Номер"_s || sheet.text(row, 1) == u"Продукт"_s; };
+            const auto filled = [&](int row) {
+                for (int c = 1; c <= 4; ++c)
+                    if (!sheet.text(row, c).isEmpty())
+                        return true;
+                return false;
+            };
+            for (size_t p = 0; p + 1 < paper.pages.size(); ++p) {
+                int last = paper.pages[p].last;
+                while (last > paper.pages[p].first && !filled(last))
+                    --last;
+                const QString text = sheet.text(last, 1);
+                EXPECT_FALSE(captions(last) || text.startsWith(u"Рецептура блюда"_s) || text.startsWith(u"Взрослые"_s))
+                    << "page " << p + 1 << " ends with " << text.toStdString();
+                // The next page continues a list: it begins with the list's captions.
+                int next = paper.pages[p + 1].first;
+                while (next < paper.pages[p + 1].last && !filled(next))
+                    ++next;
+                if (sheet.text(next, 1).startsWith(u"Рецептура блюда"_s)) {
+                    EXPECT_TRUE(sheet.text(next, 1) == heading || sheet.text(next, 1) == heading + u" (продолжение)"_s)
+                        << sheet.text(next, 1).toStdString();
+                    ++next;
+                }
+                EXPECT_TRUE(captions(next)) << "page " << p + 2 << " begins with " << sheet.text(next, 1).toStdString();
+                // Under them, not a list's last row alone.
+                EXPECT_TRUE(filled(next + 2)) << "page " << p + 2 << " holds the list's last row alone";
+                // Captions with a row under them on the page.
+                for (int r = paper.pages[p].first; r <= paper.pages[p].last; ++r)
+                    EXPECT_FALSE(captions(r) && r + 1 > paper.pages[p].last)
+                        << "page " << p + 1 << " ends with the captions";
+            }
+            for (const QString& fault : ModelFaults(path))
+                EXPECT_NE(ModelRule(fault).toStdString(), "not alone") << fault.toStdString();
+            QFile::remove(path);
+        }
 }
 
 TEST_F(DishPrintoutsTest, TheMenuForParentsListsEachDishOncePerTypeOfEaters)
@@ -675,6 +803,47 @@ TEST_F(DishPrintoutsTest, ACardOfFewProductsTakesOnePageDownAndKeepsEachTypesCol
         const QStringList faults = ModelFaults(path);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
+}
+
+// The calculation card of a dish of four products, named in short words, in one long word or in many short
+// words, for one to nine types of eaters: one page down, its first page full across, every page across ending
+// after a type's two columns.
+TEST_F(DishPrintoutsTest, ACardOfFourProductsOfAnyNameTakesOnePageDown)
+{
+    const QStringList styles { u"Морковь %1"_s, u"Морковьвысшегосортагостпоставкиохлажденнаяупакованная%1"_s,
+        u"Морковь мытая очищенная свежая с ботвой в сетке по ГОСТ из РФ номер %1"_s };
+    QList<qint64> types;
+    for (int n = 1; n <= 9; ++n)
+        types << InsertRow(*db, u"type_eating"_s,
+            { { u"ename"_s, u"Взрослые пациенты, щадящая диета %1"_s.arg(n) },
+                { u"shname"_s, u"Взрослые ЩД%1"_s.arg(n) }, { u"status"_s, -1 }, { u"id_type_menu"_s, d.menuType } });
+    for (const QString& style : styles)
+        for (int count = 1; count <= 9; ++count) {
+            SCOPED_TRACE(style.arg(count).toStdString());
+            const qint64 dish = insert(u"card_recipes"_s, { { u"cname"_s, style.arg(u"блюдо"_s) } });
+            for (int i = 1; i <= 4; ++i) {
+                const qint64 product = insert(u"products"_s,
+                    { { u"pname"_s, style.arg(i) }, { u"id_product_group"_s, d.vegetables }, { u"id_ed_izmer"_s, d.kg },
+                        { u"plpris"_s, 45.5 } });
+                insert(u"recipes"_s,
+                    { { u"id_card_recipes"_s, dish }, { u"id_product"_s, product }, { u"brutto"_s, 40 + i },
+                        { u"netto"_s, 30 + i }, { u"isCard"_s, 0 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+            }
+            for (int t = 0; t < count; ++t)
+                insert(u"output"_s,
+                    { { u"id_card_recipe"_s, dish }, { u"id_type_eating"_s, types.at(t) }, { u"output1"_s, 150 + t } });
+            const QString path
+                = PrintCalculationCard(env.session(), dish, false, { QDate(2026, 3, 10), false, d.store });
+            const auto book = read(path);
+            ASSERT_TRUE(book);
+            const sheets::Worksheet& sheet = book->activeSheet();
+            EXPECT_EQ(ModelPagesOf(sheet).pages.size(), 1U);
+            for (const int end : sheet.pageSetup().columnBreaks)
+                EXPECT_EQ((end - 3) % 2, 0) << "a page across ends at column " << end;
+            const QStringList faults = ModelFaults(path);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            QFile::remove(path);
+        }
 }
 
 TEST_F(DishPrintoutsTest, ACardOfSixTypesOverTwoPagesAcrossSignsOnceWithItsNamesBesideItsRows)

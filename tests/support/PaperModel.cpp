@@ -184,19 +184,48 @@ void PageFaults(const Worksheet& sheet, QStringList& faults)
     }
     if (pages < 2 || !tabled)
         return;
-    // The rows a page begins with that the page before holds too, up to its first row of figures: heads it
-    // carries over.
+    // The rows a page begins with that the program carried over: only a page the form breaks itself begins
+    // with rows copied from above (a printing program's own break repeats the print titles alone, which are no
+    // rows of the page). They are drawn as heads (bold, or the columns' numbers) and repeat a head above the
+    // page (a section's name with " (продолжение)"). A row of figures equal to one above (two types of
+    // eaters planned alike) is no head.
+    const std::set<int> breaks(setup.rowBreaks.begin(), setup.rowBreaks.end());
+    const auto headLike = [&](int r) {
+        if (kinds[static_cast<size_t>(r)] == Kind::Head)
+            return true;
+        bool filled = false;
+        for (int c = 1; c <= columns; ++c) {
+            if (const auto m = sheet.mergeAt(r, c); m && (m->top != r || m->left != c))
+                continue;
+            if (sheet.text(r, c).trimmed().isEmpty())
+                continue;
+            if (!sheet.format(r, c).bold)
+                return false;
+            filled = true;
+        }
+        return filled;
+    };
+    // The heads' texts above the page looked at, read once down the sheet.
+    static const QString continued = u" (продолжение)"_s;
+    QSet<QString> above;
+    int read = 1;
     const auto carried = [&](int p) {
-        QSet<QString> before;
-        for (int r = paper.pages[static_cast<size_t>(p - 1)].first; r <= paper.pages[static_cast<size_t>(p - 1)].last;
-             ++r)
-            before.insert(texts[static_cast<size_t>(r)]);
         QSet<int> heads;
-        for (int r = paper.pages[static_cast<size_t>(p)].first; r <= paper.pages[static_cast<size_t>(p)].last; ++r) {
+        const ModelPage& page = paper.pages[static_cast<size_t>(p)];
+        for (; read < page.first; ++read)
+            if (kinds[static_cast<size_t>(read)] != Kind::Blank && headLike(read)) {
+                const QString& text = texts[static_cast<size_t>(read)];
+                above.insert(text.endsWith(continued) ? text.chopped(continued.size()) : text);
+            }
+        if (!breaks.count(page.first - 1))
+            return heads;
+        for (int r = page.first; r <= page.last; ++r) {
             const Kind kind = kinds[static_cast<size_t>(r)];
             if (kind == Kind::Blank)
                 continue;
-            if (!before.contains(texts[static_cast<size_t>(r)]) || kind == Kind::Total || kind == Kind::Signing)
+            const QString& text = texts[static_cast<size_t>(r)];
+            const bool repeated = text.endsWith(continued) || above.contains(text);
+            if (!repeated || kind == Kind::Total || kind == Kind::Signing || !headLike(r))
                 break;
             heads.insert(r);
         }
