@@ -291,13 +291,15 @@ private:
                     meet(bold[c], quantity(day.quantities[c]), false);
             meet(bold.back(), money(day.sum), true);
         }
+        // The figures' cells take the font of the workbook's first format (figureStyle).
+        const double size = m_sheet.workbook().style(0).fontSize;
         std::vector<double> widths(columns, 0);
         for (size_t c = 0; c < columns; ++c) {
             const QString format = c + 1 == columns ? MoneyFormat : QString();
             for (const auto& [widest, isBold] : { std::pair { plain[c], false }, std::pair { bold[c], true } })
                 if (widest.length >= 0)
                     widths[c] = std::max(widths[c],
-                        sheets::ShownFigureWidth(m_sheet, sheets::displayText(widest.figure, format), 0, isBold));
+                        sheets::ShownFigureWidth(m_sheet, sheets::displayText(widest.figure, format), size, isBold));
         }
         return widths;
     }

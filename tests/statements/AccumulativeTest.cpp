@@ -663,9 +663,12 @@ TEST_F(AccumulativeTest, EveryShapeOfStatementKeepsThePapersRules)
                 ASSERT_FALSE(path.isEmpty());
                 const QStringList faults = ModelFaults(path);
                 EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 5).join(u'\n').toStdString();
-                // The save's own measure of a figure, a little stricter than the paper's.
+                // The save's own measure of a figure, a little stricter than the paper's, against the form's font:
+                // the file names the plain forms' Arial 10 only in their cells.
                 const auto book = sheets::readXlsx(path);
                 ASSERT_TRUE(book);
+                if (form != AccumulativeForm::Okud)
+                    book->setDefaultFont(u"Arial"_s, 10);
                 const std::vector<sheets::Range> cut = sheets::CutFigures(book->activeSheet());
                 EXPECT_TRUE(cut.empty()) << sheets::a1(cut.front().top, cut.front().left).toStdString() << " "
                                          << book->activeSheet().text(cut.front().top, cut.front().left).toStdString();
