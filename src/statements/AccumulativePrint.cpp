@@ -183,7 +183,10 @@ public:
     // The height of the table as it runs down the pages, nearly, points at full size: the captions, the
     // documents (a receipt's long supplier on the lines it wraps to in its column), the days' running
     // totals and the totals.
-    double height() const { return m_namesHeight + 4 * PlainForm::LineHeight + rowsHeight(m_data.rows.size()); }
+    double height() const
+    {
+        return m_namesHeight + 4 * PlainForm::LineHeight + rowsHeight(m_data.rows.size() + m_days.size());
+    }
     int lastColumn() const { return firstProduct() + static_cast<int>(m_data.products.size()); }
     // Some product's price per unit is the average of several.
     bool averaged() const { return m_averaged; }
