@@ -282,16 +282,19 @@ private:
             if (length > w.length)
                 w = { length, figure };
         };
+        // A quantity as its cell shows it; a blank cell for none.
+        const auto quantityMet = [&](Widest& w, double figure) {
+            if (const double shown = quantity(figure); shown != 0)
+                meet(w, shown, false);
+        };
         for (const AccumulativeRow& row : m_data.rows) {
             for (const auto& [c, figure] : row.quantities.moved())
-                if (quantity(figure) != 0)
-                    meet(plain[static_cast<size_t>(c)], quantity(figure), false);
+                quantityMet(plain[static_cast<size_t>(c)], figure);
             meet(plain.back(), money(row.sum), true);
         }
         for (const AccumulativeDayTotal& day : m_days) {
             for (size_t c = 0; c < day.quantities.size(); ++c)
-                if (quantity(day.quantities[c]) != 0)
-                    meet(bold[c], quantity(day.quantities[c]), false);
+                quantityMet(bold[c], day.quantities[c]);
             meet(bold.back(), money(day.sum), true);
         }
         // The figures' cells take the font of the workbook's first format (figureStyle).
@@ -312,11 +315,14 @@ private:
     static double shownLength(double figure, bool money)
     {
         const double size = std::fabs(figure);
+        // Counted against the powers of ten, as a statement of a year meets millions of figures.
+        static constexpr double Powers[] { 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
+            1e15 };
         const auto digits = [](double whole) {
-            double count = 1;
-            for (; whole >= 10; whole /= 10)
+            int count = 1;
+            while (count <= 15 && whole >= Powers[count - 1])
                 ++count;
-            return count;
+            return static_cast<double>(count);
         };
         const double sign = figure < 0 ? 1 : 0;
         if (money)
