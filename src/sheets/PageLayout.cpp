@@ -66,6 +66,32 @@ double ColumnPoints(double characters)
 
 namespace {
 
+// The lines `text` takes wrapped between words on lines of `holds` characters, each paragraph on lines of its
+// own; a word longer than a line breaks inside itself, over as many lines as its letters fill, a line holding
+// only as many of them as its widest letters let it.
+int WordLines(const QString& text, double holds)
+{
+    const double brokenHolds = std::max(1.0, std::floor(holds * 0.85));
+    int lines = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        ++lines;
+        double used = 0;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const auto size = static_cast<double>(word.size());
+            if (size > holds) {
+                const int pieces = static_cast<int>(std::ceil(size / brokenHolds));
+                lines += (used > 0 ? 1 : 0) + pieces - 1;
+                used = size - (pieces - 1) * brokenHolds;
+                continue;
+            }
+            const double needed = used > 0 ? used + 1 + size : size;
+            lines += used > 0 && needed > holds ? 1 : 0;
+            used = used > 0 && needed > holds ? size : needed;
+        }
+    }
+    return lines;
+}
+
 // The lines the text of the first cell of `area` (a cell or a merge) takes wrapped over the area's width; 0
 // for a blank or turned text. `byWords`: the lines are also counted word by word, as a long word leaves the
 // rest of a line empty and a text may need more lines than its letters fill; a word longer than a line
@@ -88,30 +114,9 @@ int LinesOf(const Worksheet& sheet, const Range& area, bool byWords)
     int lines = 0;
     for (const QString& line : text.split(u'\n'))
         lines += std::max(1, static_cast<int>(std::ceil(line.size() * scale / (std::max(room, 1.0) * 0.85))));
-    if (byWords) {
-        // What a line holds, in characters of the text, with the cell's margins left.
-        const double holds = std::max(1.0, (room - 1) / std::max(scale, 0.01));
-        // A word broken inside itself fills its lines only as far as its widest letters let it.
-        const double brokenHolds = std::max(1.0, std::floor(holds * 0.85));
-        int wordLines = 0;
-        for (const QString& paragraph : text.split(u'\n')) {
-            ++wordLines;
-            double used = 0;
-            for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
-                const auto size = static_cast<double>(word.size());
-                if (size > holds) {
-                    const int pieces = static_cast<int>(std::ceil(size / brokenHolds));
-                    wordLines += (used > 0 ? 1 : 0) + pieces - 1;
-                    used = size - (pieces - 1) * brokenHolds;
-                    continue;
-                }
-                const double needed = used > 0 ? used + 1 + size : size;
-                wordLines += used > 0 && needed > holds ? 1 : 0;
-                used = used > 0 && needed > holds ? size : needed;
-            }
-        }
-        lines = std::max(lines, wordLines);
-    }
+    // What a line holds, in characters of the text, with the cell's margins left.
+    if (byWords)
+        lines = std::max(lines, WordLines(text, std::max(1.0, (room - 1) / std::max(scale, 0.01))));
     return lines;
 }
 
@@ -541,7 +546,8 @@ std::vector<Range> RowsTooLow(const Worksheet& sheet)
     return low;
 }
 
-TurnedRoom TurnedTextRoom(const QString& text, double fontSize, double defaultFontSize, bool bold, double height)
+TurnedRoom TurnedTextRoom(
+    const QString& text, double fontSize, double defaultFontSize, bool bold, double height, double tallest)
 {
     const double base = defaultFontSize > 0 ? defaultFontSize : 10;
     const double size = fontSize > 0 ? fontSize : base;
@@ -556,27 +562,17 @@ TurnedRoom TurnedTextRoom(const QString& text, double fontSize, double defaultFo
         for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts))
             longestWord = std::max(longestWord, word.size());
     TurnedRoom room;
-    room.height = std::max(height, longestWord * letter + Margins);
-    // The lines at that height, the words wrapped between them.
-    const double holds = std::max(1.0, std::floor((room.height - Margins) / letter));
-    int lines = 0;
-    for (const QString& paragraph : paragraphs) {
-        ++lines;
-        double used = 0;
-        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
-            const double needed = used > 0 ? used + 1 + word.size() : word.size();
-            const bool next = used > 0 && needed > holds;
-            lines += next ? 1 : 0;
-            used = next ? word.size() : needed;
-        }
-    }
+    const double word = longestWord * letter + Margins;
+    room.height = std::max(height, tallest > 0 ? std::min(word, tallest) : word);
+    // The lines at that height, the words wrapped between them (a word longer than the tallest row broken).
+    const int lines = WordLines(text, std::max(1.0, std::floor((room.height - Margins) / letter)));
     // The lines side by side across the column, with its margins; in characters of the default font.
     const double across = lines * size * 1.3 + 4;
     room.width = std::max(1.0, (across / 0.75 - 5) / 7);
     return room;
 }
 
-void FitTurnedCaptions(Worksheet& sheet, const Range& area)
+void FitTurnedCaptions(Worksheet& sheet, const Range& area, double tallest)
 {
     const double defaultSize = sheet.workbook().defaultFontSize();
     for (int row = area.top; row <= area.bottom; ++row)
@@ -592,7 +588,7 @@ void FitTurnedCaptions(Worksheet& sheet, const Range& area)
             double height = 0;
             for (int k = r.top; k <= r.bottom; ++k)
                 height += sheet.rowHeight(k);
-            const TurnedRoom room = TurnedTextRoom(text, format.fontSize, defaultSize, format.bold, height);
+            const TurnedRoom room = TurnedTextRoom(text, format.fontSize, defaultSize, format.bold, height, tallest);
             if (room.height > height)
                 sheet.setRowHeight(r.bottom, sheet.rowHeight(r.bottom) + room.height - height);
             double width = 0;

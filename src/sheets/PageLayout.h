@@ -126,21 +126,22 @@ void WrapCutTexts(Worksheet& sheet, int first = 1, int last = 0);
 // one line are left to the height the form gave their rows.
 [[nodiscard]] std::vector<Range> RowsTooLow(const Worksheet& sheet);
 
-// The room a turned (upright) text needs to read whole, wrapped between words only: the height of the row
-// along which its lines run (its longest word fits one line, never broken), and the width of the column
-// across which they stand side by side, in characters of the default font. `height`: the row's height the
-// form gives it, points; the room is never less.
+// The room a turned (upright) text needs to read whole, wrapped between words: the height of the row
+// along which its lines run (its longest word fits one line, unbroken, up to `tallest` points; 0: no limit),
+// and the width of the column across which they stand side by side, in characters of the default font. A word
+// longer than the tallest row breaks inside itself over the lines its letters fill, as a printing program
+// breaks it. `height`: the row's height the form gives it, points; the room is never less.
 struct TurnedRoom {
     double height = 0;
     double width = 0;
 };
 [[nodiscard]] TurnedRoom TurnedTextRoom(
-    const QString& text, double fontSize, double defaultFontSize, bool bold, double height);
+    const QString& text, double fontSize, double defaultFontSize, bool bold, double height, double tallest = 0);
 
-// Makes every turned caption in `area` (a cell, or the merge it begins) read whole, its words never
-// broken: the last row raised until its longest word fits along it, the last column widened until its
-// lines fit across it.
-void FitTurnedCaptions(Worksheet& sheet, const Range& area);
+// Makes every turned caption in `area` (a cell, or the merge it begins) read whole: the last row raised until
+// its longest word fits along it (up to `tallest` points, 0: no limit; a longer word breaks inside itself), the
+// last column widened until its lines fit across it.
+void FitTurnedCaptions(Worksheet& sheet, const Range& area, double tallest = 0);
 
 // The scale the page setup prints at for a width of `width` points: the fit to its pages across, or its
 // own scale.

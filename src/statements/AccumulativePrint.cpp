@@ -7,8 +7,10 @@
 #include "printing/ReportConvention.h"
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
+#include "sheets/NumberText.h"
 #include "sheets/PageLayout.h"
 #include "sheets/RowPages.h"
+#include "sheets/WholeFigures.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sql/Database.h"
@@ -32,6 +34,8 @@ namespace {
 constexpr int OkudValueColumn = 3;
 constexpr int OkudCodeColumn = 6;
 constexpr int OkudTableRow = 10;
+// Where the plain statement's table begins under its heading: the organisation, the title, the store, the period.
+constexpr int PlainTableRow = 8;
 
 // A large statement's figures take hundreds of megabytes in many small pieces, which the allocator keeps
 // for the process once they are freed: they are handed back to the system.
@@ -58,21 +62,26 @@ constexpr double NamesHeight = 110;
 
 class StatementSheet {
 public:
-    StatementSheet(sheets::Worksheet& sheet, const AccumulativeStatementData& data, bool expense, Prompt& prompt)
+    // `runningTotals`: the day's running total after the last document of each day.
+    StatementSheet(sheets::Worksheet& sheet, const AccumulativeStatementData& data, bool expense, bool runningTotals,
+        Prompt& prompt)
         : m_sheet(sheet)
         , m_data(data)
         , m_expense(expense)
         , m_prompt(prompt)
     {
+        // The days' money per product is printed nowhere: only their quantities and whole money are added.
+        if (runningTotals)
+            m_days = AccumulativeRunningTotals(m_data, false);
+        for (const AccumulativeProduct& p : m_data.products)
+            m_averaged = m_averaged || price(p).averaged;
     }
 
     // The table from `top` down: captions, a row per document (with the day's running total after the
     // last document of each day when asked), and the three rows of totals. The next free row.
-    int write(int top, bool runningTotals)
+    int write(int top)
     {
         captions(top);
-        // The days' money per product is printed nowhere: only their quantities and whole money are added.
-        m_days = runningTotals ? AccumulativeRunningTotals(m_data, false) : std::vector<AccumulativeDayTotal>();
         auto day = m_days.cbegin();
         const int rows = static_cast<int>(m_data.rows.size());
         m_firstRow = top + 2;
@@ -146,10 +155,9 @@ public:
             const AccumulativeProduct& p = m_data.products[c];
             const int column = firstProduct() + c;
             m_sheet.setValue(totals, column, quantity(p.quantity));
-            const StatementPrice price = LotsOrAveragePrice(p.onePrice, { { p.sum, p.quantity } });
-            m_averaged = m_averaged || price.averaged;
-            m_sheet.setValue(totals + 1, column, price.price);
-            m_sheet.setNumberFormat(Range::cell(totals + 1, column), price.numberFormat());
+            const StatementPrice unit = price(p);
+            m_sheet.setValue(totals + 1, column, unit.price);
+            m_sheet.setNumberFormat(Range::cell(totals + 1, column), unit.numberFormat());
             m_sheet.setValue(totals + 2, column, money(p.sum));
         }
         m_sheet.setValue(totals + 2, lastColumn(), money(m_data.sum));
@@ -175,47 +183,156 @@ public:
     // The height of the table as it runs down the pages, nearly, points at full size: the captions, the
     // documents (a receipt's long supplier on the lines it wraps to in its column), the days' running
     // totals and the totals.
-    double height(bool runningTotals) const
+    double height() const
     {
-        const double line = m_sheet.workbook().defaultFontSize() * 1.3;
-        const double room = m_expense ? 0 : 0.85 * m_sheet.columnWidth(4);
-        double height = m_namesHeight + 4 * PlainForm::LineHeight;
-        for (size_t r = 0; r < m_data.rows.size(); ++r) {
-            const double lines = room > 0 ? std::ceil(m_data.rows[r].supplier.size() / room) : 1;
-            height += lines > 1 ? lines * line + 2 : PlainForm::LineHeight;
-            if (runningTotals && (r + 1 == m_data.rows.size() || m_data.rows[r + 1].date != m_data.rows[r].date))
-                height += PlainForm::LineHeight;
-        }
-        return height;
+        return m_namesHeight + 4 * PlainForm::LineHeight + rowsHeight(m_data.rows.size() + m_days.size());
     }
     int lastColumn() const { return firstProduct() + static_cast<int>(m_data.products.size()); }
-    // Some product's price per unit is the average of several (after write()).
+    // Some product's price per unit is the average of several.
     bool averaged() const { return m_averaged; }
     int firstProduct() const { return m_expense ? 4 : 5; }
 
-    // The columns' widths: set before the table is written, as they decide its pages across.
-    void widths()
+    // The columns' widths and the height of the products' names: set before the table is written, as they
+    // decide its pages across. `above`: the height of the rows above the table, points at full size.
+    void widths(double above)
     {
         m_sheet.setColumnWidth(1, 5);
         m_sheet.setColumnWidth(2, 11);
         m_sheet.setColumnWidth(3, 32);
         if (!m_expense)
             m_sheet.setColumnWidth(4, 20);
-        // A product's upright name breaks between words only: the row is as tall as the longest word of
-        // them all, and each product's column as wide as its name's lines, its figures' width at least.
+        // A product's upright name breaks between words: the row is as tall as the longest word of them all,
+        // up to the room a page leaves it (a longer word breaks inside itself), and each product's column as
+        // wide as its name's lines.
         const double size = m_sheet.workbook().defaultFontSize();
+        const double tallest = std::max(NamesHeight, namesRoom(above));
         for (const AccumulativeProduct& p : m_data.products)
-            m_namesHeight = std::max(m_namesHeight, sheets::TurnedTextRoom(p.name, 0, size, true, NamesHeight).height);
+            m_namesHeight
+                = std::max(m_namesHeight, sheets::TurnedTextRoom(p.name, 0, size, true, NamesHeight, tallest).height);
+        // The rows' figures are streamed as the workbook is written, past the save's fitting of figures to their
+        // cells: a column is as wide as the widest of them too (a running total's in bold). The totals under them
+        // are in the sheet, fitted as it is saved.
+        const std::vector<double> figures = streamedWidths();
         for (int c = firstProduct(); c < lastColumn(); ++c) {
             const QString& name = m_data.products[static_cast<size_t>(c - firstProduct())].name;
-            m_sheet.setColumnWidth(c, std::max(9.0, sheets::TurnedTextRoom(name, 0, size, true, m_namesHeight).width));
+            m_sheet.setColumnWidth(c,
+                std::max({ 9.0, sheets::TurnedTextRoom(name, 0, size, true, m_namesHeight, m_namesHeight).width,
+                    figures[static_cast<size_t>(c - firstProduct())] }));
         }
-        m_sheet.setColumnWidth(lastColumn(), 12);
+        m_sheet.setColumnWidth(lastColumn(), std::max(12.0, figures.back()));
     }
 
 private:
     static double quantity(double x) { return Rounding::roundEven(x, 3); }
     static double money(double x) { return RoundToKopeck(x); }
+    static StatementPrice price(const AccumulativeProduct& p)
+    {
+        return LotsOrAveragePrice(p.onePrice, { { p.sum, p.quantity } });
+    }
+
+    // The height of the table's first `count` rows under its captions, nearly, points at full size: the
+    // documents (a receipt's long supplier on the lines it wraps to in its column) and the days' running totals.
+    double rowsHeight(size_t count) const
+    {
+        const double line = m_sheet.workbook().defaultFontSize() * 1.3;
+        const double room = m_expense ? 0 : 0.85 * m_sheet.columnWidth(4);
+        double height = 0;
+        auto day = m_days.cbegin();
+        for (size_t r = 0, rows = 0; r < m_data.rows.size() && rows < count; ++r, ++rows) {
+            const double lines = room > 0 ? std::ceil(m_data.rows[r].supplier.size() / room) : 1;
+            height += lines > 1 ? lines * line + 2 : PlainForm::LineHeight;
+            if (day != m_days.cend() && day->lastRow == static_cast<int>(r) && ++rows < count) {
+                height += PlainForm::LineHeight;
+                ++day;
+            }
+        }
+        return height;
+    }
+
+    // The height the products' upright names may take, points at full size: what a page at the readable scale
+    // leaves under the rows `above` the table, the units, the table's first three rows (a statement of a few
+    // documents prints on one page, and no page holds one row alone), the totals, the note and the signatures.
+    double namesRoom(double above) const
+    {
+        const double page = 0.97 * sheets::PrintableAreaOf(m_sheet.pageSetup()).height / (sheets::ReadableScale + 0.01);
+        const double rows = rowsHeight(3);
+        // The units' line, the three totals, the note's lines with a blank row, the signatures with their
+        // captions and the blank rows around them, and a line to spare for the rows the printing program
+        // sets a little taller than counted.
+        const double units = m_sheet.workbook().defaultFontSize() * 1.3 + 2;
+        const double closing = units + (3 + (m_averaged ? 7 : 0) + 8) * PlainForm::LineHeight;
+        return page - above - rows - closing;
+    }
+
+    // The width each column of figures needs for the widest figure streamed into it, characters of the default
+    // font: the products' columns, then the money's. A figure's width goes with its digits, its sign and its
+    // decimals: the figure of each column showing the most of them is measured.
+    std::vector<double> streamedWidths() const
+    {
+        struct Widest {
+            double length = -1;
+            double figure = 0;
+        };
+        const size_t columns = m_data.products.size() + 1;
+        // By column, in the rows' font and in a running total's bold.
+        std::vector<Widest> plain(columns);
+        std::vector<Widest> bold(columns);
+        const auto meet = [](Widest& w, double figure, bool money) {
+            const double length = shownLength(figure, money);
+            if (length > w.length)
+                w = { length, figure };
+        };
+        // A quantity as its cell shows it; a blank cell for none.
+        const auto quantityMet = [&](Widest& w, double figure) {
+            if (const double shown = quantity(figure); shown != 0)
+                meet(w, shown, false);
+        };
+        for (const AccumulativeRow& row : m_data.rows) {
+            for (const auto& [c, figure] : row.quantities.moved())
+                quantityMet(plain[static_cast<size_t>(c)], figure);
+            meet(plain.back(), money(row.sum), true);
+        }
+        for (const AccumulativeDayTotal& day : m_days) {
+            for (size_t c = 0; c < day.quantities.size(); ++c)
+                quantityMet(bold[c], day.quantities[c]);
+            meet(bold.back(), money(day.sum), true);
+        }
+        // The figures' cells take the font of the workbook's first format (figureStyle).
+        const double size = m_sheet.workbook().style(0).fontSize;
+        std::vector<double> widths(columns, 0);
+        for (size_t c = 0; c < columns; ++c) {
+            const QString format = c + 1 == columns ? MoneyFormat : QString();
+            for (const auto& [widest, isBold] : { std::pair { plain[c], false }, std::pair { bold[c], true } })
+                if (widest.length >= 0)
+                    widths[c] = std::max(widths[c],
+                        sheets::ShownFigureWidth(m_sheet, sheets::displayText(widest.figure, format), size, isBold));
+        }
+        return widths;
+    }
+
+    // The characters a figure shows, a decimal comma half of one: a quantity to the gram (its decimals as it
+    // has them), or `money` with its kopecks.
+    static double shownLength(double figure, bool money)
+    {
+        const double size = std::fabs(figure);
+        // Counted against the powers of ten, as a statement of a year meets millions of figures.
+        static constexpr double Powers[] { 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
+            1e15 };
+        const auto digits = [](double whole) {
+            int count = 1;
+            while (count <= 15 && whole >= Powers[count - 1])
+                ++count;
+            return static_cast<double>(count);
+        };
+        const double sign = figure < 0 ? 1 : 0;
+        if (money)
+            return sign + digits(std::floor(std::round(size * 100) / 100)) + 2.5;
+        const double thousandths = std::round(size * 1000);
+        const double whole = std::floor(thousandths / 1000);
+        const auto fraction = static_cast<qint64>(thousandths - whole * 1000);
+        const int decimals = fraction == 0 ? 0 : fraction % 100 == 0 ? 1 : fraction % 10 == 0 ? 2 : 3;
+        return sign + digits(whole) + decimals + (decimals > 0 ? 0.5 : 0);
+    }
 
     void captions(int top)
     {
@@ -235,9 +352,10 @@ private:
         PlainForm::captions(m_sheet, top, lastColumn(), { u"Сумма, руб."_s });
         m_sheet.merge({ top, lastColumn(), top + 1, lastColumn() });
         m_sheet.setRowHeight(top, m_namesHeight);
-        // The columns were made for the names (widths()): the names read whole, their words unbroken.
+        // The columns were made for the names (widths()): the names read whole, a word broken only where it is
+        // taller than the row may be.
         if (!m_data.products.empty())
-            sheets::FitTurnedCaptions(m_sheet, { top, firstProduct(), top, lastColumn() - 1 });
+            sheets::FitTurnedCaptions(m_sheet, { top, firstProduct(), top, lastColumn() - 1 }, m_namesHeight);
         // A unit of several words ("пачка 100 г") takes the lines it needs within its product's column.
         sheets::FitCaptions(m_sheet, { top + 1, firstProduct(), top + 1, lastColumn() - 1 });
     }
@@ -313,6 +431,7 @@ private:
     const AccumulativeStatementData& m_data;
     bool m_expense;
     Prompt& m_prompt;
+    // Some product's price per unit is the average of several.
     bool m_averaged = false;
     // The height of the products' upright names, points: at least NamesHeight.
     double m_namesHeight = NamesHeight;
@@ -419,8 +538,14 @@ QString printStatement(
         return {};
     sheets::Worksheet& sheet = frame.sheet();
     prompt.progress(ProgressRead, ProgressAll);
-    StatementSheet table(sheet, *data, request.expense, prompt);
-    table.widths();
+    const bool runningTotals = form == AccumulativeForm::RunningTotal;
+    StatementSheet table(sheet, *data, request.expense, runningTotals, prompt);
+    // Above the table the head of the statutory form, or the plain one's lines with its title, which may wrap
+    // to three lines of its 14 points within the columns repeated over pages across.
+    double above = okud ? 0 : 2 * 14 * 1.3;
+    for (int r = 1; r < (okud ? OkudTableRow : PlainTableRow); ++r)
+        above += sheet.rowHeight(r);
+    table.widths(above);
     // The codes stand in a column the table may have narrowed for a product.
     if (okud)
         sheet.setColumnWidth(OkudCodeColumn, std::max(sheet.columnWidth(OkudCodeColumn), 12.0));
@@ -429,12 +554,11 @@ QString printStatement(
     // form's codes) stays on the first. The pages are laid out at one fixed scale, their rows broken down
     // them below: fitted to the width, the statement would be left to the printing program, which prints it
     // smaller than readable where that saves it a page down.
-    const bool runningTotals = form == AccumulativeForm::RunningTotal;
     std::vector<int> ends;
     for (int c = table.firstProduct() - 1; c <= table.lastColumn(); ++c)
         ends.push_back(c);
     // Above the table the head, below it the signatures: some lines each.
-    double down = table.height(runningTotals) + 6 * PlainForm::LineHeight;
+    double down = table.height() + 6 * PlainForm::LineHeight;
     for (int r = 1; r < (okud ? OkudTableRow : 7); ++r)
         down += sheet.rowHeight(r);
     // A hundredth above the readable scale: at that scale itself LibreOffice sets the text a little smaller.
@@ -479,7 +603,7 @@ QString printStatement(
     // whole too.
     sheets::KeepTextsWithinPages(sheet);
     const int heads = row;
-    row = table.write(row, runningTotals) + 1;
+    row = table.write(row) + 1;
     if (table.averaged()) {
         PlainForm::text(sheet, row, 1, AccumulativeAveragePriceNote);
         // Wrapped within the columns every page across repeats, it prints whole on each page, rather than

@@ -2192,21 +2192,6 @@ struct KnownModelFault {
 const QList<KnownModelFault>& KnownModelFaults()
 {
     static const QList<KnownModelFault> list {
-        { "PrintAccumulativeStatement", u"0504037"_s, "###",
-            "not yet: its rows' figures are streamed past the save's fitting, and a column widened for them moves "
-            "the pages across that keep its head whole" },
-        { "PrintAccumulativeStatement", u"0504038"_s, "###",
-            "not yet: its rows' figures are streamed past the save's fitting, and a column widened for them moves "
-            "the pages across that keep its head whole" },
-        { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, "###",
-            "not yet: its rows' figures are streamed past the save's fitting, and a column widened for them moves "
-            "the pages across that keep its head whole" },
-        { "PrintAccumulativeStatement", u"0504037"_s, "not alone",
-            "not yet: a statement of a few documents under heads of upright long words taller than half a page: no "
-            "page break gives each page two rows (an upright word is never broken)" },
-        { "PrintAccumulativeStatement", u"Накопительная ведомость"_s, "not alone",
-            "not yet: a statement of a few documents under heads of upright long words taller than half a page: no "
-            "page break gives each page two rows (an upright word is never broken)" },
     };
     return list;
 }

@@ -97,10 +97,12 @@ TEST(KitchenLayout, AnUprightCaptionBreaksBetweenWordsOnly)
         QString text;
         bool taller;
         bool wider;
+        double tallest = 0;
     } cases[] {
         { "a short name keeps the row and its figures' column", u"Молоко"_s, false, false },
         { "a long word raises the row", u"Горошек зеленый быстрозамороженный"_s, true, false },
         { "a long name of many words widens its column", LongName, false, true },
+        { "a long word under a row it fits keeps whole", u"Горошек зеленый быстрозамороженный"_s, true, false, 300 },
     };
     for (const auto& c : cases) {
         Workbook book;
@@ -111,7 +113,7 @@ TEST(KitchenLayout, AnUprightCaptionBreaksBetweenWordsOnly)
         sheet.setValue(3, 5, c.text);
         sheet.setBold(Range::cell(3, 5), true);
         sheet.setOrientation(Range::cell(3, 5), 90);
-        FitTurnedCaptions(sheet, Range::cell(3, 5));
+        FitTurnedCaptions(sheet, Range::cell(3, 5), c.tallest);
         EXPECT_EQ(sheet.rowHeight(3) > 110, c.taller) << c.name;
         EXPECT_EQ(sheet.columnWidth(5) > 9, c.wider) << c.name;
         EXPECT_TRUE(sheet.format(3, 5).wrap) << c.name;
@@ -123,9 +125,47 @@ TEST(KitchenLayout, AnUprightCaptionBreaksBetweenWordsOnly)
         // Made to fit, the caption fits: a second pass changes nothing.
         const double height = sheet.rowHeight(3);
         const double width = sheet.columnWidth(5);
-        FitTurnedCaptions(sheet, Range::cell(3, 5));
+        FitTurnedCaptions(sheet, Range::cell(3, 5), c.tallest);
         EXPECT_EQ(sheet.rowHeight(3), height) << c.name;
         EXPECT_EQ(sheet.columnWidth(5), width) << c.name;
+    }
+}
+
+// A word taller than the row may be (one long word of a supplier's list) breaks inside itself over the lines its
+// letters fill, as the printing program breaks it: the row no taller than allowed, the column wide enough for
+// every line; a shorter word under the same limit keeps whole.
+TEST(KitchenLayout, AnUprightWordTallerThanTheRowMayBeBreaksInsideItself)
+{
+    const QString word = u"Говядина1кат.высшегосортагостпоставкиохлажденнаяупакованная"_s;
+    const double letter = 7 * 0.75 * 1.1 * 7.0 / 6.0;
+    const struct {
+        const char* name;
+        double tallest;
+        int lines;
+    } cases[] {
+        { "no limit: one line as tall as the word", 0, 1 },
+        { "a limit over the word: one line", 500, 1 },
+        { "half the word's height: three lines", 30.5 * letter + 6, 3 },
+        { "a limit under the row's own height: lines of the row's height", 50, 5 },
+    };
+    for (const auto& c : cases) {
+        const TurnedRoom room = TurnedTextRoom(word, 0, 10, true, 110, c.tallest);
+        const double whole = word.size() * letter + 6;
+        EXPECT_NEAR(room.height, std::max(110.0, c.tallest > 0 ? std::min(whole, c.tallest) : whole), 1e-6) << c.name;
+        // The lines side by side across the column: each line's height of the font, with the margins.
+        EXPECT_NEAR(room.width, std::max(1.0, ((c.lines * 13.0 + 4) / 0.75 - 5) / 7), 1e-6) << c.name;
+
+        Workbook book;
+        book.setDefaultFont(u"Arial"_s, 10);
+        Worksheet& sheet = book.activeSheet();
+        sheet.setColumnWidth(5, 9);
+        sheet.setRowHeight(3, 110);
+        sheet.setValue(3, 5, word);
+        sheet.setBold(Range::cell(3, 5), true);
+        sheet.setOrientation(Range::cell(3, 5), 90);
+        FitTurnedCaptions(sheet, Range::cell(3, 5), c.tallest);
+        EXPECT_NEAR(sheet.rowHeight(3), std::max(110.0, room.height), 1e-6) << c.name;
+        EXPECT_NEAR(sheet.columnWidth(5), std::max(9.0, room.width), 1e-6) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "menureq/MenuReqPrintFixture.h"
 #include "printing/ReportConvention.h"
 #include "sheets/PageLayout.h"
+#include "sheets/WholeFigures.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -584,6 +585,95 @@ TEST_F(AccumulativeTest, AFewDocumentsPrintOnTheFewestPages)
             const QStringList faults = ModelFaults(path);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         }
+}
+
+// A store of its own drawn to a shape: `products` products named `name(i)`, and for each of `documents` days
+// from the 1st (a quarter at most) a posted receipt of a lot of every product at `price` and a posted expense
+// issuing it. Its statements name it "Форма".
+struct Drawn {
+    const char* what;
+    int products;
+    int documents;
+    QString (*name)(int);
+    double quantity;
+    double price;
+};
+
+QString BookName(int i)
+{
+    return u"Продукт "_s + QString::number(i + 1);
+}
+
+// One word of 60 letters, as a supplier's list may run a name together.
+QString LongWord(int i)
+{
+    return (u"Говядина%1кат.высшегосортагостпоставкиохлажденнаяупакованная"_s.arg(i + 1)).left(60);
+}
+
+QString ManyWords(int i)
+{
+    return BookName(i) + u" с луком и со сметаной на пару в соусе по ГОСТ из РФ на 1 раз в день"_s;
+}
+
+// Every statement of every shape keeps the paper's rules as the saved workbook lays it out: each figure whole in
+// its cell (a document's sum and the running totals of a quarter at the money cap among them), no page of only
+// a title, heads or signatures (upright names of one long word over a few documents among them), readable.
+TEST_F(AccumulativeTest, EveryShapeOfStatementKeepsThePapersRules)
+{
+    constexpr double Cap = 100'000'000'000;
+    const Drawn shapes[] = {
+        { "one document at the money cap", 3, 1, BookName, 1, Cap - 0.01 },
+        { "a quarter at the money cap", 3, 90, BookName, 1, Cap / 3 },
+        { "pages across at the money cap", 55, 4, BookName, 1, Cap / 55 },
+        { "a quarter of large quantities in kopecks", 3, 90, BookName, 999'999.999, 0.01 },
+        { "a thousand products", 1000, 2, BookName, 1.5, 12.34 },
+        { "one document of long words", 3, 1, LongWord, 1.5, 12.34 },
+        { "two documents of long words", 3, 2, LongWord, 1.5, 12.34 },
+        { "three documents of long words over pages across", 45, 3, LongWord, 1.5, 12.34 },
+        { "a month of long words over pages across", 45, 31, LongWord, 1.5, 12.34 },
+        { "two documents of many short words", 45, 2, ManyWords, 1.5, 12.34 },
+    };
+    for (const Drawn& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        store = InsertRow(*db, u"STORAGES"_s, { { u"name"_s, u"Форма"_s } });
+        TransactionGuard guard(*db);
+        ASSERT_TRUE(guard.active());
+        std::vector<qint64> products;
+        for (int i = 0; i < shape.products; ++i)
+            products.push_back(InsertRow(
+                *db, u"products"_s, { { u"pname"_s, shape.name(i) }, { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 3 } }));
+        for (int d = 0; d < shape.documents; ++d) {
+            const QDate day = QDate(2026, 10, 1).addDays(d);
+            const qint64 bought = receipt(day, true);
+            const qint64 issue = expenseDocument(day, true);
+            for (const qint64 product : products)
+                expenseLine(issue, lot(product, shape.quantity, day.addDays(100), bought, shape.price), shape.quantity);
+        }
+        ASSERT_TRUE(guard.commit());
+        AccumulativeRequest request;
+        request.from = QDate(2026, 10, 1);
+        request.to = QDate(2026, 12, 31);
+        request.store = store;
+        for (const bool expense : { true, false })
+            for (const AccumulativeForm form :
+                { AccumulativeForm::Plain, AccumulativeForm::RunningTotal, AccumulativeForm::Okud }) {
+                SCOPED_TRACE(AccumulativeTitle(expense, form).toStdString());
+                request.expense = expense;
+                const QString path = PrintAccumulativeStatement(env.session(), request, form, u"Форма"_s);
+                ASSERT_FALSE(path.isEmpty());
+                const QStringList faults = ModelFaults(path);
+                EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 5).join(u'\n').toStdString();
+                // The save's own measure of a figure, a little stricter than the paper's, against the form's font:
+                // the file names the plain forms' Arial 10 only in their cells.
+                const auto book = sheets::readXlsx(path);
+                ASSERT_TRUE(book);
+                if (form != AccumulativeForm::Okud)
+                    book->setDefaultFont(u"Arial"_s, 10);
+                const std::vector<sheets::Range> cut = sheets::CutFigures(book->activeSheet());
+                EXPECT_TRUE(cut.empty()) << sheets::a1(cut.front().top, cut.front().left).toStdString() << " "
+                                         << book->activeSheet().text(cut.front().top, cut.front().left).toStdString();
+            }
+    }
 }
 
 // Fifty-five products and sixty more documents of a month on A4: over pages across and down at a
