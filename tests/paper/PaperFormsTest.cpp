@@ -986,9 +986,6 @@ const char* RuleName(Rule rule)
     return "";
 }
 
-// The forms that do not keep a rule yet, and why; each is told on every run. "not yet": a form still
-// being mended.
-
 // A page's line of signatures: a line to sign on or its small captions.
 bool SigningLine(const QString& line)
 {
@@ -2181,21 +2178,6 @@ std::vector<Shape> DrawnShapes()
     return shapes;
 }
 
-// The forms of the drawn worlds that break a rule of the paper yet, and why: each told on every run with its
-// count, so that a fault of any other form or rule fails the check. "not yet": a form still being mended.
-struct KnownModelFault {
-    const char* entry;
-    QString name;
-    const char* rule;
-    const char* why;
-};
-const QList<KnownModelFault>& KnownModelFaults()
-{
-    static const QList<KnownModelFault> list {
-    };
-    return list;
-}
-
 class PaperModelTest : public ::testing::TestWithParam<Shape> { };
 
 // Every form of a world on the paper as the workbook lays it out, without an office program: the scale, the
@@ -2212,21 +2194,8 @@ TEST_P(PaperModelTest, EveryFormKeepsTheRules)
         if (p.path.endsWith(u".docx"_s))
             continue;
         const std::string title = std::string(p.form->entry) + " \"" + p.form->name.toStdString() + "\"";
-        std::map<const KnownModelFault*, int> known;
-        for (const QString& fault : ModelFaults(p.path)) {
-            const auto listed
-                = std::find_if(KnownModelFaults().cbegin(), KnownModelFaults().cend(), [&](const KnownModelFault& k) {
-                      return std::string_view(k.entry) == p.form->entry && k.name == p.form->name
-                          && ModelRule(fault) == QString::fromUtf8(k.rule);
-                  });
-            if (listed == KnownModelFaults().cend())
-                ADD_FAILURE() << title << " " << fault.toStdString();
-            else if (known[&*listed]++ == 0)
-                std::cout << "[ not yet  ] " << title << " " << listed->rule << ": " << listed->why << " ("
-                          << fault.toStdString() << ")\n";
-        }
-        for (const auto& [k, count] : known)
-            std::cout << "[ not yet  ] " << title << " " << k->rule << ": " << count << " in all\n";
+        for (const QString& fault : ModelFaults(p.path))
+            ADD_FAILURE() << title << " " << fault.toStdString();
     }
 }
 
