@@ -107,6 +107,19 @@ public:
     };
     std::optional<QHash<qint64, Kopecks>> productMoney;
     std::vector<MoneyRow> moneyRows;
+    // The menu-requirement's saved lines summed by dish, meal (none by dish categories), product and type of
+    // eaters, read once: a query per dish walked every line of the requirement for each of its dishes.
+    struct SavedLine {
+        qint64 product = 0;
+        QString name;
+        qint64 type = 0;
+        double perPortion = 0;
+        double allPortions = 0;
+        QVariant rule;
+    };
+    using LinesKey = std::pair<qint64, std::optional<qint64>>; // dish, meal
+    std::optional<std::map<LinesKey, std::vector<SavedLine>>> savedLines;
+    [[nodiscard]] bool readSavedLines();
 };
 
 bool DishCompositionWriter::Impl::prepare()
@@ -195,48 +208,64 @@ Kopecks DishCompositionWriter::Impl::writeProducts(
 }
 
 // The products of the dish's saved lines for the types of eaters, by product name.
+bool DishCompositionWriter::Impl::readSavedLines()
+{
+    // By dish categories a dish's lines of every meal add up.
+    const QString meal = byCategories ? QString() : u"mp.id_eating, "_s;
+    const QString sql = u"SELECT mp.id_card, "_s + (byCategories ? u"NULL, "_s : meal)
+        + u"p.id, trim(p.pname), mp.id_type_eating, sum(mp.kolN), sum(mp.kolNv), p.rule_okr FROM menutr_point mp "
+          u"JOIN products p ON p.id = mp.id_product WHERE mp.IDM = ? GROUP BY mp.id_card, "_s
+        + meal + u"p.id, p.pname, mp.id_type_eating, p.rule_okr ORDER BY mp.id_card, "_s + meal
+        + u"trim(p.pname), p.id, mp.id_type_eating"_s;
+    std::map<LinesKey, std::vector<SavedLine>> lines;
+    const bool ok = Sql::forEachRow(db, sql, { menuReq }, [&](const QSqlQuery& q) {
+        // A line of no meal matches no meal asked for, as an SQL comparison with NULL would.
+        const LinesKey key { q.value(0).toLongLong(),
+            q.value(1).isNull() ? std::nullopt : std::optional<qint64>(q.value(1).toLongLong()) };
+        lines[key].push_back({ q.value(2).toLongLong(), q.value(3).toString(), q.value(4).toLongLong(),
+            q.value(5).toDouble(), q.value(6).toDouble(), q.value(7) });
+    });
+    if (ok)
+        savedLines = std::move(lines);
+    return ok;
+}
+
 std::optional<DishCompositionWriter::Written> DishCompositionWriter::Impl::fromLines(
     int row, qint64 dish, qint64 meal, const Eaters& eaters)
 {
+    if (!savedLines && !readSavedLines())
+        return std::nullopt;
     QHash<qint64, int> typeOrder;
     for (int i = 0; i < eaters.size(); ++i)
         typeOrder.insert(eaters.at(i).first, i);
-    QString sql = u"SELECT p.id, trim(p.pname), mp.id_type_eating, sum(mp.kolN), sum(mp.kolNv), p.rule_okr "
-                  u"FROM menutr_point mp JOIN products p ON p.id = mp.id_product WHERE mp.IDM = ? AND mp.id_card = ?"_s;
-    QVariantList params { menuReq, dish };
-    if (!byCategories) {
-        sql += u" AND mp.id_eating = ?"_s;
-        params << meal;
-    }
-    sql += u" GROUP BY p.id, p.pname, mp.id_type_eating, p.rule_okr ORDER BY trim(p.pname), p.id, mp.id_type_eating"_s;
     std::map<qint64, ProductAmount> amounts;
     std::map<qint64, int> firstType;
     std::vector<qint64> order;
-    const bool ok = Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
-        const auto type = typeOrder.constFind(q.value(2).toLongLong());
-        if (type == typeOrder.constEnd())
-            return;
-        const qint64 id = q.value(0).toLongLong();
-        auto [it, added] = amounts.try_emplace(id);
-        if (added) {
-            order.push_back(id);
-            it->second.name = q.value(1).toString();
-            it->second.unit = units.value(id);
-            if (!q.value(5).isNull())
-                it->second.rule = q.value(5).toInt();
+    const auto lines = savedLines->find({ dish, byCategories ? std::nullopt : std::optional<qint64>(meal) });
+    if (lines != savedLines->end()) {
+        for (const SavedLine& line : lines->second) {
+            const auto type = typeOrder.constFind(line.type);
+            if (type == typeOrder.constEnd())
+                continue;
+            auto [it, added] = amounts.try_emplace(line.product);
+            if (added) {
+                order.push_back(line.product);
+                it->second.name = line.name;
+                it->second.unit = units.value(line.product);
+                if (!line.rule.isNull())
+                    it->second.rule = line.rule.toInt();
+            }
+            const ProductInfo* info = graph.product(line.product);
+            // The type listed first gives the quantity of one portion.
+            const auto first = firstType.find(line.product);
+            if (first == firstType.end() || *type < first->second) {
+                firstType[line.product] = *type;
+                if (info && info->koef)
+                    it->second.perPortion = line.perPortion / *info->koef;
+            }
+            it->second.allPortions += line.allPortions;
         }
-        const ProductInfo* info = graph.product(id);
-        // The type listed first gives the quantity of one portion.
-        const auto first = firstType.find(id);
-        if (first == firstType.end() || *type < first->second) {
-            firstType[id] = *type;
-            if (info && info->koef)
-                it->second.perPortion = q.value(3).toDouble() / *info->koef;
-        }
-        it->second.allPortions += q.value(4).toDouble();
-    });
-    if (!ok)
-        return std::nullopt;
+    }
     Written written { row, {} };
     written.sum = writeProducts(written.nextRow, order, amounts);
     return written;

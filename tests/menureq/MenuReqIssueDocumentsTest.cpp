@@ -92,6 +92,35 @@ TEST_F(IssueDocumentsTest, TheDayMenuWithCostsAndTheEaters)
     EXPECT_DOUBLE_EQ(number(u, 8, 5), 14);
 }
 
+// A dish served at two meals: by meals the day menu lists its products under each meal with that meal's
+// quantities, by dish categories once with both meals' quantities added.
+TEST_F(IssueDocumentsTest, TheDayMenuTakesADishsLinesOfEachMealOrOfAllMealsByCategories)
+{
+    const qint64 menu = dayMenu(D, 10, 4);
+    const qint64 lunch = InsertRow(*db, u"eating"_s, { { u"ename"_s, u"Обед"_s } });
+    const qint64 point = InsertRow(*db, u"day_menu_point"_s,
+        { { u"id_card_recipe"_s, dish }, { u"id_day_menu"_s, menu }, { u"id_eating"_s, lunch } });
+    InsertRow(*db, u"quantity_eating"_s,
+        { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 6 } });
+    MenuReqPrintRequest r = request(menu, saved(menu), false);
+    const auto potatoes = [&](MenuComposition composition) {
+        r.composition = composition;
+        const auto day = document(IssueDocument::DayMenu, r);
+        const sheets::Worksheet& s = day->sheet(0);
+        std::vector<double> found; // all portions
+        for (int row = 1; row <= s.lastRow(); ++row)
+            if (s.value(row, 2).toString().trimmed() == u"Картофель"_s)
+                found.push_back(number(s, row, 7));
+        return found;
+    };
+    // Breakfast: 10 kids at 0,24 kg and 4 adults at 0,3 kg; lunch: 6 kids.
+    EXPECT_EQ(potatoes(MenuComposition::ByMeals), (std::vector { 3.6, 1.44 }));
+    const qint64 garnish = InsertRow(*db, u"type_meal"_s, { { u"tname"_s, u"Гарниры"_s } });
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET id_type_meal = ?"_s, { garnish }));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE type_menu SET status = 1"_s));
+    EXPECT_EQ(potatoes(MenuComposition::ByDishCategories), (std::vector { 5.04 }));
+}
+
 // Each document's signatures stay within its table (so that the page is as wide as the table), its head
 // repeated on every page.
 TEST_F(IssueDocumentsTest, TheSignaturesStayWithinTheTable)
