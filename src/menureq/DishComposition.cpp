@@ -207,7 +207,6 @@ Kopecks DishCompositionWriter::Impl::writeProducts(
     return total;
 }
 
-// The products of the dish's saved lines for the types of eaters, by product name.
 bool DishCompositionWriter::Impl::readSavedLines()
 {
     // By dish categories a dish's lines of every meal add up.
@@ -230,6 +229,7 @@ bool DishCompositionWriter::Impl::readSavedLines()
     return ok;
 }
 
+// The products of the dish's saved lines for the types of eaters, by product name.
 std::optional<DishCompositionWriter::Written> DishCompositionWriter::Impl::fromLines(
     int row, qint64 dish, qint64 meal, const Eaters& eaters)
 {
