@@ -43,7 +43,7 @@ enum class Kind {
     const QString& table, const QString& column, bool whole, const TypedNumbers::Bounds& held);
 
 // The range of a count of eaters, whatever door it comes by (a day menu's line, the day menu built from
-// the plan, the automatic order): the range of the column such a count is kept in.
+// the plan, the automatic order, the vitamin journal): the range of the column such a count is kept in.
 [[nodiscard]] TypedNumbers::Bounds eaterCount();
 // A count of eaters as typed, read as every typed whole number is, within eaterCount(); nullopt for any
 // other text.

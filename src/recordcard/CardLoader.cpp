@@ -290,15 +290,17 @@ void Loader::listField(int i)
             if (mode == WindowState::StockLots && i == 0)
                 m.LoadedProductId = key;
         }
+        // The department and the type of eaters are the row of the line the editor opened the card on;
+        // loaded as the line's own, so that a save moving the line to another pair takes that row along.
         if (mode == WindowState::DayMenus && i == 2) {
             f.baseline = -1;
             if (r.PresetLineId > 0)
-                m.selectKey(i, r.PresetLineId, false);
+                m.selectKey(i, r.PresetLineId, true);
         }
         if (mode == WindowState::DayMenus && i == 3) {
             f.baseline = -1;
             if (r.PresetDish > 0)
-                m.selectKey(i, r.PresetDish, false);
+                m.selectKey(i, r.PresetDish, true);
         }
         if (byCategory) {
             f.baseline = -1;

@@ -139,10 +139,11 @@ void GroupNorm(Session& session, CardModel& card)
         put(card, 2, DisplayText(norm.value()));
 }
 
-// Mode DayMenus: the number of eaters already recorded for the line's department and type of eaters.
+// Mode DayMenus: the number of eaters already recorded for the line's department and type of eaters,
+// into an empty count only: a count the person typed or the line's own stays.
 void LineAttendance(Session& session, CardModel& card)
 {
-    if (!has(card, 4))
+    if (!has(card, 4) || !card.fields[4].value.toString().trimmed().isEmpty())
         return;
     const auto department = card.fields[2].key();
     const auto type = card.fields[3].key();

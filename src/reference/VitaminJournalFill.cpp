@@ -1,5 +1,6 @@
 #include "reference/VitaminJournalFill.h"
 
+#include "common/ColumnRanges.h"
 #include "common/Prompt.h"
 #include "common/Rounding.h"
 #include "runstate/Session.h"
@@ -72,6 +73,7 @@ bool FillVitaminJournal(Session& session, const QDate& from, const QDate& to)
     const Sql::FailureWatch watch(db);
     TransactionGuard guard(db);
     bool ok = guard.active();
+    std::optional<double> pastRange;
     for (const Requirement& m : requirements) {
         for (qint64 vitamin : vitamins) {
             QList<Pair> pairs;
@@ -97,6 +99,13 @@ bool FillVitaminJournal(Session& session, const QDate& from, const QDate& to)
                     "id_product = ?"_s,
                     u"s"_s, { m.id, p.dish, p.meal, vitamin });
                 if (time.failed() || eaters.failed() || issued.failed()) {
+                    ok = false;
+                    break;
+                }
+                // The dish's eaters summed over departments and types are one count of eaters: stored past
+                // its range, the row would hold what its card refuses.
+                if (eaters.hasValue() && !ColumnRanges::holds(ColumnRanges::eaterCount(), eaters.number())) {
+                    pastRange = eaters.number();
                     ok = false;
                     break;
                 }
@@ -128,6 +137,14 @@ bool FillVitaminJournal(Session& session, const QDate& from, const QDate& to)
                         values);
             }
         }
+    }
+    if (pastRange) {
+        guard.rollback();
+        prompt.message(u"Не удалось заполнить журнал витаминизации. Значение "_s
+                + TypedNumbers::regionalText(*pastRange) + u" поля \"Количество питающихся\" не корректно: "_s
+                + TypedNumbers::faultText(TypedNumbers::Fault::AboveGreatest, ColumnRanges::eaterCount()) + u"."_s,
+            Prompt::Icon::Warning);
+        return false;
     }
     if (!ok || !guard.commit()) {
         prompt.message(watch.told(u"Не удалось заполнить журнал витаминизации."_s), Prompt::Icon::Warning);

@@ -817,11 +817,21 @@ TEST_F(DocumentEditorWindowTest, ADayMenuPastTheMoneyCapIsNotSavedAndTheWindowTe
 
 namespace {
 
-// A day menu of two dishes: the borsch at breakfast and the broth at lunch.
+// A day menu of two dishes: the borsch at breakfast and the broth at lunch, each for the kids of the
+// therapy department.
 struct DayMenuLinesTest : DocumentEditorWindowTest {
     void SetUp() override
     {
         Database& db = *env.session().db();
+        therapy = LookupValue(&db, u"SELECT IDO FROM OTDELENIA WHERE naim = 'Терапия'"_s, u"IDO"_s).id();
+        surgery = InsertRow(db, u"OTDELENIA"_s, { { u"naim"_s, u"Хирургия"_s } });
+        ASSERT_GT(therapy, 0);
+        // A second type of eaters of the day menu's menu type, with its portion of the borsch.
+        adults = InsertRow(db, u"type_eating"_s,
+            { { u"ename"_s, u"Взрослые"_s }, { u"shname"_s, u"Взр"_s }, { u"status"_s, -1 },
+                { u"id_type_menu"_s, data.menuType } });
+        InsertRow(db, u"output"_s,
+            { { u"id_card_recipe"_s, data.borsch }, { u"id_type_eating"_s, adults }, { u"output1"_s, 250 } });
         ASSERT_TRUE(Sql::execute(db,
             u"INSERT INTO day_menu (ddate, nom, id_type_menu, status, filtr, idd_tm) "
             u"VALUES ('2026-03-10', '80', ?, 0, 1, ?)"_s,
@@ -834,7 +844,8 @@ struct DayMenuLinesTest : DocumentEditorWindowTest {
         for (const auto& [line, type, eaters] :
             { std::tuple { borschLine, data.kids, 3 }, std::tuple { brothLine, data.kids, 4 } })
             InsertRow(db, u"quantity_eating"_s,
-                { { u"id_day_menu_point"_s, line }, { u"id_type_eating"_s, type }, { u"quantity"_s, eaters } });
+                { { u"id_day_menu_point"_s, line }, { u"id_type_eating"_s, type }, { u"quantity"_s, eaters },
+                    { u"ido"_s, therapy } });
     }
     std::unique_ptr<frmPFSch> openDayMenu()
     {
@@ -868,7 +879,35 @@ struct DayMenuLinesTest : DocumentEditorWindowTest {
             .id();
     }
 
+    // The list's row of the eaters of `type` in `department` on `line` (-1: none), by the keys the list
+    // keeps in its last columns: the department, the type of eaters and the line.
+    static int rowOf(frmPFSch& window, qint64 line, qint64 department, qint64 type)
+    {
+        const QAbstractItemModel* m = window.lineList()->model();
+        const int last = m->columnCount() - 1;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, last).data().toLongLong() == line && m->index(r, last - 1).data().toLongLong() == type
+                && m->index(r, last - 2).data().toLongLong() == department)
+                return r;
+        return -1;
+    }
+    // Every row of eaters of the day menu: line, department, type of eaters, count.
+    QList<QVariantList> eaterRows()
+    {
+        QList<QVariantList> rows;
+        EXPECT_TRUE(Sql::forEachRow(*env.session().db(),
+            u"SELECT q.id_day_menu_point, q.ido, q.id_type_eating, q.quantity FROM quantity_eating q JOIN "
+            "day_menu_point p ON p.id = q.id_day_menu_point WHERE p.id_day_menu = ? ORDER BY 1, 2, 3"_s,
+            { menu }, [&](const QSqlQuery& q) {
+                rows << QVariantList { q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                    q.value(3).toLongLong() };
+            }));
+        return rows;
+    }
+
     qint64 menu = 0, borschLine = 0, brothLine = 0;
+    qint64 therapy = 0, surgery = 0; // departments
+    qint64 adults = 0; // a type of eaters besides the kids
 };
 
 // Up and down move the chosen dish past its neighbouring dish and keep it chosen; the eaters stay with
@@ -919,11 +958,15 @@ TEST_F(DayMenuLinesTest, CopyingALineAddsTheCopyTheCardSaves)
         [this](frmSD1& card) {
             EXPECT_EQ(card.model().request.RecordId, brothLine);
             EXPECT_TRUE(card.model().request.CopyMode);
-            // The copy is of the dish: its eaters are chosen anew.
+            // The copy starts from the line's own department and eaters; the same dish of the same meal
+            // goes to another department.
+            auto* department = qobject_cast<QComboBox*>(card.FieldControl(2));
             auto* type = qobject_cast<QComboBox*>(card.FieldControl(3));
             auto* eaters = qobject_cast<QLineEdit*>(card.FieldControl(4));
-            ASSERT_TRUE(type && eaters);
-            type->setCurrentIndex(type->findData(QVariant::fromValue<qint64>(data.kids)));
+            ASSERT_TRUE(department && type && eaters);
+            EXPECT_EQ(department->currentData().toLongLong(), therapy);
+            EXPECT_EQ(type->currentData().toLongLong(), data.kids);
+            department->setCurrentIndex(department->findData(QVariant::fromValue<qint64>(surgery)));
             eaters->setText(u"5"_s);
             Q_EMIT eaters->textEdited(eaters->text());
             card.Ok_Click();
@@ -940,6 +983,306 @@ TEST_F(DayMenuLinesTest, CopyingALineAddsTheCopyTheCardSaves)
         2);
     EXPECT_EQ(dishes(*window).size(), 3);
     EXPECT_EQ(dishOf(brothLine), data.broth);
+    window->done(QDialog::Rejected);
+}
+
+// The card of an existing line shows that line's department, type of eaters and count whichever row of
+// the dish is chosen (two departments, two types, several lines); a count typed there is stored on that
+// row alone, and a choice of the type fills the count only where it is empty.
+TEST_F(DayMenuLinesTest, TheCardOfALineShowsItsOwnEatersAndStoresItsCountOnThatRow)
+{
+    Database& db = *env.session().db();
+    for (const auto& [department, type, eaters] :
+        { std::tuple { surgery, adults, 9 }, std::tuple { surgery, data.kids, 2 } })
+        InsertRow(db, u"quantity_eating"_s,
+            { { u"id_day_menu_point"_s, borschLine }, { u"id_type_eating"_s, type }, { u"quantity"_s, eaters },
+                { u"ido"_s, department } });
+    const std::unique_ptr<frmPFSch> window = openDayMenu();
+    QTreeView* list = window->lineList();
+    // Opens the card on the list's row of the eaters of `type` in `department` on `line`.
+    const auto onRow = [&](qint64 line, qint64 department, qint64 type, std::function<void(frmSD1&)> act) {
+        const int row = rowOf(*window, line, department, type);
+        ASSERT_GE(row, 0);
+        list->clearSelection();
+        list->setCurrentIndex(list->model()->index(row, 1));
+        int opened = 0;
+        onNextCard(
+            [&](frmSD1& card) {
+                act(card);
+                if (card.isVisible()) {
+                    card.model().CardChanged = false;
+                    card.done(QDialog::Rejected);
+                }
+            },
+            &opened);
+        window->toolbarAction(u"keyEdit"_s)->trigger();
+        EXPECT_EQ(opened, 1);
+    };
+    const auto controls = [](frmSD1& card) {
+        return std::tuple { qobject_cast<QComboBox*>(card.FieldControl(2)),
+            qobject_cast<QComboBox*>(card.FieldControl(3)), qobject_cast<QLineEdit*>(card.FieldControl(4)) };
+    };
+    const auto typeCount = [](QLineEdit* eaters, const QString& text) {
+        eaters->setFocus();
+        eaters->selectAll();
+        QTest::keyClicks(eaters, text);
+    };
+
+    const QList<QVariantList> stored = eaterRows();
+    ASSERT_EQ(stored.size(), 4);
+    for (const QVariantList& r : stored) {
+        SCOPED_TRACE((u"line %1, department %2, type %3"_s.arg(r[0].toLongLong()).arg(r[1].toLongLong()))
+                         .arg(r[2].toLongLong())
+                         .toStdString());
+        onRow(r[0].toLongLong(), r[1].toLongLong(), r[2].toLongLong(), [&](frmSD1& card) {
+            const auto [department, type, eaters] = controls(card);
+            ASSERT_TRUE(department && type && eaters);
+            EXPECT_EQ(department->currentData().toLongLong(), r[1].toLongLong())
+                << department->currentText().toStdString();
+            EXPECT_EQ(type->currentData().toLongLong(), r[2].toLongLong()) << type->currentText().toStdString();
+            EXPECT_EQ(eaters->text(), r[3].toString());
+            card.Cancel_Click();
+            EXPECT_FALSE(card.isVisible());
+        });
+    }
+    EXPECT_TRUE(env.prompt().questions.isEmpty());
+
+    // A count past the range of a count of eaters is refused with it; another count is stored on the row.
+    onRow(borschLine, surgery, adults, [&](frmSD1& card) {
+        const auto [department, type, eaters] = controls(card);
+        ASSERT_TRUE(eaters);
+        typeCount(eaters, u"32768"_s);
+        card.Ok_Click();
+        EXPECT_TRUE(card.isVisible());
+        EXPECT_EQ(env.prompt().messageTexts(),
+            QStringList { u"Значение \"32768\" поля \"Количество довольствующихся\" не корректно: введите целое "
+                          "число от 0 до 32767."_s });
+        typeCount(eaters, u"12"_s);
+        card.Ok_Click();
+        EXPECT_FALSE(card.isVisible()) << env.prompt().messageTexts().join(u" | "_s).toStdString();
+    });
+    QList<QVariantList> expected = stored;
+    for (QVariantList& r : expected)
+        if (r[0].toLongLong() == borschLine && r[1].toLongLong() == surgery && r[2].toLongLong() == adults)
+            r[3] = 12;
+    EXPECT_EQ(eaterRows(), expected);
+
+    // Choosing a type keeps a typed count; into an emptied count it puts the day's count of that type.
+    onRow(borschLine, surgery, data.kids, [&](frmSD1& card) {
+        const auto [department, type, eaters] = controls(card);
+        ASSERT_TRUE(type && eaters);
+        typeCount(eaters, u"6"_s);
+        type->setCurrentIndex(type->findData(QVariant::fromValue<qint64>(adults)));
+        type->setCurrentIndex(type->findData(QVariant::fromValue<qint64>(data.kids)));
+        EXPECT_EQ(eaters->text(), u"6"_s);
+        eaters->setFocus();
+        eaters->selectAll();
+        QTest::keyClick(eaters, Qt::Key_Backspace);
+        type->setCurrentIndex(type->findData(QVariant::fromValue<qint64>(adults)));
+        EXPECT_EQ(eaters->text(), u"12"_s);
+        type->setCurrentIndex(type->findData(QVariant::fromValue<qint64>(data.kids)));
+        EXPECT_EQ(eaters->text(), u"12"_s);
+        typeCount(eaters, u"7"_s);
+        card.Ok_Click();
+        EXPECT_FALSE(card.isVisible()) << env.prompt().messageTexts().join(u" | "_s).toStdString();
+    });
+    for (QVariantList& r : expected)
+        if (r[0].toLongLong() == borschLine && r[1].toLongLong() == surgery && r[2].toLongLong() == data.kids)
+            r[3] = 7;
+    EXPECT_EQ(eaterRows(), expected);
+
+    // Moved to another department, the line takes its own row along: its eaters are not counted twice.
+    onRow(borschLine, surgery, adults, [&](frmSD1& card) {
+        const auto [department, type, eaters] = controls(card);
+        ASSERT_TRUE(department);
+        department->setCurrentIndex(department->findData(QVariant::fromValue<qint64>(therapy)));
+        EXPECT_EQ(eaters->text(), u"12"_s);
+        card.Ok_Click();
+        EXPECT_FALSE(card.isVisible()) << env.prompt().messageTexts().join(u" | "_s).toStdString();
+    });
+    for (QVariantList& r : expected)
+        if (r[0].toLongLong() == borschLine && r[1].toLongLong() == surgery && r[2].toLongLong() == adults)
+            r[1] = therapy;
+    std::sort(expected.begin(), expected.end(), [](const QVariantList& a, const QVariantList& b) {
+        return std::tuple { a[0].toLongLong(), a[1].toLongLong(), a[2].toLongLong() }
+        < std::tuple { b[0].toLongLong(), b[1].toLongLong(), b[2].toLongLong() };
+    });
+    EXPECT_EQ(eaterRows(), expected);
+    window->done(QDialog::Rejected);
+}
+
+// Delete takes the chosen rows of eaters only once it is answered yes, and a dish with no eaters left
+// goes with them; "Удалить все строки" empties the day menu once answered yes. Another day menu keeps
+// its lines.
+TEST_F(DayMenuLinesTest, DeleteAndDeleteAllTakeTheirLinesOnceAnsweredYes)
+{
+    Database& db = *env.session().db();
+    InsertRow(db, u"quantity_eating"_s,
+        { { u"id_day_menu_point"_s, borschLine }, { u"id_type_eating"_s, adults }, { u"quantity"_s, 9 },
+            { u"ido"_s, surgery } });
+    const qint64 otherLines
+        = CountRows(&db, u"SELECT * FROM day_menu_point WHERE id_day_menu <> ?"_s, { menu }).value();
+    const qint64 otherEaters = CountRows(&db,
+        u"SELECT * FROM quantity_eating q JOIN day_menu_point p ON p.id = q.id_day_menu_point "
+        "WHERE p.id_day_menu <> ?"_s,
+        { menu })
+                                   .value();
+    const std::unique_ptr<frmPFSch> window = openDayMenu();
+    QTreeView* list = window->lineList();
+    const auto choose = [&](const QList<int>& rows) {
+        list->clearSelection();
+        for (const int row : rows)
+            list->selectionModel()->select(
+                list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (!rows.isEmpty())
+            list->selectionModel()->setCurrentIndex(
+                list->model()->index(rows.first(), 1), QItemSelectionModel::NoUpdate);
+    };
+    const QList<QVariantList> all = eaterRows();
+    ASSERT_EQ(all.size(), 3);
+
+    const struct {
+        QList<QVariantList> chosen; // line, department, type
+        Prompt::Answer answer;
+        QString question;
+    } cases[] = {
+        { { { borschLine, surgery, adults } }, Prompt::Answer::No, u"Удалить выделенную строку?"_s },
+        { { { borschLine, surgery, adults } }, Prompt::Answer::Yes, u"Удалить выделенную строку?"_s },
+        { { { borschLine, therapy, data.kids }, { brothLine, therapy, data.kids } }, Prompt::Answer::No,
+            u"Удалить выделенные строки?"_s },
+        { { { borschLine, therapy, data.kids } }, Prompt::Answer::Yes, u"Удалить выделенную строку?"_s },
+    };
+    QList<QVariantList> left = all;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.question.toStdString() + (c.answer == Prompt::Answer::Yes ? " yes" : " no"));
+        QList<int> rows;
+        for (const QVariantList& k : c.chosen) {
+            rows << rowOf(*window, k[0].toLongLong(), k[1].toLongLong(), k[2].toLongLong());
+            ASSERT_GE(rows.last(), 0);
+        }
+        choose(rows);
+        env.prompt().questions.clear();
+        env.prompt().answer(c.answer, c.question);
+        window->toolbarAction(u"keyDel"_s)->trigger();
+        ASSERT_EQ(env.prompt().questions.size(), 1);
+        EXPECT_EQ(env.prompt().questions.first().text, c.question);
+        if (c.answer == Prompt::Answer::Yes)
+            left.removeIf([&](const QVariantList& r) {
+                return std::any_of(
+                    c.chosen.begin(), c.chosen.end(), [&](const QVariantList& k) { return r.mid(0, 3) == k; });
+            });
+        EXPECT_EQ(eaterRows(), left);
+        EXPECT_EQ(list->model()->rowCount(), left.size());
+    }
+    // The borsch has no eaters left: its line went with its last row; the broth's stays.
+    EXPECT_EQ(CountRows(&db, u"SELECT * FROM day_menu_point WHERE id = ?"_s, { borschLine }), 0);
+    EXPECT_EQ(CountRows(&db, u"SELECT * FROM day_menu_point WHERE id = ?"_s, { brothLine }), 1);
+
+    for (const Prompt::Answer answer : { Prompt::Answer::No, Prompt::Answer::Yes }) {
+        env.prompt().questions.clear();
+        env.prompt().answer(answer, u"Удалить все строки?"_s);
+        window->toolbarAction(u"keyAllDay"_s)->trigger();
+        ASSERT_EQ(env.prompt().questions.size(), 1);
+        EXPECT_EQ(eaterRows().size(), answer == Prompt::Answer::Yes ? 0 : 1);
+        EXPECT_EQ(CountRows(&db, u"SELECT * FROM day_menu_point WHERE id_day_menu = ?"_s, { menu }),
+            answer == Prompt::Answer::Yes ? 0 : 1);
+        EXPECT_EQ(list->model()->rowCount(), answer == Prompt::Answer::Yes ? 0 : 1);
+    }
+    EXPECT_EQ(CountRows(&db, u"SELECT * FROM day_menu_point WHERE id_day_menu <> ?"_s, { menu }), otherLines);
+    EXPECT_EQ(CountRows(&db,
+                  u"SELECT * FROM quantity_eating q JOIN day_menu_point p ON p.id = q.id_day_menu_point "
+                  "WHERE p.id_day_menu <> ?"_s,
+                  { menu }),
+        otherEaters);
+    window->done(QDialog::Rejected);
+}
+
+} // namespace
+
+namespace {
+
+// A receipt's lines are its lots: Delete and "Удалить все строки" take a draft receipt's lots once
+// answered yes and keep its total to what is left; a posted receipt whose lot an expense drew on
+// refuses both, naming the product, and keeps its lots.
+TEST_F(DocumentEditorWindowTest, DeletingAReceiptsLinesTakesItsLotsUnlessAnExpenseDrewOnThem)
+{
+    Database& db = *env.session().db();
+    const qint64 draft = InsertRow(db, u"receipt"_s,
+        { { u"rdate"_s, u"2026-03-02"_s }, { u"status"_s, 0 }, { u"№docum"_s, u"П-2"_s }, { u"sum"_s, 130 } });
+    const qint64 potatoes = InsertRow(db, u"storage"_s,
+        { { u"id_product"_s, data.potato }, { u"id_ed_izmer"_s, data.kg }, { u"id_receipt"_s, draft },
+            { u"IDSS"_s, data.store }, { u"quantity"_s, 2 }, { u"cost"_s, 50 }, { u"status"_s, 0 } });
+    const qint64 carrots = InsertRow(db, u"storage"_s,
+        { { u"id_product"_s, data.carrot }, { u"id_ed_izmer"_s, data.kg }, { u"id_receipt"_s, draft },
+            { u"IDSS"_s, data.store }, { u"quantity"_s, 3 }, { u"cost"_s, 10 }, { u"status"_s, 0 } });
+    const auto lots = [&](qint64 receipt) {
+        QList<qint64> ids;
+        EXPECT_TRUE(Sql::forEachRow(db, u"SELECT id FROM storage WHERE id_receipt = ? ORDER BY id"_s, { receipt },
+            [&](const QSqlQuery& q) { ids << q.value(0).toLongLong(); }));
+        return ids;
+    };
+    const auto total = [&](qint64 receipt) {
+        return LookupValue(&db, u"SELECT sum FROM receipt WHERE id = ?"_s, u"sum"_s, { receipt }).number();
+    };
+    const auto open = [&](qint64 receipt) {
+        DocumentOpening opening;
+        opening.kind = WindowState::Receipts;
+        opening.RecordId = receipt;
+        auto window = std::make_unique<frmPFSch>(env.session(), opening, &main);
+        EXPECT_TRUE(window->loaded());
+        window->show();
+        return window;
+    };
+    const auto chooseLot = [](frmPFSch& window, qint64 lot) {
+        QTreeView* list = window.lineList();
+        const QAbstractItemModel* m = list->model();
+        list->clearSelection();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, m->columnCount() - 1).data().toLongLong() == lot)
+                list->setCurrentIndex(m->index(r, 1));
+        ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    };
+
+    {
+        const auto window = open(draft);
+        chooseLot(*window, carrots);
+        env.prompt().answer(Prompt::Answer::No, u"Удалить выделенную строку?"_s);
+        window->toolbarAction(u"keyDel"_s)->trigger();
+        EXPECT_EQ(lots(draft), (QList<qint64> { potatoes, carrots }));
+        chooseLot(*window, carrots);
+        env.prompt().answer(Prompt::Answer::Yes, u"Удалить выделенную строку?"_s);
+        window->toolbarAction(u"keyDel"_s)->trigger();
+        EXPECT_EQ(lots(draft), QList<qint64> { potatoes });
+        EXPECT_DOUBLE_EQ(total(draft), 100);
+        EXPECT_EQ(window->lineList()->model()->rowCount(), 1);
+        env.prompt().answer(Prompt::Answer::No, u"Удалить все строки?"_s);
+        window->toolbarAction(u"keyAllDay"_s)->trigger();
+        EXPECT_EQ(lots(draft), QList<qint64> { potatoes });
+        env.prompt().answer(Prompt::Answer::Yes, u"Удалить все строки?"_s);
+        window->toolbarAction(u"keyAllDay"_s)->trigger();
+        EXPECT_TRUE(lots(draft).isEmpty());
+        EXPECT_DOUBLE_EQ(total(draft), 0);
+        EXPECT_EQ(window->lineList()->model()->rowCount(), 0);
+        EXPECT_FALSE(env.prompt().pendingAnswers());
+        window->done(QDialog::Rejected);
+    }
+
+    // The posted receipt of the reference data: a posted expense drew on its lot.
+    const qint64 posted = LookupValue(&db, u"SELECT id FROM receipt WHERE status <> 0"_s, u"id"_s).id();
+    const QList<qint64> postedLots = lots(posted);
+    ASSERT_EQ(postedLots.size(), 1);
+    const QString refusal = u"Невозможно удалить партию продукта \"Картофель\", так как по ней есть расход, списание "
+                            "или возврат. Сначала удалите строки из документов."_s;
+    const auto window = open(posted);
+    env.prompt().messages.clear();
+    chooseLot(*window, postedLots.first());
+    env.prompt().answer(Prompt::Answer::Yes, u"Удалить выделенную строку?"_s);
+    window->toolbarAction(u"keyDel"_s)->trigger();
+    env.prompt().answer(Prompt::Answer::Yes, u"Удалить все строки?"_s);
+    window->toolbarAction(u"keyAllDay"_s)->trigger();
+    EXPECT_EQ(env.prompt().messageTexts(), (QStringList { refusal, refusal }));
+    EXPECT_EQ(lots(posted), postedLots);
+    EXPECT_EQ(window->lineList()->model()->rowCount(), 1);
     window->done(QDialog::Rejected);
 }
 

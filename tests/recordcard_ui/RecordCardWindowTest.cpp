@@ -234,6 +234,72 @@ TEST_F(RecordCardWindowTest, CtrlEnterSavesTheTypedRowOrKeepsTheCardOpen)
     EXPECT_DOUBLE_EQ(row->value(1).toDouble(), 1000.5);
 }
 
+// The vitamin journal's number of eaters is a count of eaters like a day menu line's: past the range every
+// count of eaters keeps to it is refused with the range and nothing is stored; the greatest is taken, on a
+// new row as on an existing one.
+TEST_F(RecordCardWindowTest, TheVitaminJournalTakesTheEatersEveryCountOfEatersTakes)
+{
+    exec(u"INSERT INTO vitamin (id, vname, shname) VALUES (5, 'Витамин C', 'C')"_s);
+    exec(u"INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (7, 'Компот', 3)"_s);
+    exec(u"INSERT INTO vitamin_report (id, id_vitamin, pro, id_cards_recipes, vdate, time1, time2, "
+         "quantity_eatings, quantity_vita, qv) VALUES (1, 5, 0, 7, '2026-12-13', '2026-12-13 08:00:00', "
+         "'2026-12-13 08:30:00', 40, 0.005, 0.2)"_s);
+    const QString pastRange
+        = u"Значение \"32768\" поля \"Количество питающихся\" не корректно: введите целое число от 0 до 32767."_s;
+    const struct {
+        qint64 row; // 0: a new row
+        QString typed;
+        std::optional<qint64> stored; // none: refused with pastRange
+    } cases[] = {
+        { 1, u"32768"_s, std::nullopt },
+        { 1, u"32767"_s, 32767 },
+        { 0, u"32768"_s, std::nullopt },
+        { 0, u"32767"_s, 32767 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.typed + (c.row ? u" on row 1"_s : u" on a new row"_s)).toStdString());
+        env.prompt().messages.clear();
+        const qint64 rows = value(u"SELECT count(*) FROM vitamin_report"_s).toLongLong();
+        const qint64 before = value(u"SELECT quantity_eatings FROM vitamin_report WHERE id = 1"_s).toLongLong();
+        frmSD1 card(env.session(), request(WindowState::VitaminJournal, c.row));
+        ASSERT_EQ(card.loadStatus(), CardLoadStatus::Loaded);
+        card.show();
+        if (!c.row) {
+            for (const auto& [field, key] : { std::pair { 1, 5 }, std::pair { 2, 7 } }) {
+                auto* list = qobject_cast<QComboBox*>(card.FieldControl(field));
+                ASSERT_TRUE(list);
+                list->setCurrentIndex(list->findData(QVariant::fromValue<qint64>(key)));
+            }
+            auto* perEater = qobject_cast<QLineEdit*>(card.FieldControl(4));
+            ASSERT_TRUE(perEater);
+            perEater->setFocus();
+            perEater->selectAll();
+            QTest::keyClicks(perEater, u"0,005"_s);
+        }
+        auto* eaters = qobject_cast<QLineEdit*>(card.FieldControl(3));
+        ASSERT_TRUE(eaters);
+        ASSERT_EQ(card.model().fields[3].d.caption, u"Количество питающихся"_s);
+        eaters->setFocus();
+        eaters->selectAll();
+        QTest::keyClicks(eaters, c.typed);
+        card.Ok_Click();
+        if (!c.stored) {
+            EXPECT_TRUE(card.isVisible());
+            EXPECT_EQ(env.prompt().messageTexts(), QStringList { pastRange });
+            EXPECT_EQ(value(u"SELECT count(*) FROM vitamin_report"_s).toLongLong(), rows);
+            EXPECT_EQ(value(u"SELECT quantity_eatings FROM vitamin_report WHERE id = 1"_s).toLongLong(), before);
+            card.model().CardChanged = false;
+            card.close();
+            continue;
+        }
+        ASSERT_TRUE(card.result().DialogResult) << env.prompt().messageTexts().join(u'|').toStdString();
+        EXPECT_EQ(value(u"SELECT quantity_eatings FROM vitamin_report WHERE id = ?"_s, { card.result().RecordId })
+                      .toLongLong(),
+            *c.stored);
+    }
+    EXPECT_EQ(value(u"SELECT count(*) FROM vitamin_report"_s).toLongLong(), 2);
+}
+
 TEST_F(RecordCardWindowTest, EmptyStoredDateShowsEmpty)
 {
     exec(u"INSERT INTO storage (id, status, date_izg, date_realization) VALUES (1, 0, NULL, '2026-12-20')"_s);

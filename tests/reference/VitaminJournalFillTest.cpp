@@ -23,17 +23,19 @@ protected:
         ASSERT_TRUE(Sql::execute(*db, u"DELETE FROM vitamin_report"_s));
     }
 
-    // An approved menu-requirement of Day whose day menu serves borsch at breakfast (10 eaters) and
-    // at lunch (4 eaters), with `preparation` issued for both.
-    void approvedRequirement(qint64 preparation)
+    // An approved menu-requirement of Day whose day menu serves borsch at breakfast (10 eaters, or the
+    // eaters of `breakfast` in departments 1, 2, ...) and at lunch (4 eaters), with `preparation` issued
+    // for both.
+    void approvedRequirement(qint64 preparation, const QList<int>& breakfast = { 10 })
     {
         const qint64 menu = InsertRow(*db, u"day_menu"_s, { { u"ddate"_s, Sql::dateValue(Day) }, { u"status"_s, -1 } });
-        for (const auto& [meal, eaters] : { std::pair { d.breakfast, 10 }, { d.lunch, 4 } }) {
+        for (const auto& [meal, eaters] : { std::pair { d.breakfast, breakfast }, { d.lunch, QList<int> { 4 } } }) {
             const qint64 point = InsertRow(*db, u"day_menu_point"_s,
                 { { u"id_card_recipe"_s, d.borsch }, { u"id_eating"_s, meal }, { u"id_day_menu"_s, menu } });
-            InsertRow(*db, u"quantity_eating"_s,
-                { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, d.kids }, { u"quantity"_s, eaters },
-                    { u"ido"_s, 1 } });
+            for (qsizetype department = 0; department < eaters.size(); ++department)
+                InsertRow(*db, u"quantity_eating"_s,
+                    { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, d.kids },
+                        { u"quantity"_s, eaters[department] }, { u"ido"_s, department + 1 } });
         }
         const qint64 requirement
             = InsertRow(*db, u"MENUTR"_s, { { u"date"_s, Sql::dateValue(Day) }, { u"status"_s, -1 } });
@@ -74,6 +76,43 @@ TEST_F(VitaminJournalFillTest, EachMealOfADishHasItsOwnRowAndASecondFillRewrites
             QString::number(q->value(2).toDouble()), q->value(3).toString(), q->value(4).toString(),
             q->value(5).toString());
     EXPECT_EQ(rows, (QStringList { u"10 0.5 0.05 08:30:00 проверено -1"_s, u"4 0.3 0.075 13:05:00 проверено -1"_s }));
+}
+
+// The eaters of a dish at a meal, summed over its departments, are one count of eaters: within the
+// range every count of eaters keeps to they are written, past it the fill is refused with the range and
+// nothing is written.
+TEST_F(VitaminJournalFillTest, TheEatersOfADishKeepToTheRangeOfACountOfEaters)
+{
+    const qint64 vitamin = preparation();
+    const struct {
+        QList<int> breakfast;
+        std::optional<int> stored; // none: refused
+    } cases[] = {
+        { { 16384, 16383 }, 32767 },
+        { { 16384, 16384 }, std::nullopt },
+        { { 32767, 32767 }, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.breakfast.size());
+        ASSERT_TRUE(Sql::execute(*db, u"DELETE FROM vitamin_report"_s));
+        for (const QString& table : { u"MENUTR"_s, u"MENUTM"_s, u"MENUTR_POINT"_s })
+            ASSERT_TRUE(Sql::execute(*db, u"DELETE FROM "_s + table));
+        env.prompt().messages.clear();
+        approvedRequirement(vitamin, c.breakfast);
+        const bool filled = FillVitaminJournal(env.session(), Day, Day);
+        if (!c.stored) {
+            EXPECT_FALSE(filled);
+            const int sum = c.breakfast[0] + c.breakfast[1];
+            EXPECT_EQ(env.prompt().messageTexts(),
+                QStringList { u"Не удалось заполнить журнал витаминизации. Значение %1 поля \"Количество "
+                              "питающихся\" не корректно: больше 32767."_s.arg(sum) });
+            EXPECT_EQ(CountRows(db, u"SELECT id FROM vitamin_report"_s), 0);
+            continue;
+        }
+        ASSERT_TRUE(filled) << env.prompt().messageTexts().join(u" | "_s).toStdString();
+        EXPECT_EQ(
+            LookupValue(db, u"SELECT max(quantity_eatings) AS n FROM vitamin_report"_s, u"n"_s).number(), *c.stored);
+    }
 }
 
 TEST_F(VitaminJournalFillTest, MissingDataIsReportedAndNothingIsWritten)

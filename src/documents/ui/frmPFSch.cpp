@@ -920,13 +920,21 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
     }
     const int row = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
     const bool dayMenu = m_layout.kind == WindowState::DayMenus;
+    // A day menu's row is one department's eaters of one type: the card shows and edits that row's own
+    // department (its list field "Отделение") and type of eaters, never a key of another column.
+    qint64 eaterType = 0;
     if (row >= 0 && recordId > 0) {
         request.ParentId = cellFromEnd(row, 2).toLongLong();
         request.PresetLineText = m_list->model()->index(row, 1).data().toString();
         request.PresetUnitText = m_list->model()->index(row, 3).data().toString();
         bool whole = false;
-        const qint64 preset = cellFromEnd(row, dayMenu ? 2 : 3).toLongLong(&whole);
+        const qint64 preset = cellFromEnd(row, 3).toLongLong(&whole);
         request.PresetLineId = whole ? preset : 0;
+        if (dayMenu) {
+            eaterType = std::max<qint64>(cellFromEnd(row, 2).toLongLong(), 0);
+            request.PresetDish = eaterType;
+            request.PresetLineProduct = request.PresetLineId;
+        }
     }
     const QDate date = controlValue(1).toDate();
     if (m_layout.kind == WindowState::Expenses)
@@ -934,13 +942,10 @@ void frmPFSch::openLineEditor(qint64 recordId, bool copy)
     if (m_layout.kind == WindowState::WriteOffs)
         request.PresetWriteOffDate = date;
     if (dayMenu) {
-        const DayMenuLineContext line
-            = ReadDayMenuLineContext(*m_session.db(), m_id, std::max<qint64>(request.PresetLineId, 0), m_menuType);
+        const DayMenuLineContext line = ReadDayMenuLineContext(*m_session.db(), m_id, eaterType, m_menuType);
         request.DayMenuTitle = line.menuTypes;
         request.CurrentMenuTypeStatus = line.composition;
         request.DependentListFilter = line.menuType;
-        if (row >= 0 && recordId > 0)
-            request.PresetLineProduct = cellFromEnd(row, 3).toLongLong();
     }
     // A posted document's line is corrected with the store re-posted in the same transaction as the
     // card's save, asked about when the card is saved, not when it opens: a correction refused (a lot
