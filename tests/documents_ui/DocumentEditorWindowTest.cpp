@@ -1127,6 +1127,9 @@ TEST_F(DayMenuLinesTest, DeleteAndDeleteAllTakeTheirLinesOnceAnsweredYes)
         "WHERE p.id_day_menu <> ?"_s,
         { menu })
                                    .value();
+    // Eaters of no line: what a delete would leave behind had it taken a line without its eaters.
+    const QString orphans
+        = u"SELECT * FROM quantity_eating WHERE id_day_menu_point NOT IN (SELECT id FROM day_menu_point)"_s;
     const std::unique_ptr<frmPFSch> window = openDayMenu();
     QTreeView* list = window->lineList();
     const auto choose = [&](const QList<int>& rows) {
@@ -1173,6 +1176,7 @@ TEST_F(DayMenuLinesTest, DeleteAndDeleteAllTakeTheirLinesOnceAnsweredYes)
             });
         EXPECT_EQ(eaterRows(), left);
         EXPECT_EQ(list->model()->rowCount(), left.size());
+        EXPECT_EQ(CountRows(&db, orphans), 0);
     }
     // The borsch has no eaters left: its line went with its last row; the broth's stays.
     EXPECT_EQ(CountRows(&db, u"SELECT * FROM day_menu_point WHERE id = ?"_s, { borschLine }), 0);
@@ -1187,6 +1191,7 @@ TEST_F(DayMenuLinesTest, DeleteAndDeleteAllTakeTheirLinesOnceAnsweredYes)
         EXPECT_EQ(CountRows(&db, u"SELECT * FROM day_menu_point WHERE id_day_menu = ?"_s, { menu }),
             answer == Prompt::Answer::Yes ? 0 : 1);
         EXPECT_EQ(list->model()->rowCount(), answer == Prompt::Answer::Yes ? 0 : 1);
+        EXPECT_EQ(CountRows(&db, orphans), 0);
     }
     EXPECT_EQ(CountRows(&db, u"SELECT * FROM day_menu_point WHERE id_day_menu <> ?"_s, { menu }), otherLines);
     EXPECT_EQ(CountRows(&db,
