@@ -234,7 +234,8 @@ TEST_F(FieldEventsWindowTest, AChosenLotShowsItsUnitAndStore)
     }
 }
 
-// A day menu line's type of eaters chosen shows the eaters recorded for it in the chosen department.
+// A day menu line's type of eaters chosen shows the eaters recorded for it in the chosen department in
+// an empty count; a count the field holds stays.
 TEST_F(FieldEventsWindowTest, AChosenTypeOfEatersShowsTheLinesRecordedEaters)
 {
     exec(u"INSERT INTO type_menu (id, tname, status) VALUES (3, 'ОВД', 1)"_s);
@@ -258,17 +259,26 @@ TEST_F(FieldEventsWindowTest, AChosenTypeOfEatersShowsTheLinesRecordedEaters)
     card.show();
     auto* department = qobject_cast<QComboBox*>(card.FieldControl(2));
     auto* type = qobject_cast<QComboBox*>(card.FieldControl(3));
-    ASSERT_TRUE(department && type);
+    auto* eaters = qobject_cast<QLineEdit*>(card.FieldControl(4));
+    ASSERT_TRUE(department && type && eaters);
+    const auto choose = [&](qint64 departmentKey, qint64 typeKey) {
+        department->setCurrentIndex(department->findData(QVariant::fromValue<qint64>(departmentKey)));
+        type->setCurrentIndex(-1);
+        type->setCurrentIndex(type->findData(QVariant::fromValue<qint64>(typeKey)));
+    };
     const struct {
         qint64 department, type;
         const char16_t* eaters;
     } cases[] = { { 1, 2, u"35" }, { 1, 1, u"20" }, { 2, 2, u"12" } };
     for (const auto& c : cases) {
-        department->setCurrentIndex(department->findData(QVariant::fromValue<qint64>(c.department)));
-        type->setCurrentIndex(-1);
-        type->setCurrentIndex(type->findData(QVariant::fromValue<qint64>(c.type)));
+        eaters->setFocus();
+        eaters->selectAll();
+        QTest::keyClick(eaters, Qt::Key_Backspace);
+        choose(c.department, c.type);
         EXPECT_EQ(shownText(card, 4), QString::fromUtf16(c.eaters)) << c.department << " " << c.type;
     }
+    choose(1, 2);
+    EXPECT_EQ(shownText(card, 4), u"12"_s);
     card.model().CardChanged = false;
 }
 
