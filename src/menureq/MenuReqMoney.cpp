@@ -364,6 +364,62 @@ int MenuReqIssueDigits(const Session& session)
     return session.settings ? StartupSettings::roundingDigits(*session.settings) : 3;
 }
 
+namespace {
+
+// The money of a menu-requirement's lines at planned prices by type of eaters: a dish's sum for a type of eaters
+// (at a meal) is its eaters there times its planned cost, rounded to the kopeck, and a type's money adds those,
+// as the day menu's rows are summed, so that the two agree when they price the same portions. `id`: the working
+// copy (IDM1), or without `workingCopy` the saved menu-requirement (IDM).
+std::optional<std::map<qint64, MoneyTotal>> plannedMoney(
+    Session& session, Database& db, PriceMethod method, qint64 dayMenu, qint64 id, bool workingCopy, bool byCategories)
+{
+    const auto pairs = mealDishes(db, dayMenu, false);
+    if (!pairs)
+        return std::nullopt;
+    std::map<qint64, MoneyTotal> money;
+    DishCosts costs(db, session.prompt, session.startup.RoundingDigits, session.today());
+    // Each (meal, dish) of the day menu once, with the eaters of that meal.
+    for (const MealDish& pair : *pairs) {
+        QString sql = workingCopy ? u"SELECT DISTINCT m.output, m.id_type_eating, c.cost FROM menutr_point1 m "
+                                    "JOIN card_recipes c ON c.id = m.id_card WHERE m.IDM1 = ? AND m.id_card = ?"_s
+                                  : u"SELECT DISTINCT m.output, m.id_type_eating, c.cost FROM menutr_point m "
+                                    "JOIN card_recipes c ON c.id = m.id_card WHERE m.IDM = ? AND m.id_card = ?"_s;
+        QVariantList params { id, pair.dish };
+        if (!byCategories) {
+            sql += u" AND m.id_eating = ?"_s;
+            params << pair.meal;
+        }
+        struct Portion {
+            double output;
+            qint64 type;
+            double cardCost;
+        };
+        QList<Portion> portions;
+        if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
+                portions.append({ q.value(0).toDouble(), q.value(1).toLongLong(), q.value(2).toDouble() });
+            }))
+            return std::nullopt;
+        for (const Portion& p : portions) {
+            const auto n = mealEaters(db, dayMenu, pair.meal, pair.dish, p.type, method == PriceMethod::PlannedCards);
+            if (!n)
+                return std::nullopt;
+            if (*n <= 0)
+                continue;
+            if (method == PriceMethod::PlannedCards) {
+                static_cast<void>(money[p.type].add(*n * p.output * p.cardCost / 100));
+                continue;
+            }
+            const auto cost = costs.CardCostPlanned(
+                pair.dish, p.output, true, session.today(), MenuRequirementLines { id, p.type, workingCopy });
+            if (cost)
+                static_cast<void>(money[p.type].add(*cost * *n));
+        }
+    }
+    return money;
+}
+
+} // namespace
+
 std::optional<double> MenuReqCopyCost(Session& session, Database& db, qint64 dayMenu, qint64 workId, qint64 store)
 {
     const auto method = ReadDayMenuPriceMethod(db, dayMenu);
@@ -384,46 +440,11 @@ std::optional<double> MenuReqCopyCost(Session& session, Database& db, qint64 day
     }
     case PriceMethod::PlannedProducts:
     case PriceMethod::PlannedCards: {
-        const auto pairs = mealDishes(db, dayMenu, false);
-        if (!pairs)
+        const auto byType = plannedMoney(session, db, *method, dayMenu, workId, true, byCategories);
+        if (!byType)
             return std::nullopt;
-        DishCosts costs(db, session.prompt, session.startup.RoundingDigits, session.today());
-        // Each (meal, dish) of the day menu once, with the eaters of that meal.
-        for (const MealDish& pair : *pairs) {
-            QString sql = u"SELECT DISTINCT m.output, m.id_type_eating, c.cost FROM menutr_point1 m "
-                          "JOIN card_recipes c ON c.id = m.id_card WHERE m.IDM1 = ? AND m.id_card = ?"_s;
-            QVariantList params { workId, pair.dish };
-            if (!byCategories) {
-                sql += u" AND m.id_eating = ?"_s;
-                params << pair.meal;
-            }
-            struct Portion {
-                double output;
-                qint64 type;
-                double cardCost;
-            };
-            QList<Portion> portions;
-            if (!Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
-                    portions.append({ q.value(0).toDouble(), q.value(1).toLongLong(), q.value(2).toDouble() });
-                }))
-                return std::nullopt;
-            for (const Portion& p : portions) {
-                const auto n
-                    = mealEaters(db, dayMenu, pair.meal, pair.dish, p.type, *method == PriceMethod::PlannedCards);
-                if (!n)
-                    return std::nullopt;
-                if (*n <= 0)
-                    continue;
-                if (*method == PriceMethod::PlannedCards) {
-                    static_cast<void>(total.add(*n * p.output * p.cardCost / 100));
-                    continue;
-                }
-                const auto cost = costs.CardCostPlanned(
-                    pair.dish, p.output, true, session.today(), MenuRequirementLines { workId, p.type, true });
-                if (cost)
-                    static_cast<void>(total.add(*cost * *n));
-            }
-        }
+        for (const auto& [type, money] : *byType)
+            static_cast<void>(total.add(money.value()));
         break;
     }
     }
@@ -664,6 +685,34 @@ std::optional<double> MenuReqPrintCost(
     return it == costs->end() ? 0.0 : it->second.perEater;
 }
 
+std::optional<double> MenuReqPrintMoney(
+    Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store)
+{
+    Database& db = *session.db();
+    const auto method = ReadDayMenuPriceMethod(db, dayMenu);
+    const auto composition = ReadDayMenuComposition(&db, dayMenu);
+    if (!method || !composition)
+        return std::nullopt;
+    switch (*method) {
+    case PriceMethod::LastDelivery: {
+        const auto money = ReadMenuReqMoney(db, { dayMenu, menuReqId, false, store, MenuReqIssueDigits(session) });
+        if (!money)
+            return std::nullopt;
+        return money->byEaterType.value(eaterType).value();
+    }
+    case PriceMethod::PlannedProducts:
+    case PriceMethod::PlannedCards: {
+        const auto byType
+            = plannedMoney(session, db, *method, dayMenu, menuReqId, false, !MenuReqByMeals(*composition));
+        if (!byType)
+            return std::nullopt;
+        const auto it = byType->find(eaterType);
+        return it == byType->end() ? 0.0 : it->second.value();
+    }
+    }
+    return 0.0;
+}
+
 std::optional<std::map<MenuReqDish, Kopecks>> MenuReqDishCosts(
     Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store)
 {
@@ -694,5 +743,7 @@ MenuReqPrintRequest MenuReqWindowPrintRequest(Session& session, qint64 dayMenu, 
     request.store = store;
     request.costPerEater = [&session, dayMenu, menuReqId, store](
                                qint64 type) { return MenuReqPrintCost(session, dayMenu, type, menuReqId, store); };
+    request.moneyOfType = [&session, dayMenu, menuReqId, store](
+                              qint64 type) { return MenuReqPrintMoney(session, dayMenu, type, menuReqId, store); };
     return request;
 }

@@ -121,6 +121,15 @@ struct MenuReqMoney {
 [[nodiscard]] std::optional<double> MenuReqPrintCost(
     Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store);
 
+// The money of all eaters of one type of eaters in the saved menu-requirement `menuReqId` of `dayMenu`, by the day
+// menu's price method, as its saved cost holds it: priced at the lots, the type's part of the menu-requirement's
+// money (ReadMenuReqMoney, in `store`, 0 for all stores); at planned prices, each of the type's dishes for its own
+// eaters at its meal to the kopeck, added. The types' money adds up to the saved cost, whatever eaters each dish
+// has; a type's eaters times its cost per eater (MenuReqPrintCost) does so only where every dish of the type goes
+// to all of them. nullopt on a failed read.
+[[nodiscard]] std::optional<double> MenuReqPrintMoney(
+    Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store);
+
 // One dish of one meal (the day menu's point's meal) for one type of eaters.
 struct MenuReqDish {
     qint64 eaterType = 0;
@@ -139,5 +148,6 @@ struct MenuReqDish {
 
 // The request a menu-requirement's window prints saved menu-requirement `menuReqId` of `dayMenu` with:
 // the day menu's composition (by meals when it cannot be read), the window's store (0: all stores), and
-// each type's cost per eater as MenuReqPrintCost gives it (nullopt when it cannot be read: the form stops).
+// each type's cost per eater as MenuReqPrintCost gives it and money of its eaters as MenuReqPrintMoney gives it
+// (nullopt when either cannot be read: the form stops).
 MenuReqPrintRequest MenuReqWindowPrintRequest(Session& session, qint64 dayMenu, qint64 menuReqId, qint64 store);

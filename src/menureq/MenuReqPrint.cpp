@@ -354,12 +354,11 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
 
     for (const EaterType& type : types) {
         status({});
-        const auto cost = m_request.costPerEater ? m_request.costPerEater(type.id) : std::optional<double>(0);
+        const auto actual = ActualTypeMoney(m_request, type);
         const auto planned = PlannedCost(m_db, type.id, m_date);
-        if (!cost || !planned)
+        if (!actual || !planned)
             return false;
-        m_blocks.push_back(
-            { type.id, type.eaters, EaterTypeMoneyOf(*planned, type.eaters), EaterTypeMoneyOf(*cost, type.eaters) });
+        m_blocks.push_back({ type.id, type.eaters, EaterTypeMoneyOf(*planned, type.eaters), *actual });
         status(u"3%"_s);
     }
     writeBlocks(7, static_cast<int>(m_blocks.size()) + 1);

@@ -73,6 +73,10 @@ struct MenuReqPrintRequest {
     // The cost of one eater's ration of the day for a type of eaters; 0 for every type when unset. nullopt
     // when it cannot be read: the form is not printed.
     std::function<std::optional<double>(qint64 typeEating)> costPerEater;
+    // The money of all eaters of a type as the menu-requirement holds it, each dish for its own eaters, which a
+    // form prints as the type's cost and adds into the day's: unset, the type's eaters times the cost of one.
+    // nullopt when it cannot be read: the form is not printed.
+    std::function<std::optional<double>(qint64 typeEating)> moneyOfType;
 };
 
 // Fills the form on the book's sheet "Лист1" (the active one when there is none). False when the

@@ -141,6 +141,21 @@ EaterTypeMoney EaterTypeMoneyOf(double costPerEater, double eaters)
     return { Kopecks::ofSum(costPerEater), Kopecks::ofSum(costPerEater * eaters) };
 }
 
+std::optional<EaterTypeMoney> ActualTypeMoney(const MenuReqPrintRequest& request, const EaterType& type)
+{
+    const auto cost = request.costPerEater ? request.costPerEater(type.id) : std::optional<double>(0);
+    if (!cost)
+        return std::nullopt;
+    EaterTypeMoney money = EaterTypeMoneyOf(*cost, type.eaters);
+    if (request.moneyOfType) {
+        const auto all = request.moneyOfType(type.id);
+        if (!all)
+            return std::nullopt;
+        money.all = Kopecks::ofSum(*all);
+    }
+    return money;
+}
+
 std::optional<double> PlannedCost(Database& db, qint64 type, const QDate& date)
 {
     const LookupResult cost = LookupValue(&db,
@@ -650,28 +665,34 @@ QString MenuReqReadFailed(Session& session)
 
 std::optional<MenuReqPrintRequest> WithCostsRead(Session& session, const MenuReqPrintRequest& request)
 {
-    if (!request.costPerEater)
+    if (!request.costPerEater && !request.moneyOfType)
         return request;
     const auto types = EaterTypes(*session.db(), request.dayMenuId);
     if (!types) {
         MenuReqReadFailed(session);
         return std::nullopt;
     }
-    auto costs = std::make_shared<QHash<qint64, double>>();
-    for (const EaterType& type : *types) {
-        const std::optional<double> cost = request.costPerEater(type.id);
-        if (!cost) {
-            PrintReadFailed(
-                *session.prompt, ReportKind::MenuRequirement, u"стоимость питания одного довольствующегося"_s);
-            return std::nullopt;
-        }
-        costs->insert(type.id, *cost);
-    }
     MenuReqPrintRequest read = request;
-    read.costPerEater = [costs](qint64 type) -> std::optional<double> {
-        const auto it = costs->constFind(type);
-        return it == costs->cend() ? std::nullopt : std::optional<double>(*it);
-    };
+    // Each given figure of every type read now; a type the day menu does not count reads as unknown.
+    using Read = std::function<std::optional<double>(qint64)>;
+    for (Read* figure : { &read.costPerEater, &read.moneyOfType }) {
+        if (!*figure)
+            continue;
+        auto values = std::make_shared<QHash<qint64, double>>();
+        for (const EaterType& type : *types) {
+            const std::optional<double> value = (*figure)(type.id);
+            if (!value) {
+                PrintReadFailed(
+                    *session.prompt, ReportKind::MenuRequirement, u"стоимость питания одного довольствующегося"_s);
+                return std::nullopt;
+            }
+            values->insert(type.id, *value);
+        }
+        *figure = [values](qint64 type) -> std::optional<double> {
+            const auto it = values->constFind(type);
+            return it == values->cend() ? std::nullopt : std::optional<double>(*it);
+        };
+    }
     return read;
 }
 

@@ -68,13 +68,18 @@ using DishPortionsOf = std::map<std::tuple<qint64, qint64, qint64>, double>;
     const DishPortionsOf& portions, qint64 type, qint64 meal, qint64 dish, double amount);
 
 // The cost of the eaters of one type as every form prints it: the cost of one eater to the kopeck, and the
-// money of all its eaters, their number times the cost of one as it comes, to the kopeck. A "Всего" of
-// costs adds the money of all eaters, so that it is what the day costs, not a sum of costs of one eater.
+// money of all its eaters to the kopeck (EaterTypeMoneyOf: their number times the cost of one as it comes). A
+// "Всего" of costs adds the money of all eaters, so that it is what the day costs, not a sum of costs of one eater.
 struct EaterTypeMoney {
     Kopecks perEater;
     Kopecks all;
 };
 [[nodiscard]] EaterTypeMoney EaterTypeMoneyOf(double costPerEater, double eaters);
+// The actual cost of the eaters of `type` as the request gives it: the cost of one eater, and the money of all
+// of them, the type's money (moneyOfType) where the request gives it, so that the forms' day is the money the
+// menu-requirement holds even where a dish goes to fewer eaters than its type counts. nullopt when either cannot
+// be read.
+[[nodiscard]] std::optional<EaterTypeMoney> ActualTypeMoney(const MenuReqPrintRequest& request, const EaterType& type);
 
 // The planned cost of one eater of the type on the date: the latest one set on or before it, 0 without.
 // nullopt on a failed read.
@@ -236,9 +241,9 @@ QString RunMenuReqPrint(Session& session, const QString& templateName, const QSt
 // A form that stops because the menu-requirement cannot be read: said, the status closed; empty.
 QString MenuReqReadFailed(Session& session);
 
-// `request` with the cost of one eater of each type of eaters of its day menu read once, before the form
-// is begun: its costPerEater gives what was read. nullopt, the person told why and nothing written, when
-// one cannot be read: a form never prints a cost it could not read as 0.
+// `request` with the cost of one eater and the money of each type of eaters of its day menu read once, before the
+// form is begun: its costPerEater and moneyOfType give what was read. nullopt, the person told why and nothing written,
+// when one cannot be read: a form never prints a cost it could not read as 0.
 [[nodiscard]] std::optional<MenuReqPrintRequest> WithCostsRead(Session& session, const MenuReqPrintRequest& request);
 
 // The save under "<title><date of the day menu>" with the closing messages; the path, or empty. The form

@@ -268,21 +268,20 @@ bool NumberedForm::eaters()
         general(i, 9);
         for (const int left : { 11, 13, 15, 17, 19, 7 })
             mergeCells(m_sheet, i, left, i, left + 1);
-        const auto cost = m_request.costPerEater ? m_request.costPerEater(type.id) : std::optional<double>(0);
+        const auto actual = ActualTypeMoney(m_request, type);
         const auto planned = PlannedCost(m_db, type.id, m_date);
-        if (!cost || !planned)
+        if (!actual || !planned)
             return false;
-        const EaterTypeMoney actual = EaterTypeMoneyOf(*cost, type.eaters);
         const EaterTypeMoney plan = EaterTypeMoneyOf(*planned, type.eaters);
         m_sheet.setValue(i, 13, plan.perEater.value());
         general(i, 13);
         status(u"3%"_s);
-        m_sheet.setValue(i, 17, actual.perEater.value());
+        m_sheet.setValue(i, 17, actual->perEater.value());
         general(i, 17);
         for (const int column : { 13, 17 })
             m_sheet.setNumberFormat(Range::cell(i, column), MoneyFormat);
         plannedTotal += plan.all;
-        actualTotal += actual.all;
+        actualTotal += actual->all;
         ++i;
     }
     if (i > LastPlacedEaterRow && !insertRow())

@@ -186,12 +186,11 @@ bool OkudForm::eaters(const std::vector<EaterType>& types)
         m_sheet.setValue(r, 8, Kopecks::ofSum(*planned).value());
         m_sheet.setValue(r, 10, type.eaters);
         static_cast<void>(m_sheet.setFormulaLocal(r, 13, u"=R%1C8*R%1C10"_s.arg(r))); // cells of this row
-        const auto cost = m_request.costPerEater ? m_request.costPerEater(type.id) : std::optional<double>(0);
-        if (!cost)
+        const auto actual = ActualTypeMoney(m_request, type);
+        if (!actual)
             return false;
-        const EaterTypeMoney actual = EaterTypeMoneyOf(*cost, type.eaters);
-        m_sheet.setValue(r, 15, actual.perEater.value());
-        actualTotal += actual.all;
+        m_sheet.setValue(r, 15, actual->perEater.value());
+        actualTotal += actual->all;
         for (const int c : { 3, 8, 10, 13, 15 })
             general(r, c);
         for (const int c : { 8, 13, 15 })

@@ -3,6 +3,7 @@
 #include "common/Rounding.h"
 #include "common/TypedNumbers.h"
 #include "menureq/MenuReqMoney.h"
+#include "menureq/MenuReqPrintData.h"
 #include "nutrition/QuantityRounding.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
@@ -45,12 +46,16 @@ struct EaterTypeRow {
     QString name;
 };
 
-QString amountText(const Amount& a, QuantityDisplay display)
+// The text of an amount; the grams of a portion as the printed forms show them (PortionGrams), so that the tail
+// a card's arithmetic leaves (25,0008 g stored as 25,001 at the thousandths of its kilogram's rule) reads 25.
+QString amountText(const Amount& a, QuantityDisplay display, bool perPortion)
 {
     if (!a.present)
         return {};
-    const QString gross = a.grossMissing ? QString() : MenuReqNumberText(a.gross);
-    const QString net = a.netMissing ? QString() : MenuReqNumberText(a.net);
+    const auto shown
+        = [perPortion](double x) { return MenuReqNumberText(perPortion ? menureqprint::PortionGrams(x) : x); };
+    const QString gross = a.grossMissing ? QString() : shown(a.gross);
+    const QString net = a.netMissing ? QString() : shown(a.net);
     switch (display) {
     case QuantityDisplay::Net:
         return net;
@@ -98,11 +103,16 @@ std::optional<QList<DishColumn>> dishColumns(Database& db, qint64 work, bool byC
     return columns;
 }
 
+bool gramsPerPortion(MenuReqGrid::RowKind kind)
+{
+    return kind == MenuReqGrid::RowKind::PerPortion || kind == MenuReqGrid::RowKind::TotalPerPortion;
+}
+
 // The text of the cell (row, column) of `grid` from its amount.
 void setCellText(MenuReqGrid& grid, int row, int column, const Amount& amount)
 {
     MenuReqGridCell& cell = grid.cells[row][column];
-    cell.text = amountText(amount, grid.display);
+    cell.text = amountText(amount, grid.display, gramsPerPortion(grid.rowKinds[row]));
     cell.large = grid.rowKinds[row] == MenuReqGrid::RowKind::AllEaters && amount.present;
 }
 
@@ -125,8 +135,8 @@ void addTotals(MenuReqGrid& grid, const QSet<int>* rows = nullptr)
         }
         grid.amounts[{ perPortionTotal, c }] = perPortion;
         grid.amounts[{ allEatersTotal, c }] = allEaters;
-        grid.cells[perPortionTotal][c] = { amountText(perPortion, grid.display), true, false, false };
-        grid.cells[allEatersTotal][c] = { amountText(allEaters, grid.display), true, true, false };
+        grid.cells[perPortionTotal][c] = { amountText(perPortion, grid.display, true), true, false, false };
+        grid.cells[allEatersTotal][c] = { amountText(allEaters, grid.display, false), true, true, false };
     }
     for (int r = 2; r < grid.rowCount(); ++r) {
         if (rows && r < dataEnd && !rows->contains(r))
@@ -139,7 +149,8 @@ void addTotals(MenuReqGrid& grid, const QSet<int>* rows = nullptr)
         }
         const bool large = grid.rowKinds[r] == MenuReqGrid::RowKind::AllEaters
             || grid.rowKinds[r] == MenuReqGrid::RowKind::TotalAllEaters;
-        grid.cells[r][width - 1] = { amountText(sum, grid.display), true, large, false };
+        grid.cells[r][width - 1]
+            = { amountText(sum, grid.display, gramsPerPortion(grid.rowKinds[r])), true, large, false };
     }
 }
 

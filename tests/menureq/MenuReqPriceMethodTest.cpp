@@ -1,9 +1,12 @@
 #include "MenuReqStandardDays.h"
+#include "menureq/MenuReqExpense.h"
+#include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqPrintData.h"
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
 #include "money/Money.h"
+#include "posting/DocumentExecution.h"
 #include "printing/ReportConvention.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -60,7 +63,130 @@ void ExpectEveryFormPricesATypeAlike(TestEnvironment& env, const MenuReqPrintReq
     }
 }
 
+// The day's money each form that prints one prints, in kopecks, as the menu-requirement window prints it: the
+// request it makes, the same print functions; -1 where a form shows none.
+std::vector<std::pair<const char*, qint64>> PrintedDaysMoney(TestEnvironment& env, const MenuReqPrintRequest& window)
+{
+    Session& session = env.session();
+    // The first cell of `caption` (from column `from` on), or (0, 0).
+    const auto find = [](const sheets::Worksheet& sheet, const QString& caption, int from) {
+        for (int r = 1; r <= sheet.lastRow(); ++r)
+            for (int c = from; c <= sheet.lastColumn(); ++c)
+                if (sheet.text(r, c).trimmed() == caption)
+                    return std::pair { r, c };
+        return std::pair { 0, 0 };
+    };
+    const auto money = [](const sheets::Worksheet& sheet, int row, int column) {
+        const QVariant v = sheet.value(row, column);
+        return row > 0 && v.canConvert<double>() && !v.toString().isEmpty() ? Kopecks::ofSum(v.toDouble()).count()
+                                                                            : qint64(-1);
+    };
+    std::vector<std::pair<const char*, qint64>> printed;
+    const auto read
+        = [&](const char* name, const QString& path, const std::function<qint64(const sheets::Worksheet&)>& at) {
+              const auto book = sheets::readXlsx(path);
+              EXPECT_TRUE(book) << name;
+              printed.emplace_back(name, book ? at(book->sheet(0)) : qint64(-1));
+          };
+    read("by products", PrintMenuReqByProducts(session, window), [&](const sheets::Worksheet& sheet) {
+        // The total block of the eaters: its caption, its money of all eaters eight rows under it.
+        const auto [row, column] = find(sheet, u"Всего"_s, 1);
+        return money(sheet, row + 8, column);
+    });
+    read("0504202", PrintMenuReq0504202(session, window), [&](const sheets::Worksheet& sheet) {
+        return money(sheet, find(sheet, menureqprint::TotalOfAllEaters, 1).first, 14);
+    });
+    read("numbered", PrintMenuReqNumbered(session, window), [&](const sheets::Worksheet& sheet) {
+        return money(sheet, find(sheet, menureqprint::TotalOfAllEaters, 1).first, 17);
+    });
+    read("day menu", PrintIssueDocument(session, IssueDocument::DayMenu, window, true, false),
+        [&](const sheets::Worksheet& sheet) { return money(sheet, find(sheet, u"Итого"_s, 1).first, 9); });
+    return printed;
+}
+
+// What each dish line of saved menu-requirement `menuReq` costs for its own eaters at the cards' planned costs,
+// read from the day menu and the lines as they are stored: its eaters at its meal (every row) times its output
+// times the card's cost of 100 g, to the kopeck, added.
+qint64 CardsMoney(Database& db, qint64 dayMenu, qint64 menuReq)
+{
+    Kopecks money;
+    EXPECT_TRUE(Sql::forEachRow(db,
+        u"SELECT l.output, l.cost, (SELECT total(q.quantity) FROM quantity_eating q JOIN day_menu_point p "
+        u"ON p.id = q.id_day_menu_point WHERE p.id_day_menu = ? AND p.id_eating = l.m AND p.id_card_recipe = l.c "
+        u"AND q.id_type_eating = l.t) FROM (SELECT DISTINCT m.id_eating AS m, m.id_card AS c, m.output, "
+        u"m.id_type_eating AS t, k.cost FROM menutr_point m JOIN card_recipes k ON k.id = m.id_card WHERE m.IDM = ?) l"_s,
+        { dayMenu, menuReq }, [&](const QSqlQuery& q) {
+            money += Kopecks::ofSum(q.value(2).toDouble() * q.value(0).toDouble() * q.value(1).toDouble() / 100);
+        }));
+    return money.count();
+}
+
 } // namespace
+
+// Some dishes of a type go to fewer eaters than the type counts: every form prints the day's money the
+// menu-requirement holds (at the lots its saved cost and its executed expense's sum; at the cards' costs what
+// each dish costs for its own eaters), not the type's eaters times what one eater of every dish costs.
+TEST_F(MenuReqStandardDays, WhereADishGoesToFewerEatersEveryFormPrintsTheDaysMoneyItHolds)
+{
+    for (const bool atLots : { false, true }) {
+        SCOPED_TRACE(atLots ? "at the lots" : "at the cards' planned costs");
+        TestEnvironment own;
+        Database& d = OpenStandardDatabase(own);
+        ASSERT_TRUE(Sql::execute(d, u"UPDATE INF SET VestSkl = ?"_s, { atLots ? -1 : 0 }));
+        const auto day = MakeStandardDay(own, TwoDietDay(), Day,
+            [&](qint64 dayMenu) { ServeTwoDishesTo(own, dayMenu, u"Взрослые ОВД"_s, 25, QString()); });
+        ASSERT_TRUE(day);
+        const auto types = menureqprint::EaterTypes(d, day->dayMenuId);
+        ASSERT_TRUE(types);
+        ASSERT_EQ(types->size(), 2U);
+        EXPECT_EQ(types->front().eaters, 40);
+        const auto stored = [&](const QString& sql, qint64 id) {
+            const auto row = Sql::firstRow(d, sql, { id });
+            EXPECT_TRUE(row.row);
+            return row.row ? Kopecks::ofSum(row.row->value(0).toDouble()).count() : qint64(-2);
+        };
+        qint64 money = 0;
+        if (atLots) {
+            ASSERT_TRUE(Sql::execute(d, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
+                { PriceMethodItem(PriceMethod::LastDelivery, true), day->dayMenuId }));
+            DeliverStandardDay(own, *day, Day, 0);
+            // The expense issued from the saved lines and executed, which stores the menu-requirement's money.
+            std::optional<MenuReqExpenseResult> expense;
+            {
+                TransactionGuard guard(d);
+                expense = RepostMenuReqExpense(own.session(), day->dayMenuId, day->menuReqId, 0);
+                ASSERT_TRUE(expense && guard.commit());
+            }
+            ASSERT_TRUE(expense->notIssued.isEmpty());
+            for (int question = 0; question < 2; ++question)
+                own.prompt().answer(Prompt::Answer::Yes, u"Выполнить?"_s);
+            ASSERT_TRUE(ExecuteDocument(own.session(), { WindowState::Expenses, expense->documentId, true, true, {} }));
+            money = stored(u"SELECT STOIM FROM menutr WHERE IDM = ?"_s, day->menuReqId);
+            EXPECT_EQ(stored(u"SELECT SUM FROM expence_docum WHERE id = ?"_s, expense->documentId), money);
+        } else {
+            // Cards of their own costs, so that the money reads from the store alone.
+            ASSERT_TRUE(Sql::execute(d, u"UPDATE card_recipes SET cost = 40 + id % 7"_s));
+            ASSERT_TRUE(Sql::execute(d, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
+                { PriceMethodItem(PriceMethod::PlannedCards, false), day->dayMenuId }));
+            money = CardsMoney(d, day->dayMenuId, day->menuReqId);
+        }
+        EXPECT_GT(money, 100 * 100);
+        // A person of the standard diet eats every dish: its eaters times that are more than the day holds.
+        const auto cost = [&](const menureqprint::EaterType& type) {
+            return MenuReqPrintCost(own.session(), day->dayMenuId, type.id, day->menuReqId, 0).value_or(0)
+                * type.eaters;
+        };
+        ASSERT_GT(Kopecks::ofSum(cost(types->front()) + cost(types->back())).count(), money + 100);
+
+        for (const auto& [form, printed] :
+            PrintedDaysMoney(own, MenuReqWindowPrintRequest(own.session(), day->dayMenuId, day->menuReqId, 0))) {
+            // At planned prices the day's menu prices each product at its planned price, not as the window does.
+            if (!atLots && QByteArray(form) == "day menu")
+                continue;
+            EXPECT_EQ(printed, money) << form;
+        }
+    }
+}
 
 // The two-diet day of a new user who keeps no store: the day menu made from the plan-menus is priced at the
 // products' planned prices, as its editor shows it, and every form prices a person of a type alike, its

@@ -1,7 +1,9 @@
 // What the menu-requirement window shows of a working copy: the grids and their totals, the product
 // list against the stock, and the cost by each price method.
 #include "menureq/MenuReqSheet.h"
+#include "MenuReqStandardDays.h"
 #include "menureq/MenuReqMoney.h"
+#include "menureq/MenuRequirement.h"
 
 #include "menureq/MenuReqReplacement.h"
 
@@ -10,6 +12,7 @@
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <map>
@@ -598,3 +601,53 @@ TEST(MenuReqLayout, ExtraColumnWidthAndTheColumnsItWidens)
 }
 
 } // namespace
+
+using namespace Qt::StringLiterals;
+
+// The standard diet's 45 eaters and the sparing one's 15 on the plan's second day: the cards' arithmetic leaves
+// grams a portion such as 25,0008 of milk, kept at the thousandths of its kilogram's rule (25,001) while 0,375 l
+// for 15 is 25 g. Every view shows a portion's grams as the printed forms do, the totals for all eaters as stored.
+TEST_F(MenuReqStandardDays, TheGridShowsAPortionsGramsWithoutTheCardsTail)
+{
+    const auto day = MakeStandardDay(env, { { u"Взрослые ОВД"_s, 2, 45 }, { u"Взрослые ЩД"_s, 2, 15 } }, Day);
+    ASSERT_TRUE(day);
+    const auto copy = ComputeMenuRequirement(env.session(), day->dayMenuId);
+    ASSERT_TRUE(copy);
+    MenuReqSheet sheet(env.session(), day->dayMenuId, copy->workId, -1);
+    ASSERT_TRUE(sheet.readDayMenu());
+    const auto milk = Sql::firstRow(*db,
+        u"SELECT m.id_product, m.id_type_eating FROM menutr_point1 m JOIN products p ON p.id = m.id_product "
+        u"JOIN type_eating t ON t.id = m.id_type_eating WHERE m.IDM1 = ? AND p.pname LIKE 'Молоко%' "
+        u"AND t.shname = 'Взрослые ЩД' AND m.kol = 25.001 AND m.kolv = 0.375"_s,
+        { copy->workId });
+    ASSERT_TRUE(milk.row) << "the day no longer holds the milk of the sparing diet at 25,001 g a portion";
+
+    const QRegularExpression tail(u"\\d,\\d*(999|001)$"_s);
+    const auto expectNoTail = [&](const char* view, const std::optional<MenuReqGrid>& grid) {
+        ASSERT_TRUE(grid) << view;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 1; c < grid->columnCount(); ++c)
+                EXPECT_FALSE(tail.match(grid->text(r, c)).hasMatch())
+                    << view << " " << grid->text(r, 0).toStdString() << ": " << grid->text(r, c).toStdString();
+    };
+    for (const QuantityDisplay display : { QuantityDisplay::Gross, QuantityDisplay::Net, QuantityDisplay::Both })
+        expectNoTail("by products", sheet.ShowByProducts(display));
+    QList<qint64> products;
+    ASSERT_TRUE(Sql::forEachRow(*db, u"SELECT DISTINCT id_product FROM menutr_point1 WHERE IDM1 = ?"_s,
+        { copy->workId }, [&](const QSqlQuery& q) { products << q.value(0).toLongLong(); }));
+    for (const qint64 product : std::as_const(products))
+        expectNoTail("by types", sheet.ShowByEaterTypes(product, true, QuantityDisplay::Gross));
+
+    // The sparing diet's row of the milk: 25 g a portion, 0,375 for its 15 eaters.
+    const qint64 type = milk.row->value(1).toLongLong();
+    const auto grid = sheet.ShowDishesWithProduct(
+        type, u"Взрослые ЩД"_s, milk.row->value(0).toLongLong(), false, QuantityDisplay::Gross);
+    ASSERT_TRUE(grid);
+    QStringList perPortion, allEaters;
+    for (int c = 1; c + 1 < grid->columnCount(); ++c) {
+        perPortion << grid->text(2, c);
+        allEaters << grid->text(3, c);
+    }
+    EXPECT_TRUE(perPortion.contains(u"25"_s)) << perPortion.join(u' ').toStdString();
+    EXPECT_TRUE(allEaters.contains(u"0,375"_s)) << allEaters.join(u' ').toStdString();
+}
