@@ -311,24 +311,15 @@ bool typedFile(const ImportContext& ctx)
     return static_cast<bool>(ctx.refuseCard);
 }
 
-std::optional<double> cardDecimal(const ImportContext& ctx, const QString& text)
+// A number of a card, the standard data's and a chosen file's alike, is the whole text read as one.
+std::optional<double> cardDecimal(const ImportContext&, const QString& text)
 {
-    return typedFile(ctx) ? TypedNumbers::typedNumber(text) : ImportValues::decimal(text);
+    return ImportValues::decimal(text);
 }
 
-std::optional<qint64> cardWhole(const ImportContext& ctx, const QString& text)
+QVariant cardFactor(const ImportContext&, const QString& text)
 {
-    if (!typedFile(ctx))
-        return ImportValues::leadingWhole(text);
-    const std::optional<double> v = TypedNumbers::typedNumber(text);
-    return v ? std::optional<qint64>(static_cast<qint64>(*v)) : std::nullopt;
-}
-
-QVariant cardFactor(const ImportContext& ctx, const QString& text)
-{
-    if (!typedFile(ctx))
-        return ImportValues::convert(text, ImportValues::Kind::Factor);
-    const std::optional<double> v = TypedNumbers::typedNumber(text);
+    const std::optional<double> v = ImportValues::decimal(text);
     return v && *v > 0 ? QVariant(*v) : QVariant();
 }
 
@@ -501,18 +492,18 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
         }
         if (!isNumber(c))
             continue; // the unit and the group below
-        QVariant value;
-        if (isWhole(c)) {
-            if (const std::optional<qint64> w = cardWhole(ctx, t))
-                value = *w;
-        } else if (const std::optional<double> d = cardDecimal(ctx, t)) {
-            value = *d;
+        QVariant value = isWhole(c) ? QVariant(qint64(0)) : QVariant(0.0);
+        if (!t.trimmed().isEmpty()) {
+            // Held to the product column's range, as the product card and the products file are.
+            const ImportValues::Reading read = ctx.read(QStringLiteral("products"), column, t,
+                isWhole(c) ? ImportValues::Kind::Whole : ImportValues::Kind::Decimal);
+            if (read.refused()) {
+                ctx.skip(ingredient, QStringLiteral("значение «%1» поля %2 продукта не подходит: %3").arg(t, column, read.fault));
+                return;
+            }
+            value = read.value;
         }
-        if (!value.isValid() && !t.trimmed().isEmpty()) {
-            ctx.skip(ingredient, QStringLiteral("значение «%1» поля %2 продукта не число").arg(t, column));
-            return;
-        }
-        row.append({ column, value.isValid() ? value : isWhole(c) ? QVariant(qint64(0)) : QVariant(0.0) });
+        row.append({ column, value });
     }
     QList<std::pair<QString, double>> vitamins;
     for (pugi::xml_node e = data.first_child(); e; e = e.next_sibling()) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "imports/ImportStore.h"
+#include "imports/ImportValues.h"
+#include "imports/StoredColumns.h"
 #include "runstate/ActionLog.h"
 #include "runstate/ProgramFolder.h"
 
@@ -70,6 +72,8 @@ public:
     ProgramFolder folder;
     ActionLog log;
     ImportStore store;
+    // What each column of the file's tables takes.
+    StoredColumns columns;
 
     // Answers of the new-database dialog.
     int EstablishmentType = 0; // 0 hospitals, 1 sanatoriums
@@ -102,6 +106,15 @@ public:
     // Set when the engine rolled back the transaction the import writes in by itself (a full
     // disk, an I/O error): why; nothing more is imported after it.
     std::optional<ImportAborted> stopped;
+
+    // `text` for `column` of `table` read as `kind`: a number held to the column's range, a text to its
+    // length (ImportValues::read).
+    [[nodiscard]] ImportValues::Reading read(
+        const QString& table, const QString& column, const QString& text, ImportValues::Kind kind);
+    // The same, the value skipped with its reason when refused (`element` and `field` naming it):
+    // invalid then.
+    [[nodiscard]] QVariant readOrSkip(pugi::xml_node element, const QString& field, const QString& table,
+        const QString& column, const QString& text, ImportValues::Kind kind);
 
     // Adds 1 to FillProgress and shows it.
     void advance();

@@ -189,7 +189,7 @@ TEST_F(CardLinesTest, ACommentLineFindsAProductLineNotANestedCardOfTheSameKey)
 TEST_F(CardLinesTest, NamesWithQuotesAreFoundAsTheyStand)
 {
     const QByteArray file = SeedData::file(R"(<title>Т</title>
-<type_eating><shname>Взрослые</shname><type_menu><tname>Диета "А"</tname><sezon>1a</sezon></type_menu></type_eating>
+<type_eating><shname>Взрослые</shname><type_menu><tname>Диета "А"</tname><sezon>1</sezon></type_menu></type_eating>
 <recipe><name>Суп "Летний"</name><number>1"2</number><numrec>3'</numrec><ingredient><name>Картофель</name></ingredient></recipe>
 <plans><planStr><type_menu_Name>Диета "А" Сезон: (осенне-зимний)</type_menu_Name><day><n>День 1</n></day>
   <eating><n>Обед</n></eating><cards><cname>суп "летний"</cname><number>1"2</number><numrec>3'</numrec></cards></planStr></plans>)");
