@@ -19,6 +19,7 @@ struct Entry {
 // Every named column, once. A table-bound row comes before a name any table may have.
 constexpr Entry Table[] = {
     { u"quantity_eating", u"quantity", Kind::Eaters },
+    { u"SEZON", u"PROZ", Kind::Percent },
     { u"", u"cost", Kind::Money },
     { u"", u"stoim", Kind::Money },
     { u"", u"plpris", Kind::Money },

@@ -498,7 +498,8 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
             const ImportValues::Reading read = ctx.read(QStringLiteral("products"), column, t,
                 isWhole(c) ? ImportValues::Kind::Whole : ImportValues::Kind::Decimal);
             if (read.refused()) {
-                ctx.skip(ingredient, QStringLiteral("значение «%1» поля %2 продукта не подходит: %3").arg(t, column, read.fault));
+                ctx.skip(ingredient,
+                    QStringLiteral("значение «%1» поля %2 продукта не подходит: %3").arg(t, column, read.fault));
                 return;
             }
             value = read.value;

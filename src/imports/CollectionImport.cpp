@@ -78,17 +78,17 @@ void menuType(ImportContext& ctx, pugi::xml_node menu)
                 row.append({ QStringLiteral("status"), 0 });
             else if (named(k, "status_diet")) {
                 // The general menu type is a diet unless the file says it is not.
-                const QVariant on = value.trimmed().isEmpty() ? QVariant(-1)
-                                                              : ctx.readOrSkip(k, QStringLiteral("status_diet"),
-                                                                  QStringLiteral("type_menu"),
-                                                                  QStringLiteral("status_diet"), value, Kind::Boolean);
+                const QVariant on = value.trimmed().isEmpty()
+                    ? QVariant(-1)
+                    : ctx.readOrSkip(k, QStringLiteral("status_diet"), QStringLiteral("type_menu"),
+                        QStringLiteral("status_diet"), value, Kind::Boolean);
                 if (on.isValid())
                     row.append({ QStringLiteral("status_diet"), on });
             } else if (named(k, "sezon")) {
-                const QVariant s = value.trimmed().isEmpty() ? QVariant(0)
-                                                             : ctx.readOrSkip(k, QStringLiteral("sezon"),
-                                                                 QStringLiteral("type_menu"), QStringLiteral("sezon"),
-                                                                 value, Kind::Whole);
+                const QVariant s = value.trimmed().isEmpty()
+                    ? QVariant(0)
+                    : ctx.readOrSkip(k, QStringLiteral("sezon"), QStringLiteral("type_menu"), QStringLiteral("sezon"),
+                        value, Kind::Whole);
                 if (s.isValid())
                     row.append({ QStringLiteral("sezon"), s.toLongLong() == 0 ? 1 : s.toLongLong() });
             }

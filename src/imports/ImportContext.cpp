@@ -57,8 +57,9 @@ void ImportContext::label(const QString& text)
 void ImportContext::skip(pugi::xml_node element, const QString& reason)
 {
     ++m_skipped;
-    log.write(QStringLiteral("Импорт данных: не импортировано: файл %1, элемент %2: %3")
-                  .arg(QFileInfo(currentFile).fileName(), elementPath(element), reason));
+    m_skippedLines << QStringLiteral("файл %1, элемент %2: %3")
+                          .arg(QFileInfo(currentFile).fileName(), elementPath(element), reason);
+    log.write(QStringLiteral("Импорт данных: не импортировано: ") + m_skippedLines.last());
     if (onSkip)
         onSkip(element, reason);
 }

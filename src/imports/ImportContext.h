@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <pugixml.hpp>
@@ -123,6 +124,8 @@ public:
     // counts it.
     void skip(pugi::xml_node element, const QString& reason);
     int skipped() const { return m_skipped; }
+    // What each skip() refused, in order: "файл Продукты.xml, элемент entities/products/product[2]: ...".
+    const QStringList& skippedLines() const { return m_skippedLines; }
     // A row whose texts did not read whole (bytes not in the file's encoding, a NUL character) or
     // hold characters XML forbids (control characters, U+FFFE) is refused as a bad row: skipped with
     // the reason, true then. Its names would be stored garbled or cut short otherwise, or make every
@@ -136,6 +139,7 @@ public:
 
 private:
     int m_skipped = 0;
+    QStringList m_skippedLines;
     // By parent: each child element's number among its siblings of its name, and how many there are.
     struct SiblingNumber {
         int number = 0;

@@ -48,7 +48,8 @@ Number numberOf(ImportContext& ctx, pugi::xml_node record, const char* field, co
     const ImportValues::Reading read = ctx.read(table, column, t, Kind::Decimal);
     if (read.refused()) {
         n.valid = false;
-        n.fault = QStringLiteral("значение «%1» поля %2 не подходит: %3").arg(t, QString::fromLatin1(field), read.fault);
+        n.fault
+            = QStringLiteral("значение «%1» поля %2 не подходит: %3").arg(t, QString::fromLatin1(field), read.fault);
         return n;
     }
     n.value = digits >= 0 ? Rounding::roundEven(read.value.toDouble(), digits) : read.value.toDouble();
@@ -100,7 +101,8 @@ private:
             ImportRow values { { QStringLiteral("id_type_eating"), m_typeId } };
             QString fault;
             for (const char* field : { "nfat", "nprotein", "ncarbohyd", "ncalories" }) {
-                const Number n = numberOf(m_ctx, record, field, QStringLiteral("FNORMS"), QString::fromLatin1(field), 2);
+                const Number n
+                    = numberOf(m_ctx, record, field, QStringLiteral("FNORMS"), QString::fromLatin1(field), 2);
                 if (!n.valid && fault.isEmpty())
                     fault = n.fault;
                 if (n.present)
@@ -213,7 +215,8 @@ private:
                 = numberOf(m_ctx, record, "objemmax", QStringLiteral("SOBBLUD"), QStringLiteral("objemMax"));
             if (!minimumRead.valid || !maximumRead.valid) {
                 m_ctx.skip(record,
-                    QStringLiteral("объем не подходит: ") + (minimumRead.valid ? maximumRead.fault : minimumRead.fault));
+                    QStringLiteral("объем не подходит: ")
+                        + (minimumRead.valid ? maximumRead.fault : minimumRead.fault));
                 continue;
             }
             // An empty minimum is 0 (left unset on a new row), an empty maximum none.
@@ -269,8 +272,8 @@ private:
                     QStringLiteral("UPDATE SOBBLUD SET objemMin = ?, objemMax = ?, status = -1 WHERE idSO = ?"),
                     { minimum, maximum, id });
             else
-                m_store.exec(QStringLiteral("UPDATE SOBBLUD SET objemMin = ?, status = 0 WHERE idSO = ?"),
-                    { minimum, id });
+                m_store.exec(
+                    QStringLiteral("UPDATE SOBBLUD SET objemMin = ?, status = 0 WHERE idSO = ?"), { minimum, id });
         }
     }
 
@@ -460,8 +463,8 @@ qint64 menuTypeOf(ImportContext& ctx, pugi::xml_node menu, bool existingDatabase
     ImportRow row { { QStringLiteral("tname"), name } };
     const QString statusText = text(nthChild(menu, 1));
     if (!statusText.isEmpty()) {
-        const QVariant status = ctx.readOrSkip(
-            menu, QStringLiteral("status"), QStringLiteral("type_menu"), QStringLiteral("status"), statusText, Kind::Whole);
+        const QVariant status = ctx.readOrSkip(menu, QStringLiteral("status"), QStringLiteral("type_menu"),
+            QStringLiteral("status"), statusText, Kind::Whole);
         if (status.isValid())
             row.append({ QStringLiteral("status"), status });
     }
@@ -477,8 +480,8 @@ qint64 menuTypeOf(ImportContext& ctx, pugi::xml_node menu, bool existingDatabase
         }
     }
     if (const pugi::xml_node sezon = descendant(menu, "sezon"); sezon && !text(sezon).trimmed().isEmpty()) {
-        const QVariant s = ctx.readOrSkip(
-            sezon, QStringLiteral("sezon"), QStringLiteral("type_menu"), QStringLiteral("sezon"), text(sezon), Kind::Whole);
+        const QVariant s = ctx.readOrSkip(sezon, QStringLiteral("sezon"), QStringLiteral("type_menu"),
+            QStringLiteral("sezon"), text(sezon), Kind::Whole);
         if (s.isValid() && s.toLongLong() > 0)
             row.append({ QStringLiteral("sezon"), s });
     }

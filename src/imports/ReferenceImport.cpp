@@ -43,7 +43,8 @@ const QList<ListDefinition>& definitions()
                 { "carbohyd", Kind::Decimal }, { "calories", Kind::Decimal }, { "time_storage", Kind::Whole },
                 { "time_period", Kind::Whole, FieldRole::Plain, ListCode::ListTimeUnits }, { "schif", Kind::Text },
                 { "plpris", Kind::Decimal },
-                { "rule_okr", Kind::Whole, FieldRole::Plain, ListCode::ListRoundingPrecision }, { "procNe", Kind::Decimal }, { "ename", Kind::Text, FieldRole::UnitLink },
+                { "rule_okr", Kind::Whole, FieldRole::Plain, ListCode::ListRoundingPrecision },
+                { "procNe", Kind::Decimal }, { "ename", Kind::Text, FieldRole::UnitLink },
                 { "products_group", Kind::Text, FieldRole::GroupLink }, { "trueVit", Kind::Boolean },
                 { "trueLak", Kind::Boolean } } },
     };
@@ -143,8 +144,8 @@ void importSeasons(ImportContext& ctx, pugi::xml_node item, qint64 product)
         if (const pugi::xml_node proz = descendant(c, "proz"); proz && !refused) {
             const QVariant v = text(proz).trimmed().isEmpty()
                 ? QVariant(0.0)
-                : ctx.readOrSkip(c, QStringLiteral("proz"), QStringLiteral("SEZON"), QStringLiteral("PROZ"),
-                    text(proz), Kind::Decimal);
+                : ctx.readOrSkip(c, QStringLiteral("proz"), QStringLiteral("SEZON"), QStringLiteral("PROZ"), text(proz),
+                    Kind::Decimal);
             refused = !v.isValid();
             row.append({ QStringLiteral("PROZ"), v });
         }

@@ -172,11 +172,10 @@ void distribution(ImportContext& ctx, pugi::xml_node entry, bool update)
         } else if (named(k, "proz1") || named(k, "proz2")) {
             const QString t = text(k);
             const bool first = named(k, "proz1");
-            const QVariant v = t.trimmed().isEmpty() ? QVariant(0)
-                                                     : ctx.readOrSkip(entry, QString::fromLatin1(k.name()),
-                                                         QStringLiteral("RASPS_CALL"),
-                                                         first ? QStringLiteral("proz1") : QStringLiteral("proz2"), t,
-                                                         Kind::Whole);
+            const QVariant v = t.trimmed().isEmpty()
+                ? QVariant(0)
+                : ctx.readOrSkip(entry, QString::fromLatin1(k.name()), QStringLiteral("RASPS_CALL"),
+                    first ? QStringLiteral("proz1") : QStringLiteral("proz2"), t, Kind::Whole);
             if (!v.isValid())
                 return;
             shares[first ? 0 : 1] = v.toLongLong();

@@ -24,8 +24,8 @@ StoredColumn columnOf(const QString& table, const FieldDeclaration& field)
         break;
     default:
         if (const std::optional<FieldType::Range> held = FieldType::numberRange(field.type)) {
-            const bool whole = field.type == FieldType::Byte || field.type == FieldType::Integer
-                || field.type == FieldType::Long;
+            const bool whole
+                = field.type == FieldType::Byte || field.type == FieldType::Integer || field.type == FieldType::Long;
             c.type = whole ? StoredColumn::Type::Whole : StoredColumn::Type::Number;
             c.bounds = ColumnRanges::of(table, field.name, whole, { held->least, held->greatest, whole });
         }

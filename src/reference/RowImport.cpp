@@ -107,8 +107,9 @@ bool writeNormVitamins(Database& db, qint64 idf, const QList<std::pair<QString, 
         for (const auto& [name, value] : values) {
             if (name != QString::fromUtf16(field))
                 continue;
-            const LookupResult vitamin = LookupValue(&db, u"SELECT id FROM vitamin WHERE upper(shname) = upper(?) ORDER BY id"_s,
-                u"id"_s, { QString::fromUtf16(shname) });
+            const LookupResult vitamin
+                = LookupValue(&db, u"SELECT id FROM vitamin WHERE upper(shname) = upper(?) ORDER BY id"_s, u"id"_s,
+                    { QString::fromUtf16(shname) });
             if (vitamin.failed()) {
                 *error = u"не удалось прочитать справочник витаминов"_s;
                 return false;
@@ -291,8 +292,8 @@ private:
         QHash<QString, qint64> names;
         const QString shown = c.lookupLabel.isEmpty() ? u"\""_s + SqlText(c.lookupField) + u"\""_s : c.lookupLabel;
         const bool read = Sql::forEachRow(m_db,
-            u"SELECT id, "_s + shown + u" FROM \""_s + SqlText(c.lookupTable) + u"\" ORDER BY rowid"_s,
-            {}, [&](const QSqlQuery& q) {
+            u"SELECT id, "_s + shown + u" FROM \""_s + SqlText(c.lookupTable) + u"\" ORDER BY rowid"_s, {},
+            [&](const QSqlQuery& q) {
                 const QString name = q.value(1).toString().toLower();
                 if (!q.value(1).isNull() && !names.contains(name))
                     names.insert(name, q.value(0).toLongLong());

@@ -1,7 +1,7 @@
 #include "reference/RowImport.h"
+#include "ReferenceDbTest.h"
 #include "recordcard/CardLoader.h"
 #include "reference/ReferenceList.h"
-#include "ReferenceDbTest.h"
 #include "sheets/SheetTypes.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -304,11 +304,31 @@ TEST_F(RowImportTest, AnEaterTypesSwitchReadsYesAndNoAndRefusesAnythingElse)
         QVariant cell;
         const char16_t* stored; // nullptr: refused
     } cases[] = {
-        { u"1"_s, u"-1" }, { u"-1"_s, u"-1" }, { u"да"_s, u"-1" }, { u"Да"_s, u"-1" }, { u"TRUE"_s, u"-1" },
-        { u"true"_s, u"-1" }, { -1.0, u"-1" }, { 1.0, u"-1" }, { true, u"-1" }, { u"0"_s, u"0" }, { u"нет"_s, u"0" },
-        { u"Нет"_s, u"0" }, { u"FALSE"_s, u"0" }, { 0.0, u"0" }, { false, u"0" }, { u"Yes"_s, nullptr },
-        { u"'1,0"_s, nullptr }, { u"'1,5"_s, nullptr }, { u"'-1"_s, u"-1" }, { u"'0"_s, u"0" }, { u"abc"_s, nullptr }, { u"2"_s, nullptr }, { 2.0, nullptr },
-        { -1.5, nullptr }, { 100000000001.0, nullptr },
+        { u"1"_s, u"-1" },
+        { u"-1"_s, u"-1" },
+        { u"да"_s, u"-1" },
+        { u"Да"_s, u"-1" },
+        { u"TRUE"_s, u"-1" },
+        { u"true"_s, u"-1" },
+        { -1.0, u"-1" },
+        { 1.0, u"-1" },
+        { true, u"-1" },
+        { u"0"_s, u"0" },
+        { u"нет"_s, u"0" },
+        { u"Нет"_s, u"0" },
+        { u"FALSE"_s, u"0" },
+        { 0.0, u"0" },
+        { false, u"0" },
+        { u"Yes"_s, nullptr },
+        { u"'1,0"_s, nullptr },
+        { u"'1,5"_s, nullptr },
+        { u"'-1"_s, u"-1" },
+        { u"'0"_s, u"0" },
+        { u"abc"_s, nullptr },
+        { u"2"_s, nullptr },
+        { 2.0, nullptr },
+        { -1.5, nullptr },
+        { 100000000001.0, nullptr },
     };
     const int n = static_cast<int>(std::size(cases));
     QList<QVariantList> rows { { u"Наименование"_s, u"Краткое наименование"_s, u"Стоит на довольствии"_s } };
@@ -358,8 +378,8 @@ TEST_F(RowImportTest, ATextLongerThanItsColumnIsRefusedNotCut)
         QStringList refusals;
     } cases[] = {
         { W::Units,
-            { { u"Наименование"_s, u"Коэффициент пересчета в граммы"_s }, { x300, u"5"_s },
-                { x50 + u"а"_s, u"5"_s }, { x50, u"5"_s } },
+            { { u"Наименование"_s, u"Коэффициент пересчета в граммы"_s }, { x300, u"5"_s }, { x50 + u"а"_s, u"5"_s },
+                { x50, u"5"_s } },
             u"ed_izmer"_s, u"ename"_s,
             { u"2: текст длиннее 50 знаков (300) (графа «Наименование»)"_s,
                 u"3: текст длиннее 50 знаков (51) (графа «Наименование»)"_s } },
@@ -392,22 +412,23 @@ TEST_F(RowImportTest, ImportedNormsShowTheirVitaminsInTheListAndTheCard)
 {
     const ImportColumnSet set = ImportColumnsFor(env.session(), W::PhysiologicalNorms);
     const auto book = workbook(u"Лист1"_s,
-        { { u"Тип довольствующихся"_s, u"Жиры, г"_s, u"Белки, г"_s, u"Углеводы, г"_s, u"Калорийность, г"_s,
-              u"B1, мг"_s, u"B2, мг"_s, u"C, мг"_s, u"Ca, мг"_s, u"Fe, мг"_s },
+        { { u"Тип довольствующихся"_s, u"Жиры, г"_s, u"Белки, г"_s, u"Углеводы, г"_s, u"Калорийность, г"_s, u"B1, мг"_s,
+              u"B2, мг"_s, u"C, мг"_s, u"Ca, мг"_s, u"Fe, мг"_s },
             { u"Сотр"_s, u"70"_s, u"80"_s, u"300"_s, u"2400"_s, u"1,2"_s, u"1,5"_s, u"60,5"_s, u"800"_s, u"12"_s } });
     ASSERT_TRUE(book);
     const ImportSheet sheet = ReadImportSheet(env.session(), *book, W::PhysiologicalNorms, set);
     const ImportOutcome outcome = ImportRows(env.session(), W::PhysiologicalNorms, set, sheet.rows, 0);
     ASSERT_TRUE(outcome.written) << outcome.failure.toStdString();
     ASSERT_EQ(outcome.passed.size(), 1) << RefusalText(outcome.refused).toStdString();
-    const qint64 idf = LookupValue(db, u"SELECT IDF FROM FNORMS WHERE id_type_eating = ?"_s, u"IDF"_s, { d.staff }).id();
+    const qint64 idf
+        = LookupValue(db, u"SELECT IDF FROM FNORMS WHERE id_type_eating = ?"_s, u"IDF"_s, { d.staff }).id();
     ASSERT_GT(idf, 0);
     // The book holds C and Fe of the five: each gets its row; the others have none to go to.
     EXPECT_EQ(count(u"SELECT * FROM fnorms_vit WHERE idf = ?"_s, { idf }), 2);
-    EXPECT_FLOAT_EQ(LookupValue(db, u"SELECT kol FROM fnorms_vit WHERE idf = ? AND id_vitamin = ?"_s, u"kol"_s,
-                        { idf, d.iron })
-                        .value()
-                        .toFloat(),
+    EXPECT_FLOAT_EQ(
+        LookupValue(db, u"SELECT kol FROM fnorms_vit WHERE idf = ? AND id_vitamin = ?"_s, u"kol"_s, { idf, d.iron })
+            .value()
+            .toFloat(),
         12.0f);
 
     ReferenceList list(env.session(), W::PhysiologicalNorms);

@@ -2,6 +2,7 @@
 // the database left consistent.
 #include "SeedFixture.h"
 
+#include "common/CappedLines.h"
 #include "imports/CardImport.h"
 #include "imports/StandardDataImport.h"
 #include "sql/Sql.h"
@@ -60,10 +61,15 @@ TEST_F(SeedTest, ValuesThatCannotBeImportedAreSkippedLoggedAndCounted)
     // What named the missing milk in the norms file is skipped and counted as well.
     EXPECT_EQ(result.skipped, skipped.size());
     ASSERT_FALSE(env.prompt().messages.isEmpty());
+    // The person is told the count and the refused values themselves, each with its file and element.
     EXPECT_EQ(env.prompt().messages.last().text,
         QStringLiteral("Часть стандартных данных не импортирована: пропущено записей: %1. "
-                       "Подробности записаны в журнал действий.")
-            .arg(result.skipped));
+                       "Подробности записаны в журнал действий.\n")
+                .arg(result.skipped)
+            + CappedLines(ctx->skippedLines()));
+    EXPECT_TRUE(env.prompt().messages.last().text.contains(QStringLiteral(
+        "файл Продукты.xml, элемент entities/products/product[2]: значение «много» поля fat не подходит: "
+        "не число")));
     expectConsistent();
 }
 
