@@ -49,6 +49,15 @@ QByteArray productOf(int i, const Crafted& c)
     return body + "</product>";
 }
 
+// A database and an import of its own for each crafted file.
+struct Fresh : SeedTest {
+    void TestBody() override { }
+    using SeedTest::count;
+    using SeedTest::ctx;
+    using SeedTest::env;
+    using SeedTest::writePackage;
+};
+
 } // namespace
 
 TEST_F(SeedTest, ACraftedPackagesNumbersAreStoredExactlyOrRefusedAndTold)
@@ -143,4 +152,59 @@ TEST_F(SeedTest, ACraftedPackagesNumbersAreStoredExactlyOrRefusedAndTold)
         QStringLiteral("файл Продукты.xml, элемент entities/ed_izmers/ed_izmer[3]: значение «1,234.5» поля koef не "
                        "подходит: не число"));
     expectConsistent();
+}
+
+// The norms file's and the collection file's numbers and switches through the same import: a crafted
+// value is refused and told with its file, element and field, and nothing of it is stored.
+TEST_F(SeedTest, ANormsOrCollectionFilesBadValueIsRefusedAndTold)
+{
+    const struct {
+        const char* file; // "СанПиН" or "Сборник"
+        const char* from;
+        const char* to;
+        const char* what; // the value and the field the told line names
+        const char* field;
+        const char* table; // rows of it `where` picks must be none once the value is refused
+        const char* where;
+    } cases[] = {
+        { "СанПиН", "<nfat>0,125</nfat>", "<nfat>5abc</nfat>", "«5abc»", "nfat", "FNORMS", "1" },
+        { "СанПиН", "<kol>70</kol>", "<kol>1e400</kol>", "«1e400»", "kol", "FNORMS_VIT", "1" },
+        { "СанПиН", "<objemmin>500</objemmin>", "<objemmin>-5</objemmin>", "«-5»", "objemmin",
+            "SOBBLUD", "objemMin < 0 OR objemMax = 700.5" },
+        { "СанПиН", "<norm>300</norm>", "<norm>0x10</norm>", "«0x10»", "norm",
+            "norms", "norm IN (0, 16, 300)" },
+        { "СанПиН", "<proz1>25</proz1>", "<proz1>2,5</proz1>", "«2,5»", "proz1",
+            "RASPS_CALL", "proz1 IN (2, 3, 25)" },
+        { "СанПиН", "<status>true</status><proz1>", "<status>abc</status><proz1>", "«abc»", "status",
+            "RASPS_CALL", "proz1 = 25" },
+        { "СанПиН", "<status>true</status><pes>0</pes>", "<status>Yes</status><pes>0</pes>", "«Yes»", "status",
+            "type_eating", "shname = 'Взрослые'" },
+        { "Сборник", "<sumdolpotr>95</sumdolpotr>", "<sumdolpotr>1e3</sumdolpotr>", "«1e3»", "sumdolpotr",
+            "type_menu", "sumdolpotr IN (1, 1000)" },
+        { "Сборник", "<sezon>2</sezon><sumdolpotr>95", "<sezon>2,5</sezon><sumdolpotr>95", "«2,5»", "sezon",
+            "type_menu", "tname = 'Щадящая диета' AND sezon = 2" },
+        { "Сборник", "<status_diet>1</status_diet>", "<status_diet>abc</status_diet>", "«abc»", "status_diet",
+            "type_menu", "status_diet NOT IN (0, -1)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        Fresh fresh;
+        QByteArray norms = SeedData::norms(QStringLiteral("Больницы"));
+        QByteArray collection = SeedData::collection();
+        QByteArray& changed = QByteArray(c.file) == "СанПиН" ? norms : collection;
+        ASSERT_TRUE(changed.contains(c.from));
+        changed.replace(c.from, c.to);
+        const auto result = ImportRecipeCollection(*fresh.ctx,
+            fresh.writePackage(QStringLiteral("p.zip"),
+                { { "Продукты.xml", SeedData::products() }, { "СанПиН.xml", norms }, { "Сборник.xml", collection } }));
+        EXPECT_EQ(result.filesImported, 3);
+        EXPECT_EQ(fresh.count(QString::fromUtf8(c.table), QString::fromUtf8(c.where)), 0);
+        const QStringList told = fresh.ctx->skippedLines()
+                                     .filter(QStringLiteral("файл %1.xml, элемент entities/").arg(QString::fromUtf8(c.file)))
+                                     .filter(QString::fromUtf8(c.what))
+                                     .filter(QStringLiteral(" поля %1 ").arg(QString::fromLatin1(c.field)));
+        EXPECT_EQ(told.size(), 1) << fresh.ctx->skippedLines().join(u'\n').toStdString();
+        ASSERT_FALSE(fresh.env.prompt().messages.isEmpty());
+        EXPECT_TRUE(fresh.env.prompt().messages.last().text.contains(told.value(0)));
+    }
 }
