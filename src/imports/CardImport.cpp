@@ -303,21 +303,15 @@ bool readHeader(ImportContext& ctx, pugi::xml_node element)
     return true;
 }
 
-// A card file the person chose has had every number checked as its field takes it when typed (the
-// standard data keep the files' own readings, which the card editor's limits need not hold): its numbers
-// are read as typed, those of the standard data by the files' rule.
+// A card file the person chose has had every number checked against the card editor's limits, which the
+// standard data need not keep; both read a number the one way below.
 bool typedFile(const ImportContext& ctx)
 {
     return static_cast<bool>(ctx.refuseCard);
 }
 
-// A number of a card, the standard data's and a chosen file's alike, is the whole text read as one.
-std::optional<double> cardDecimal(const ImportContext&, const QString& text)
-{
-    return ImportValues::decimal(text);
-}
-
-QVariant cardFactor(const ImportContext&, const QString& text)
+// A unit's grams of a card, the standard data's and a chosen file's alike: a number above 0.
+QVariant cardFactor(const QString& text)
 {
     const std::optional<double> v = ImportValues::decimal(text);
     return v && *v > 0 ? QVariant(*v) : QVariant();
@@ -351,7 +345,7 @@ std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node elemen
         if (e.type() != pugi::node_element)
             continue;
         const QString t = text(e);
-        const auto d = cardDecimal(ctx, t);
+        const auto d = ImportValues::decimal(t);
         if (!d && !t.trimmed().isEmpty()) {
             ctx.skip(element, QStringLiteral("значение «%1» элемента %2 не число").arg(t, name(e)));
             return std::nullopt;
@@ -361,7 +355,7 @@ std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node elemen
             n.nutrients.append({ QString::fromLatin1(nutrient->stored), d.value_or(0) });
         else
             n.vitamins.append({ name(e), d.value_or(0),
-                cardDecimal(ctx, QString::fromUtf8(e.attribute("kolpr").value())).value_or(0) });
+                ImportValues::decimal(QString::fromUtf8(e.attribute("kolpr").value())).value_or(0) });
     }
     return n;
 }
@@ -510,7 +504,7 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
     for (pugi::xml_node e = data.first_child(); e; e = e.next_sibling()) {
         if (e.type() != pugi::node_element || isProductColumn(e))
             continue;
-        const auto d = cardDecimal(ctx, text(e));
+        const auto d = ImportValues::decimal(text(e));
         if (!d && !text(e).trimmed().isEmpty()) {
             ctx.skip(e, QStringLiteral("количество «%1» не число").arg(text(e)));
             continue;
@@ -528,7 +522,7 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
             ImportRow unitRow { { QStringLiteral("ename"), unitName } };
             const QString factor = text(nthChild(unitElement, 1));
             // A factor of 0 or below would turn every quantity in the unit into nothing or less.
-            if (const QVariant d = cardFactor(ctx, factor); d.isValid())
+            if (const QVariant d = cardFactor(factor); d.isValid())
                 unitRow.append({ QStringLiteral("koef"), d });
             else if (!factor.trimmed().isEmpty())
                 ctx.skip(unitElement, QStringLiteral("коэффициент «%1» единицы не положительное число").arg(factor));

@@ -169,18 +169,16 @@ TEST_F(SeedTest, ANormsOrCollectionFilesBadValueIsRefusedAndTold)
     } cases[] = {
         { "СанПиН", "<nfat>0,125</nfat>", "<nfat>5abc</nfat>", "«5abc»", "nfat", "FNORMS", "1" },
         { "СанПиН", "<kol>70</kol>", "<kol>1e400</kol>", "«1e400»", "kol", "FNORMS_VIT", "1" },
-        { "СанПиН", "<objemmin>500</objemmin>", "<objemmin>-5</objemmin>", "«-5»", "objemmin",
-            "SOBBLUD", "objemMin < 0 OR objemMax = 700.5" },
-        { "СанПиН", "<norm>300</norm>", "<norm>0x10</norm>", "«0x10»", "norm",
-            "norms", "norm IN (0, 16, 300)" },
-        { "СанПиН", "<proz1>25</proz1>", "<proz1>2,5</proz1>", "«2,5»", "proz1",
-            "RASPS_CALL", "proz1 IN (2, 3, 25)" },
-        { "СанПиН", "<status>true</status><proz1>", "<status>abc</status><proz1>", "«abc»", "status",
-            "RASPS_CALL", "proz1 = 25" },
+        { "СанПиН", "<objemmin>500</objemmin>", "<objemmin>-5</objemmin>", "«-5»", "objemmin", "SOBBLUD",
+            "objemMin < 0 OR objemMax = 700.5" },
+        { "СанПиН", "<norm>300</norm>", "<norm>0x10</norm>", "«0x10»", "norm", "norms", "norm IN (0, 16, 300)" },
+        { "СанПиН", "<proz1>25</proz1>", "<proz1>2,5</proz1>", "«2,5»", "proz1", "RASPS_CALL", "proz1 IN (2, 3, 25)" },
+        { "СанПиН", "<status>true</status><proz1>", "<status>abc</status><proz1>", "«abc»", "status", "RASPS_CALL",
+            "proz1 = 25" },
         { "СанПиН", "<status>true</status><pes>0</pes>", "<status>Yes</status><pes>0</pes>", "«Yes»", "status",
             "type_eating", "shname = 'Взрослые'" },
-        { "Сборник", "<sumdolpotr>95</sumdolpotr>", "<sumdolpotr>1e3</sumdolpotr>", "«1e3»", "sumdolpotr",
-            "type_menu", "sumdolpotr IN (1, 1000)" },
+        { "Сборник", "<sumdolpotr>95</sumdolpotr>", "<sumdolpotr>1e3</sumdolpotr>", "«1e3»", "sumdolpotr", "type_menu",
+            "sumdolpotr IN (1, 1000)" },
         { "Сборник", "<sezon>2</sezon><sumdolpotr>95", "<sezon>2,5</sezon><sumdolpotr>95", "«2,5»", "sezon",
             "type_menu", "tname = 'Щадящая диета' AND sezon = 2" },
         { "Сборник", "<status_diet>1</status_diet>", "<status_diet>abc</status_diet>", "«abc»", "status_diet",
@@ -199,10 +197,11 @@ TEST_F(SeedTest, ANormsOrCollectionFilesBadValueIsRefusedAndTold)
                 { { "Продукты.xml", SeedData::products() }, { "СанПиН.xml", norms }, { "Сборник.xml", collection } }));
         EXPECT_EQ(result.filesImported, 3);
         EXPECT_EQ(fresh.count(QString::fromUtf8(c.table), QString::fromUtf8(c.where)), 0);
-        const QStringList told = fresh.ctx->skippedLines()
-                                     .filter(QStringLiteral("файл %1.xml, элемент entities/").arg(QString::fromUtf8(c.file)))
-                                     .filter(QString::fromUtf8(c.what))
-                                     .filter(QStringLiteral(" поля %1 ").arg(QString::fromLatin1(c.field)));
+        const QStringList told
+            = fresh.ctx->skippedLines()
+                  .filter(QStringLiteral("файл %1.xml, элемент entities/").arg(QString::fromUtf8(c.file)))
+                  .filter(QString::fromUtf8(c.what))
+                  .filter(QStringLiteral(" поля %1 ").arg(QString::fromLatin1(c.field)));
         EXPECT_EQ(told.size(), 1) << fresh.ctx->skippedLines().join(u'\n').toStdString();
         ASSERT_FALSE(fresh.env.prompt().messages.isEmpty());
         EXPECT_TRUE(fresh.env.prompt().messages.last().text.contains(told.value(0)));
