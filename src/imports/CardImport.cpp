@@ -330,7 +330,7 @@ struct Nutrition {
     QList<CardVitamin> vitamins;
 };
 
-// The card's nutrients and vitamins; nullopt (logged) when a value is not a number.
+// The card's nutrients and vitamins; nullopt (logged) when a value is not a number of its column.
 std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node element)
 {
     Nutrition n;
@@ -345,17 +345,27 @@ std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node elemen
         if (e.type() != pugi::node_element)
             continue;
         const QString t = text(e);
-        const auto d = ImportValues::decimal(t);
-        if (!d && !t.trimmed().isEmpty()) {
-            ctx.skip(element, QStringLiteral("значение «%1» элемента %2 не число").arg(t, name(e)));
-            return std::nullopt;
+        const ProductColumn* nutrient = nutrientOf(e);
+        double value = 0;
+        if (!t.trimmed().isEmpty()) {
+            // Held to the column it is stored in: the card's own, or a vitamin's amount.
+            const ImportValues::Reading read = nutrient
+                ? ctx.read(QStringLiteral("card_recipes"), QString::fromLatin1(nutrient->stored), t,
+                    ImportValues::Kind::Decimal)
+                : ctx.read(QStringLiteral("CARD_VITAMIN"), QStringLiteral("kol"), t, ImportValues::Kind::Decimal);
+            if (read.refused()) {
+                ctx.skip(
+                    element, QStringLiteral("значение «%1» элемента %2 не подходит: %3").arg(t, name(e), read.fault));
+                return std::nullopt;
+            }
+            value = read.value.toDouble();
         }
         // A nutrient sets its own column; any other element names a vitamin, a value, not a column.
-        if (const ProductColumn* nutrient = nutrientOf(e))
-            n.nutrients.append({ QString::fromLatin1(nutrient->stored), d.value_or(0) });
+        if (nutrient)
+            n.nutrients.append({ QString::fromLatin1(nutrient->stored), value });
         else
-            n.vitamins.append({ name(e), d.value_or(0),
-                ImportValues::decimal(QString::fromUtf8(e.attribute("kolpr").value())).value_or(0) });
+            n.vitamins.append(
+                { name(e), value, ImportValues::decimal(QString::fromUtf8(e.attribute("kolpr").value())).value_or(0) });
     }
     return n;
 }

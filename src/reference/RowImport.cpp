@@ -250,6 +250,9 @@ public:
                 out.values.append({ u"id_type_menu"_s, first.id() });
             }
         }
+        // Its switches are set, as the boxes of its card always set them.
+        if (m_code == W::EaterTypes && out.passed && !has(out, u"Pes"_s))
+            out.values.append({ u"Pes"_s, Sql::boolValue(false) });
         if (m_code == W::StockLots) {
             // The lot's money, quantity x price, keeps to the money cap as on the lot card.
             std::optional<double> quantity, cost;

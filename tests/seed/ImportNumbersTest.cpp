@@ -181,6 +181,9 @@ TEST_F(SeedTest, ANormsOrCollectionFilesBadValueIsRefusedAndTold)
             "sumdolpotr IN (1, 1000)" },
         { "Сборник", "<sezon>2</sezon><sumdolpotr>95", "<sezon>2,5</sezon><sumdolpotr>95", "«2,5»", "sezon",
             "type_menu", "tname = 'Щадящая диета' AND sezon = 2" },
+        { "Сборник", "<nutrition><fat>2,5</fat>", "<nutrition><fat>5abc</fat>", "«5abc»", "fat", "card_recipes",
+            "cname = 'Суп с клецками'" },
+        { "Сборник", "<C>3,5</C>", "<C>-3,5</C>", "«-3,5»", "C", "card_recipes", "cname = 'Суп с клецками'" },
         { "Сборник", "<status_diet>1</status_diet>", "<status_diet>abc</status_diet>", "«abc»", "status_diet",
             "type_menu", "status_diet NOT IN (0, -1)" },
     };
@@ -201,7 +204,7 @@ TEST_F(SeedTest, ANormsOrCollectionFilesBadValueIsRefusedAndTold)
             = fresh.ctx->skippedLines()
                   .filter(QStringLiteral("файл %1.xml, элемент entities/").arg(QString::fromUtf8(c.file)))
                   .filter(QString::fromUtf8(c.what))
-                  .filter(QStringLiteral(" поля %1 ").arg(QString::fromLatin1(c.field)));
+                  .filter(QStringLiteral(" %1 ").arg(QString::fromLatin1(c.field)));
         EXPECT_EQ(told.size(), 1) << fresh.ctx->skippedLines().join(u'\n').toStdString();
         ASSERT_FALSE(fresh.env.prompt().messages.isEmpty());
         EXPECT_TRUE(fresh.env.prompt().messages.last().text.contains(told.value(0)));
