@@ -206,7 +206,8 @@ TEST_F(SeedTest, ANormsOrCollectionFilesBadValueIsRefusedAndTold)
                   .filter(QString::fromUtf8(c.what))
                   .filter(QStringLiteral(" %1 ").arg(QString::fromLatin1(c.field)));
         EXPECT_EQ(told.size(), 1) << fresh.ctx->skippedLines().join(u'\n').toStdString();
-        ASSERT_FALSE(fresh.env.prompt().messages.isEmpty());
-        EXPECT_TRUE(fresh.env.prompt().messages.last().text.contains(told.value(0)));
+        const QStringList messages = fresh.env.prompt().messageTexts();
+        EXPECT_TRUE(!messages.isEmpty() && messages.last().contains(told.value(0)))
+            << messages.join(u'\n').toStdString();
     }
 }
