@@ -67,7 +67,7 @@ void replacement(ImportContext& ctx, pugi::xml_node entry, bool update)
             if (!t.trimmed().isEmpty()) {
                 const ImportValues::Reading read = ctx.read(QStringLiteral("replace"), column, t, Kind::Decimal);
                 if (read.refused()) {
-                    ctx.skip(entry, QStringLiteral("вес «%1» не подходит: %2").arg(t, read.fault));
+                    ctx.skip(entry, QStringLiteral("вес «%1» поля %2 не подходит: %3").arg(t, column, read.fault));
                     return;
                 }
             }
