@@ -20,6 +20,7 @@ struct Entry {
 constexpr Entry Table[] = {
     { u"quantity_eating", u"quantity", Kind::Eaters },
     { u"vitamin_report", u"quantity_eatings", Kind::Eaters },
+    { u"SEZON", u"PROZ", Kind::Percent },
     { u"", u"cost", Kind::Money },
     { u"", u"stoim", Kind::Money },
     { u"", u"plpris", Kind::Money },

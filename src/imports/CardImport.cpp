@@ -303,32 +303,17 @@ bool readHeader(ImportContext& ctx, pugi::xml_node element)
     return true;
 }
 
-// A card file the person chose has had every number checked as its field takes it when typed (the
-// standard data keep the files' own readings, which the card editor's limits need not hold): its numbers
-// are read as typed, those of the standard data by the files' rule.
+// A card file the person chose has had every number checked against the card editor's limits, which the
+// standard data need not keep; both read a number the one way below.
 bool typedFile(const ImportContext& ctx)
 {
     return static_cast<bool>(ctx.refuseCard);
 }
 
-std::optional<double> cardDecimal(const ImportContext& ctx, const QString& text)
+// A unit's grams of a card, the standard data's and a chosen file's alike: a number above 0.
+QVariant cardFactor(const QString& text)
 {
-    return typedFile(ctx) ? TypedNumbers::typedNumber(text) : ImportValues::decimal(text);
-}
-
-std::optional<qint64> cardWhole(const ImportContext& ctx, const QString& text)
-{
-    if (!typedFile(ctx))
-        return ImportValues::leadingWhole(text);
-    const std::optional<double> v = TypedNumbers::typedNumber(text);
-    return v ? std::optional<qint64>(static_cast<qint64>(*v)) : std::nullopt;
-}
-
-QVariant cardFactor(const ImportContext& ctx, const QString& text)
-{
-    if (!typedFile(ctx))
-        return ImportValues::convert(text, ImportValues::Kind::Factor);
-    const std::optional<double> v = TypedNumbers::typedNumber(text);
+    const std::optional<double> v = ImportValues::decimal(text);
     return v && *v > 0 ? QVariant(*v) : QVariant();
 }
 
@@ -345,7 +330,7 @@ struct Nutrition {
     QList<CardVitamin> vitamins;
 };
 
-// The card's nutrients and vitamins; nullopt (logged) when a value is not a number.
+// The card's nutrients and vitamins; nullopt (logged) when a value is not a number of its column.
 std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node element)
 {
     Nutrition n;
@@ -360,17 +345,27 @@ std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node elemen
         if (e.type() != pugi::node_element)
             continue;
         const QString t = text(e);
-        const auto d = cardDecimal(ctx, t);
-        if (!d && !t.trimmed().isEmpty()) {
-            ctx.skip(element, QStringLiteral("значение «%1» элемента %2 не число").arg(t, name(e)));
-            return std::nullopt;
+        const ProductColumn* nutrient = nutrientOf(e);
+        double value = 0;
+        if (!t.trimmed().isEmpty()) {
+            // Held to the column it is stored in: the card's own, or a vitamin's amount.
+            const ImportValues::Reading read = nutrient
+                ? ctx.read(QStringLiteral("card_recipes"), QString::fromLatin1(nutrient->stored), t,
+                    ImportValues::Kind::Decimal)
+                : ctx.read(QStringLiteral("CARD_VITAMIN"), QStringLiteral("kol"), t, ImportValues::Kind::Decimal);
+            if (read.refused()) {
+                ctx.skip(
+                    element, QStringLiteral("значение «%1» элемента %2 не подходит: %3").arg(t, name(e), read.fault));
+                return std::nullopt;
+            }
+            value = read.value.toDouble();
         }
         // A nutrient sets its own column; any other element names a vitamin, a value, not a column.
-        if (const ProductColumn* nutrient = nutrientOf(e))
-            n.nutrients.append({ QString::fromLatin1(nutrient->stored), d.value_or(0) });
+        if (nutrient)
+            n.nutrients.append({ QString::fromLatin1(nutrient->stored), value });
         else
-            n.vitamins.append({ name(e), d.value_or(0),
-                cardDecimal(ctx, QString::fromUtf8(e.attribute("kolpr").value())).value_or(0) });
+            n.vitamins.append(
+                { name(e), value, ImportValues::decimal(QString::fromUtf8(e.attribute("kolpr").value())).value_or(0) });
     }
     return n;
 }
@@ -501,24 +496,25 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
         }
         if (!isNumber(c))
             continue; // the unit and the group below
-        QVariant value;
-        if (isWhole(c)) {
-            if (const std::optional<qint64> w = cardWhole(ctx, t))
-                value = *w;
-        } else if (const std::optional<double> d = cardDecimal(ctx, t)) {
-            value = *d;
+        QVariant value = isWhole(c) ? QVariant(qint64(0)) : QVariant(0.0);
+        if (!t.trimmed().isEmpty()) {
+            // Held to the product column's range, as the product card and the products file are.
+            const ImportValues::Reading read = ctx.read(QStringLiteral("products"), column, t,
+                isWhole(c) ? ImportValues::Kind::Whole : ImportValues::Kind::Decimal);
+            if (read.refused()) {
+                ctx.skip(ingredient,
+                    QStringLiteral("значение «%1» поля %2 продукта не подходит: %3").arg(t, column, read.fault));
+                return;
+            }
+            value = read.value;
         }
-        if (!value.isValid() && !t.trimmed().isEmpty()) {
-            ctx.skip(ingredient, QStringLiteral("значение «%1» поля %2 продукта не число").arg(t, column));
-            return;
-        }
-        row.append({ column, value.isValid() ? value : isWhole(c) ? QVariant(qint64(0)) : QVariant(0.0) });
+        row.append({ column, value });
     }
     QList<std::pair<QString, double>> vitamins;
     for (pugi::xml_node e = data.first_child(); e; e = e.next_sibling()) {
         if (e.type() != pugi::node_element || isProductColumn(e))
             continue;
-        const auto d = cardDecimal(ctx, text(e));
+        const auto d = ImportValues::decimal(text(e));
         if (!d && !text(e).trimmed().isEmpty()) {
             ctx.skip(e, QStringLiteral("количество «%1» не число").arg(text(e)));
             continue;
@@ -536,7 +532,7 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
             ImportRow unitRow { { QStringLiteral("ename"), unitName } };
             const QString factor = text(nthChild(unitElement, 1));
             // A factor of 0 or below would turn every quantity in the unit into nothing or less.
-            if (const QVariant d = cardFactor(ctx, factor); d.isValid())
+            if (const QVariant d = cardFactor(factor); d.isValid())
                 unitRow.append({ QStringLiteral("koef"), d });
             else if (!factor.trimmed().isEmpty())
                 ctx.skip(unitElement, QStringLiteral("коэффициент «%1» единицы не положительное число").arg(factor));

@@ -29,9 +29,11 @@ const MenuColumn* menuColumn(pugi::xml_node e)
     return nullptr;
 }
 
+// The season a menu type of the file names, to find it by; one that is no whole number names none (the
+// element is then refused where it is stored).
 qint64 seasonOf(pugi::xml_node e)
 {
-    return e ? ImportValues::leadingWhole(QStringLiteral("0") + text(e)).value_or(0) : 0;
+    return e ? ImportValues::whole(text(e)).value_or(0) : 0;
 }
 
 qint64 findMenuType(ImportContext& ctx, const QString& name, qint64 season)
@@ -57,9 +59,10 @@ void menuType(ImportContext& ctx, pugi::xml_node menu)
     const qint64 found = findMenuType(ctx, name, season);
     if (found != 0) {
         if (const pugi::xml_node diet = child(menu, "status_diet")) {
-            const QString t = text(diet).trimmed().toLower();
-            const bool on = t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("true");
-            ctx.store.exec(QStringLiteral("UPDATE type_menu SET status_diet = ? WHERE id = ?"), { on ? -1 : 0, found });
+            const QVariant on = ctx.readOrSkip(diet, QStringLiteral("status_diet"), QStringLiteral("type_menu"),
+                QStringLiteral("status_diet"), text(diet), Kind::Boolean);
+            if (on.isValid())
+                ctx.store.exec(QStringLiteral("UPDATE type_menu SET status_diet = ? WHERE id = ?"), { on, found });
         }
         return;
     }
@@ -73,12 +76,21 @@ void menuType(ImportContext& ctx, pugi::xml_node menu)
                 row.append({ QStringLiteral("tname"), name });
             else if (named(k, "status"))
                 row.append({ QStringLiteral("status"), 0 });
-            else if (named(k, "status_diet"))
-                row.append(
-                    { QStringLiteral("status_diet"), value.trimmed().toLower() == QLatin1String("false") ? 0 : -1 });
-            else if (named(k, "sezon")) {
-                const qint64 s = ImportValues::leadingWhole(value).value_or(0);
-                row.append({ QStringLiteral("sezon"), s == 0 ? 1 : s });
+            else if (named(k, "status_diet")) {
+                // The general menu type is a diet unless the file says it is not.
+                const QVariant on = value.trimmed().isEmpty()
+                    ? QVariant(-1)
+                    : ctx.readOrSkip(k, QStringLiteral("status_diet"), QStringLiteral("type_menu"),
+                        QStringLiteral("status_diet"), value, Kind::Boolean);
+                if (on.isValid())
+                    row.append({ QStringLiteral("status_diet"), on });
+            } else if (named(k, "sezon")) {
+                const QVariant s = value.trimmed().isEmpty()
+                    ? QVariant(0)
+                    : ctx.readOrSkip(k, QStringLiteral("sezon"), QStringLiteral("type_menu"), QStringLiteral("sezon"),
+                        value, Kind::Whole);
+                if (s.isValid())
+                    row.append({ QStringLiteral("sezon"), s.toLongLong() == 0 ? 1 : s.toLongLong() });
             }
             continue;
         }
@@ -91,11 +103,10 @@ void menuType(ImportContext& ctx, pugi::xml_node menu)
         }
         if (value.isEmpty())
             continue;
-        const QVariant converted = ImportValues::convert(value, column->kind);
-        if (!converted.isValid()) {
-            ctx.skip(k, QStringLiteral("значение «%1» не подходит").arg(value));
+        const QVariant converted = ctx.readOrSkip(k, QString::fromLatin1(column->name), QStringLiteral("type_menu"),
+            QString::fromLatin1(column->name), value, column->kind);
+        if (!converted.isValid())
             continue;
-        }
         row.append({ QString::fromLatin1(column->name), converted });
     }
     ctx.store.insert(QStringLiteral("type_menu"), row);

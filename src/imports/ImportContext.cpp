@@ -14,7 +14,32 @@ ImportContext::ImportContext(Database& database, Prompt& p, ProgramFolder progra
     , folder(std::move(programFolder))
     , log(std::move(actionLog))
     , store(database)
+    , columns(database)
 {
+}
+
+ImportValues::Reading ImportContext::read(
+    const QString& table, const QString& column, const QString& text, ImportValues::Kind kind)
+{
+    const StoredColumn stored = columns.of(table, column);
+    if (kind == ImportValues::Kind::Text) {
+        // A name is stored whole or not at all: a cut one would be another name.
+        if (stored.length > 0 && text.size() > stored.length)
+            return { {}, QStringLiteral("длиннее %1 знаков").arg(stored.length) };
+        return { text, {} };
+    }
+    return ImportValues::read(text, kind, stored.bounds);
+}
+
+QVariant ImportContext::readOrSkip(pugi::xml_node element, const QString& field, const QString& table,
+    const QString& column, const QString& text, ImportValues::Kind kind)
+{
+    const ImportValues::Reading r = read(table, column, text, kind);
+    if (r.refused()) {
+        skip(element, QStringLiteral("значение «%1» поля %2 не подходит: %3").arg(text, field, r.fault));
+        return {};
+    }
+    return r.value;
 }
 
 void ImportContext::advance()
@@ -32,8 +57,9 @@ void ImportContext::label(const QString& text)
 void ImportContext::skip(pugi::xml_node element, const QString& reason)
 {
     ++m_skipped;
-    log.write(QStringLiteral("Импорт данных: не импортировано: файл %1, элемент %2: %3")
-                  .arg(QFileInfo(currentFile).fileName(), elementPath(element), reason));
+    m_skippedLines << QStringLiteral("файл %1, элемент %2: %3")
+                          .arg(QFileInfo(currentFile).fileName(), elementPath(element), reason);
+    log.write(QStringLiteral("Импорт данных: не импортировано: ") + m_skippedLines.last());
     if (onSkip)
         onSkip(element, reason);
 }

@@ -4,12 +4,15 @@
 #pragma once
 
 #include "imports/ImportStore.h"
+#include "imports/ImportValues.h"
+#include "imports/StoredColumns.h"
 #include "runstate/ActionLog.h"
 #include "runstate/ProgramFolder.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <pugixml.hpp>
@@ -70,6 +73,8 @@ public:
     ProgramFolder folder;
     ActionLog log;
     ImportStore store;
+    // What each column of the file's tables takes.
+    StoredColumns columns;
 
     // Answers of the new-database dialog.
     int EstablishmentType = 0; // 0 hospitals, 1 sanatoriums
@@ -103,6 +108,15 @@ public:
     // disk, an I/O error): why; nothing more is imported after it.
     std::optional<ImportAborted> stopped;
 
+    // `text` for `column` of `table` read as `kind`: a number held to the column's range, a text to its
+    // length (ImportValues::read).
+    [[nodiscard]] ImportValues::Reading read(
+        const QString& table, const QString& column, const QString& text, ImportValues::Kind kind);
+    // The same, the value skipped with its reason when refused (`element` and `field` naming it):
+    // invalid then.
+    [[nodiscard]] QVariant readOrSkip(pugi::xml_node element, const QString& field, const QString& table,
+        const QString& column, const QString& text, ImportValues::Kind kind);
+
     // Adds 1 to FillProgress and shows it.
     void advance();
     void label(const QString& text);
@@ -110,6 +124,8 @@ public:
     // counts it.
     void skip(pugi::xml_node element, const QString& reason);
     int skipped() const { return m_skipped; }
+    // What each skip() refused, in order: "файл Продукты.xml, элемент entities/products/product[2]: ...".
+    const QStringList& skippedLines() const { return m_skippedLines; }
     // A row whose texts did not read whole (bytes not in the file's encoding, a NUL character) or
     // hold characters XML forbids (control characters, U+FFFE) is refused as a bad row: skipped with
     // the reason, true then. Its names would be stored garbled or cut short otherwise, or make every
@@ -123,6 +139,7 @@ public:
 
 private:
     int m_skipped = 0;
+    QStringList m_skippedLines;
     // By parent: each child element's number among its siblings of its name, and how many there are.
     struct SiblingNumber {
         int number = 0;

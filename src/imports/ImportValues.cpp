@@ -1,92 +1,46 @@
 #include "imports/ImportValues.h"
 
-#include "common/Rounding.h"
+#include "common/ColumnRanges.h"
 
 #include <QTime>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace ImportValues {
-
-namespace {
-
-// Length of the number at the start of `s` (sign, digits, one decimal point, exponent); 0 when none.
-qsizetype numberLength(const QString& s)
-{
-    qsizetype i = 0;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
-        ++i;
-        ++digits;
-    }
-    if (i < s.size() && s[i] == u'.') {
-        ++i;
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0;
-    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (j < s.size() && (s[j] == u'+' || s[j] == u'-'))
-            ++j;
-        qsizetype expDigits = 0;
-        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) {
-            ++j;
-            ++expDigits;
-        }
-        if (expDigits > 0)
-            i = j;
-    }
-    return i;
-}
-
-} // namespace
 
 std::optional<double> decimal(const QString& text)
 {
-    QString s = text.trimmed();
-    s.replace(u',', u'.');
-    s.remove(u' ');
-    const qsizetype n = numberLength(s);
-    if (n == 0)
-        return std::nullopt;
-    bool ok = false;
-    const double value = QStringView(s).left(n).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return TypedNumbers::typedNumber(text);
 }
 
-std::optional<qint64> leadingWhole(const QString& text)
+std::optional<qint64> whole(const QString& text)
 {
-    const QString s = text.trimmed();
-    qsizetype i = 0;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        ++i;
-    const qsizetype start = i;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
-        ++i;
-    if (i == start)
+    const std::optional<double> v = decimal(text);
+    // Past 2^53 a double holds only some whole numbers: such a text is no whole number read exactly.
+    if (!v || std::trunc(*v) != *v || std::abs(*v) > static_cast<double>(TypedNumbers::GreatestExactWhole))
         return std::nullopt;
-    bool ok = false;
-    const qint64 value = QStringView(s).left(i).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    return static_cast<qint64>(*v);
 }
 
-double decimalOrZero(const QString& text)
+std::optional<bool> switchValue(const QString& text)
 {
-    return decimal(text).value_or(0);
+    const QString t = text.trimmed().toLower();
+    if (t == u"1"_s || t == u"-1"_s || t == u"да"_s || t == u"true"_s || t == u"истина"_s)
+        return true;
+    if (t == u"0"_s || t == u"нет"_s || t == u"false"_s || t == u"ложь"_s)
+        return false;
+    return std::nullopt;
+}
+
+QString switchFault()
+{
+    return u"не признак (да или нет)"_s;
 }
 
 bool flag(const QString& text)
 {
-    return decimalOrZero(text) != 0;
+    return switchValue(text).value_or(false);
 }
 
 QVariant timeOfDay(const QString& text)
@@ -94,48 +48,51 @@ QVariant timeOfDay(const QString& text)
     const QString s = text.trimmed();
     if (s.isEmpty())
         return QVariant(QMetaType(QMetaType::QString));
-    for (const QString& format : { QStringLiteral("H:mm"), QStringLiteral("H:mm:ss"), QStringLiteral("H.mm") }) {
+    for (const QString& format : { u"H:mm"_s, u"H:mm:ss"_s, u"H.mm"_s }) {
         const QTime t = QTime::fromString(s, format);
         if (t.isValid())
-            return t.toString(QStringLiteral("HH:mm:ss"));
+            return t.toString(u"HH:mm:ss"_s);
     }
     return {};
 }
 
-QVariant convert(const QString& text, Kind kind)
+Reading read(const QString& text, Kind kind, const std::optional<TypedNumbers::Bounds>& bounds)
 {
     switch (kind) {
     case Kind::Text:
-        return text;
-    case Kind::Decimal: {
-        const auto d = decimal(text);
-        return d ? QVariant(*d) : QVariant();
-    }
-    case Kind::Factor: {
-        const auto d = decimal(text);
-        return d && *d > 0 ? QVariant(*d) : QVariant();
-    }
+        return { text, {} };
+    case Kind::Decimal:
+    case Kind::Factor:
     case Kind::Whole: {
-        const auto d = decimal(text);
-        if (!d || std::abs(*d) > 2147483647.0)
-            return {};
-        return static_cast<qint64>(Rounding::roundEven(*d, 0));
+        const std::optional<double> v = decimal(text);
+        if (!v)
+            return { {}, TypedNumbers::faultText(TypedNumbers::Fault::NotNumber, {}) };
+        if (kind == Kind::Whole && !whole(text))
+            return { {}, TypedNumbers::faultText(TypedNumbers::Fault::NotWhole, {}) };
+        if (kind == Kind::Factor && *v <= 0)
+            return { {}, u"не больше 0"_s };
+        if (bounds && !ColumnRanges::holds(*bounds, *v)) {
+            const auto fault = *v < bounds->least ? TypedNumbers::Fault::BelowLeast
+                : *v > bounds->greatest           ? TypedNumbers::Fault::AboveGreatest
+                                                  : TypedNumbers::Fault::NotWhole;
+            return { {}, TypedNumbers::faultText(fault, *bounds) };
+        }
+        return { kind == Kind::Whole ? QVariant(static_cast<qint64>(*v)) : QVariant(*v), {} };
     }
     case Kind::Boolean: {
-        const QString t = text.trimmed().toLower();
-        if (t == QLatin1String("true") || t == QStringLiteral("да") || t == QStringLiteral("истина"))
-            return -1;
-        if (t == QLatin1String("false") || t == QStringLiteral("нет") || t == QStringLiteral("ложь"))
-            return 0;
-        const auto d = decimal(t);
-        return d ? QVariant(*d != 0 ? -1 : 0) : QVariant();
+        const std::optional<bool> on = switchValue(text);
+        if (!on)
+            return { {}, switchFault() };
+        return { *on ? -1 : 0, {} };
     }
     case Kind::Time: {
         const QVariant t = timeOfDay(text);
-        return t.isValid() && !t.isNull() ? t : QVariant();
+        if (!t.isValid() || t.isNull())
+            return { {}, u"не время"_s };
+        return { t, {} };
     }
     }
-    return {};
+    return { {}, TypedNumbers::faultText(TypedNumbers::Fault::NotNumber, {}) };
 }
 
 } // namespace ImportValues

@@ -1,6 +1,10 @@
-// Reading the values of the standard data files: numbers written with a decimal comma or point,
-// whole numbers, flags and times of day, each checked before it reaches a column.
+// Reading the values of the files the program takes in (the standard data package, collections, norms,
+// card files): a text is a number only when the whole of it reads as one number, as a person types it;
+// a switch is one of the ways the program and a person write yes and no; each value is held to the range
+// of the column it goes to, and a refused value says why.
 #pragma once
+
+#include "common/TypedNumbers.h"
 
 #include <QString>
 #include <QVariant>
@@ -12,24 +16,33 @@ namespace ImportValues {
 // A factor (grams in a unit) multiplies quantities: only a number above 0 is one.
 enum class Kind { Text, Decimal, Whole, Boolean, Time, Factor };
 
-// The number the text begins with, after every "," is read as "." (blanks around it ignored);
-// nullopt when the text does not begin with a number (an empty text included).
-std::optional<double> decimal(const QString& text);
+// The whole text as one number, as TypedNumbers::typedNumber reads it (a decimal comma or point, group
+// spaces, blanks around it); nullopt for anything else ("5abc", "0x10", "1,234.5", "1e3", "nan").
+[[nodiscard]] std::optional<double> decimal(const QString& text);
 
-// The whole number the text begins with, a comma not being read as a decimal sign ("2,5" gives 2);
-// nullopt when the text does not begin with a digit.
-std::optional<qint64> leadingWhole(const QString& text);
+// The whole text as a whole number ("2,0" is 2); nullopt for a fraction ("2,5") or no number.
+[[nodiscard]] std::optional<qint64> whole(const QString& text);
 
-// decimal() or 0: the files' own rule for a value that may be missing.
-double decimalOrZero(const QString& text);
+// A switch as the program writes it (-1, 0) or a person does: on for "1", "-1", "да", "true", "истина"
+// (in any case); off for "0", "нет", "false", "ложь"; nullopt for any other text.
+[[nodiscard]] std::optional<bool> switchValue(const QString& text);
+// What a refused switch is told: "не признак (да или нет)".
+[[nodiscard]] QString switchFault();
 
-// A flag written as a number: true when the number the text begins with is not 0.
-bool flag(const QString& text);
+// A flag of a file written as a switch: true only when switchValue reads it on.
+[[nodiscard]] bool flag(const QString& text);
 
-// A non-empty text converted to the kind of its column: a decimal, a decimal rounded half to even
-// for a whole-number column, -1/0 for a flag ("true", "false", "да", "нет" in any case, or a
-// number), "HH:mm:ss" for a time of day. Invalid QVariant when the text does not convert.
-QVariant convert(const QString& text, Kind kind);
+// A text converted to the kind of its column, the number held to `bounds` when given: `value` the value
+// to bind (a decimal, a whole number, -1/0 for a switch, "HH:mm:ss" for a time of day), or an empty
+// value and `fault` saying what is wrong ("не число", "больше 100").
+struct Reading {
+    QVariant value;
+    QString fault;
+
+    [[nodiscard]] bool refused() const { return !fault.isEmpty(); }
+};
+[[nodiscard]] Reading read(
+    const QString& text, Kind kind, const std::optional<TypedNumbers::Bounds>& bounds = std::nullopt);
 
 // A time of day as the files write it ("8:30", "08:30:00"); an empty text gives null, a text
 // that is no time an invalid QVariant.

@@ -25,14 +25,17 @@ bool differs(const QVariant& stored, double fromFile)
     return static_cast<float>(stored.toDouble()) != static_cast<float>(fromFile);
 }
 
-// A number of a norms record: absent, read, or not a number (then the record is skipped).
+// A number of a norms record: absent, read, or refused (then the record is skipped, `fault` saying why).
 struct Number {
     bool present = false;
     bool valid = true;
     double value = 0;
+    QString fault;
 };
 
-Number numberOf(pugi::xml_node record, const char* field, int digits = -1)
+// The number `field` of the record, for `column` of `table` and held to its range.
+Number numberOf(ImportContext& ctx, pugi::xml_node record, const char* field, const QString& table,
+    const QString& column, int digits = -1)
 {
     Number n;
     const pugi::xml_node e = descendant(record, field);
@@ -42,12 +45,14 @@ Number numberOf(pugi::xml_node record, const char* field, int digits = -1)
     const QString t = text(e).trimmed();
     if (t.isEmpty())
         return n;
-    const auto d = ImportValues::decimal(t);
-    if (!d) {
+    const ImportValues::Reading read = ctx.read(table, column, t, Kind::Decimal);
+    if (read.refused()) {
         n.valid = false;
+        n.fault
+            = QStringLiteral("значение «%1» поля %2 не подходит: %3").arg(t, QString::fromLatin1(field), read.fault);
         return n;
     }
-    n.value = digits >= 0 ? Rounding::roundEven(*d, digits) : *d;
+    n.value = digits >= 0 ? Rounding::roundEven(read.value.toDouble(), digits) : read.value.toDouble();
     return n;
 }
 
@@ -75,6 +80,10 @@ public:
 
 private:
     bool updating() const { return m_mode != NormsMode::Fill; }
+    Number normOf(pugi::xml_node record)
+    {
+        return numberOf(m_ctx, record, "norm", QStringLiteral("norms"), QStringLiteral("norm"));
+    }
     void log(const QString& line) const { m_ctx.log.writeSanpin(line); }
 
     void physiological()
@@ -90,15 +99,17 @@ private:
             if (record.type() != pugi::node_element)
                 continue;
             ImportRow values { { QStringLiteral("id_type_eating"), m_typeId } };
-            bool valid = true;
+            QString fault;
             for (const char* field : { "nfat", "nprotein", "ncarbohyd", "ncalories" }) {
-                const Number n = numberOf(record, field, 2);
-                valid = valid && n.valid;
+                const Number n
+                    = numberOf(m_ctx, record, field, QStringLiteral("FNORMS"), QString::fromLatin1(field), 2);
+                if (!n.valid && fault.isEmpty())
+                    fault = n.fault;
                 if (n.present)
                     values.append({ QString::fromLatin1(field), n.value });
             }
-            if (!valid) {
-                m_ctx.skip(record, QStringLiteral("норма не число"));
+            if (!fault.isEmpty()) {
+                m_ctx.skip(record, QStringLiteral("норма не подходит: ") + fault);
                 continue;
             }
             qint64 idf = 0;
@@ -135,11 +146,11 @@ private:
         for (pugi::xml_node v = block.first_child(); v; v = v.next_sibling()) {
             if (v.type() != pugi::node_element)
                 continue;
-            const Number kol = numberOf(v, "kol", 4);
+            const Number kol = numberOf(m_ctx, v, "kol", QStringLiteral("FNORMS_VIT"), QStringLiteral("kol"), 4);
             const pugi::xml_node shnameElement = descendant(v, "shname");
             const QString shname = text(shnameElement).trimmed();
             if (!kol.valid) {
-                m_ctx.skip(v, QStringLiteral("норма витамина не число"));
+                m_ctx.skip(v, QStringLiteral("норма витамина не подходит: ") + kol.fault);
                 continue;
             }
             if (updating() && (!kol.present || !shnameElement)) {
@@ -198,12 +209,19 @@ private:
             const pugi::xml_node mealElement = descendant(record, "ename");
             const QString minText = text(minElement).trimmed();
             const QString maxText = text(maxElement).trimmed();
-            const auto minimum = ImportValues::decimal(minText);
-            const auto maximum = ImportValues::decimal(maxText);
-            if ((!minText.isEmpty() && !minimum) || (!maxText.isEmpty() && !maximum)) {
-                m_ctx.skip(record, QStringLiteral("объем не число"));
+            const Number minimumRead
+                = numberOf(m_ctx, record, "objemmin", QStringLiteral("SOBBLUD"), QStringLiteral("objemMin"));
+            const Number maximumRead
+                = numberOf(m_ctx, record, "objemmax", QStringLiteral("SOBBLUD"), QStringLiteral("objemMax"));
+            if (!minimumRead.valid || !maximumRead.valid) {
+                m_ctx.skip(record,
+                    QStringLiteral("объем не подходит: ")
+                        + (minimumRead.valid ? maximumRead.fault : minimumRead.fault));
                 continue;
             }
+            // An empty minimum is 0 (left unset on a new row), an empty maximum none.
+            const double minimum = minimumRead.value;
+            const double maximum = maximumRead.value;
             const bool hasMaximum = !maxText.isEmpty();
             if (updating() && (minText.isEmpty() || !mealElement)) {
                 m_ctx.skip(record, QStringLiteral("нет объема или приема пищи"));
@@ -216,10 +234,10 @@ private:
                 continue;
             }
             ImportRow row { { QStringLiteral("id_type_eating"), m_typeId } };
-            if (minimum)
-                row.append({ QStringLiteral("objemMin"), *minimum });
+            if (!minText.isEmpty())
+                row.append({ QStringLiteral("objemMin"), minimum });
             if (hasMaximum)
-                row.append({ QStringLiteral("objemMax"), *maximum });
+                row.append({ QStringLiteral("objemMax"), maximum });
             row.append({ QStringLiteral("status"), hasMaximum ? -1 : 0 });
             row.append({ QStringLiteral("id_eating"), meal });
             if (!updating()) {
@@ -243,8 +261,8 @@ private:
                 m_store.insert(QStringLiteral("SOBBLUD"), row);
                 continue;
             }
-            const bool changed = differs(storedMin, minimum.value_or(0)) || storedStatus != hasMaximum
-                || (hasMaximum && differs(storedMax, *maximum));
+            const bool changed = differs(storedMin, minimum) || storedStatus != hasMaximum
+                || (hasMaximum && differs(storedMax, maximum));
             if (!changed)
                 continue;
             log(QStringLiteral("Изменен суммарный объем блюд для типа: ") + m_typeName + QStringLiteral(" прием пищи ")
@@ -252,10 +270,10 @@ private:
             if (hasMaximum)
                 m_store.exec(
                     QStringLiteral("UPDATE SOBBLUD SET objemMin = ?, objemMax = ?, status = -1 WHERE idSO = ?"),
-                    { minimum.value_or(0), *maximum, id });
+                    { minimum, maximum, id });
             else
-                m_store.exec(QStringLiteral("UPDATE SOBBLUD SET objemMin = ?, status = 0 WHERE idSO = ?"),
-                    { minimum.value_or(0), id });
+                m_store.exec(
+                    QStringLiteral("UPDATE SOBBLUD SET objemMin = ?, status = 0 WHERE idSO = ?"), { minimum, id });
         }
     }
 
@@ -275,8 +293,8 @@ private:
         for (pugi::xml_node record = block.first_child(); record; record = record.next_sibling()) {
             if (record.type() != pugi::node_element)
                 continue;
-            if (!numberOf(record, "norm").valid) {
-                m_ctx.skip(record, QStringLiteral("норма не число"));
+            if (const Number n = normOf(record); !n.valid) {
+                m_ctx.skip(record, QStringLiteral("норма не подходит: ") + n.fault);
                 continue;
             }
             if (mode == NormsMode::Fill)
@@ -301,7 +319,7 @@ private:
         if (product == 0)
             return;
         ImportRow row { { QStringLiteral("id_type_eating"), m_typeId } };
-        const Number norm = numberOf(record, "norm");
+        const Number norm = normOf(record);
         if (norm.present)
             row.append({ QStringLiteral("norm"), norm.value });
         if (!group.isNull())
@@ -361,7 +379,7 @@ private:
             return;
         }
         m_processed.insert(group);
-        const Number norm = numberOf(record, "norm");
+        const Number norm = normOf(record);
         for (const Stored& r : rows) {
             if (!differs(r.norm, norm.value))
                 continue;
@@ -391,7 +409,7 @@ private:
         const QVariant storedNorm = found ? q.value(2) : QVariant();
         const QString productName = found ? q.value(3).toString() : QString();
         q.finish();
-        const Number norm = numberOf(record, "norm");
+        const Number norm = normOf(record);
         if (!found) {
             fillNorm(record, m_current);
             log(QStringLiteral("Добавлена норма для типа: ") + m_typeName + QStringLiteral(" в группе ")
@@ -433,8 +451,7 @@ qint64 menuTypeOf(ImportContext& ctx, pugi::xml_node menu, bool existingDatabase
 {
     const QString name = text(nthChild(menu, 0));
     const pugi::xml_node seasonChild = nthChild(menu, 3);
-    const qint64 season
-        = seasonChild ? ImportValues::leadingWhole(QStringLiteral("0") + text(seasonChild)).value_or(0) : 0;
+    const qint64 season = seasonChild ? ImportValues::whole(text(seasonChild)).value_or(0) : 0;
     const qint64 found = season != 0
         ? ctx.store.firstId(QStringLiteral("SELECT id FROM type_menu WHERE lower(tname) = lower(?) AND sezon = ? "
                                            "ORDER BY id LIMIT 1"),
@@ -446,22 +463,26 @@ qint64 menuTypeOf(ImportContext& ctx, pugi::xml_node menu, bool existingDatabase
     ImportRow row { { QStringLiteral("tname"), name } };
     const QString statusText = text(nthChild(menu, 1));
     if (!statusText.isEmpty()) {
-        const QVariant status = ImportValues::convert(statusText, Kind::Whole);
+        const QVariant status = ctx.readOrSkip(menu, QStringLiteral("status"), QStringLiteral("type_menu"),
+            QStringLiteral("status"), statusText, Kind::Whole);
         if (status.isValid())
             row.append({ QStringLiteral("status"), status });
-        else
-            ctx.skip(menu, QStringLiteral("признак «%1» типа меню не число").arg(statusText));
     }
     if (!existingDatabase) {
         row.append({ QStringLiteral("sumdolpotr"), 100 });
     } else if (const pugi::xml_node share = descendant(menu, "sumdolpotr")) {
         // Without the element the share stays unset, never the value of another menu type.
-        if (const auto d = ImportValues::decimal(text(share)))
-            row.append({ QStringLiteral("sumdolpotr"), *d });
+        if (!text(share).trimmed().isEmpty()) {
+            const QVariant d = ctx.readOrSkip(share, QStringLiteral("sumdolpotr"), QStringLiteral("type_menu"),
+                QStringLiteral("sumdolpotr"), text(share), Kind::Decimal);
+            if (d.isValid())
+                row.append({ QStringLiteral("sumdolpotr"), d });
+        }
     }
-    if (const pugi::xml_node sezon = descendant(menu, "sezon")) {
-        const qint64 s = ImportValues::leadingWhole(QStringLiteral("0") + text(sezon)).value_or(0);
-        if (s > 0)
+    if (const pugi::xml_node sezon = descendant(menu, "sezon"); sezon && !text(sezon).trimmed().isEmpty()) {
+        const QVariant s = ctx.readOrSkip(sezon, QStringLiteral("sezon"), QStringLiteral("type_menu"),
+            QStringLiteral("sezon"), text(sezon), Kind::Whole);
+        if (s.isValid() && s.toLongLong() > 0)
             row.append({ QStringLiteral("sezon"), s });
     }
     return ctx.store.insert(QStringLiteral("type_menu"), row);
@@ -521,9 +542,9 @@ void UpdTypeEating(ImportContext& ctx, const pugi::xml_document& doc, bool exist
             const QString value = text(e);
             if (!e || value.isEmpty())
                 continue;
-            const QVariant converted = ImportValues::convert(value, field.kind);
+            const QVariant converted = ctx.readOrSkip(e, QString::fromLatin1(field.element),
+                QStringLiteral("type_eating"), QString::fromLatin1(field.column), value, field.kind);
             if (!converted.isValid()) {
-                ctx.skip(e, QStringLiteral("значение «%1» не подходит").arg(value));
                 valid = false;
                 break;
             }

@@ -4,7 +4,10 @@
 #include "imports/ImportValues.h"
 #include "imports/ImportXml.h"
 
+#include "sql/ListCodes.h"
+
 #include <QList>
+#include <optional>
 
 using ImportValues::Kind;
 using namespace ImportXml;
@@ -17,6 +20,8 @@ struct Field {
     const char* element; // element name in the file, also the column for a plain field
     Kind kind;
     FieldRole role = FieldRole::Plain;
+    // A key the product card chooses from this list.
+    std::optional<ListCode> list = std::nullopt;
 };
 
 struct ListDefinition {
@@ -36,12 +41,24 @@ const QList<ListDefinition>& definitions()
         { "products", "products",
             { { "pname", Kind::Text }, { "fat", Kind::Decimal }, { "protein", Kind::Decimal },
                 { "carbohyd", Kind::Decimal }, { "calories", Kind::Decimal }, { "time_storage", Kind::Whole },
-                { "time_period", Kind::Whole }, { "schif", Kind::Text }, { "plpris", Kind::Decimal },
-                { "rule_okr", Kind::Whole }, { "procNe", Kind::Decimal }, { "ename", Kind::Text, FieldRole::UnitLink },
+                { "time_period", Kind::Whole, FieldRole::Plain, ListCode::ListTimeUnits }, { "schif", Kind::Text },
+                { "plpris", Kind::Decimal },
+                { "rule_okr", Kind::Whole, FieldRole::Plain, ListCode::ListRoundingPrecision },
+                { "procNe", Kind::Decimal }, { "ename", Kind::Text, FieldRole::UnitLink },
                 { "products_group", Kind::Text, FieldRole::GroupLink }, { "trueVit", Kind::Boolean },
                 { "trueLak", Kind::Boolean } } },
     };
     return lists;
+}
+
+// Whether `key` names a row of the list (a list that cannot be read names none).
+bool namesListRow(ImportContext& ctx, ListCode list, qint64 key)
+{
+    const ListResult rows = ListItems(&ctx.db, list, {});
+    for (const ListItem& item : rows.items)
+        if (item.data == key)
+            return true;
+    return false;
 }
 
 QString latin(const char* s)
@@ -80,11 +97,13 @@ void importVitaminQuantities(ImportContext& ctx, pugi::xml_node item, qint64 pro
         const pugi::xml_node quantity = descendant(c, "quantity");
         QVariant amount = 0.0;
         if (quantity && !text(quantity).trimmed().isEmpty()) {
-            amount = ImportValues::convert(text(quantity), Kind::Decimal);
-            if (!amount.isValid()) {
-                ctx.skip(c, QStringLiteral("количество «%1» не число").arg(text(quantity)));
+            const ImportValues::Reading read = ctx.read(
+                QStringLiteral("vitamin_quantity"), QStringLiteral("quantity"), text(quantity), Kind::Decimal);
+            if (read.refused()) {
+                ctx.skip(c, QStringLiteral("количество «%1» не подходит: %2").arg(text(quantity), read.fault));
                 continue;
             }
+            amount = read.value;
         }
         const QString shname = text(descendant(c, "shname")).trimmed();
         const qint64 vitamin = ctx.store.idByName(QStringLiteral("vitamin"), QStringLiteral("shname"), shname);
@@ -107,19 +126,31 @@ void importSeasons(ImportContext& ctx, pugi::xml_node item, qint64 product)
         ImportRow row { { QStringLiteral("id_PRODUCT"), product } };
         qint64 dayFrom = 0;
         qint64 dayTo = 0;
+        bool refused = false;
         for (const char* column : { "day_n", "mes_n", "day_o", "mes_o" }) {
             const pugi::xml_node e = descendant(c, column);
-            if (!e)
+            if (!e || refused)
                 continue;
-            const qint64 v = ImportValues::leadingWhole(text(e)).value_or(0);
+            const QVariant v = text(e).trimmed().isEmpty()
+                ? QVariant(0)
+                : ctx.readOrSkip(c, latin(column), QStringLiteral("SEZON"), latin(column), text(e), Kind::Whole);
+            refused = !v.isValid();
             if (qstrcmp(column, "day_n") == 0)
-                dayFrom = v;
+                dayFrom = v.toLongLong();
             if (qstrcmp(column, "day_o") == 0)
-                dayTo = v;
+                dayTo = v.toLongLong();
             row.append({ latin(column).toUpper(), v });
         }
-        if (const pugi::xml_node proz = descendant(c, "proz"))
-            row.append({ QStringLiteral("PROZ"), ImportValues::decimalOrZero(text(proz)) });
+        if (const pugi::xml_node proz = descendant(c, "proz"); proz && !refused) {
+            const QVariant v = text(proz).trimmed().isEmpty()
+                ? QVariant(0.0)
+                : ctx.readOrSkip(c, QStringLiteral("proz"), QStringLiteral("SEZON"), QStringLiteral("PROZ"), text(proz),
+                    Kind::Decimal);
+            refused = !v.isValid();
+            row.append({ QStringLiteral("PROZ"), v });
+        }
+        if (refused)
+            continue;
         // A period without its first or last day is no period.
         if (dayFrom == 0 || dayTo == 0) {
             ctx.skip(c, QStringLiteral("период без дня начала или окончания"));
@@ -161,9 +192,14 @@ void importItem(ImportContext& ctx, const ListDefinition& def, pugi::xml_node it
         case FieldRole::Plain: {
             if (value.isEmpty())
                 break;
-            const QVariant converted = ImportValues::convert(value, field.kind);
-            if (!converted.isValid()) {
-                ctx.skip(item, QStringLiteral("значение «%1» поля %2 не подходит").arg(value, latin(field.element)));
+            const QVariant converted
+                = ctx.readOrSkip(item, latin(field.element), table, latin(field.element), value, field.kind);
+            if (!converted.isValid())
+                return;
+            // A key chosen from a list on the product card names a row of that list.
+            if (field.list && !namesListRow(ctx, *field.list, converted.toLongLong())) {
+                ctx.skip(item,
+                    QStringLiteral("значение «%1» поля %2 не подходит: нет в списке").arg(value, latin(field.element)));
                 return;
             }
             row.append({ latin(field.element), converted });

@@ -57,15 +57,19 @@ void replacement(ImportContext& ctx, pugi::xml_node entry, bool update)
             (named(k, "pname") ? product : substitute) = id;
         } else if (named(k, "pr_weight") || named(k, "repl_weight")) {
             const QString t = text(k);
-            const auto d = ImportValues::decimal(t);
-            if (!d && !t.trimmed().isEmpty()) {
-                ctx.skip(entry, QStringLiteral("вес «%1» не число").arg(t));
-                return;
-            }
+            const QString column = named(k, "pr_weight") ? QStringLiteral("pr_weight") : QStringLiteral("repl_weight");
+            const std::optional<double> d = ImportValues::decimal(t);
             // A replacement weighs something: 0 or less would turn the replaced quantity into nothing.
             if (d && *d <= 0) {
                 ctx.skip(entry, QStringLiteral("вес «%1» не больше нуля").arg(t));
                 return;
+            }
+            if (!t.trimmed().isEmpty()) {
+                const ImportValues::Reading read = ctx.read(QStringLiteral("replace"), column, t, Kind::Decimal);
+                if (read.refused()) {
+                    ctx.skip(entry, QStringLiteral("вес «%1» поля %2 не подходит: %3").arg(t, column, read.fault));
+                    return;
+                }
             }
             (named(k, "pr_weight") ? weight : replacementWeight) = d.value_or(0);
             if (d)
@@ -157,18 +161,23 @@ void distribution(ImportContext& ctx, pugi::xml_node entry, bool update)
             if (mealId == 0)
                 return;
         } else if (named(k, "status")) {
-            status = text(k).trimmed().toLower() == QLatin1String("true") ? -1 : 0;
+            const QVariant on = ctx.readOrSkip(k, QStringLiteral("status"), QStringLiteral("RASPS_CALL"),
+                QStringLiteral("status"), text(k), Kind::Boolean);
+            if (!on.isValid())
+                return;
+            status = on.toInt();
             row.append({ QStringLiteral("status"), status });
         } else if (named(k, "shname")) {
             continue;
         } else if (named(k, "proz1") || named(k, "proz2")) {
             const QString t = text(k);
-            const QVariant v = t.trimmed().isEmpty() ? QVariant(0) : ImportValues::convert(t, Kind::Whole);
-            if (!v.isValid()) {
-                ctx.skip(entry, QStringLiteral("доля «%1» не число").arg(t));
-                return;
-            }
             const bool first = named(k, "proz1");
+            const QVariant v = t.trimmed().isEmpty()
+                ? QVariant(0)
+                : ctx.readOrSkip(entry, QString::fromLatin1(k.name()), QStringLiteral("RASPS_CALL"),
+                    first ? QStringLiteral("proz1") : QStringLiteral("proz2"), t, Kind::Whole);
+            if (!v.isValid())
+                return;
             shares[first ? 0 : 1] = v.toLongLong();
             row.append({ first ? QStringLiteral("proz1") : QStringLiteral("proz2"), v });
         } else {

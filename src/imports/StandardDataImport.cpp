@@ -1,5 +1,6 @@
 #include "imports/StandardDataImport.h"
 
+#include "common/CappedLines.h"
 #include "common/Prompt.h"
 #include "formats/Packages.h"
 #include "formats/XmlPath.h"
@@ -103,9 +104,12 @@ StandardDataImportResult ImportRecipeCollection(ImportContext& ctx, const QStrin
     }
     result.skipped = ctx.skipped() - skippedBefore;
     if (result.skipped > 0)
+        // The first of them named with their file, element and reason, so that a value refused is told
+        // where the person reads it, not only in the log.
         ctx.prompt.message(QStringLiteral("Часть стандартных данных не импортирована: пропущено записей: %1. "
-                                          "Подробности записаны в журнал действий.")
-                               .arg(result.skipped),
+                                          "Подробности записаны в журнал действий.\n")
+                               .arg(result.skipped)
+                + CappedLines(ctx.skippedLines().mid(ctx.skippedLines().size() - result.skipped)),
             Prompt::Icon::Warning);
     ctx.log.write(QStringLiteral("Окончание Импорт данных"));
     return result;

@@ -1,7 +1,8 @@
 #include "reference/RowImport.h"
 
-#include "common/ColumnRanges.h"
 #include "common/TypedNumbers.h"
+#include "imports/ImportValues.h"
+#include "imports/StoredColumns.h"
 #include "money/Money.h"
 
 #include "common/DateLimits.h"
@@ -13,6 +14,7 @@
 #include "sheets/XlsxReader.h"
 #include "sql/Database.h"
 #include "sql/FailureReason.h"
+#include "sql/ListCodes.h"
 #include "sql/Sql.h"
 #include "sql/TableRegistry.h"
 
@@ -22,7 +24,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -30,74 +31,8 @@ namespace {
 
 using W = WindowState;
 
-enum class FieldKind { Boolean, Text, Whole, Number, Date, Other };
-
-// The numbers a number field holds, bounds included.
-struct NumberRange {
-    double least = 0;
-    double greatest = 0;
-};
-
-struct Kind {
-    FieldKind kind = FieldKind::Other;
-    int length = 0; // text fields: the most characters the field takes
-    // Number fields: the numbers the column's type holds (a 32-bit whole number, a single, ...).
-    std::optional<NumberRange> range;
-};
-
-Kind kindOfDeclared(const QString& declared)
-{
-    const QString t = declared.trimmed().toUpper();
-    if (t.startsWith(u"VARCHAR"_s)) {
-        const int open = static_cast<int>(t.indexOf(u'('));
-        const int close = static_cast<int>(t.indexOf(u')'));
-        return { FieldKind::Text, open > 0 && close > open ? t.mid(open + 1, close - open - 1).trimmed().toInt() : 0,
-            std::nullopt };
-    }
-    if (t == u"LONGTEXT"_s || t == u"TEXT"_s)
-        return { FieldKind::Text, 0, std::nullopt };
-    if (t == u"BOOLEAN"_s)
-        return { FieldKind::Boolean, 0, std::nullopt };
-    if (t == u"TINYINT"_s)
-        return { FieldKind::Whole, 0, NumberRange { 0, 255 } };
-    if (t == u"SMALLINT"_s)
-        return { FieldKind::Whole, 0, NumberRange { -32768, 32767 } };
-    if (t.startsWith(u"INTEGER"_s))
-        return { FieldKind::Whole, 0, NumberRange { -2147483648.0, 2147483647.0 } };
-    if (t == u"CURRENCY"_s)
-        return { FieldKind::Number, 0, NumberRange { -922337203685477.5807, 922337203685477.5807 } };
-    if (t == u"FLOAT"_s)
-        return { FieldKind::Number, 0,
-            NumberRange { -std::numeric_limits<float>::max(), std::numeric_limits<float>::max() } };
-    if (t == u"DOUBLE"_s || t == u"REAL"_s)
-        return { FieldKind::Number, 0,
-            NumberRange { std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max() } };
-    if (t == u"DATETIME"_s)
-        return { FieldKind::Date, 0, std::nullopt };
-    return {};
-}
-
-// The kinds of the table's fields by lower-case name, from the table's definition.
-QHash<QString, Kind> fieldKinds(Database& db, const QString& table)
-{
-    QHash<QString, Kind> kinds;
-    // The table name is one of the program's own, never a text from the file.
-    static_cast<void>(
-        Sql::forEachRow(db, u"PRAGMA table_info(\""_s + SqlText(table) + u"\")"_s, {}, [&](const QSqlQuery& q) {
-            kinds.insert(q.value(1).toString().toLower(), kindOfDeclared(q.value(2).toString()));
-        })); // a table that cannot be read leaves every field of the kind "other", checked by the database
-    return kinds;
-}
-
-// The range of a number the column takes: the one table's for the stored column, within what its type
-// holds; nullopt for a column of no number type.
-std::optional<TypedNumbers::Bounds> rangeOf(const QString& table, const QString& field, const Kind& kind)
-{
-    if (!kind.range)
-        return std::nullopt;
-    return ColumnRanges::of(
-        table, field, kind.kind == FieldKind::Whole, { kind.range->least, kind.range->greatest, false });
-}
+using FieldKind = StoredColumn::Type;
+using Kind = StoredColumn;
 
 ImportColumn column(const char16_t* caption, const char16_t* field, double divisor, int alignment, int required,
     const char16_t* lookupTable = nullptr, const char16_t* lookupField = nullptr)
@@ -122,7 +57,7 @@ bool storesNumber(const ImportColumn& c, const Kind& kind)
 {
     return c.numeric
         || (c.lookupTable.isEmpty()
-            && (kind.kind == FieldKind::Whole || kind.kind == FieldKind::Number || kind.kind == FieldKind::Boolean));
+            && (kind.type == FieldKind::Whole || kind.type == FieldKind::Number || kind.type == FieldKind::Boolean));
 }
 
 std::optional<QDate> dateOf(const QString& text)
@@ -152,13 +87,50 @@ struct Checked {
     QList<std::pair<QString, QVariant>> values;
 };
 
+bool has(const Checked& checked, const QString& field)
+{
+    for (const auto& [name, value] : checked.values)
+        if (name == field)
+            return true;
+    return false;
+}
+
+// The vitamins and minerals of a physiological norm, by the short name of the vitamin and the column
+// of FNORMS the sheet fills: the norm's card, its list and the analyses read them from FNORMS_VIT.
+constexpr std::pair<const char16_t*, const char16_t*> NormVitamins[]
+    = { { u"B1", u"nB1" }, { u"B2", u"nB2" }, { u"C", u"nC" }, { u"Ca", u"nCa" }, { u"Fe", u"nFe" } };
+
+// Writes the vitamin rows of the physiological norm `idf` just stored with `values`; false on a failure.
+bool writeNormVitamins(Database& db, qint64 idf, const QList<std::pair<QString, QVariant>>& values, QString* error)
+{
+    for (const auto& [shname, field] : NormVitamins) {
+        for (const auto& [name, value] : values) {
+            if (name != QString::fromUtf16(field))
+                continue;
+            const LookupResult vitamin
+                = LookupValue(&db, u"SELECT id FROM vitamin WHERE upper(shname) = upper(?) ORDER BY id"_s, u"id"_s,
+                    { QString::fromUtf16(shname) });
+            if (vitamin.failed()) {
+                *error = u"не удалось прочитать справочник витаминов"_s;
+                return false;
+            }
+            // A vitamin the book does not hold has no row to go to, as on the norm's card.
+            if (vitamin.hasValue()
+                && !Sql::execute(db, u"INSERT INTO fnorms_vit (idf, id_vitamin, kol) VALUES (?, ?, ?)"_s,
+                    { idf, vitamin.id(), value }, error))
+                return false;
+        }
+    }
+    return true;
+}
+
 class RowChecker {
 public:
     RowChecker(Session& session, WindowState code, const ImportColumnSet& set)
         : m_db(*session.db())
         , m_code(code)
         , m_set(set)
-        , m_kinds(fieldKinds(*session.db(), set.table))
+        , m_columns(*session.db())
     {
     }
 
@@ -168,7 +140,7 @@ public:
         for (int k = 0; k < m_set.columns.size(); ++k) {
             const ImportColumn& c = m_set.columns.at(k);
             const QString text = row.texts.value(k).trimmed();
-            const Kind kind = m_kinds.value(c.field.toLower());
+            const Kind kind = m_columns.of(m_set.table, c.field);
             auto fail = [&](const QString& reason) {
                 out.passed = false;
                 out.reasons << reason + u" (графа "_s + quoted(c.caption) + u")"_s;
@@ -190,10 +162,15 @@ public:
                 continue;
             }
             QVariant value;
-            switch (kind.kind) {
+            switch (kind.type) {
             case FieldKind::Boolean: {
-                const QString upper = text.toUpper();
-                value = Sql::boolValue(upper == u"ДА"_s || upper == u"TRUE"_s || text == u"1"_s);
+                // Every way the program and a person write a switch; any other text is refused, never
+                // taken for "no".
+                const std::optional<bool> on = ImportValues::switchValue(text);
+                if (!on)
+                    fail(quoted(text) + u" "_s + ImportValues::switchFault());
+                else
+                    value = Sql::boolValue(*on);
                 break;
             }
             case FieldKind::Whole:
@@ -203,20 +180,20 @@ public:
                 const auto number = TypedNumbers::typedNumber(text);
                 if (!number)
                     fail(quoted(text) + u" не число"_s);
-                else if (kind.kind == FieldKind::Whole && *number != std::floor(*number))
+                else if (kind.type == FieldKind::Whole && *number != std::floor(*number))
                     fail(quoted(text) + u" не целое число"_s);
                 else if (c.sign == ImportSign::AboveZero && *number <= 0)
                     fail(quoted(text) + u": нужно число больше нуля"_s);
                 else if (c.sign == ImportSign::NotBelowZero && *number < 0)
                     fail(quoted(text) + u": число не может быть меньше нуля"_s);
-                else if (const std::optional<TypedNumbers::Bounds> bounds = rangeOf(m_set.table, c.field, kind);
+                else if (const std::optional<TypedNumbers::Bounds>& bounds = kind.bounds;
                          bounds && (*number < bounds->least || *number > bounds->greatest))
                     fail(quoted(text) + u": число вне допустимых пределов"_s
                         + (bounds->greatest <= 1e15 ? u" (от "_s + TypedNumbers::regionalText(bounds->least) + u" до "_s
                                     + TypedNumbers::regionalText(bounds->greatest) + u")"_s
                                                     : QString()));
                 else
-                    value = kind.kind == FieldKind::Whole ? QVariant(static_cast<qint64>(*number)) : QVariant(*number);
+                    value = kind.type == FieldKind::Whole ? QVariant(static_cast<qint64>(*number)) : QVariant(*number);
                 break;
             }
             case FieldKind::Date: {
@@ -230,7 +207,13 @@ public:
                 break;
             }
             default:
-                value = kind.length > 0 ? text.left(kind.length) : text;
+                // A text is stored whole or refused: a cut name would be another name, and another
+                // row's repeat.
+                if (kind.length > 0 && text.size() > kind.length)
+                    fail(u"текст длиннее "_s + QString::number(kind.length) + u" знаков ("_s
+                        + QString::number(text.size()) + u")"_s);
+                else
+                    value = text;
                 break;
             }
             if (!value.isValid())
@@ -253,6 +236,23 @@ public:
             }
             out.values.append({ c.field, value });
         }
+        if (m_code == W::EaterTypes && out.passed && !has(out, u"id_type_menu"_s)) {
+            // A type of eaters has its menu type, as its card requires: without one it is in no list that
+            // shows types by their menu. A sheet naming none gives the first menu type of the file.
+            const LookupResult first = LookupValue(&m_db, u"SELECT id FROM type_menu ORDER BY id LIMIT 1"_s, u"id"_s);
+            if (first.failed()) {
+                out.passed = false;
+                out.reasons << u"не удалось прочитать справочник типов меню"_s;
+            } else if (!first.hasValue()) {
+                out.passed = false;
+                out.reasons << u"нет ни одного типа меню (графа «Тип меню»)"_s;
+            } else {
+                out.values.append({ u"id_type_menu"_s, first.id() });
+            }
+        }
+        // Its switches are set, as the boxes of its card always set them.
+        if (m_code == W::EaterTypes && out.passed && !has(out, u"Pes"_s))
+            out.values.append({ u"Pes"_s, Sql::boolValue(false) });
         if (m_code == W::StockLots) {
             // The lot's money, quantity x price, keeps to the money cap as on the lot card.
             std::optional<double> quantity, cost;
@@ -293,10 +293,10 @@ private:
             return found.value();
         const ImportColumn& c = m_set.columns.at(k);
         QHash<QString, qint64> names;
+        const QString shown = c.lookupLabel.isEmpty() ? u"\""_s + SqlText(c.lookupField) + u"\""_s : c.lookupLabel;
         const bool read = Sql::forEachRow(m_db,
-            u"SELECT id, \""_s + SqlText(c.lookupField) + u"\" FROM \""_s + SqlText(c.lookupTable)
-                + u"\" ORDER BY rowid"_s,
-            {}, [&](const QSqlQuery& q) {
+            u"SELECT id, "_s + shown + u" FROM \""_s + SqlText(c.lookupTable) + u"\" ORDER BY rowid"_s, {},
+            [&](const QSqlQuery& q) {
                 const QString name = q.value(1).toString().toLower();
                 if (!q.value(1).isNull() && !names.contains(name))
                     names.insert(name, q.value(0).toLongLong());
@@ -307,7 +307,7 @@ private:
     Database& m_db;
     WindowState m_code;
     const ImportColumnSet& m_set;
-    QHash<QString, Kind> m_kinds;
+    StoredColumns m_columns;
     QHash<int, QHash<QString, int>> m_seen;
     QHash<int, std::optional<QHash<QString, qint64>>> m_lookups;
 };
@@ -354,7 +354,9 @@ ImportOutcome run(Session& session, WindowState code, const ImportColumnSet& set
         if (!Sql::execute(db,
                 u"INSERT INTO \""_s + SqlText(set.table) + u"\" ("_s + fields.join(u", "_s) + u") VALUES ("_s
                     + marks.join(u", "_s) + u")"_s,
-                params, &error)) {
+                params, &error)
+            || (code == W::PhysiologicalNorms
+                && !writeNormVitamins(db, Sql::lastInsertId(db), checked.values, &error))) {
             out.failure = u"Строка "_s + QString::number(rows.at(i).sheetRow) + u": база данных не приняла строку ("_s
                 + watch.reason(error, u"ошибка базы данных"_s) + u"). Ничего не записано."_s;
             out.passed.clear();
@@ -420,8 +422,12 @@ ImportColumnSet ImportColumnsFor(Session& session, WindowState code)
         c = { column(u"Наименование", u"cname", 1.5, L, 2) };
         break;
     case W::EaterTypes:
+        // The columns of the printed list besides the three of the book: its list prints back unchanged.
         c = { column(u"Наименование", u"ename", 4, L, 2), column(u"Краткое наименование", u"shname", 4, L, 2),
-            column(u"Стоит на довольствии", u"status", 4, C, 1) };
+            column(u"Стоит на довольствии", u"status", 4, C, 1), column(u"Код категории", u"kod", 4, L, 0),
+            column(u"Сотрудники", u"Pes", 4, C, 0),
+            column(u"Тип меню", u"id_type_menu", 4, L, 0, u"type_menu", u"tname") };
+        c[5].lookupLabel = MenuTypeLabelSql();
         break;
     case W::Meals:
         c = { column(u"Наименование", u"ename", 1.5, L, 2) };
@@ -498,7 +504,9 @@ ImportSheet ReadImportSheet(
     out.refusal = ImportHeaderRefusal(*sheet, set);
     if (!out.refusal.isEmpty())
         return out;
-    const QHash<QString, Kind> kinds = session.db() ? fieldKinds(*session.db(), set.table) : QHash<QString, Kind>();
+    std::optional<StoredColumns> columns;
+    if (session.db())
+        columns.emplace(*session.db());
     // Only the stored cells are visited: one stray cell far down or to the right makes a used area of
     // millions of empty cells.
     QList<int> columnOf(set.columns.size(), 0);
@@ -539,13 +547,11 @@ ImportSheet ReadImportSheet(
             }
             QString text = col > 0 ? sheet->text(r, col) : QString();
             const QVariant value = col > 0 ? sheet->value(r, col) : QVariant();
-            const Kind kind = kinds.value(c.field.toLower());
-            if (kind.kind == FieldKind::Text && kind.length > 0 && c.lookupTable.isEmpty())
-                text = text.left(kind.length);
+            const Kind kind = columns ? columns->of(set.table, c.field) : Kind {};
             // A date cell gives its date whatever its format shows ("31/12/2026", "Dec 31, 2026").
-            if (kind.kind == FieldKind::Date && value.typeId() == QMetaType::QDate)
+            if (kind.type == FieldKind::Date && value.typeId() == QMetaType::QDate)
                 text = value.toDate().toString(u"dd.MM.yyyy"_s);
-            else if (kind.kind == FieldKind::Date && value.typeId() == QMetaType::QDateTime)
+            else if (kind.type == FieldKind::Date && value.typeId() == QMetaType::QDateTime)
                 text = value.toDateTime().date().toString(u"dd.MM.yyyy"_s);
             // A column stored as a number or a switch takes the number a number cell holds, every digit of
             // it written as a person types it, whatever its format shows ("3" for 2.5, "13%" for 0.125); a
@@ -553,7 +559,7 @@ ImportSheet ReadImportSheet(
             if (storesNumber(c, kind)) {
                 if (value.typeId() == QMetaType::Double)
                     text = TypedNumbers::regionalText(value.toDouble());
-                else if (value.typeId() == QMetaType::Bool && kind.kind == FieldKind::Boolean)
+                else if (value.typeId() == QMetaType::Bool && kind.type == FieldKind::Boolean)
                     text = value.toBool() ? u"1"_s : u"0"_s;
             }
             // Quantities and prices of a lot: an empty cell is 0.

@@ -34,6 +34,9 @@ struct ImportColumn {
     // A column naming a row of another table by one of its fields; the target receives the row's id.
     QString lookupTable;
     QString lookupField;
+    // Instead of the lookup field: the SQL of the text the program shows for the row (a menu type's name
+    // and season), so that what a list prints is found again.
+    QString lookupLabel;
     // Stock quantities and prices: an empty cell is 0. Every column stored as a number or a switch takes
     // the number a number cell holds, whatever its format shows.
     bool numeric = false;

@@ -1,5 +1,7 @@
 #include "reference/RowImport.h"
 #include "ReferenceDbTest.h"
+#include "recordcard/CardLoader.h"
+#include "reference/ReferenceList.h"
 #include "sheets/SheetTypes.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -292,6 +294,166 @@ TEST_F(RowImportTest, NamesWithQuotesAreLookedUpSafely)
     EXPECT_TRUE(outcome.passed.isEmpty());
     ASSERT_EQ(outcome.refused.size(), 1);
     EXPECT_TRUE(outcome.refused.at(0).reason.contains(u"нет в справочнике"_s));
+}
+
+// The switch of an eater type reads every way the program and a person write yes and no, from text and
+// number cells alike; anything else is refused with its row and column, never taken for "no".
+TEST_F(RowImportTest, AnEaterTypesSwitchReadsYesAndNoAndRefusesAnythingElse)
+{
+    const struct {
+        QVariant cell;
+        const char16_t* stored; // nullptr: refused
+    } cases[] = {
+        { u"1"_s, u"-1" },
+        { u"-1"_s, u"-1" },
+        { u"да"_s, u"-1" },
+        { u"Да"_s, u"-1" },
+        { u"TRUE"_s, u"-1" },
+        { u"true"_s, u"-1" },
+        { -1.0, u"-1" },
+        { 1.0, u"-1" },
+        { true, u"-1" },
+        { u"0"_s, u"0" },
+        { u"нет"_s, u"0" },
+        { u"Нет"_s, u"0" },
+        { u"FALSE"_s, u"0" },
+        { 0.0, u"0" },
+        { false, u"0" },
+        { u"Yes"_s, nullptr },
+        { u"'1,0"_s, nullptr },
+        { u"'1,5"_s, nullptr },
+        { u"'-1"_s, u"-1" },
+        { u"'0"_s, u"0" },
+        { u"abc"_s, nullptr },
+        { u"2"_s, nullptr },
+        { 2.0, nullptr },
+        { -1.5, nullptr },
+        { 100000000001.0, nullptr },
+    };
+    const int n = static_cast<int>(std::size(cases));
+    QList<QVariantList> rows { { u"Наименование"_s, u"Краткое наименование"_s, u"Стоит на довольствии"_s } };
+    for (int i = 0; i < n; ++i)
+        rows.append({ u"Тип %1"_s.arg(i), u"Т%1"_s.arg(i), cases[i].cell });
+    const ImportColumnSet set = ImportColumnsFor(env.session(), W::EaterTypes);
+    const auto book = workbook(u"Лист1"_s, rows);
+    ASSERT_TRUE(book);
+    const ImportSheet sheet = ReadImportSheet(env.session(), *book, W::EaterTypes, set);
+    ASSERT_EQ(sheet.rows.size(), n);
+    const ImportOutcome outcome = ImportRows(env.session(), W::EaterTypes, set, sheet.rows, 0);
+    ASSERT_TRUE(outcome.written) << outcome.failure.toStdString();
+    QHash<int, QString> refused;
+    for (const RowRefusal& r : outcome.refused)
+        refused.insert(r.sheetRow, r.reason);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(cases[i].cell.toString().toStdString());
+        const int sheetRow = i + 2;
+        const LookupResult status
+            = LookupValue(db, u"SELECT status FROM type_eating WHERE shname = ?"_s, u"status"_s, { u"Т%1"_s.arg(i) });
+        if (cases[i].stored) {
+            EXPECT_FALSE(refused.contains(sheetRow)) << refused.value(sheetRow).toStdString();
+            EXPECT_EQ(status.text(), QString::fromUtf16(cases[i].stored));
+        } else {
+            EXPECT_TRUE(status.noRow());
+            EXPECT_TRUE(refused.value(sheetRow).endsWith(u" не признак (да или нет) (графа «Стоит на довольствии»)"_s))
+                << refused.value(sheetRow).toStdString();
+        }
+    }
+    // Every imported type has a menu type, so the book lists it.
+    EXPECT_EQ(count(u"SELECT * FROM type_eating WHERE id_type_menu IS NULL OR id_type_menu NOT IN "
+                    u"(SELECT id FROM type_menu)"_s),
+        0);
+}
+
+// A text longer than its column is refused with its row and column, never cut: a unit's name, an eater
+// type's names, a dish category's name; a text as long as its column is stored whole.
+TEST_F(RowImportTest, ATextLongerThanItsColumnIsRefusedNotCut)
+{
+    const QString x50 = QString(50, u'ж');
+    const QString x300 = QString(300, u'ж');
+    const struct {
+        W code;
+        QList<QVariantList> rows;
+        QString table;
+        QString field;
+        QStringList refusals;
+    } cases[] = {
+        { W::Units,
+            { { u"Наименование"_s, u"Коэффициент пересчета в граммы"_s }, { x300, u"5"_s }, { x50 + u"а"_s, u"5"_s },
+                { x50, u"5"_s } },
+            u"ed_izmer"_s, u"ename"_s,
+            { u"2: текст длиннее 50 знаков (300) (графа «Наименование»)"_s,
+                u"3: текст длиннее 50 знаков (51) (графа «Наименование»)"_s } },
+        { W::DishCategories, { { u"Наименование"_s }, { x300 }, { x50 } }, u"type_meal"_s, u"tname"_s,
+            { u"2: текст длиннее 255 знаков (300) (графа «Наименование»)"_s } },
+        { W::EaterTypes,
+            { { u"Наименование"_s, u"Краткое наименование"_s, u"Стоит на довольствии"_s }, { x300, u"Н1"_s, u"да"_s },
+                { u"Новые"_s, x300, u"да"_s }, { x50, u"Н2"_s, u"да"_s } },
+            u"type_eating"_s, u"ename"_s,
+            { u"2: текст длиннее 255 знаков (300) (графа «Наименование»)"_s,
+                u"3: текст длиннее 50 знаков (300) (графа «Краткое наименование»)"_s } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        const ImportColumnSet set = ImportColumnsFor(env.session(), c.code);
+        const auto book = workbook(u"Лист1"_s, c.rows);
+        ASSERT_TRUE(book);
+        const ImportSheet sheet = ReadImportSheet(env.session(), *book, c.code, set);
+        const ImportOutcome outcome = ImportRows(env.session(), c.code, set, sheet.rows, 0);
+        EXPECT_TRUE(outcome.written);
+        EXPECT_EQ(reasons(outcome), c.refusals);
+        EXPECT_EQ(count(u"SELECT * FROM "_s + c.table + u" WHERE length("_s + c.field + u") > 50"_s), 0);
+        EXPECT_EQ(count(u"SELECT * FROM "_s + c.table + u" WHERE "_s + c.field + u" = ?"_s, { x50 }), 1);
+    }
+}
+
+// Imported physiological norms bring their vitamins and minerals where the norm's card, its list and the
+// analyses read them (FNORMS_VIT), as a norm written on its card does.
+TEST_F(RowImportTest, ImportedNormsShowTheirVitaminsInTheListAndTheCard)
+{
+    const ImportColumnSet set = ImportColumnsFor(env.session(), W::PhysiologicalNorms);
+    const auto book = workbook(u"Лист1"_s,
+        { { u"Тип довольствующихся"_s, u"Жиры, г"_s, u"Белки, г"_s, u"Углеводы, г"_s, u"Калорийность, г"_s, u"B1, мг"_s,
+              u"B2, мг"_s, u"C, мг"_s, u"Ca, мг"_s, u"Fe, мг"_s },
+            { u"Сотр"_s, u"70"_s, u"80"_s, u"300"_s, u"2400"_s, u"1,2"_s, u"1,5"_s, u"60,5"_s, u"800"_s, u"12"_s } });
+    ASSERT_TRUE(book);
+    const ImportSheet sheet = ReadImportSheet(env.session(), *book, W::PhysiologicalNorms, set);
+    const ImportOutcome outcome = ImportRows(env.session(), W::PhysiologicalNorms, set, sheet.rows, 0);
+    ASSERT_TRUE(outcome.written) << outcome.failure.toStdString();
+    ASSERT_EQ(outcome.passed.size(), 1) << RefusalText(outcome.refused).toStdString();
+    const qint64 idf
+        = LookupValue(db, u"SELECT IDF FROM FNORMS WHERE id_type_eating = ?"_s, u"IDF"_s, { d.staff }).id();
+    ASSERT_GT(idf, 0);
+    // The book holds C and Fe of the five: each gets its row; the others have none to go to.
+    EXPECT_EQ(count(u"SELECT * FROM fnorms_vit WHERE idf = ?"_s, { idf }), 2);
+    EXPECT_FLOAT_EQ(
+        LookupValue(db, u"SELECT kol FROM fnorms_vit WHERE idf = ? AND id_vitamin = ?"_s, u"kol"_s, { idf, d.iron })
+            .value()
+            .toFloat(),
+        12.0f);
+
+    ReferenceList list(env.session(), W::PhysiologicalNorms);
+    ASSERT_TRUE(list.refresh());
+    int vitaminC = -1;
+    for (int c = 0; c < list.layout().main.columns.size(); ++c)
+        if (list.layout().main.columns[c].field == u"$C"_s)
+            vitaminC = c;
+    ASSERT_GE(vitaminC, 0);
+    QString shown;
+    for (int r = 0; r < list.mainModel().rowCount(); ++r)
+        if (list.mainModel().index(r, 0).data().toString() == u"Сотр"_s)
+            shown = list.mainModel().index(r, vitaminC).data().toString();
+    EXPECT_EQ(shown, u"60,5"_s);
+
+    CardRequest request;
+    request.CurrentWindowState = W::PhysiologicalNorms;
+    request.RecordId = idf;
+    CardModel card;
+    ASSERT_EQ(LoadCard(env.session(), request, card), CardLoadStatus::Loaded);
+    QString onCard;
+    for (const CardField& f : card.fields)
+        if (f.d.name == u"$C"_s)
+            onCard = f.value.toString();
+    EXPECT_EQ(onCard, u"60,5"_s);
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "reference/RecordCommands.h"
 #include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
+#include "reference/ui/frmImport.h"
+#include "reference/ui/frmUrDial.h"
 #include "runstate/Settings.h"
+#include "sql/Sql.h"
 #include "support/ActionLogLines.h"
 #include "support/PlanMenuFixture.h"
 #include "support/PlanMenuPrintFixture.h"
@@ -15,6 +18,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -592,4 +596,40 @@ TEST_F(ReferenceCommandsTest, TheNormsBookPrintsItsNormsThroughThePrintCommand)
     const QStringList files = saved();
     ASSERT_EQ(files.size(), 1) << files.join(u", "_s).toStdString();
     EXPECT_TRUE(files.at(0).startsWith(u"Справочник Нормы питания"_s));
+}
+
+// The list of eater types the window prints imports back unchanged through the import window: every
+// name, code, switch and menu type as it was, and the types are shown in the list again.
+TEST_F(ReferenceCommandsTest, APrintedListOfEaterTypesImportsBackUnchanged)
+{
+    env.settings().setValue(Settings::Main, u"OpenPrintedForms"_s, 0);
+    Database& db = *env.session().db();
+    const QString rowsSql = u"SELECT t.ename || '|' || t.shname || '|' || ifnull(t.kod, '') || '|' || t.Pes || '|' "
+                            u"|| t.status || '|' || tm.tname || '|' || ifnull(tm.sezon, '') FROM type_eating t "
+                            u"JOIN type_menu tm ON tm.id = t.id_type_menu ORDER BY t.ename"_s;
+    const auto stored = [&] {
+        QStringList rows;
+        EXPECT_TRUE(Sql::forEachRow(db, rowsSql, {}, [&](const QSqlQuery& q) { rows << q.value(0).toString(); }));
+        return rows;
+    };
+    const QStringList before = stored();
+    ASSERT_EQ(before.size(), 3);
+    frmSprav* types = open(WindowState::EaterTypes);
+    ASSERT_TRUE(types);
+    ASSERT_EQ(types->mainList()->model()->rowCount(), 3);
+    onModal<frmUrDial>(types, [](frmUrDial& d) { d.OKButton_Click(); });
+    types->print();
+    const QStringList files = QDir(env.folder()).entryList({ u"*.xlsx"_s }, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+
+    ASSERT_TRUE(Sql::execute(db, u"DELETE FROM type_eating"_s));
+    frmImport window(env.session(), WindowState::EaterTypes, 0);
+    ASSERT_TRUE(window.load(QDir(env.folder()).filePath(files.at(0))));
+    env.prompt().messages.clear();
+    window.OKButton_Click();
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList { u"Импортировано строк: 3."_s });
+    EXPECT_EQ(stored(), before);
+    QApplication::processEvents();
+    types->refresh();
+    EXPECT_EQ(types->mainList()->model()->rowCount(), 3);
 }

@@ -2,6 +2,7 @@
 // the database left consistent.
 #include "SeedFixture.h"
 
+#include "common/CappedLines.h"
 #include "imports/CardImport.h"
 #include "imports/StandardDataImport.h"
 #include "sql/Sql.h"
@@ -60,10 +61,15 @@ TEST_F(SeedTest, ValuesThatCannotBeImportedAreSkippedLoggedAndCounted)
     // What named the missing milk in the norms file is skipped and counted as well.
     EXPECT_EQ(result.skipped, skipped.size());
     ASSERT_FALSE(env.prompt().messages.isEmpty());
+    // The person is told the count and the refused values themselves, each with its file and element.
     EXPECT_EQ(env.prompt().messages.last().text,
         QStringLiteral("Часть стандартных данных не импортирована: пропущено записей: %1. "
-                       "Подробности записаны в журнал действий.")
-            .arg(result.skipped));
+                       "Подробности записаны в журнал действий.\n")
+                .arg(result.skipped)
+            + CappedLines(ctx->skippedLines()));
+    EXPECT_TRUE(env.prompt().messages.last().text.contains(QStringLiteral(
+        "файл Продукты.xml, элемент entities/products/product[2]: значение «много» поля fat не подходит: "
+        "не число")));
     expectConsistent();
 }
 
@@ -189,7 +195,7 @@ TEST_F(CardLinesTest, ACommentLineFindsAProductLineNotANestedCardOfTheSameKey)
 TEST_F(CardLinesTest, NamesWithQuotesAreFoundAsTheyStand)
 {
     const QByteArray file = SeedData::file(R"(<title>Т</title>
-<type_eating><shname>Взрослые</shname><type_menu><tname>Диета "А"</tname><sezon>1a</sezon></type_menu></type_eating>
+<type_eating><shname>Взрослые</shname><type_menu><tname>Диета "А"</tname><sezon>1</sezon></type_menu></type_eating>
 <recipe><name>Суп "Летний"</name><number>1"2</number><numrec>3'</numrec><ingredient><name>Картофель</name></ingredient></recipe>
 <plans><planStr><type_menu_Name>Диета "А" Сезон: (осенне-зимний)</type_menu_Name><day><n>День 1</n></day>
   <eating><n>Обед</n></eating><cards><cname>суп "летний"</cname><number>1"2</number><numrec>3'</numrec></cards></planStr></plans>)");

@@ -79,7 +79,7 @@ QByteArray norms(const QString& establishment)
 </type_eating>
 <rasps_calls>
   <rasps_call><eating><ename>ЗАВТРАК</ename><time>8:00</time></eating><status>true</status><proz1>25</proz1><proz2>30</proz2><shname>В</shname></rasps_call>
-  <rasps_call><eating><ename>Ужин</ename><time>19:00</time></eating><status>false</status><proz1>20,4</proz1><proz2>25</proz2></rasps_call>
+  <rasps_call><eating><ename>Ужин</ename><time>19:00</time></eating><status>false</status><proz1>20</proz1><proz2>25</proz2></rasps_call>
 </rasps_calls>
 <vitamins>
   <vitamin><vname>Витамин С</vname><isp>True</isp></vitamin>
@@ -116,7 +116,7 @@ QByteArray collection()
   <ingredient><name>Картофель</name><isCard>0</isCard><isComment>0</isComment><brutto>130,5</brutto><netto>100</netto></ingredient>
   <ingredient><name>Масло сливочное</name><brutto>5</brutto><netto>5</netto>
     <product><ed_izmer><name>кг</name><koef>1000</koef></ed_izmer><product_group>Жиры</product_group><fat>82,5</fat>
-      <time_storage>10,5</time_storage><Ca>24</Ca><Ретинол>0,6</Ретинол></product></ingredient>
+      <time_storage>10</time_storage><Ca>24</Ca><Ретинол>0,6</Ретинол></product></ingredient>
   <ingredient><name>Молоко</name><isVariant>1</isVariant><MainCard>Картофель</MainCard><brutto>20</brutto><netto>20</netto></ingredient>
 </recipe>
 <plans>
