@@ -26,6 +26,7 @@
 #include "widgets/ui/WindowSize.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,6 +249,68 @@ TEST_F(MenuReqWindowTest, TheReplacementRefusesANegativeOrUnreadableTotalAndAppl
                       { w->workId() })
                       .toInt(),
             0);
+    }
+}
+
+// A partial replacement: every box the person may type into (the product's kept totals as well as the
+// substitute's, found on the dialog rather than listed here) reaches the working copy only within its
+// column's range. A kept "-5" would read as nothing kept and take the product out of the dish.
+TEST_F(MenuReqWindowTest, APartialReplacementRefusesANegativeAmountInEveryBoxItTakes)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = 0"_s));
+    InsertRow(*db, u"replace"_s,
+        { { u"id_product"_s, potato }, { u"id_product_replace"_s, milk }, { u"pr_weight"_s, 100 },
+            { u"repl_weight"_s, 50 } });
+    frmHPos* w = open();
+    ASSERT_TRUE(w);
+    // The boxes a partial replacement lets the person type into, each once; more than the kept two.
+    QStringList typedInto;
+    for (int pass = 0; pass == 0 || pass < typedInto.size(); ++pass) {
+        ASSERT_LT(pass, 10);
+        w->viewCombo()->setCurrentIndex(1);
+        w->refill();
+        selectProduct(*w, potato);
+        ASSERT_EQ(w->grid().rowEaterType.value(3), kids);
+        w->gridTable()->setCurrentIndex(w->gridTable()->model()->index(3, 1));
+        QString typed;
+        int dialogs = 0;
+        whenModal<Form1>(
+            [&](Form1& dialog) {
+                dialog.partialBox()->click();
+                ASSERT_TRUE(dialog.partialBox()->isChecked());
+                QStringList open;
+                for (QLineEdit* box : dialog.findChildren<QLineEdit*>())
+                    if (box->isEnabled())
+                        open << box->objectName();
+                open.sort();
+                if (pass == 0) {
+                    EXPECT_TRUE(open.contains(u"Text2"_s) && open.contains(u"Text6"_s))
+                        << open.join(u' ').toStdString();
+                    typedInto = open;
+                }
+                EXPECT_EQ(open, typedInto) << "the same boxes each time";
+                typed = typedInto.value(pass);
+                // The other boxes hold what the dialog gave them; this one "-5", left as a person's Tab leaves it.
+                QLineEdit* box = dialog.box(typed);
+                box->setText(u"-5"_s);
+                dialog.leaveBox(box);
+                env.prompt().messages.clear();
+                dialog.Ok_Click();
+                const QStringList told = env.prompt().messageTexts();
+                EXPECT_EQ(told.size(), 1) << typed.toStdString();
+                EXPECT_TRUE(
+                    told.value(0).startsWith(u"Значение \"-5\" поля \""_s + box->property("caption").toString()))
+                    << typed.toStdString() << ": " << told.join(u'\n').toStdString();
+                EXPECT_FALSE(dialog.applied()) << typed.toStdString();
+                EXPECT_TRUE(dialog.isVisible()) << typed.toStdString();
+                dialog.done(QDialog::Rejected);
+            },
+            &dialogs);
+        w->replaceButton()->click();
+        ASSERT_EQ(dialogs, 1);
+        // Nothing replaced: the potato stays in the dish for the kids, the milk as it was.
+        EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, potato, kids).toDouble(), 3) << typed.toStdString();
+        EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, milk, kids).toDouble(), 0.4) << typed.toStdString();
     }
 }
 
