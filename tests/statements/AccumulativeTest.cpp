@@ -676,6 +676,57 @@ TEST_F(AccumulativeTest, EveryShapeOfStatementKeepsThePapersRules)
     }
 }
 
+// A column of figures is as wide as the widest text its figures show, whatever their digits: a quantity shows at
+// most ten significant digits (a spreadsheet's General), so a figure of many decimals may show narrower than a
+// whole one of fewer digits met after it, and the whole one must still print whole. Over pages across, where
+// the columns keep the widths the statement gives them.
+TEST_F(AccumulativeTest, AColumnHoldsTheWidestShownFigureWhicheverComesFirst)
+{
+    const struct {
+        const char* what;
+        double first, second;
+    } worlds[] = {
+        { "a figure of grams before a whole one of more digits", 12345678.125, 12345678901 },
+        { "the whole one first", 12345678901, 12345678.125 },
+        { "ordinary figures", 12.5, 1250 },
+    };
+    for (const auto& w : worlds) {
+        SCOPED_TRACE(w.what);
+        store = InsertRow(*db, u"STORAGES"_s, { { u"name"_s, u"Ширина"_s } });
+        TransactionGuard guard(*db);
+        ASSERT_TRUE(guard.active());
+        std::vector<qint64> products;
+        for (int i = 0; i < 55; ++i)
+            products.push_back(InsertRow(
+                *db, u"products"_s, { { u"pname"_s, BookName(i) }, { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 4 } }));
+        const double figures[] = { w.first, w.second };
+        for (int d = 0; d < 2; ++d) {
+            const QDate day = QDate(2026, 10, 1).addDays(d);
+            const qint64 bought = receipt(day, true);
+            const qint64 issue = expenseDocument(day, true);
+            for (const qint64 product : products)
+                expenseLine(issue, lot(product, figures[d], day.addDays(100), bought, 0.01), figures[d]);
+        }
+        ASSERT_TRUE(guard.commit());
+        AccumulativeRequest request;
+        request.from = QDate(2026, 10, 1);
+        request.to = QDate(2026, 10, 31);
+        request.store = store;
+        request.expense = true;
+        for (const AccumulativeForm form : { AccumulativeForm::Plain, AccumulativeForm::RunningTotal }) {
+            SCOPED_TRACE(AccumulativeTitle(true, form).toStdString());
+            const QString path = PrintAccumulativeStatement(env.session(), request, form, u"Ширина"_s);
+            ASSERT_FALSE(path.isEmpty());
+            const auto book = sheets::readXlsx(path);
+            ASSERT_TRUE(book);
+            book->setDefaultFont(u"Arial"_s, 10);
+            const std::vector<sheets::Range> cut = sheets::CutFigures(book->activeSheet());
+            EXPECT_TRUE(cut.empty()) << sheets::a1(cut.front().top, cut.front().left).toStdString() << " "
+                                     << book->activeSheet().text(cut.front().top, cut.front().left).toStdString();
+        }
+    }
+}
+
 // Fifty-five products and sixty more documents of a month on A4: over pages across and down at a
 // readable size, the documents' columns and the table's captions on every page, the title, the
 // organisation's whole name and the codes on the first.
