@@ -713,13 +713,16 @@ TEST_F(AccumulativeTest, AColumnHoldsTheWidestShownFigureWhicheverComesFirst)
         request.to = QDate(2026, 10, 31);
         request.store = store;
         request.expense = true;
-        for (const AccumulativeForm form : { AccumulativeForm::Plain, AccumulativeForm::RunningTotal }) {
+        for (const AccumulativeForm form :
+            { AccumulativeForm::Plain, AccumulativeForm::RunningTotal, AccumulativeForm::Okud }) {
             SCOPED_TRACE(AccumulativeTitle(true, form).toStdString());
             const QString path = PrintAccumulativeStatement(env.session(), request, form, u"Ширина"_s);
             ASSERT_FALSE(path.isEmpty());
             const auto book = sheets::readXlsx(path);
             ASSERT_TRUE(book);
-            book->setDefaultFont(u"Arial"_s, 10);
+            // The file names the plain forms' Arial 10 only in their cells.
+            if (form != AccumulativeForm::Okud)
+                book->setDefaultFont(u"Arial"_s, 10);
             const std::vector<sheets::Range> cut = sheets::CutFigures(book->activeSheet());
             EXPECT_TRUE(cut.empty()) << sheets::a1(cut.front().top, cut.front().left).toStdString() << " "
                                      << book->activeSheet().text(cut.front().top, cut.front().left).toStdString();
