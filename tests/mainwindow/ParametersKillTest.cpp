@@ -32,6 +32,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kKillAt = u"EDOKRON_TEST_KILL_AT"_s;
+const QString kTurnAll = u"EDOKRON_TEST_TURN_ALL"_s;
 
 // The program as it runs on the files beside `databasePath`: the settings file "settings.ini" there.
 struct Program {
@@ -47,27 +48,6 @@ struct Program {
     ScriptedPrompt prompt;
     Session session;
 };
-
-// Another copy of the program: opens the database, turns the store accounting and the rounding in
-// "Параметры" and confirms, and is killed at the step the test names.
-int confirmParameters(const QString& databasePath)
-{
-    Program program(databasePath);
-    if (!OpenDatabaseForUse(program.session, databasePath))
-        return 3;
-    program.session.databaseLife.NewDatabaseCreated = true;
-    ParameterValues values = LoadParameters(program.session);
-    values.vestSkl = !values.vestSkl;
-    values.rounding = u"2"_s;
-    const int killAt = qEnvironmentVariableIntValue(kKillAt.toUtf8().constData());
-    const ParametersSaveResult saved = SaveParameters(program.session, values, [killAt](ParametersStep step) {
-        if (static_cast<int>(step) == killAt)
-            ::kill(::getpid(), SIGKILL);
-    });
-    return saved.saved ? 0 : 4;
-}
-
-const bool kConfirmsParameters = SecondCopy::addPart("confirm-parameters", confirmParameters);
 
 // Every value of the dialog turned from what it shows (the rounding too, so that the settings file changes and
 // the journal is written): every column of INF the OK writes then takes another value.
@@ -89,22 +69,28 @@ ParameterValues turnedEverything(Session& session)
     return v;
 }
 
-// Another copy confirms every value turned and is killed as the settings file has changed, before the commit.
-int confirmEveryParameter(const QString& databasePath)
+// Another copy of the program: opens the database, turns the store accounting and the rounding in
+// "Параметры" (or, asked to, every value) and confirms, and is killed at the step the test names.
+int confirmParameters(const QString& databasePath)
 {
     Program program(databasePath);
     if (!OpenDatabaseForUse(program.session, databasePath))
         return 3;
     program.session.databaseLife.NewDatabaseCreated = true;
-    const ParametersSaveResult saved
-        = SaveParameters(program.session, turnedEverything(program.session), [](ParametersStep step) {
-              if (step == ParametersStep::SettingsWritten)
-                  ::kill(::getpid(), SIGKILL);
-          });
+    ParameterValues values = LoadParameters(program.session);
+    values.vestSkl = !values.vestSkl;
+    values.rounding = u"2"_s;
+    if (qEnvironmentVariableIsSet(kTurnAll.toUtf8().constData()))
+        values = turnedEverything(program.session);
+    const int killAt = qEnvironmentVariableIntValue(kKillAt.toUtf8().constData());
+    const ParametersSaveResult saved = SaveParameters(program.session, values, [killAt](ParametersStep step) {
+        if (static_cast<int>(step) == killAt)
+            ::kill(::getpid(), SIGKILL);
+    });
     return saved.saved ? 0 : 4;
 }
 
-const bool kConfirmsEveryParameter = SecondCopy::addPart("confirm-every-parameter", confirmEveryParameter);
+const bool kConfirmsParameters = SecondCopy::addPart("confirm-parameters", confirmParameters);
 
 // The columns of INF an UPDATE prepared while it is installed names, as the engine sees them.
 int recordInfColumns(void* into, int action, const char* table, const char* column, const char*, const char*)
@@ -201,7 +187,7 @@ TEST(ParametersKill, AKillAnywhereInTheOkLeavesTheSettingsAndTheDatabaseAgreeing
 // holding all of them as chosen, it completes it.
 TEST(ParametersKill, EveryColumnTheOkWritesDecidesWhetherTheNextStartCompletesIt)
 {
-    ASSERT_TRUE(kConfirmsEveryParameter);
+    ASSERT_TRUE(kConfirmsParameters);
     std::set<std::string> written;
     QVariantMap before, chosen;
     {
@@ -232,8 +218,12 @@ TEST(ParametersKill, EveryColumnTheOkWritesDecidesWhetherTheNextStartCompletesIt
         }
         TestEnvironment env;
         const QString path = startingDatabase(env);
+        // Killed as the settings file has changed, before the commit.
+        QProcessEnvironment extra;
+        extra.insert(kKillAt, QString::number(static_cast<int>(ParametersStep::SettingsWritten)));
+        extra.insert(kTurnAll, u"1"_s);
         QString output;
-        ASSERT_EQ(SecondCopy::runPart(u"confirm-every-parameter"_s, path, {}, &output), -1) << output.toStdString();
+        ASSERT_EQ(SecondCopy::runPart(u"confirm-parameters"_s, path, extra, &output), -1) << output.toStdString();
 
         Program next(path);
         ASSERT_TRUE(OpenDatabaseForUse(next.session, path)) << next.prompt.messageTexts().join('\n').toStdString();

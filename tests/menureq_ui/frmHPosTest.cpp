@@ -104,6 +104,28 @@ struct MenuReqWindowTest : ::testing::Test, StoreFixture {
         return value(u"SELECT id_ex FROM menutr"_s).toLongLong();
     }
 
+    // Without store accounting, milk in the book of replacements for potato: the window open on the day menu.
+    frmHPos* openWithMilkForPotato()
+    {
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = 0"_s));
+        InsertRow(*db, u"replace"_s,
+            { { u"id_product"_s, potato }, { u"id_product_replace"_s, milk }, { u"pr_weight"_s, 100 },
+                { u"repl_weight"_s, 50 } });
+        return open();
+    }
+
+    // By types of eaters, potato, the kids' cell for all eaters; false when the grid has no such row.
+    bool toKidsPotatoCell(frmHPos& w)
+    {
+        w.viewCombo()->setCurrentIndex(1);
+        w.refill();
+        selectProduct(w, potato);
+        if (w.grid().rowEaterType.value(3) != kids)
+            return false;
+        w.gridTable()->setCurrentIndex(w.gridTable()->model()->index(3, 1));
+        return true;
+    }
+
     static void selectProduct(frmHPos& w, qint64 product)
     {
         for (int i = 0; i < w.productList()->count(); ++i)
@@ -199,11 +221,7 @@ TEST_F(MenuReqWindowTest, TwoWindowsOnOneDayMenuChangeTheirOwnCopies)
 // total or a text that is no number is refused with its reason at OK, and nothing is replaced.
 TEST_F(MenuReqWindowTest, TheReplacementRefusesANegativeOrUnreadableTotalAndAppliesNothing)
 {
-    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = 0"_s));
-    InsertRow(*db, u"replace"_s,
-        { { u"id_product"_s, potato }, { u"id_product_replace"_s, milk }, { u"pr_weight"_s, 100 },
-            { u"repl_weight"_s, 50 } });
-    frmHPos* w = open();
+    frmHPos* w = openWithMilkForPotato();
     ASSERT_TRUE(w);
     const struct {
         QString typed;
@@ -219,12 +237,7 @@ TEST_F(MenuReqWindowTest, TheReplacementRefusesANegativeOrUnreadableTotalAndAppl
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        // By types of eaters, potato, the kids' cell for all eaters.
-        w->viewCombo()->setCurrentIndex(1);
-        w->refill();
-        selectProduct(*w, potato);
-        ASSERT_EQ(w->grid().rowEaterType.value(3), kids);
-        w->gridTable()->setCurrentIndex(w->gridTable()->model()->index(3, 1));
+        ASSERT_TRUE(toKidsPotatoCell(*w));
         int dialogs = 0;
         whenModal<Form1>(
             [&](Form1& dialog) {
@@ -257,21 +270,13 @@ TEST_F(MenuReqWindowTest, TheReplacementRefusesANegativeOrUnreadableTotalAndAppl
 // column's range. A kept "-5" would read as nothing kept and take the product out of the dish.
 TEST_F(MenuReqWindowTest, APartialReplacementRefusesANegativeAmountInEveryBoxItTakes)
 {
-    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = 0"_s));
-    InsertRow(*db, u"replace"_s,
-        { { u"id_product"_s, potato }, { u"id_product_replace"_s, milk }, { u"pr_weight"_s, 100 },
-            { u"repl_weight"_s, 50 } });
-    frmHPos* w = open();
+    frmHPos* w = openWithMilkForPotato();
     ASSERT_TRUE(w);
     // The boxes a partial replacement lets the person type into, each once; more than the kept two.
     QStringList typedInto;
     for (int pass = 0; pass == 0 || pass < typedInto.size(); ++pass) {
         ASSERT_LT(pass, 10);
-        w->viewCombo()->setCurrentIndex(1);
-        w->refill();
-        selectProduct(*w, potato);
-        ASSERT_EQ(w->grid().rowEaterType.value(3), kids);
-        w->gridTable()->setCurrentIndex(w->gridTable()->model()->index(3, 1));
+        ASSERT_TRUE(toKidsPotatoCell(*w));
         QString typed;
         int dialogs = 0;
         whenModal<Form1>(

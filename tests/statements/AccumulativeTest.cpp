@@ -615,6 +615,23 @@ QString ManyWords(int i)
     return BookName(i) + u" с луком и со сметаной на пару в соусе по ГОСТ из РФ на 1 раз в день"_s;
 }
 
+// The first figure a saved statement shows cut ("###") and its cell, by the save's own measure of a figure (a
+// little stricter than the paper's) against the form's font: the file names the plain forms' Arial 10 only in
+// their cells. Empty when every figure prints whole.
+std::string FirstCutFigure(const QString& path, AccumulativeForm form)
+{
+    const auto book = sheets::readXlsx(path);
+    if (!book)
+        return "the saved file does not read";
+    if (form != AccumulativeForm::Okud)
+        book->setDefaultFont(u"Arial"_s, 10);
+    const std::vector<sheets::Range> cut = sheets::CutFigures(book->activeSheet());
+    if (cut.empty())
+        return {};
+    const sheets::Range& first = cut.front();
+    return (sheets::a1(first.top, first.left) + u" "_s + book->activeSheet().text(first.top, first.left)).toStdString();
+}
+
 // Every statement of every shape keeps the paper's rules as the saved workbook lays it out: each figure whole in
 // its cell (a document's sum and the running totals of a quarter at the money cap among them), no page of only
 // a title, heads or signatures (upright names of one long word over a few documents among them), readable.
@@ -663,15 +680,7 @@ TEST_F(AccumulativeTest, EveryShapeOfStatementKeepsThePapersRules)
                 ASSERT_FALSE(path.isEmpty());
                 const QStringList faults = ModelFaults(path);
                 EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 5).join(u'\n').toStdString();
-                // The save's own measure of a figure, a little stricter than the paper's, against the form's font:
-                // the file names the plain forms' Arial 10 only in their cells.
-                const auto book = sheets::readXlsx(path);
-                ASSERT_TRUE(book);
-                if (form != AccumulativeForm::Okud)
-                    book->setDefaultFont(u"Arial"_s, 10);
-                const std::vector<sheets::Range> cut = sheets::CutFigures(book->activeSheet());
-                EXPECT_TRUE(cut.empty()) << sheets::a1(cut.front().top, cut.front().left).toStdString() << " "
-                                         << book->activeSheet().text(cut.front().top, cut.front().left).toStdString();
+                EXPECT_EQ(FirstCutFigure(path, form), "");
             }
     }
 }
@@ -718,14 +727,7 @@ TEST_F(AccumulativeTest, AColumnHoldsTheWidestShownFigureWhicheverComesFirst)
             SCOPED_TRACE(AccumulativeTitle(true, form).toStdString());
             const QString path = PrintAccumulativeStatement(env.session(), request, form, u"Ширина"_s);
             ASSERT_FALSE(path.isEmpty());
-            const auto book = sheets::readXlsx(path);
-            ASSERT_TRUE(book);
-            // The file names the plain forms' Arial 10 only in their cells.
-            if (form != AccumulativeForm::Okud)
-                book->setDefaultFont(u"Arial"_s, 10);
-            const std::vector<sheets::Range> cut = sheets::CutFigures(book->activeSheet());
-            EXPECT_TRUE(cut.empty()) << sheets::a1(cut.front().top, cut.front().left).toStdString() << " "
-                                     << book->activeSheet().text(cut.front().top, cut.front().left).toStdString();
+            EXPECT_EQ(FirstCutFigure(path, form), "");
         }
     }
 }
