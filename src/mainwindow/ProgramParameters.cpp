@@ -116,16 +116,25 @@ QString journalPath(const Settings& settings)
     return settings.fileName() + QStringLiteral(".parameters");
 }
 
+// The columns of INF the OK writes, in the order of the values it binds: its UPDATE and the journal's state
+// of the row are both made from this one list, so that the next start compares every column the OK wrote.
+const QStringList& infColumns()
+{
+    static const QStringList columns { u"DopRekvizit"_s, u"NDS"_s, u"NDS_PR"_s, u"TKlist"_s, u"tipAndtip"_s, u"Galka"_s,
+        u"eatings"_s, u"norms"_s, u"\"5week\""_s, u"schab"_s, u"VestSkl"_s, u"AvtSpis"_s, u"Sezonnost"_s,
+        u"TaimOut"_s };
+    return columns;
+}
+
 // The INF row as the OK writes it, each value in the engine's own quoting: equal only to itself.
 std::optional<QString> infState(Database& db)
 {
+    QStringList quoted;
+    for (const QString& column : infColumns())
+        quoted << u"quote(%1)"_s.arg(column);
     const LookupResult row = LookupValue(&db,
-        QStringLiteral("SELECT quote(DopRekvizit) || ',' || quote(NDS) || ',' || quote(NDS_PR) || ',' || "
-                       "quote(TKlist) || ',' || quote(tipAndtip) || ',' || quote(Galka) || ',' || quote(eatings) "
-                       "|| ',' || quote(norms) || ',' || quote(\"5week\") || ',' || quote(schab) || ',' || "
-                       "quote(VestSkl) || ',' || quote(AvtSpis) || ',' || quote(Sezonnost) || ',' || quote(TaimOut) "
-                       "AS state FROM INF WHERE IDLU = (SELECT min(IDLU) FROM INF)"),
-        QStringLiteral("state"));
+        u"SELECT %1 AS state FROM INF WHERE IDLU = (SELECT min(IDLU) FROM INF)"_s.arg(quoted.join(u" || ',' || "_s)),
+        u"state"_s);
     if (!row.hasValue())
         return std::nullopt;
     return row.value().toString();
@@ -378,11 +387,13 @@ ParametersSaveResult SaveParameters(
     const auto b = [](bool on) { return Sql::boolValue(on); };
     const Sql::FailureWatch watch(*db);
     TransactionGuard guard(*db);
+    QStringList assignments;
+    for (const QString& column : infColumns())
+        // A form the dialog does not know keeps the stored one.
+        assignments << column + (column == u"schab"_s ? u" = ifnull(?, schab)"_s : u" = ?"_s);
     bool written = guard.active()
         && Sql::execute(*db,
-            QStringLiteral("UPDATE INF SET DopRekvizit = ?, NDS = ?, NDS_PR = ?, TKlist = ?, tipAndtip = ?, Galka = ?, "
-                           "eatings = ?, norms = ?, \"5week\" = ?, schab = ifnull(?, schab), VestSkl = ?, AvtSpis = ?, "
-                           "Sezonnost = ?, TaimOut = ? WHERE IDLU = (SELECT min(IDLU) FROM INF)"),
+            u"UPDATE INF SET %1 WHERE IDLU = (SELECT min(IDLU) FROM INF)"_s.arg(assignments.join(u", "_s)),
             { b(v.dopRekvizit), b(v.nds), percent, b(v.tkList), b(v.tipAndtip), b(v.galka), b(v.eatings), b(v.norms),
                 v.week, v.schab ? QVariant(*v.schab) : QVariant(), b(v.vestSkl), b(v.avtSpis || !v.vestSkl),
                 b(v.sezonnost), timeout });

@@ -190,7 +190,8 @@ namespace {
 
 const QString SignLine = u"________________"_s;
 
-// Characters of a column's width a signer's name takes per letter.
+// Characters of a column's width a letter of a signer's name, or of a role's word, takes: capitals are wider
+// than the digits a column's width counts, so that no program printing them breaks a surname or a role's word.
 constexpr double NameRoom = 1.15;
 
 // The columns from `first` that hold `characters` characters: the last of them.
@@ -246,7 +247,7 @@ int signBlock(sheets::Worksheet& s, int row, int width, const QList<std::pair<QS
     for (const auto& [role, name] : signers)
         for (const QString& part : role.split(u' ', Qt::SkipEmptyParts))
             word = std::max(word, part.size());
-    int left = sheets::BlockColumn(s, 1, 1.15 * word + 1 + SignLine.size() + 1 + longest + 1);
+    int left = sheets::BlockColumn(s, 1, NameRoom * word + 1 + SignLine.size() + 1 + longest + 1);
     Ends ends = endsFrom(left);
     if (left > 1) {
         // Its parts take whole columns: where the first page does not hold them all, the name ends at its
@@ -256,7 +257,7 @@ int signBlock(sheets::Worksheet& s, int row, int width, const QList<std::pair<QS
             ends.name = sure;
             ends.line = spanBack(ends.name, longest + 1) - 1;
             ends.role = spanBack(ends.line, SignLine.size() + 1) - 1;
-            if (ends.role < left || room(left, ends.role) < 1.15 * word + 1) {
+            if (ends.role < left || room(left, ends.role) < NameRoom * word + 1) {
                 left = 1;
                 ends = endsFrom(left);
             }
@@ -269,7 +270,7 @@ int signBlock(sheets::Worksheet& s, int row, int width, const QList<std::pair<QS
         // within them, so that wherever a role prints its name prints whole beside it, never on another page
         // or cut at the page's edge; a name the room beside the line cannot hold goes under the line.
         const int limit = std::max(3, page.titleLastColumn > 0 ? page.titleLastColumn : sheets::FirstPageSureColumn(s));
-        ends.role = std::clamp(spanOf(s, 1, 1.15 * word + 1), 1, limit - 2);
+        ends.role = std::clamp(spanOf(s, 1, NameRoom * word + 1), 1, limit - 2);
         ends.line = std::clamp(spanOf(s, ends.role + 1, SignLine.size() + 1), ends.role + 1, limit - 1);
         ends.name = limit;
         const bool under = room(ends.line + 1, limit) < longest + 1;

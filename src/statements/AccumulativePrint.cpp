@@ -18,6 +18,7 @@
 #include "statements/StockStatementsForm.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -265,54 +266,60 @@ private:
     }
 
     // The width each column of figures needs for the widest figure streamed into it, characters of the default
-    // font: the products' columns, then the money's. A figure's width goes with its digits, its sign and its
-    // decimals: the figure of each column showing the most of them is measured.
+    // font: the products' columns, then the money's. Each figure is measured by the text its cell shows
+    // (displayText, as the save's check of the figures measures it); a figure whose count of characters cannot
+    // pass the widest met in its column is not set out as text, as a statement of a year meets millions of them.
     std::vector<double> streamedWidths() const
     {
-        struct Widest {
-            double length = -1;
-            double figure = 0;
-        };
         const size_t columns = m_data.products.size() + 1;
-        // By column, in the rows' font and in a running total's bold.
-        std::vector<Widest> plain(columns);
-        std::vector<Widest> bold(columns);
-        const auto meet = [](Widest& w, double figure, bool money) {
-            const double length = shownLength(figure, money);
-            if (length > w.length)
-                w = { length, figure };
+        // The figures' cells take the font of the workbook's first format (figureStyle).
+        const double size = m_sheet.workbook().style(0).fontSize;
+        // By column, in the rows' font and in a running total's bold: the widest shown so far.
+        std::vector<double> plain(columns, 0);
+        std::vector<double> bold(columns, 0);
+        // The width of a text of `halves` half characters, plain and bold: what no figure counted at that many
+        // can pass. A count is at most 21 characters.
+        std::array<std::array<double, 64>, 2> bounds {};
+        const auto bound = [&](double length, bool isBold) {
+            const auto halves = static_cast<size_t>(std::clamp(std::ceil(length * 2), 1.0, 63.0));
+            double& known = bounds[isBold ? 1 : 0][halves];
+            if (known == 0)
+                known = sheets::ShownFigureWidth(m_sheet,
+                    QString(static_cast<qsizetype>(halves / 2), u'0') + (halves % 2 != 0 ? u","_s : QString()), size,
+                    isBold);
+            return known;
+        };
+        const auto meet = [&](double& widest, double figure, bool money, bool isBold) {
+            if (bound(mostLength(figure, money), isBold) <= widest)
+                return;
+            const QString shown = sheets::displayText(figure, money ? MoneyFormat : QString());
+            widest = std::max(widest, sheets::ShownFigureWidth(m_sheet, shown, size, isBold));
         };
         // A quantity as its cell shows it; a blank cell for none.
-        const auto quantityMet = [&](Widest& w, double figure) {
+        const auto quantityMet = [&](double& widest, double figure, bool isBold) {
             if (const double shown = quantity(figure); shown != 0)
-                meet(w, shown, false);
+                meet(widest, shown, false, isBold);
         };
         for (const AccumulativeRow& row : m_data.rows) {
             for (const auto& [c, figure] : row.quantities.moved())
-                quantityMet(plain[static_cast<size_t>(c)], figure);
-            meet(plain.back(), money(row.sum), true);
+                quantityMet(plain[static_cast<size_t>(c)], figure, false);
+            meet(plain.back(), money(row.sum), true, false);
         }
         for (const AccumulativeDayTotal& day : m_days) {
             for (size_t c = 0; c < day.quantities.size(); ++c)
-                quantityMet(bold[c], day.quantities[c]);
-            meet(bold.back(), money(day.sum), true);
+                quantityMet(bold[c], day.quantities[c], true);
+            meet(bold.back(), money(day.sum), true, true);
         }
-        // The figures' cells take the font of the workbook's first format (figureStyle).
-        const double size = m_sheet.workbook().style(0).fontSize;
         std::vector<double> widths(columns, 0);
-        for (size_t c = 0; c < columns; ++c) {
-            const QString format = c + 1 == columns ? MoneyFormat : QString();
-            for (const auto& [widest, isBold] : { std::pair { plain[c], false }, std::pair { bold[c], true } })
-                if (widest.length >= 0)
-                    widths[c] = std::max(widths[c],
-                        sheets::ShownFigureWidth(m_sheet, sheets::displayText(widest.figure, format), size, isBold));
-        }
+        for (size_t c = 0; c < columns; ++c)
+            widths[c] = std::max(plain[c], bold[c]);
         return widths;
     }
 
-    // The characters a figure shows, a decimal comma half of one: a quantity to the gram (its decimals as it
-    // has them), or `money` with its kopecks.
-    static double shownLength(double figure, bool money)
+    // The most characters a figure's shown text may take, a decimal comma half of one: a quantity to the gram
+    // (its decimals as it has them), or `money` with its kopecks; a spreadsheet shows fewer digits of a large
+    // quantity, in powers of ten from 10^10 on (a sign, ten digits, a comma and "E+" with the power's digits).
+    static double mostLength(double figure, bool money)
     {
         const double size = std::fabs(figure);
         // Counted against the powers of ten, as a statement of a year meets millions of figures.
@@ -331,7 +338,8 @@ private:
         const double whole = std::floor(thousandths / 1000);
         const auto fraction = static_cast<qint64>(thousandths - whole * 1000);
         const int decimals = fraction == 0 ? 0 : fraction % 100 == 0 ? 1 : fraction % 10 == 0 ? 2 : 3;
-        return sign + digits(whole) + decimals + (decimals > 0 ? 0.5 : 0);
+        const double positional = sign + digits(whole) + decimals + (decimals > 0 ? 0.5 : 0);
+        return size >= 1e10 ? std::max(positional, sign + 15.5) : positional;
     }
 
     void captions(int top)

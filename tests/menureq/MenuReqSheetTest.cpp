@@ -315,6 +315,47 @@ TEST_F(MenuReqSheetTest, AnEditRecountsItsProductsAsAReopeningShowsThem)
     }
 }
 
+// Money past the cap is read whole, not kept by product: an edit of the window's cell (the sheet told which
+// products it touched, as the window tells it) that brings the money within the cap, or takes it past, shows
+// what a sheet opened afresh on the copy shows.
+TEST_F(MenuReqSheetTest, AnEditAcrossTheMoneyCapShowsWhatAReopeningShows)
+{
+    ASSERT_TRUE(Sql::execute(*db, s("UPDATE INF SET VestSkl = -1")));
+    ASSERT_TRUE(Sql::execute(*db, s("UPDATE day_menu SET filtr = 0")));
+    // Eggs in stock; the potato short of 5 kg or so, priced at its latest delivery: past the cap.
+    lot(potato, 0.1, {}, receipt(D.addDays(-3), true), 99999999999);
+    lot(egg, 100, {}, receipt(D.addDays(-2), true), 5);
+    MenuReqSheet sh = sheet();
+    const auto opened = sh.money(0);
+    ASSERT_TRUE(opened);
+    ASSERT_GT(*opened, 100000000000.0);
+    const struct {
+        const char* name;
+        double factor;
+        bool pastCap;
+    } edits[] = {
+        { "the potato cut to a thousandth: within the cap", 0.001, false },
+        { "the potato back: past the cap again", 1000, true },
+        { "the potato to nothing", 0, false },
+    };
+    for (const auto& e : edits) {
+        ASSERT_TRUE(Sql::execute(*db,
+            s("UPDATE menutr_point1 SET kol = kol * ?, kolv = kolv * ?, kolN = kolN * ?, kolNv = kolNv * ? "
+              "WHERE IDM1 = ? AND id_product = ?"),
+            { e.factor, e.factor, e.factor, e.factor, work, potato }))
+            << e.name;
+        sh.linesEdited({ potato });
+        const auto shown = sh.money(0);
+        const auto whole = cost(0);
+        MenuReqSheet reopened = sheet();
+        const auto again = reopened.money(0);
+        ASSERT_TRUE(shown && whole && again) << e.name;
+        EXPECT_EQ(*whole > 100000000000.0, e.pastCap) << e.name << ": " << *whole;
+        EXPECT_DOUBLE_EQ(*shown, *whole) << e.name;
+        EXPECT_DOUBLE_EQ(*again, *whole) << e.name;
+    }
+}
+
 TEST_F(MenuReqSheetTest, PlannedCardCostsCountADepartmentEnteredTwiceEveryTime)
 {
     // The 10 kids at breakfast entered a second time for the same department.

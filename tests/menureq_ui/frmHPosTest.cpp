@@ -26,6 +26,7 @@
 #include "widgets/ui/WindowSize.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,28 @@ struct MenuReqWindowTest : ::testing::Test, StoreFixture {
             QTest::qWait(20);
         EXPECT_EQ(documents, 1);
         return value(u"SELECT id_ex FROM menutr"_s).toLongLong();
+    }
+
+    // Without store accounting, milk in the book of replacements for potato: the window open on the day menu.
+    frmHPos* openWithMilkForPotato()
+    {
+        EXPECT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = 0"_s));
+        InsertRow(*db, u"replace"_s,
+            { { u"id_product"_s, potato }, { u"id_product_replace"_s, milk }, { u"pr_weight"_s, 100 },
+                { u"repl_weight"_s, 50 } });
+        return open();
+    }
+
+    // By types of eaters, potato, the kids' cell for all eaters; false when the grid has no such row.
+    bool toKidsPotatoCell(frmHPos& w)
+    {
+        w.viewCombo()->setCurrentIndex(1);
+        w.refill();
+        selectProduct(w, potato);
+        if (w.grid().rowEaterType.value(3) != kids)
+            return false;
+        w.gridTable()->setCurrentIndex(w.gridTable()->model()->index(3, 1));
+        return true;
     }
 
     static void selectProduct(frmHPos& w, qint64 product)
@@ -198,11 +221,7 @@ TEST_F(MenuReqWindowTest, TwoWindowsOnOneDayMenuChangeTheirOwnCopies)
 // total or a text that is no number is refused with its reason at OK, and nothing is replaced.
 TEST_F(MenuReqWindowTest, TheReplacementRefusesANegativeOrUnreadableTotalAndAppliesNothing)
 {
-    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = 0"_s));
-    InsertRow(*db, u"replace"_s,
-        { { u"id_product"_s, potato }, { u"id_product_replace"_s, milk }, { u"pr_weight"_s, 100 },
-            { u"repl_weight"_s, 50 } });
-    frmHPos* w = open();
+    frmHPos* w = openWithMilkForPotato();
     ASSERT_TRUE(w);
     const struct {
         QString typed;
@@ -218,12 +237,7 @@ TEST_F(MenuReqWindowTest, TheReplacementRefusesANegativeOrUnreadableTotalAndAppl
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        // By types of eaters, potato, the kids' cell for all eaters.
-        w->viewCombo()->setCurrentIndex(1);
-        w->refill();
-        selectProduct(*w, potato);
-        ASSERT_EQ(w->grid().rowEaterType.value(3), kids);
-        w->gridTable()->setCurrentIndex(w->gridTable()->model()->index(3, 1));
+        ASSERT_TRUE(toKidsPotatoCell(*w));
         int dialogs = 0;
         whenModal<Form1>(
             [&](Form1& dialog) {
@@ -248,6 +262,60 @@ TEST_F(MenuReqWindowTest, TheReplacementRefusesANegativeOrUnreadableTotalAndAppl
                       { w->workId() })
                       .toInt(),
             0);
+    }
+}
+
+// A partial replacement: every box the person may type into (the product's kept totals as well as the
+// substitute's, found on the dialog rather than listed here) reaches the working copy only within its
+// column's range. A kept "-5" would read as nothing kept and take the product out of the dish.
+TEST_F(MenuReqWindowTest, APartialReplacementRefusesANegativeAmountInEveryBoxItTakes)
+{
+    frmHPos* w = openWithMilkForPotato();
+    ASSERT_TRUE(w);
+    // The boxes a partial replacement lets the person type into, each once; more than the kept two.
+    QStringList typedInto;
+    for (int pass = 0; pass == 0 || pass < typedInto.size(); ++pass) {
+        ASSERT_LT(pass, 10);
+        ASSERT_TRUE(toKidsPotatoCell(*w));
+        QString typed;
+        int dialogs = 0;
+        whenModal<Form1>(
+            [&](Form1& dialog) {
+                dialog.partialBox()->click();
+                ASSERT_TRUE(dialog.partialBox()->isChecked());
+                QStringList open;
+                for (QLineEdit* box : dialog.findChildren<QLineEdit*>())
+                    if (box->isEnabled())
+                        open << box->objectName();
+                open.sort();
+                if (pass == 0) {
+                    EXPECT_TRUE(open.contains(u"Text2"_s) && open.contains(u"Text6"_s))
+                        << open.join(u' ').toStdString();
+                    typedInto = open;
+                }
+                EXPECT_EQ(open, typedInto) << "the same boxes each time";
+                typed = typedInto.value(pass);
+                // The other boxes hold what the dialog gave them; this one "-5", left as a person's Tab leaves it.
+                QLineEdit* box = dialog.box(typed);
+                box->setText(u"-5"_s);
+                dialog.leaveBox(box);
+                env.prompt().messages.clear();
+                dialog.Ok_Click();
+                const QStringList told = env.prompt().messageTexts();
+                EXPECT_EQ(told.size(), 1) << typed.toStdString();
+                EXPECT_TRUE(
+                    told.value(0).startsWith(u"Значение \"-5\" поля \""_s + box->property("caption").toString()))
+                    << typed.toStdString() << ": " << told.join(u'\n').toStdString();
+                EXPECT_FALSE(dialog.applied()) << typed.toStdString();
+                EXPECT_TRUE(dialog.isVisible()) << typed.toStdString();
+                dialog.done(QDialog::Rejected);
+            },
+            &dialogs);
+        w->replaceButton()->click();
+        ASSERT_EQ(dialogs, 1);
+        // Nothing replaced: the potato stays in the dish for the kids, the milk as it was.
+        EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, potato, kids).toDouble(), 3) << typed.toStdString();
+        EXPECT_DOUBLE_EQ(lineValue(w->workId(), u"kolv"_s, milk, kids).toDouble(), 0.4) << typed.toStdString();
     }
 }
 

@@ -615,6 +615,23 @@ QString ManyWords(int i)
     return BookName(i) + u" с луком и со сметаной на пару в соусе по ГОСТ из РФ на 1 раз в день"_s;
 }
 
+// The first figure a saved statement shows cut ("###") and its cell, by the save's own measure of a figure (a
+// little stricter than the paper's) against the form's font: the file names the plain forms' Arial 10 only in
+// their cells. Empty when every figure prints whole.
+std::string FirstCutFigure(const QString& path, AccumulativeForm form)
+{
+    const auto book = sheets::readXlsx(path);
+    if (!book)
+        return "the saved file does not read";
+    if (form != AccumulativeForm::Okud)
+        book->setDefaultFont(u"Arial"_s, 10);
+    const std::vector<sheets::Range> cut = sheets::CutFigures(book->activeSheet());
+    if (cut.empty())
+        return {};
+    const sheets::Range& first = cut.front();
+    return (sheets::a1(first.top, first.left) + u" "_s + book->activeSheet().text(first.top, first.left)).toStdString();
+}
+
 // Every statement of every shape keeps the paper's rules as the saved workbook lays it out: each figure whole in
 // its cell (a document's sum and the running totals of a quarter at the money cap among them), no page of only
 // a title, heads or signatures (upright names of one long word over a few documents among them), readable.
@@ -663,16 +680,55 @@ TEST_F(AccumulativeTest, EveryShapeOfStatementKeepsThePapersRules)
                 ASSERT_FALSE(path.isEmpty());
                 const QStringList faults = ModelFaults(path);
                 EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 5).join(u'\n').toStdString();
-                // The save's own measure of a figure, a little stricter than the paper's, against the form's font:
-                // the file names the plain forms' Arial 10 only in their cells.
-                const auto book = sheets::readXlsx(path);
-                ASSERT_TRUE(book);
-                if (form != AccumulativeForm::Okud)
-                    book->setDefaultFont(u"Arial"_s, 10);
-                const std::vector<sheets::Range> cut = sheets::CutFigures(book->activeSheet());
-                EXPECT_TRUE(cut.empty()) << sheets::a1(cut.front().top, cut.front().left).toStdString() << " "
-                                         << book->activeSheet().text(cut.front().top, cut.front().left).toStdString();
+                EXPECT_EQ(FirstCutFigure(path, form), "");
             }
+    }
+}
+
+// A column of figures is as wide as the widest text its figures show, whatever their digits: a quantity shows at
+// most ten significant digits (a spreadsheet's General), so a figure of many decimals may show narrower than a
+// whole one of fewer digits met after it, and the whole one must still print whole. Over pages across, where
+// the columns keep the widths the statement gives them.
+TEST_F(AccumulativeTest, AColumnHoldsTheWidestShownFigureWhicheverComesFirst)
+{
+    const struct {
+        const char* what;
+        double first, second;
+    } worlds[] = {
+        { "a figure of grams before a whole one of more digits", 12345678.125, 12345678901 },
+        { "the whole one first", 12345678901, 12345678.125 },
+        { "ordinary figures", 12.5, 1250 },
+    };
+    for (const auto& w : worlds) {
+        SCOPED_TRACE(w.what);
+        store = InsertRow(*db, u"STORAGES"_s, { { u"name"_s, u"Ширина"_s } });
+        TransactionGuard guard(*db);
+        ASSERT_TRUE(guard.active());
+        std::vector<qint64> products;
+        for (int i = 0; i < 55; ++i)
+            products.push_back(InsertRow(
+                *db, u"products"_s, { { u"pname"_s, BookName(i) }, { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 4 } }));
+        const double figures[] = { w.first, w.second };
+        for (int d = 0; d < 2; ++d) {
+            const QDate day = QDate(2026, 10, 1).addDays(d);
+            const qint64 bought = receipt(day, true);
+            const qint64 issue = expenseDocument(day, true);
+            for (const qint64 product : products)
+                expenseLine(issue, lot(product, figures[d], day.addDays(100), bought, 0.01), figures[d]);
+        }
+        ASSERT_TRUE(guard.commit());
+        AccumulativeRequest request;
+        request.from = QDate(2026, 10, 1);
+        request.to = QDate(2026, 10, 31);
+        request.store = store;
+        request.expense = true;
+        for (const AccumulativeForm form :
+            { AccumulativeForm::Plain, AccumulativeForm::RunningTotal, AccumulativeForm::Okud }) {
+            SCOPED_TRACE(AccumulativeTitle(true, form).toStdString());
+            const QString path = PrintAccumulativeStatement(env.session(), request, form, u"Ширина"_s);
+            ASSERT_FALSE(path.isEmpty());
+            EXPECT_EQ(FirstCutFigure(path, form), "");
+        }
     }
 }
 

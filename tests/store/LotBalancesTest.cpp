@@ -441,6 +441,86 @@ TEST_F(LotBalancesTest, OneProductsStockFollowsEachReadsOptionsAndTheLotsOfTheMo
     EXPECT_EQ(stock->first().grams, 6000 + 5000 + 14500 + 400 + 3000);
 }
 
+// Every option of a read, taken from the options' own definition (a new member stops this test compiling until
+// it is given a value here), alone and in every combination with the others: one product's stock, read on one
+// connection where a statement is kept for each shape of the options, is each time what its lots give. Two
+// shapes sharing a kept statement would give one of them the other's conditions.
+TEST_F(LotBalancesTest, OneProductsStockHoldsForEveryCombinationOfTheOptions)
+{
+    // A lot of the product in a store that is gone, so that "existing stores only" moves its stock too.
+    const qint64 kg = insert(QStringLiteral("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)"));
+    lot(p1, kg, 2, 99, receipt(QStringLiteral("2026-03-01"), true));
+    QMap<qint64, double> unitGrams;
+    ASSERT_TRUE(Sql::forEachRow(*db, QStringLiteral("SELECT id, koef FROM ed_izmer"), {},
+        [&](const QSqlQuery& q) { unitGrams.insert(q.value(0).toLongLong(), q.value(1).toDouble()); }));
+    const auto fromLots = [&](const LotBalanceOptions& options) {
+        double sum = 0;
+        const auto lots = LotBalances(*db).lots(options);
+        EXPECT_TRUE(lots);
+        for (const LotBalance& lot : lots.value_or(QList<LotBalance> {}))
+            sum += lot.balance * unitGrams.value(lot.unitId);
+        return sum;
+    };
+    struct Option {
+        const char* name;
+        std::function<void(LotBalanceOptions&)> set;
+        // It changes the product's stock on this fixture (else its sum is the same by its nature).
+        bool moves;
+    };
+    const auto optionsOf = [&](LotBalanceOptions& o) {
+        auto& [date, existingStoresOnly, store, product, products, excludedExpenseDocument, excludedExpenseLine,
+            excludedWriteOffLine, orderByLotDate, stockedLotsOnly]
+            = o;
+        date = D;
+        product = p1;
+        return std::vector<Option> {
+            { "existing stores only", [&](LotBalanceOptions&) { existingStoresOnly = true; }, true },
+            { "one store", [&](LotBalanceOptions&) { store = s1; }, true },
+            { "a list of products",
+                [&](LotBalanceOptions&) {
+                    products = { p1, p2 };
+                },
+                false },
+            { "own expense left out", [&](LotBalanceOptions&) { excludedExpenseDocument = firstExpense; }, true },
+            { "own expense line left out", [&](LotBalanceOptions&) { excludedExpenseLine = receivedExpenseLine; },
+                true },
+            { "own write-off line left out", [&](LotBalanceOptions&) { excludedWriteOffLine = receivedWriteOffLine; },
+                true },
+            { "by lot date", [&](LotBalanceOptions&) { orderByLotDate = true; }, false },
+            { "stocked lots only", [&](LotBalanceOptions&) { stockedLotsOnly = true; }, false },
+        };
+    };
+    LotBalanceOptions plain;
+    const size_t count = optionsOf(plain).size();
+    const double base = fromLots(plain);
+    // Each option that can move the stock does so here, so that a read given another's conditions shows.
+    for (size_t i = 0; i < count; ++i) {
+        LotBalanceOptions one;
+        const std::vector<Option> options = optionsOf(one);
+        options[i].set(one);
+        if (options[i].moves) {
+            EXPECT_NE(fromLots(one), base) << options[i].name;
+        }
+    }
+    for (unsigned chosen = 0; chosen < (1U << count); ++chosen) {
+        LotBalanceOptions o;
+        const std::vector<Option> options = optionsOf(o);
+        std::string names;
+        for (size_t i = 0; i < count; ++i)
+            if (chosen & (1U << i)) {
+                options[i].set(o);
+                names += std::string(options[i].name) + "; ";
+            }
+        const auto stock = LotBalances(*db).products(o);
+        ASSERT_TRUE(stock) << names;
+        double grams = 0;
+        for (const ProductStock& s : *stock)
+            if (s.productId == p1)
+                grams = s.grams;
+        EXPECT_DOUBLE_EQ(grams, fromLots(o)) << names;
+    }
+}
+
 // The stock of a store per product and unit, with lines after the date to take back and without;
 // product ids of any size are summed.
 TEST_F(LotBalancesTest, StockPerProductAndUnitOfAStore)
