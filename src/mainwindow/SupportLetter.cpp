@@ -4,6 +4,7 @@
 #include "common/SystemErrors.h"
 #include "common/Version.h"
 #include "database/DatabaseFile.h"
+#include "formats/WholeFile.h"
 #include "mainwindow/ProgramParameters.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
@@ -228,13 +229,13 @@ std::optional<QString> KeepForSendingByHand(const QString& programFolder, const 
     };
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("не удалось создать папку ") + QDir::toNativeSeparators(folder));
-    QFile letter(QDir(folder).filePath(QStringLiteral("Письмо.txt")));
     const QByteArray text = (QStringLiteral("Кому: ") + recipient + QStringLiteral("\r\nТема: ") + subject
         + QStringLiteral("\r\n\r\n") + body + QStringLiteral("\r\n"))
                                 .toUtf8();
-    if (!letter.open(QIODevice::WriteOnly | QIODevice::NewOnly) || letter.write(text) != text.size() || !letter.flush())
-        return fail(letter.errorString());
-    letter.close();
+    // The letter and what it keeps beside itself (a copy of the database among them) are the owner's only.
+    QString why;
+    if (!OwnerOnly::write(QDir(folder).filePath(QStringLiteral("Письмо.txt")), text, &why))
+        return fail(why);
     for (const QString& a : attachments) {
         QString copy = QDir(folder).filePath(QFileInfo(a).fileName());
         for (int n = 2; QFileInfo::exists(copy); ++n)
@@ -242,8 +243,8 @@ std::optional<QString> KeepForSendingByHand(const QString& programFolder, const 
         // The open database is read only through the engine: closing a copy's reader would end its locks.
         if (const QString refusal = DatabaseHold::readRefusal(a); !refusal.isEmpty())
             return fail(QDir::toNativeSeparators(a) + QStringLiteral(": ") + refusal);
-        if (!QFile::copy(a, copy))
-            return fail(QDir::toNativeSeparators(a) + QStringLiteral(": не удалось скопировать"));
+        if (!OwnerOnly::create(copy, &why) || !OwnerOnly::copy(a, copy, &why))
+            return fail(QDir::toNativeSeparators(a) + QStringLiteral(": не удалось скопировать (%1)").arg(why));
     }
     return folder;
 }

@@ -15,6 +15,7 @@
 #include "sql/Sql.h"
 #include "store/LotBalances.h"
 #include "support/FaultyFiles.h"
+#include "support/FileRights.h"
 #include "support/SecondCopy.h"
 #include "support/TestEnvironment.h"
 
@@ -132,12 +133,18 @@ TEST_F(NewDatabaseTest, SeedRowsFollowTheAnswers)
         const char* name;
         int workWeek;
         int digit;
-    } cases[] = { { "five days", 1, 0 }, { "six days", 2, 1 }, { "seven days", 3, 2 } };
+        mode_t umask;
+    } cases[] = { { "five days", 1, 0, 0 }, { "six days", 2, 1, 022 }, { "seven days", 3, 2, 077 } };
     for (const auto& c : cases) {
         QFile::remove(path);
         host.answers.WorkWeek = c.workWeek;
-        ASSERT_EQ(create(packages), -1) << c.name;
+        {
+            const ScopedUmask umask(c.umask);
+            ASSERT_EQ(create(packages), -1) << c.name;
+        }
         EXPECT_EQ(env.session().db()->path(), path);
+        // It holds the users' password hashes: its owner's only under any umask.
+        EXPECT_EQ(FileMode(path), 0600) << c.name;
         EXPECT_EQ(rows(QStringLiteral("INF")), 1) << c.name;
         EXPECT_EQ(infValue(QStringLiteral("5week")).toInt(), c.digit) << c.name;
         EXPECT_EQ(infValue(QStringLiteral("NewSanpin")).toInt(), 3) << c.name;
