@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -528,6 +529,38 @@ TEST(StartupTest, ADatabaseWhosePagesDoNotReadEndsTheStartWithItsReason)
         CloseDatabase(env.session());
     }
     ASSERT_TRUE(ZeroRootPage(path, "type_menu"));
+    env.prompt().messages.clear();
+    RecordingHost host;
+    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("main")));
+    EXPECT_FALSE(env.session().db());
+    ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(env.prompt().messages[0].text.contains("часть его страниц не читается"))
+        << env.prompt().messages[0].text.toStdString();
+}
+
+// A file damaged in place after the program closed it (a page zeroed, its size and times put back as
+// they were) is not the file the program closed: its pages are read at the start and it is refused.
+TEST(StartupTest, AFileDamagedInPlaceWithItsTimesPutBackIsToldAtTheStart)
+{
+    TestEnvironment env;
+    const QString path = MakeDatabaseFile(env);
+    {
+        RecordingHost host;
+        ASSERT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+        CloseDatabase(env.session());
+    }
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    ASSERT_TRUE(ZeroRootPage(path, "type_menu"));
+    const timespec times[2] = { before.st_atim, before.st_mtim };
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
     env.prompt().messages.clear();
     RecordingHost host;
     EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
