@@ -268,17 +268,31 @@ TEST_F(NewDatabaseTest, APackageReadInPartIsNamedAndOneNotReadCancelsTheCreation
     EXPECT_GT(rows(QStringLiteral("products")), 0);
 }
 
-TEST_F(NewDatabaseTest, WithoutThePackageFolderTheSeedRowsStillMakeADatabase)
+// A package folder without packages, an emptied "Примеры" of the program folder or a missing one, does
+// not hide the package the program ships: the new database is filled from it, and nothing is said.
+TEST_F(NewDatabaseTest, APackageFolderWithoutPackagesTakesTheShippedPackage)
 {
-    ASSERT_EQ(create(env.file(QStringLiteral("Примеры"))), -1);
-    EXPECT_EQ(env.prompt().messageTexts(), QStringList { QStringLiteral("Не найдена папка Примеры.") });
-    EXPECT_TRUE(env.prompt().statuses.contains(QStringLiteral("Не заполнены справочники технологических карт.")));
-    EXPECT_EQ(rows(QStringLiteral("INF")), 1);
-    EXPECT_EQ(rows(QStringLiteral("USERS")), 2);
-    EXPECT_EQ(rows(QStringLiteral("products")), 0);
-    // No data file gave a step: the seeds, the end of the import and the final check.
-    EXPECT_EQ(host.steps, (QList<int> { 1, 2, 3, 4 }));
-    EXPECT_TRUE(QFileInfo::exists(path));
+    ASSERT_TRUE(QDir().mkpath(env.file(QStringLiteral("Примеры"))));
+    const struct {
+        const char* name;
+        QString folder;
+    } cases[] = { { "the program folder's emptied one", QString() },
+        { "a missing one", env.file(QStringLiteral("нет такой папки")) } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        env.prompt().messages.clear();
+        ASSERT_EQ(create(c.folder), -1);
+        EXPECT_EQ(env.prompt().messageTexts(), QStringList {});
+        EXPECT_EQ(rows(QStringLiteral("INF")), 1);
+        EXPECT_EQ(rows(QStringLiteral("USERS")), 2);
+        EXPECT_GT(rows(QStringLiteral("products")), 0);
+        EXPECT_GT(rows(QStringLiteral("card_recipes")), 0);
+        EXPECT_GT(rows(QStringLiteral("type_eating")), 0);
+        EXPECT_EQ(
+            infValue(QStringLiteral("nazvSbornik")).toString(), ReadPackage(env.prompt(), Packages::shippedPackage()));
+        CloseDatabase(env.session());
+    }
 }
 
 TEST_F(NewDatabaseTest, AnExistingFileIsRefused)
