@@ -77,6 +77,7 @@ StandardDataImportResult ImportRecipeCollection(ImportContext& ctx, const QStrin
     }
     ctx.log.write(QStringLiteral("Импорт данных"));
     const int skippedBefore = ctx.skipped();
+    const int passedOverBefore = ctx.passedOver();
     const UnpackedFilesCleanup cleanup(ctx.folder);
     // A package that cannot be unpacked safely leaves nothing to import; Unzip has said why.
     if (Unzip(ctx.prompt, ctx.folder, packagePath)) {
@@ -102,6 +103,7 @@ StandardDataImportResult ImportRecipeCollection(ImportContext& ctx, const QStrin
         read(QStringLiteral("Сборник"), QString(), [&](const QString& path) { return ImpSbornik(ctx, path); });
     }
     result.skipped = ctx.skipped() - skippedBefore;
+    result.passedOver = ctx.passedOver() - passedOverBefore;
     if (result.skipped > 0)
         ctx.prompt.message(QStringLiteral("Часть стандартных данных не импортирована: пропущено записей: %1. "
                                           "Подробности записаны в журнал действий.")

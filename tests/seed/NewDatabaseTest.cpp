@@ -14,6 +14,7 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/LotBalances.h"
+#include "support/ActionLogLines.h"
 #include "support/FaultyFiles.h"
 #include "support/FileRights.h"
 #include "support/SecondCopy.h"
@@ -293,6 +294,32 @@ TEST_F(NewDatabaseTest, APackageFolderWithoutPackagesTakesTheShippedPackage)
             infValue(QStringLiteral("nazvSbornik")).toString(), ReadPackage(env.prompt(), Packages::shippedPackage()));
         CloseDatabase(env.session());
     }
+}
+
+// The first start of an adults' sanatorium: the children's plan-menus are left out with the children's
+// types of eaters, as asked. That is no failure: nothing warns of records not imported, and the action
+// log tells the rows left out as such, apart from rows that could not be imported.
+TEST_F(NewDatabaseTest, AnAdultsFirstStartSaysNothingFailed)
+{
+    host.answers.EstablishmentType = 1;
+    host.answers.AgeCategory = 0;
+    struct Windows : StartupHost {
+        NewDatabaseHost* host;
+        void showSplash(bool) override { }
+        bool askPassword() override { return true; }
+        void showMainWindow() override { }
+        NewDatabaseHost* newDatabaseWindows() override { return host; }
+    } windows;
+    windows.host = &host;
+    CloseDatabase(env.session());
+    env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("не найден! Создать новую базу данных в этом месте?"));
+    ASSERT_EQ(Startup(env.session(), windows).run({}), Startup::Outcome::MainWindowShown);
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList {});
+    EXPECT_GT(rows(QStringLiteral("plan_menu")), 0);
+    EXPECT_EQ(rows(QStringLiteral("type_eating"), QStringLiteral("lower(shname) LIKE '%дети%'")), 0);
+    const QStringList log = ActionLogLines(env.session());
+    EXPECT_EQ(log.filter(QStringLiteral("Импорт данных: не импортировано:")), QStringList {});
+    EXPECT_FALSE(log.filter(QStringLiteral("Импорт данных: оставлено, как выбрано при создании:")).isEmpty());
 }
 
 TEST_F(NewDatabaseTest, AnExistingFileIsRefused)
