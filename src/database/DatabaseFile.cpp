@@ -487,6 +487,8 @@ bool SwitchDatabase(Session& session, const QString& path)
         std::optional<QString> refusal;
         if (QString notFile = DatabaseHold::notRegularReason(path); !notFile.isEmpty())
             refusal = notFile;
+        else if (QString unreadable = SystemErrors::unreadableReason(path); !unreadable.isEmpty())
+            refusal = unreadable;
         else if (DatabaseHold::heldElsewhere(path))
             refusal = DatabaseHold::heldElsewhereReason();
         else if (QFileInfo::exists(path)) {
@@ -644,8 +646,12 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
         prompt.message(QStringLiteral("Выбран файл открытой базы данных. Выберите копию."), Prompt::Icon::Warning);
         return false;
     }
-    // A pipe, a device or a folder is refused before anything opens it: a pipe's open would wait.
-    if (const QString notFile = DatabaseHold::notRegularReason(copy); !notFile.isEmpty()) {
+    // A pipe, a device or a folder is refused before anything opens it: a pipe's open would wait. So is
+    // a copy that cannot be read, with its reason.
+    QString notFile = DatabaseHold::notRegularReason(copy);
+    if (notFile.isEmpty())
+        notFile = SystemErrors::unreadableReason(copy);
+    if (!notFile.isEmpty()) {
         prompt.message(
             QStringLiteral("Не удалось восстановить базу данных из копии %1: %2.").arg(native(copy), notFile),
             Prompt::Icon::Warning);

@@ -2,6 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/RunningCopy.h"
+#include "common/SystemErrors.h"
 #include "runstate/ProgramFolder.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
@@ -83,6 +84,10 @@ std::unique_ptr<zip_t, ZipCloser> openPackage(const QString& packagePath, QStrin
     // A pipe's open would wait for a writer; the open database is read only through the engine, as
     // closing the file here would end its locks.
     if (QString refusal = DatabaseHold::readRefusal(packagePath); !refusal.isEmpty()) {
+        *why = refusal;
+        return nullptr;
+    }
+    if (QString refusal = SystemErrors::unreadableReason(packagePath); !refusal.isEmpty()) {
         *why = refusal;
         return nullptr;
     }

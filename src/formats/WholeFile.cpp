@@ -65,17 +65,23 @@ bool failed(QString* why, int code)
 }
 
 // Opens `path` for writing with the owner's rights only: the umask may take rights away when the file
-// is made, never give any, and an existing file keeps its own until they are set here.
-int openOwnerOnly(const QString& path, int flags)
+// is made, never give any, and an existing file keeps its own until they are set here. -1 with the
+// reason otherwise.
+int openOwnerOnly(const QString& path, int flags, QString* why)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | flags, kRights);
-    if (fd >= 0 && ::fchmod(fd, kRights) != 0) {
-        const int code = errno;
-        ::close(fd);
-        errno = code;
+    // Nothing is ever written into a database open here or in another copy, whatever name reaches it.
+    if (const QString refusal = DatabaseHold::writeRefusal(path); !refusal.isEmpty()) {
+        if (why)
+            *why = refusal;
         return -1;
     }
-    return fd;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | flags, kRights);
+    if (fd >= 0 && ::fchmod(fd, kRights) == 0)
+        return fd;
+    failed(why, errno);
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
 }
 
 bool writeAll(int fd, const char* data, qint64 size)
@@ -108,18 +114,18 @@ int syncAndClose(int fd)
 
 bool create(const QString& path, QString* why)
 {
-    const int fd = openOwnerOnly(path, O_CREAT | O_EXCL);
+    const int fd = openOwnerOnly(path, O_CREAT | O_EXCL, why);
     if (fd < 0)
-        return failed(why, errno);
+        return false;
     ::close(fd);
     return true;
 }
 
 bool write(const QString& path, const QByteArray& bytes, QString* why)
 {
-    const int fd = openOwnerOnly(path, O_CREAT | O_EXCL);
+    const int fd = openOwnerOnly(path, O_CREAT | O_EXCL, why);
     if (fd < 0)
-        return failed(why, errno);
+        return false;
     int code = writeAll(fd, bytes.constData(), bytes.size()) ? 0 : errno;
     const int closed = syncAndClose(fd);
     if (code == 0)
@@ -132,14 +138,19 @@ bool write(const QString& path, const QByteArray& bytes, QString* why)
 
 bool copy(const QString& from, const QString& to, QString* why)
 {
+    // A file the engine has open here is read only through it: closing this reader would end its locks.
+    if (DatabaseHold::inUseHere(from)) {
+        if (why)
+            *why = DatabaseHold::openHereReason();
+        return false;
+    }
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return failed(why, errno);
-    const int out = openOwnerOnly(to, O_CREAT | O_TRUNC);
+    const int out = openOwnerOnly(to, O_CREAT | O_TRUNC, why);
     if (out < 0) {
-        const int code = errno;
         ::close(in);
-        return failed(why, code);
+        return false;
     }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     int code = 0;

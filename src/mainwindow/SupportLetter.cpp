@@ -114,6 +114,13 @@ struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
+// Why an attachment is not read: no regular file, the open database, a loop of links, no right to read it.
+QString readRefusal(const QString& path)
+{
+    const QString refusal = DatabaseHold::readRefusal(path);
+    return refusal.isEmpty() ? SystemErrors::unreadableReason(path) : refusal;
+}
+
 SendResult classify(CURLcode code)
 {
     switch (code) {
@@ -222,6 +229,14 @@ std::optional<QString> KeepForSendingByHand(const QString& programFolder, const 
     for (int n = 2; letters.exists(name); ++n)
         name = stamp + QStringLiteral(" (%1)").arg(n);
     const QString folder = letters.filePath(name);
+    // An attachment that cannot be read is told before anything is made for the letter.
+    for (const QString& a : attachments) {
+        // The open database is read only through the engine: closing a copy's reader would end its locks.
+        if (const QString refusal = readRefusal(a); !refusal.isEmpty()) {
+            *error = QDir::toNativeSeparators(a) + QStringLiteral(": ") + refusal;
+            return std::nullopt;
+        }
+    }
     const auto fail = [&](const QString& reason) -> std::optional<QString> {
         *error = reason;
         QDir(folder).removeRecursively();
@@ -240,9 +255,6 @@ std::optional<QString> KeepForSendingByHand(const QString& programFolder, const 
         QString copy = QDir(folder).filePath(QFileInfo(a).fileName());
         for (int n = 2; QFileInfo::exists(copy); ++n)
             copy = QDir(folder).filePath(QStringLiteral("%1 (%2)").arg(QFileInfo(a).fileName()).arg(n));
-        // The open database is read only through the engine: closing a copy's reader would end its locks.
-        if (const QString refusal = DatabaseHold::readRefusal(a); !refusal.isEmpty())
-            return fail(QDir::toNativeSeparators(a) + QStringLiteral(": ") + refusal);
         if (!OwnerOnly::create(copy, &why) || !OwnerOnly::copy(a, copy, &why))
             return fail(QDir::toNativeSeparators(a) + QStringLiteral(": не удалось скопировать (%1)").arg(why));
     }
@@ -271,7 +283,7 @@ std::optional<QByteArray> Compose(const MailSettings& mail, const QString& subje
     m += "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
     m += base64Lines(body.toUtf8());
     for (const QString& path : attachments) {
-        if (const QString refusal = DatabaseHold::readRefusal(path); !refusal.isEmpty()) {
+        if (const QString refusal = readRefusal(path); !refusal.isEmpty()) {
             *error = path + QStringLiteral(": ") + refusal;
             return std::nullopt;
         }
@@ -367,8 +379,21 @@ Outcome Send(Session& session, const Entries& e, const MailTransport& transport,
         }
     }
     bool missing = false;
-    for (const QString& f : e.files)
-        missing = missing || (!f.isEmpty() && !QFileInfo(f).isFile());
+    for (const QString& f : e.files) {
+        if (f.isEmpty())
+            continue;
+        // A file that is there but cannot go with a letter is named with its reason, not taken for missing.
+        QString why = DatabaseHold::notRegularReason(f);
+        if (why.isEmpty())
+            why = SystemErrors::unreadableReason(f);
+        if (!why.isEmpty()) {
+            prompt.message(QStringLiteral("Файл %1 нельзя приложить к письму: %2. Выберите другой файл.")
+                               .arg(QDir::toNativeSeparators(f), why),
+                Prompt::Icon::Warning);
+            return {};
+        }
+        missing = missing || !QFileInfo(f).isFile();
+    }
     if (missing
         && prompt.ask(QStringLiteral("Некоторых приложенных файлов не обнаружено на вашем компьютере. Продолжить "
                                      "отправку без них?"),

@@ -7,6 +7,7 @@
 #include "seed/NewDatabase.h"
 #include "sql/Database.h"
 #include "support/DamagedFile.h"
+#include "support/SecondCopy.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 
@@ -569,6 +570,41 @@ TEST(StartupTest, AFileDamagedInPlaceWithItsTimesPutBackIsToldAtTheStart)
     ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
     EXPECT_TRUE(env.prompt().messages[0].text.contains("часть его страниц не читается"))
         << env.prompt().messages[0].text.toStdString();
+}
+
+// A database the start cannot take is refused with its true cause: a loop of links where the file
+// should be is no missing file to make anew, and a file another copy of the program has open is named
+// as such, not as one that wants exclusive use.
+TEST(StartupTest, ALoopOfLinksOrAnotherCopysDatabaseIsRefusedWithItsCause)
+{
+    {
+        SCOPED_TRACE("a loop of links");
+        TestEnvironment env;
+        const QString path = env.file(QStringLiteral("петля.db"));
+        ASSERT_TRUE(QFile::link(env.file(QStringLiteral("петля2.db")), path));
+        ASSERT_TRUE(QFile::link(path, env.file(QStringLiteral("петля2.db"))));
+        env.settings().setValue(Settings::User, QStringLiteral("DB"), path);
+        RecordingHost host;
+        EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
+        EXPECT_TRUE(env.prompt().questions.isEmpty());
+        ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("ссылки на файл образуют петлю")))
+            << env.prompt().messages[0].text.toStdString();
+    }
+    {
+        SCOPED_TRACE("another copy's database");
+        TestEnvironment env;
+        const QString path = MakeDatabaseFile(env);
+        SecondCopy::Holder holder(path);
+        ASSERT_TRUE(holder.holding());
+        RecordingHost host;
+        EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
+        ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("этот файл открыт другой копией программы")))
+            << env.prompt().messages[0].text.toStdString();
+        EXPECT_FALSE(env.prompt().messages[0].text.contains(QStringLiteral("монопольный")));
+        EXPECT_TRUE(holder.end());
+    }
 }
 
 TEST(StartupTest, FailuresOfEachStage)
