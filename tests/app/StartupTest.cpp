@@ -516,60 +516,43 @@ TEST(StartupTest, DatabaseInUseEndsTheStart)
 }
 
 // A database file whose pages do not read is not taken at the start: the person is told why. One as
-// the program closed it last opens without its pages being read again.
+// the program closed it last opens without its pages being read again; one damaged in place after the
+// program closed it (a page zeroed, its size and times put back as they were) is not that file.
 TEST(StartupTest, ADatabaseWhosePagesDoNotReadEndsTheStartWithItsReason)
 {
-    TestEnvironment env;
-    const QString path = MakeDatabaseFile(env);
-    {
+    for (const bool timesPutBack : { false, true }) {
+        SCOPED_TRACE(timesPutBack ? "times put back" : "times as the damage left them");
+        TestEnvironment env;
+        const QString path = MakeDatabaseFile(env);
+        {
+            RecordingHost host;
+            ASSERT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+            CloseDatabase(env.session());
+            EXPECT_FALSE(env.settings().text(Settings::Main, ClosedDatabaseKey).isEmpty());
+            ASSERT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+            CloseDatabase(env.session());
+        }
+        struct stat before;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+        ASSERT_TRUE(ZeroRootPage(path, "type_menu"));
+        if (timesPutBack) {
+            const timespec times[2] = { before.st_atim, before.st_mtim };
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+            struct stat after;
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+            ASSERT_EQ(after.st_size, before.st_size);
+            ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        }
+        env.prompt().messages.clear();
         RecordingHost host;
-        ASSERT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
-        CloseDatabase(env.session());
-        EXPECT_FALSE(env.settings().text(Settings::Main, ClosedDatabaseKey).isEmpty());
-        ASSERT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
-        CloseDatabase(env.session());
+        EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
+        EXPECT_FALSE(host.calls.contains(QStringLiteral("main")));
+        EXPECT_FALSE(env.session().db());
+        ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(env.prompt().messages[0].text.contains("часть его страниц не читается"))
+            << env.prompt().messages[0].text.toStdString();
     }
-    ASSERT_TRUE(ZeroRootPage(path, "type_menu"));
-    env.prompt().messages.clear();
-    RecordingHost host;
-    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
-    EXPECT_FALSE(host.calls.contains(QStringLiteral("main")));
-    EXPECT_FALSE(env.session().db());
-    ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
-    EXPECT_TRUE(env.prompt().messages[0].text.contains("часть его страниц не читается"))
-        << env.prompt().messages[0].text.toStdString();
-}
-
-// A file damaged in place after the program closed it (a page zeroed, its size and times put back as
-// they were) is not the file the program closed: its pages are read at the start and it is refused.
-TEST(StartupTest, AFileDamagedInPlaceWithItsTimesPutBackIsToldAtTheStart)
-{
-    TestEnvironment env;
-    const QString path = MakeDatabaseFile(env);
-    {
-        RecordingHost host;
-        ASSERT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
-        CloseDatabase(env.session());
-    }
-    struct stat before;
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
-    ASSERT_TRUE(ZeroRootPage(path, "type_menu"));
-    const timespec times[2] = { before.st_atim, before.st_mtim };
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-    struct stat after;
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
-    ASSERT_EQ(after.st_size, before.st_size);
-    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-
-    env.prompt().messages.clear();
-    RecordingHost host;
-    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
-    EXPECT_FALSE(host.calls.contains(QStringLiteral("main")));
-    EXPECT_FALSE(env.session().db());
-    ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
-    EXPECT_TRUE(env.prompt().messages[0].text.contains("часть его страниц не читается"))
-        << env.prompt().messages[0].text.toStdString();
 }
 
 // A database the start cannot take is refused with its true cause: a loop of links where the file
