@@ -242,7 +242,10 @@ std::optional<QString> KeepForSendingByHand(const QString& programFolder, const 
         QDir(folder).removeRecursively();
         return std::nullopt;
     };
-    if (!QDir().mkpath(folder))
+    // The letter's own folder is its owner's as well: nobody else may put another file in the place of one
+    // of the letter's.
+    if (!QDir().mkpath(folder)
+        || !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return fail(QStringLiteral("не удалось создать папку ") + QDir::toNativeSeparators(folder));
     const QByteArray text = (QStringLiteral("Кому: ") + recipient + QStringLiteral("\r\nТема: ") + subject
         + QStringLiteral("\r\n\r\n") + body + QStringLiteral("\r\n"))

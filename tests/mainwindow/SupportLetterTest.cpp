@@ -417,6 +417,7 @@ TEST(SupportLetterTest, TheLettersCopiesAndKeptTextAreItsOwnersOnly)
         EXPECT_FALSE(SupportLetter::Send(env.session(), e, transport.fn(), none).close);
         const QDir kept(env.file(
             QStringLiteral("Письма в техподдержку/2026-12-16 10-00-%1").arg(mask % 60, 2, 10, QLatin1Char('0'))));
+        EXPECT_EQ(FileMode(kept.path()), 0700);
         const QStringList files = kept.entryList(QDir::Files);
         EXPECT_EQ(files.size(), 3) << files.join(' ').toStdString();
         for (const QString& name : { QStringLiteral("Письмо.txt"), QStringLiteral("zmt.db"), QStringLiteral("logger") })
