@@ -232,8 +232,6 @@ TEST_F(NoFileAtTheDoor, ALoopOfLinksAndAFileWithoutReadRightsAreRefusedWithTheir
     };
     for (const auto& p : paths) {
         for (const Door& door : doors()) {
-            if (QLatin1String(door.name) == QLatin1String("the card import"))
-                continue;
             SCOPED_TRACE(std::string(door.name) + " given " + p.path.toStdString());
             env.prompt().messages.clear();
             QString refusal;
