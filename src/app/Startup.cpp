@@ -206,6 +206,14 @@ bool Startup::openDatabase()
         Prompt& prompt = *m_session.prompt;
         if (m_session.settings)
             RemoveTemporaryLeftovers(*m_session.settings);
+        // A name that leads to nothing readable (a loop of links, a file its person may not read) is no
+        // missing file to make anew: its reason is told.
+        if (const QString why = path.isEmpty() ? QString() : SystemErrors::unreadableReason(path); !why.isEmpty()) {
+            prompt.message(
+                QStringLiteral("Файл базы данных %1 не открыт: %2.").arg(QDir::toNativeSeparators(path), why),
+                Prompt::Icon::Critical);
+            return;
+        }
         if (!path.isEmpty() && !QFileInfo::exists(path)) {
             if (const auto restored = putBackKeptFile(path)) {
                 opened = *restored && pagesRead(path) && OpenDatabaseForUse(m_session, path);

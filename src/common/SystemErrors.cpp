@@ -1,7 +1,10 @@
 #include "common/SystemErrors.h"
 
+#include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace SystemErrors {
@@ -23,6 +26,7 @@ const Known kKnown[] = {
     { EPERM, "операция не разрешена" },
     { EIO, "ошибка ввода-вывода: диск неисправен или отключен" },
     { ENOENT, "файл или папка не найдены" },
+    { ELOOP, "ссылки на файл образуют петлю" },
     { ENOTDIR, "в пути к файлу есть не папка" },
     { EISDIR, "на месте файла находится папка" },
     { EEXIST, "файл уже существует" },
@@ -188,6 +192,21 @@ QString zipReason(const zip_error* error)
 {
     return zipReason(
         zip_error_code_zip(error), zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0);
+}
+
+QString unreadableReason(const QString& path)
+{
+    // The rights are those of the person the program runs as (its effective ids), as an open checks them.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) == 0)
+        return {};
+    switch (errno) {
+    case ENOENT:
+        return {};
+    case EACCES:
+        return QStringLiteral("нет права на чтение файла");
+    default:
+        return reason(errno);
+    }
 }
 
 bool isDiskFull(int code)

@@ -40,6 +40,11 @@ QString zipReason(int zipCode, int systemCode);
 // The same for libzip's error record: its code and, where it is the system's, the system's number.
 QString zipReason(const zip_error* error);
 
+// Why the file at `path` cannot be read by this program, as a clause: no right to read it, a loop of
+// links on its way, ...; empty when it can be read, and when nothing stands there (its reader tells a
+// missing file in its own words). Opens nothing.
+QString unreadableReason(const QString& path);
+
 // Whether the error number says the disk is full (no space, or the user's quota used up).
 bool isDiskFull(int code);
 

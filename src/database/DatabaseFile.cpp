@@ -6,6 +6,7 @@
 #include "database/StructureCheck.h"
 #include "database/TableDeclaration.h"
 #include "database/TemporaryFiles.h"
+#include "formats/WholeFile.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
@@ -245,17 +246,20 @@ bool keepUnderSecondName(const QString& path, const QString& kept, QString* erro
     }
     std::error_code code;
     std::filesystem::create_hard_link(fsPath(path), fsPath(kept), code);
-    if (code && code != std::errc::file_exists) {
-        code.clear();
-        std::filesystem::copy_file(fsPath(path), fsPath(kept), std::filesystem::copy_options::none, code);
-        if (code && code != std::errc::file_exists) {
-            std::error_code ignored; // a half-written copy goes; the reason told is the copy's
-            std::filesystem::remove(fsPath(kept), ignored);
-        }
-    }
-    if (code)
+    if (!code)
+        return true;
+    if (code == std::errc::file_exists) {
         *error = systemText(code);
-    return !code;
+        return false;
+    }
+    // The copy is the database's as much as the file: its owner's only, whatever the file's rights.
+    if (!OwnerOnly::create(kept, error))
+        return false;
+    if (OwnerOnly::copy(path, kept, error))
+        return true;
+    std::error_code ignored; // a half-written copy goes; the reason told is the copy's
+    std::filesystem::remove(fsPath(kept), ignored);
+    return false;
 }
 
 struct ZipCloser {
@@ -483,6 +487,8 @@ bool SwitchDatabase(Session& session, const QString& path)
         std::optional<QString> refusal;
         if (QString notFile = DatabaseHold::notRegularReason(path); !notFile.isEmpty())
             refusal = notFile;
+        else if (QString unreadable = SystemErrors::unreadableReason(path); !unreadable.isEmpty())
+            refusal = unreadable;
         else if (DatabaseHold::heldElsewhere(path))
             refusal = DatabaseHold::heldElsewhereReason();
         else if (QFileInfo::exists(path)) {
@@ -517,7 +523,8 @@ bool SwitchDatabase(Session& session, const QString& path)
 
 bool WriteEngineCopy(Database& db, const QString& target, Prompt& prompt, QString* error)
 {
-    return backupInto(db, target, prompt, error);
+    // Made the owner's only before the engine writes into it: the engine would make it readable by all.
+    return OwnerOnly::create(target, error) && backupInto(db, target, prompt, error);
 }
 
 bool CopyDatabase(Session& session, const QString& target)
@@ -639,8 +646,12 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
         prompt.message(QStringLiteral("Выбран файл открытой базы данных. Выберите копию."), Prompt::Icon::Warning);
         return false;
     }
-    // A pipe, a device or a folder is refused before anything opens it: a pipe's open would wait.
-    if (const QString notFile = DatabaseHold::notRegularReason(copy); !notFile.isEmpty()) {
+    // A pipe, a device or a folder is refused before anything opens it: a pipe's open would wait. So is
+    // a copy that cannot be read, with its reason.
+    QString notFile = DatabaseHold::notRegularReason(copy);
+    if (notFile.isEmpty())
+        notFile = SystemErrors::unreadableReason(copy);
+    if (!notFile.isEmpty()) {
         prompt.message(
             QStringLiteral("Не удалось восстановить базу данных из копии %1: %2.").arg(native(copy), notFile),
             Prompt::Icon::Warning);
@@ -687,14 +698,11 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
     QString error;
     StagedFile staged(session.settings, current);
     bool stagedMade = staged.create(&error);
-    if (stagedMade) {
-        std::error_code code;
-        std::filesystem::copy_file(
-            fsPath(copy), fsPath(staged.path()), std::filesystem::copy_options::overwrite_existing, code);
-        if (code) {
-            error = copyFailure(QFileInfo(current).absolutePath(), QFileInfo(copy).size(), systemText(code));
-            stagedMade = false;
-        }
+    // The restored file is the owner's only, whatever rights the copy had (a drive's file system or
+    // another program may have left it readable by all); the engine gives its journal the same.
+    if (stagedMade && !OwnerOnly::copy(copy, staged.path(), &error)) {
+        error = copyFailure(QFileInfo(current).absolutePath(), QFileInfo(copy).size(), error);
+        stagedMade = false;
     }
     const auto failed = [&](const QString& why) {
         done(prompt);

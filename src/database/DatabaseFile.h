@@ -31,7 +31,7 @@ class Settings;
 // itself is refused. The session goes on with its database.
 [[nodiscard]] bool CopyDatabase(Session& session, const QString& target);
 
-// A copy of the open database made by the engine at `target` (a new file), for a reader that is not
+// A copy of the open database made by the engine at `target` (a new file, its owner's only), for a reader that is not
 // the engine: the file itself is never opened by anything else while it is held, since closing such a
 // reader would end the engine's own locks. False, with the reason, when it could not be written.
 [[nodiscard]] bool WriteEngineCopy(Database& db, const QString& target, Prompt& prompt, QString* error);

@@ -243,6 +243,12 @@ void ReportOpenFailure(Prompt& prompt, const QString& path, const Database::Fail
     else if (failure.openHere)
         prompt.message(QStringLiteral("Файл базы данных %1 не открыт второй раз: %2.").arg(path, failure.description),
             Prompt::Icon::Warning);
+    else if (failure.heldElsewhere)
+        // Named as the cause it is: closing "every program" says nothing of the copy that holds it.
+        prompt.message(QStringLiteral("Файл базы данных %1 не открыт: %2. Закройте его в той копии программы, после "
+                                      "чего запустите программу \"%3\" заново.")
+                           .arg(path, DatabaseHold::heldElsewhereReason(), ApplicationTitle),
+            Prompt::Icon::Warning);
     else if (failure.locked())
         inUse(prompt, path);
     else if (failure.readOnly())

@@ -2,6 +2,7 @@
 
 #include "common/RunningCopy.h"
 #include "common/SystemErrors.h"
+#include "formats/WholeFile.h"
 #include "runstate/Settings.h"
 
 #include <QDir>
@@ -154,13 +155,11 @@ bool StagedFile::create(QString* error)
         const QString note = path + kMakerSeparator + ThisCopy();
         if (m_settings)
             setNotes(*m_settings, notes(*m_settings) << note);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
+        if (OwnerOnly::create(path, error)) {
             m_path = path;
             m_note = note;
             return true;
         }
-        *error = SystemErrors::reasonIn(file.errorString(), QStringLiteral("файл в этой папке не создается"));
         if (m_settings)
             forgetNote(*m_settings, note);
         return false;

@@ -2,6 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/RunningCopy.h"
+#include "common/SystemErrors.h"
 #include "runstate/ProgramFolder.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
@@ -83,6 +84,10 @@ std::unique_ptr<zip_t, ZipCloser> openPackage(const QString& packagePath, QStrin
     // A pipe's open would wait for a writer; the open database is read only through the engine, as
     // closing the file here would end its locks.
     if (QString refusal = DatabaseHold::readRefusal(packagePath); !refusal.isEmpty()) {
+        *why = refusal;
+        return nullptr;
+    }
+    if (QString refusal = SystemErrors::unreadableReason(packagePath); !refusal.isEmpty()) {
         *why = refusal;
         return nullptr;
     }
@@ -446,11 +451,17 @@ QString ListCollections(Prompt& prompt, const ProgramFolder& programFolder, bool
     const QString& packageFolder, Settings* reported)
 {
     const QString folder = packageFolder.isEmpty() ? Packages::packageFolder(programFolder) : packageFolder;
-    if (!QFileInfo(folder).isDir()) {
+    const bool folderFound = QFileInfo(folder).isDir();
+    const QStringList packages = folderFound ? ListFiles(folder, QStringLiteral(".zip"), 1) : QStringList();
+    // A folder without packages (missing, emptied or made anew by hand) does not hide the package the
+    // program ships: it is the default then, as it is when no package names the default collection.
+    const QString shipped = Packages::shippedPackage();
+    if (packages.isEmpty() && QFileInfo(shipped).isFile())
+        return findDefault ? shipped : QString();
+    if (!folderFound) {
         prompt.message(QStringLiteral("Не найдена папка Примеры."), Prompt::Icon::Critical);
         return {};
     }
-    const QStringList packages = ListFiles(folder, QStringLiteral(".zip"), 1);
     if (packages.isEmpty()) {
         prompt.message(QStringLiteral("В папке \"Примеры\" нет ни одного подходящего файла!"), Prompt::Icon::Critical);
         return {};
@@ -490,7 +501,6 @@ QString ListCollections(Prompt& prompt, const ProgramFolder& programFolder, bool
         return found;
     // The program's own package carries its own title; it is the default when no package names
     // the collection the titles above stand for.
-    const QString shipped = Packages::shippedPackage();
     return QFileInfo(shipped).isFile() ? shipped : QString();
 }
 

@@ -41,7 +41,8 @@ inline constexpr int MaxEntries = 10000;
 // folder of `programFolder`) whose collection title is a default title; when none carries one, the
 // package the program ships
 // (Packages::shippedPackage()) when it exists; "" otherwise. A missing folder or a folder without
-// packages is reported (critical icon) and gives "". A package that cannot be read is reported and
+// packages gives the shipped package as well, without a word; only when there is none is it reported
+// (critical icon) and gives "". A package that cannot be read is reported and
 // passed over. Nothing is unpacked. Without `findDefault` the packages are only checked for.
 // `idealMenu` is accepted for the callers' sake and changes nothing.
 // With `reported`, a package that cannot be read is reported once per package file (until it

@@ -291,6 +291,8 @@ bool XmlLoadFile(pugi::xml_document& doc, const QString& path, QString* error, i
     // closing the file here would end its locks.
     if (const QString refusal = DatabaseHold::readRefusal(path); !refusal.isEmpty())
         return fail(refusal, pugi::status_file_not_found);
+    if (const QString refusal = SystemErrors::unreadableReason(path); !refusal.isEmpty())
+        return fail(refusal, pugi::status_file_not_found);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(SystemErrors::reasonIn(file.errorString(), QStringLiteral("файл не открывается")),

@@ -121,6 +121,16 @@ struct PlanRow {
     qint64 card = 0;
 };
 
+// The menu type's name in a plan row's "Name Сезон: (word)", or the whole text without the mark.
+QString menuTypeName(const QString& t)
+{
+    const qsizetype at = t.indexOf(QStringLiteral("Сезон:"));
+    if (at < 0)
+        return t;
+    const qsizetype spaced = t.indexOf(QStringLiteral(" Сезон:"));
+    return spaced >= 0 ? t.left(spaced) : t.left(at).trimmed();
+}
+
 qint64 typeMenuOf(ImportContext& ctx, const QString& t)
 {
     const QString mark = QStringLiteral("Сезон:");
@@ -202,8 +212,13 @@ void ImpTypeEating(ImportContext& ctx, const pugi::xml_document& doc)
             continue;
         if (ctx.AgeCategory != 2) {
             const QString word = ctx.AgeCategory == 0 ? QStringLiteral("взрослые") : QStringLiteral("дети");
-            if (!text(descendant(type, "shname")).toLower().contains(word))
+            if (!text(descendant(type, "shname")).toLower().contains(word)) {
+                // Its menu types are left out with it, and so are the plan-menus made for them.
+                for (pugi::xml_node menu = type.first_child(); menu; menu = menu.next_sibling())
+                    if (named(menu, "type_menu") && child(menu, "tname"))
+                        ctx.menuTypesLeftOut.insert(text(child(menu, "tname")).toLower());
                 continue;
+            }
         }
         for (pugi::xml_node menu = type.first_child(); menu; menu = menu.next_sibling())
             if (named(menu, "type_menu"))
@@ -223,16 +238,21 @@ void ImpPlans(ImportContext& ctx, const pugi::xml_document& doc)
             if (plan.type() != pugi::node_element)
                 continue;
             PlanRow row;
+            // A row of a menu type left out with its type of eaters is left out whole, as asked.
+            QString leftOut;
             for (pugi::xml_node e = plan.first_child(); e; e = e.next_sibling()) {
                 if (named(e, "type_menu_Name")) {
                     const QString t = text(e);
                     if (!t.isEmpty()) {
                         row.typeMenu = typeMenuOf(ctx, t);
-                        if (row.typeMenu == 0)
+                        if (row.typeMenu == 0 && ctx.menuTypesLeftOut.contains(menuTypeName(t).toLower()))
+                            leftOut = t;
+                        else if (row.typeMenu == 0)
                             ctx.skip(e, QStringLiteral("не найден тип меню «%1»").arg(t));
                     }
                 } else if (named(e, "day")) {
-                    row.day = dayOf(ctx, e, row.typeMenu);
+                    if (leftOut.isEmpty())
+                        row.day = dayOf(ctx, e, row.typeMenu);
                 } else if (named(e, "eating")) {
                     row.meal = mealOf(ctx, e);
                 } else if (named(e, "type_meal")) {
@@ -248,6 +268,12 @@ void ImpPlans(ImportContext& ctx, const pugi::xml_document& doc)
                     if (row.card == 0)
                         ctx.skip(e, QStringLiteral("не найдено блюдо «%1»").arg(childText(e, "cname")));
                 }
+            }
+            if (!leftOut.isEmpty()) {
+                ctx.passOver(plan,
+                    QStringLiteral("строка план-меню типа меню «%1», тип довольствующихся которого не выбран")
+                        .arg(leftOut));
+                continue;
             }
             rows.append({ row, plan });
         }

@@ -64,6 +64,13 @@ void ImportContext::skip(pugi::xml_node element, const QString& reason)
         onSkip(element, reason);
 }
 
+void ImportContext::passOver(pugi::xml_node element, const QString& reason)
+{
+    ++m_passedOver;
+    log.write(QStringLiteral("Импорт данных: оставлено, как выбрано при создании: файл %1, элемент %2: %3")
+                  .arg(QFileInfo(currentFile).fileName(), elementPath(element), reason));
+}
+
 bool ImportContext::refuseUnreadable(pugi::xml_node row)
 {
     // Bytes that are no UTF-8 and a NUL character are told by the decoder; a U+FFFD the file holds

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -126,6 +127,13 @@ public:
     int skipped() const { return m_skipped; }
     // What each skip() refused, in order: "файл Продукты.xml, элемент entities/products/product[2]: ...".
     const QStringList& skippedLines() const { return m_skippedLines; }
+    // Writes to the action log that the element was left out as the answers asked (a plan-menu of a
+    // type of eaters the establishment does not have), and counts it apart from the failures: it is no
+    // failure and warns nobody.
+    void passOver(pugi::xml_node element, const QString& reason);
+    int passedOver() const { return m_passedOver; }
+    // The names of the menu types (lower case) left out with their types of eaters by the age category.
+    QSet<QString> menuTypesLeftOut;
     // A row whose texts did not read whole (bytes not in the file's encoding, a NUL character) or
     // hold characters XML forbids (control characters, U+FFFE) is refused as a bad row: skipped with
     // the reason, true then. Its names would be stored garbled or cut short otherwise, or make every
@@ -140,6 +148,7 @@ public:
 private:
     int m_skipped = 0;
     QStringList m_skippedLines;
+    int m_passedOver = 0;
     // By parent: each child element's number among its siblings of its name, and how many there are.
     struct SiblingNumber {
         int number = 0;

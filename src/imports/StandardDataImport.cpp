@@ -78,6 +78,7 @@ StandardDataImportResult ImportRecipeCollection(ImportContext& ctx, const QStrin
     }
     ctx.log.write(QStringLiteral("Импорт данных"));
     const int skippedBefore = ctx.skipped();
+    const int passedOverBefore = ctx.passedOver();
     const UnpackedFilesCleanup cleanup(ctx.folder);
     // A package that cannot be unpacked safely leaves nothing to import; Unzip has said why.
     if (Unzip(ctx.prompt, ctx.folder, packagePath)) {
@@ -103,6 +104,7 @@ StandardDataImportResult ImportRecipeCollection(ImportContext& ctx, const QStrin
         read(QStringLiteral("Сборник"), QString(), [&](const QString& path) { return ImpSbornik(ctx, path); });
     }
     result.skipped = ctx.skipped() - skippedBefore;
+    result.passedOver = ctx.passedOver() - passedOverBefore;
     if (result.skipped > 0)
         // The first of them named with their file, element and reason, so that a value refused is told
         // where the person reads it, not only in the log.

@@ -17,6 +17,8 @@ struct StandardDataImportResult {
     int filesFailed = 0;
     // Rows and values that could not be imported (each written to the action log).
     int skipped = 0;
+    // Rows left out as the answers asked (each written to the action log as such); no failure.
+    int passedOver = 0;
     // The data files of the package that were not read, each with why ("Продукты.xml: не
     // прочитан"); a kind of file the package lacks is named by the word its name should hold.
     QStringList filesNotRead;

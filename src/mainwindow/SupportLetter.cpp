@@ -4,6 +4,7 @@
 #include "common/SystemErrors.h"
 #include "common/Version.h"
 #include "database/DatabaseFile.h"
+#include "formats/WholeFile.h"
 #include "mainwindow/ProgramParameters.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
@@ -113,6 +114,13 @@ struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
+// Why an attachment is not read: no regular file, the open database, a loop of links, no right to read it.
+QString readRefusal(const QString& path)
+{
+    const QString refusal = DatabaseHold::readRefusal(path);
+    return refusal.isEmpty() ? SystemErrors::unreadableReason(path) : refusal;
+}
+
 SendResult classify(CURLcode code)
 {
     switch (code) {
@@ -221,29 +229,37 @@ std::optional<QString> KeepForSendingByHand(const QString& programFolder, const 
     for (int n = 2; letters.exists(name); ++n)
         name = stamp + QStringLiteral(" (%1)").arg(n);
     const QString folder = letters.filePath(name);
+    // An attachment that cannot be read is told before anything is made for the letter.
+    for (const QString& a : attachments) {
+        // The open database is read only through the engine: closing a copy's reader would end its locks.
+        if (const QString refusal = readRefusal(a); !refusal.isEmpty()) {
+            *error = QDir::toNativeSeparators(a) + QStringLiteral(": ") + refusal;
+            return std::nullopt;
+        }
+    }
     const auto fail = [&](const QString& reason) -> std::optional<QString> {
         *error = reason;
         QDir(folder).removeRecursively();
         return std::nullopt;
     };
-    if (!QDir().mkpath(folder))
+    // The letter's own folder is its owner's as well: nobody else may put another file in the place of one
+    // of the letter's.
+    if (!QDir().mkpath(folder)
+        || !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return fail(QStringLiteral("не удалось создать папку ") + QDir::toNativeSeparators(folder));
-    QFile letter(QDir(folder).filePath(QStringLiteral("Письмо.txt")));
     const QByteArray text = (QStringLiteral("Кому: ") + recipient + QStringLiteral("\r\nТема: ") + subject
         + QStringLiteral("\r\n\r\n") + body + QStringLiteral("\r\n"))
                                 .toUtf8();
-    if (!letter.open(QIODevice::WriteOnly | QIODevice::NewOnly) || letter.write(text) != text.size() || !letter.flush())
-        return fail(letter.errorString());
-    letter.close();
+    // The letter and what it keeps beside itself (a copy of the database among them) are the owner's only.
+    QString why;
+    if (!OwnerOnly::write(QDir(folder).filePath(QStringLiteral("Письмо.txt")), text, &why))
+        return fail(why);
     for (const QString& a : attachments) {
         QString copy = QDir(folder).filePath(QFileInfo(a).fileName());
         for (int n = 2; QFileInfo::exists(copy); ++n)
             copy = QDir(folder).filePath(QStringLiteral("%1 (%2)").arg(QFileInfo(a).fileName()).arg(n));
-        // The open database is read only through the engine: closing a copy's reader would end its locks.
-        if (const QString refusal = DatabaseHold::readRefusal(a); !refusal.isEmpty())
-            return fail(QDir::toNativeSeparators(a) + QStringLiteral(": ") + refusal);
-        if (!QFile::copy(a, copy))
-            return fail(QDir::toNativeSeparators(a) + QStringLiteral(": не удалось скопировать"));
+        if (!OwnerOnly::create(copy, &why) || !OwnerOnly::copy(a, copy, &why))
+            return fail(QDir::toNativeSeparators(a) + QStringLiteral(": не удалось скопировать (%1)").arg(why));
     }
     return folder;
 }
@@ -270,7 +286,7 @@ std::optional<QByteArray> Compose(const MailSettings& mail, const QString& subje
     m += "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
     m += base64Lines(body.toUtf8());
     for (const QString& path : attachments) {
-        if (const QString refusal = DatabaseHold::readRefusal(path); !refusal.isEmpty()) {
+        if (const QString refusal = readRefusal(path); !refusal.isEmpty()) {
             *error = path + QStringLiteral(": ") + refusal;
             return std::nullopt;
         }
@@ -366,8 +382,21 @@ Outcome Send(Session& session, const Entries& e, const MailTransport& transport,
         }
     }
     bool missing = false;
-    for (const QString& f : e.files)
-        missing = missing || (!f.isEmpty() && !QFileInfo(f).isFile());
+    for (const QString& f : e.files) {
+        if (f.isEmpty())
+            continue;
+        // A file that is there but cannot go with a letter is named with its reason, not taken for missing.
+        QString why = DatabaseHold::notRegularReason(f);
+        if (why.isEmpty())
+            why = SystemErrors::unreadableReason(f);
+        if (!why.isEmpty()) {
+            prompt.message(QStringLiteral("Файл %1 нельзя приложить к письму: %2. Выберите другой файл.")
+                               .arg(QDir::toNativeSeparators(f), why),
+                Prompt::Icon::Warning);
+            return {};
+        }
+        missing = missing || !QFileInfo(f).isFile();
+    }
     if (missing
         && prompt.ask(QStringLiteral("Некоторых приложенных файлов не обнаружено на вашем компьютере. Продолжить "
                                      "отправку без них?"),

@@ -46,10 +46,14 @@ QString DatabaseFileStamp(const QString& path)
     struct stat info;
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    return QStringLiteral("%1:%2:%3:%4.%5")
+    // The time of the inode's change as well: a program that writes into the file and puts its time of
+    // change back (utime) cannot put that one back, so a file damaged in place is told from the one closed.
+    return QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
         .arg(info.st_dev)
         .arg(info.st_ino)
         .arg(info.st_size)
         .arg(info.st_mtim.tv_sec)
-        .arg(info.st_mtim.tv_nsec, 9, 10, QLatin1Char('0'));
+        .arg(info.st_mtim.tv_nsec, 9, 10, QLatin1Char('0'))
+        .arg(info.st_ctim.tv_sec)
+        .arg(info.st_ctim.tv_nsec, 9, 10, QLatin1Char('0'));
 }

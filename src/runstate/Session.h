@@ -158,6 +158,7 @@ void CloseDatabase(Session& session);
 // The settings' note of the database file as the program closed it last.
 inline const QString ClosedDatabaseKey = QStringLiteral("ЗакрытаяБазаДанных");
 
-// The identity, size and time of change of the file at `path`, as a text: equal only while the file
-// is that file, unchanged; empty when there is none.
+// The identity, size, time of change and time of the inode's change of the file at `path`, as a text:
+// equal only while the file is that file, unchanged (no program can set the inode's time back); empty
+// when there is none.
 QString DatabaseFileStamp(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "common/Prompt.h"
 #include "formats/Packages.h"
+#include "formats/WholeFile.h"
 #include "formats/XmlPath.h"
 #include "imports/ImportContext.h"
 #include "imports/ImportXml.h"
@@ -14,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -196,7 +198,13 @@ bool SwitchToNewNorms(Session& session, int edition, bool /*fromOptions*/, const
 
     // A consistent copy taken through the open connection, which keeps its exclusive hold.
     const QString backup = NormsBackupPath(db->path(), session.now());
-    if (QFileInfo::exists(backup) || !Sql::execute(*db, QStringLiteral("VACUUM INTO ?"), { backup })) {
+    // The copy is the owner's only, made so before the engine writes into it (it would make it readable
+    // by all); a copy that failed goes.
+    QString why;
+    const bool made = OwnerOnly::create(backup, &why);
+    if (!made || !Sql::execute(*db, QStringLiteral("VACUUM INTO ?"), { backup })) {
+        if (made)
+            QFile::remove(backup);
         prompt.status(QStringLiteral("Невозможно создать копию бд."));
         log.writeSanpin(QStringLiteral("Копия базы данных н выполнена."), true);
         return false;

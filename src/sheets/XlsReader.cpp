@@ -1,5 +1,7 @@
 #include "sheets/XlsReader.h"
 
+#include "common/SystemErrors.h"
+
 #include "sheets/NumberText.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
@@ -790,6 +792,12 @@ std::unique_ptr<Workbook> readWorkbook(const QString& path, QString* error)
     if (const QString refusal = DatabaseHold::readRefusal(path); !refusal.isEmpty()) {
         if (error)
             *error = QFileInfo(path).fileName() + u": "_s + refusal;
+        return nullptr;
+    }
+    // A file that cannot be read is no file of another kind: its reason is told, not its kind guessed.
+    if (const QString why = SystemErrors::unreadableReason(path); !why.isEmpty()) {
+        if (error)
+            *error = QFileInfo(path).fileName() + u": "_s + why;
         return nullptr;
     }
     QFile file(path);

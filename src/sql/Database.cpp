@@ -250,6 +250,7 @@ std::unique_ptr<Database> Database::open(const QString& path, const Options& opt
         break;
     case DatabaseHold::Outcome::Refused:
         failure.code = SQLITE_BUSY;
+        failure.heldElsewhere = true;
         failure.description = QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY));
         qCWarning(lcDatabase).noquote() << "open" << path << "refused: another program holds it";
         return nullptr;

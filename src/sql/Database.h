@@ -42,6 +42,8 @@ public:
         // The file is this program's open database (whatever name reached it): a second connection
         // to it is never opened, since its failure would end the engine's own locks on the file.
         bool openHere = false;
+        // Another copy of the program holds the file open.
+        bool heldElsewhere = false;
     };
 
     // Opens (or creates) the file. On failure returns null and, when given, sets *error

@@ -7,6 +7,7 @@
 #include "seed/NewDatabase.h"
 #include "sql/Database.h"
 #include "support/DamagedFile.h"
+#include "support/SecondCopy.h"
 #include "support/StandardDatabase.h"
 #include "support/TestEnvironment.h"
 
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -514,28 +516,78 @@ TEST(StartupTest, DatabaseInUseEndsTheStart)
 }
 
 // A database file whose pages do not read is not taken at the start: the person is told why. One as
-// the program closed it last opens without its pages being read again.
+// the program closed it last opens without its pages being read again; one damaged in place after the
+// program closed it (a page zeroed, its size and times put back as they were) is not that file.
 TEST(StartupTest, ADatabaseWhosePagesDoNotReadEndsTheStartWithItsReason)
 {
-    TestEnvironment env;
-    const QString path = MakeDatabaseFile(env);
-    {
+    for (const bool timesPutBack : { false, true }) {
+        SCOPED_TRACE(timesPutBack ? "times put back" : "times as the damage left them");
+        TestEnvironment env;
+        const QString path = MakeDatabaseFile(env);
+        {
+            RecordingHost host;
+            ASSERT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+            CloseDatabase(env.session());
+            EXPECT_FALSE(env.settings().text(Settings::Main, ClosedDatabaseKey).isEmpty());
+            ASSERT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
+            CloseDatabase(env.session());
+        }
+        struct stat before;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+        ASSERT_TRUE(ZeroRootPage(path, "type_menu"));
+        if (timesPutBack) {
+            const timespec times[2] = { before.st_atim, before.st_mtim };
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+            struct stat after;
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+            ASSERT_EQ(after.st_size, before.st_size);
+            ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        }
+        env.prompt().messages.clear();
         RecordingHost host;
-        ASSERT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
-        CloseDatabase(env.session());
-        EXPECT_FALSE(env.settings().text(Settings::Main, ClosedDatabaseKey).isEmpty());
-        ASSERT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::MainWindowShown);
-        CloseDatabase(env.session());
+        EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
+        EXPECT_FALSE(host.calls.contains(QStringLiteral("main")));
+        EXPECT_FALSE(env.session().db());
+        ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(env.prompt().messages[0].text.contains("часть его страниц не читается"))
+            << env.prompt().messages[0].text.toStdString();
     }
-    ASSERT_TRUE(ZeroRootPage(path, "type_menu"));
-    env.prompt().messages.clear();
-    RecordingHost host;
-    EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
-    EXPECT_FALSE(host.calls.contains(QStringLiteral("main")));
-    EXPECT_FALSE(env.session().db());
-    ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
-    EXPECT_TRUE(env.prompt().messages[0].text.contains("часть его страниц не читается"))
-        << env.prompt().messages[0].text.toStdString();
+}
+
+// A database the start cannot take is refused with its true cause: a loop of links where the file
+// should be is no missing file to make anew, and a file another copy of the program has open is named
+// as such, not as one that wants exclusive use.
+TEST(StartupTest, ALoopOfLinksOrAnotherCopysDatabaseIsRefusedWithItsCause)
+{
+    {
+        SCOPED_TRACE("a loop of links");
+        TestEnvironment env;
+        const QString path = env.file(QStringLiteral("петля.db"));
+        ASSERT_TRUE(QFile::link(env.file(QStringLiteral("петля2.db")), path));
+        ASSERT_TRUE(QFile::link(path, env.file(QStringLiteral("петля2.db"))));
+        env.settings().setValue(Settings::User, QStringLiteral("DB"), path);
+        RecordingHost host;
+        EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
+        EXPECT_TRUE(env.prompt().questions.isEmpty());
+        ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("ссылки на файл образуют петлю")))
+            << env.prompt().messages[0].text.toStdString();
+    }
+    {
+        SCOPED_TRACE("another copy's database");
+        TestEnvironment env;
+        const QString path = MakeDatabaseFile(env);
+        SecondCopy::Holder holder(path);
+        ASSERT_TRUE(holder.holding());
+        RecordingHost host;
+        EXPECT_EQ(Startup(env.session(), host).run({}), Startup::Outcome::Ended);
+        ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(env.prompt().messages[0].text.contains(QStringLiteral("этот файл открыт другой копией программы")))
+            << env.prompt().messages[0].text.toStdString();
+        EXPECT_FALSE(env.prompt().messages[0].text.contains(QStringLiteral("монопольный")));
+        EXPECT_TRUE(holder.end());
+    }
 }
 
 TEST(StartupTest, FailuresOfEachStage)

@@ -5,7 +5,9 @@
 #include "database/TemporaryFiles.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "support/DamagedFile.h"
 #include "support/FaultyFiles.h"
+#include "support/FileRights.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
@@ -543,6 +545,102 @@ TEST_F(DatabaseFileCommands, MailAttachesTheArchiveOrSaysWhereItIs)
         ASSERT_EQ(env.prompt().messages.size(), 1);
         EXPECT_TRUE(env.prompt().messages[0].text.contains(QDir::toNativeSeparators(archive)));
         EXPECT_TRUE(QFileInfo::exists(archive));
+    }
+}
+
+// Every copy of the database a command writes is its owner's only, under a umask that takes nothing
+// away as well as under the usual one, whatever rights the file it comes from has: the open file made
+// readable by all, and a copy restored from a drive that left it so. The restored file's journal has the
+// file's rights, which the engine gives it.
+TEST_F(DatabaseFileCommands, EveryCopyOfTheDatabaseIsItsOwnersOnly)
+{
+    env.session().clock = [] { return QDate(2026, 12, 13); };
+    const ProgramRunner mailProgram
+        = [](const QString&, const QStringList&, QString*) { return std::optional<int>(0); };
+    const struct {
+        const char* name;
+        std::function<bool(const QString& folder)> write;
+        QString written;
+    } writers[] = {
+        { "Сохранить как", [&](const QString& folder) { return CopyDatabase(env.session(), folder + "/копия.db"); },
+            "копия.db" },
+        { "Скопировать на съемный диск",
+            [&](const QString& folder) { return CopyDatabaseToDrive(env.session(), folder); }, "zmt.db" },
+        { "the archive", [&](const QString& folder) { return ArchiveDatabase(env.session(), folder + "/архив.zip"); },
+            "архив.zip" },
+        { "the archive mailed", [&](const QString& folder) { return MailDatabase(env.session(), folder, mailProgram); },
+            "zmt 2026-12-13.zip" },
+    };
+    for (const mode_t mask : { mode_t(0), mode_t(022) }) {
+        const ScopedUmask umask(mask);
+        ASSERT_TRUE(QFile::setPermissions(path,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                | QFile::WriteOther));
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(std::string(writer.name) + " under the umask " + std::to_string(mask));
+            const QString folder = env.file(QStringLiteral("копии %1 %2").arg(writer.name).arg(mask));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(writer.write(folder)) << env.prompt().messageTexts().join('\n').toStdString();
+            EXPECT_EQ(FileMode(QDir(folder).filePath(writer.written)), 0600);
+        }
+
+        SCOPED_TRACE("Восстановить под umask " + std::to_string(mask));
+        const QString copy = env.file(QStringLiteral("копия с диска %1.db").arg(mask));
+        ASSERT_TRUE(CopyDatabase(env.session(), copy));
+        ASSERT_TRUE(QFile::setPermissions(copy,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                | QFile::WriteOther));
+        env.prompt().answer(Prompt::Answer::Yes, "Заменить открытую базу данных копией");
+        ASSERT_TRUE(RestoreDatabase(env.session(), copy, kNow.addSecs(mask)))
+            << env.prompt().messageTexts().join('\n').toStdString();
+        EXPECT_EQ(FileMode(path), 0600);
+        ASSERT_TRUE(Sql::execute(db(), "BEGIN IMMEDIATE"));
+        ASSERT_TRUE(Sql::execute(db(), "INSERT INTO type_menu (tname) VALUES ('После восстановления')"));
+        EXPECT_EQ(FileMode(path + "-journal"), 0600);
+        ASSERT_TRUE(Sql::execute(db(), "COMMIT"));
+    }
+}
+
+// A copy whose pages the drive lost between their write and the copy's read-back is refused, with the
+// reason, and nothing is left at the target (an older file there stays as it was).
+TEST_F(DatabaseFileCommands, ACopyDamagedBeforeItsReadBackIsRefused)
+{
+    const struct {
+        const char* name;
+        std::function<bool()> write;
+        QString target;
+        QString message;
+    } writers[] = {
+        { "Сохранить как", [&] { return CopyDatabase(env.session(), env.file("копия.db")); }, env.file("копия.db"),
+            "Не удалось записать копию базы данных в файл " + QDir::toNativeSeparators(env.file("копия.db")) },
+        { "Скопировать на съемный диск", [&] { return CopyDatabaseToDrive(env.session(), drive); },
+            QDir(drive).filePath("zmt.db"),
+            "Не удалось записать копию базы данных в файл "
+                + QDir::toNativeSeparators(QDir(drive).filePath("zmt.db")) },
+        { "the archive", [&] { return ArchiveDatabase(env.session(), env.file("архив.zip")); }, env.file("архив.zip"),
+            "Не удалось создать архив базы данных " + QDir::toNativeSeparators(env.file("архив.zip")) },
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        writeFile(writer.target, "прежний файл");
+        env.prompt().messages.clear();
+        env.prompt().answer(Prompt::Answer::Yes, "уже есть. Заменить его?");
+        FaultyFiles faults;
+        QStringList damaged;
+        faults.afterWrittenDatabaseClosed = [&](const QString& written) {
+            if (written != path && ZeroPage(written, 2))
+                damaged << written;
+        };
+        EXPECT_FALSE(writer.write());
+        EXPECT_EQ(damaged.size(), 1);
+        ASSERT_EQ(env.prompt().messages.size(), 1);
+        EXPECT_TRUE(env.prompt().messages[0].text.startsWith(writer.message))
+            << env.prompt().messages[0].text.toStdString();
+        EXPECT_TRUE(env.prompt().messages[0].text.contains("не читается целиком"))
+            << env.prompt().messages[0].text.toStdString();
+        QFile kept(writer.target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("прежний файл"));
     }
 }
 

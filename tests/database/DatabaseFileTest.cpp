@@ -431,11 +431,12 @@ TEST_F(DatabaseFile, FileInUseIsRefusedWithTheWarning)
     SecondCopy::Holder holder(path);
     ASSERT_TRUE(holder.holding());
     EXPECT_FALSE(open());
+    // Named as the cause it is, not as a file wanting exclusive use.
     EXPECT_EQ(env.prompt().messageTexts(),
-        QStringList { QStringLiteral("Для открытия базы данных: %1 требуется монопольный доступ. Закройте все "
-                                     "программы, использующие эту базу данных, после чего запустите программу "
-                                     "\"Едокрон\" заново.")
-                          .arg(path) });
+        QStringList {
+            QStringLiteral("Файл базы данных %1 не открыт: этот файл открыт другой копией программы. Закройте "
+                           "его в той копии программы, после чего запустите программу \"Едокрон\" заново.")
+                .arg(path) });
     EXPECT_EQ(env.prompt().messages[0].icon, Prompt::Icon::Warning);
     ASSERT_TRUE(holder.end());
     env.prompt().messages.clear();

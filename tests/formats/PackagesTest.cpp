@@ -304,27 +304,25 @@ TEST_F(PackagesTest, WithoutADefaultTitleTheShippedPackageIsTheDefault)
     EXPECT_TRUE(env.prompt().messages.isEmpty());
 }
 
-TEST_F(PackagesTest, MissingFolderOrNoPackagesAreReported)
+// A missing package folder, or one without packages (emptied, or a sub-folder named like a package), does
+// not hide the package the program ships: it is the default, and nothing is said.
+TEST_F(PackagesTest, AFolderWithoutPackagesTakesTheShippedOne)
 {
-    struct Case {
+    ASSERT_TRUE(QFileInfo::exists(Packages::shippedPackage()));
+    const struct {
         const char* name;
         bool removeFolder;
-        QString message;
-    } cases[] = {
-        { "no folder", true, QStringLiteral("Не найдена папка Примеры.") },
-        { "no packages", false, QStringLiteral("В папке \"Примеры\" нет ни одного подходящего файла!") },
-    };
-    for (const Case& c : cases) {
+    } cases[] = { { "no folder", true }, { "no packages", false } };
+    for (const auto& c : cases) {
         TestEnvironment own;
-        if (c.removeFolder && QFileInfo(ProgramFolder::dataFolder() + QStringLiteral("/Примеры")).isDir())
-            continue; // the shipped packages stand in for a missing folder
         if (!c.removeFolder) {
             ASSERT_TRUE(QDir(own.folder()).mkpath(QStringLiteral("Примеры/sub.zip")));
         }
-        EXPECT_EQ(ListCollections(own.prompt(), own.session().folder), QString()) << c.name;
-        ASSERT_EQ(own.prompt().messages.size(), 1) << c.name;
-        EXPECT_EQ(own.prompt().messages[0].text, c.message) << c.name;
-        EXPECT_EQ(own.prompt().messages[0].icon, Prompt::Icon::Critical) << c.name;
+        EXPECT_EQ(ListCollections(own.prompt(), own.session().folder), Packages::shippedPackage()) << c.name;
+        EXPECT_EQ(ListCollections(own.prompt(), own.session().folder, true, false, own.file(QStringLiteral("Примеры"))),
+            Packages::shippedPackage())
+            << c.name;
+        EXPECT_EQ(own.prompt().messageTexts(), QStringList {}) << c.name;
     }
 }
 

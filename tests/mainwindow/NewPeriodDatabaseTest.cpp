@@ -15,6 +15,7 @@
 #include "store/LotBalances.h"
 #include "store/RepostPending.h"
 #include "support/FaultyFiles.h"
+#include "support/FileRights.h"
 #include "support/FileSizeLimit.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
@@ -146,6 +147,8 @@ protected:
 
 TEST_F(NewPeriodDatabaseTest, TheNewFileHoldsTheStockOfTheDateLotByLotAndNoJournal)
 {
+    // The new file holds the database: its owner's only, even under a umask that takes nothing away.
+    const ScopedUmask umask(0);
     const QByteArray before = oldFileHash();
     const QList<LotKey> expected = stock(*f.db, D);
     ASSERT_EQ(expected.size(), 3); // potato in two stores and two units, milk; the egg lot is empty
@@ -189,7 +192,7 @@ TEST_F(NewPeriodDatabaseTest, TheNewFileHoldsTheStockOfTheDateLotByLotAndNoJourn
     auto q = Sql::select(*moved, "SELECT Naim FROM INF");
     ASSERT_TRUE(q && q->next());
     EXPECT_EQ(q->value(0).toString(), "Больница №1");
-    EXPECT_EQ(QFileInfo(target).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(FileMode(target), 0600);
     EXPECT_EQ(filesInFolder().filter(".new.db.").size(), 0) << "no staged copy is left";
     EXPECT_FALSE(f.env.prompt().progressSteps.isEmpty()) << "the long work shows its progress";
 }

@@ -8,10 +8,12 @@
 #include "mainwindow/SupportLetter.h"
 #include "reference/RowImport.h"
 #include "runstate/ActionLog.h"
+#include "runstate/Settings.h"
 #include "sheets/Workbook.h"
 #include "sql/Database.h"
 #include "sql/DatabaseHold.h"
 #include "sql/Sql.h"
+#include "support/FileRights.h"
 #include "support/SecondCopy.h"
 #include "support/TestEnvironment.h"
 
@@ -25,6 +27,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -137,6 +140,27 @@ const QList<Door>& doors()
                     ? u"composed"_s
                     : error;
             } },
+        { "the support letter's attachment, chosen in its window",
+            [](TestEnvironment& env, const QString& path) {
+                env.settings().setValue(Settings::Main, SupportLetter::ServerKey, u"smtp.edokron.ru"_s);
+                env.settings().setValue(Settings::Main, SupportLetter::SenderKey, u"a@edokron.ru"_s);
+                SupportLetter::Entries e;
+                e.subject = u"Тема"_s;
+                e.name = u"Иванова Мария Петровна"_s;
+                e.contact = u"diet@hospital.ru"_s;
+                e.login = u"ivanova"_s;
+                e.text = u"Текст"_s;
+                e.files = { path, QString(), QString() };
+                const SupportLetter::MailTransport transport
+                    = [](const SupportLetter::MailSettings&, const QByteArray&, QString*) {
+                          return SupportLetter::SendResult::Sent;
+                      };
+                const ProgramRunner run
+                    = [](const QString&, const QStringList&, QString*) { return std::optional<int>(0); };
+                return SupportLetter::Send(env.session(), e, transport, run).close
+                    ? u"sent"_s
+                    : env.prompt().messageTexts().join('\n');
+            } },
         { "the support letter's attachment, kept for sending by hand",
             [](TestEnvironment& env, const QString& path) {
                 QString error;
@@ -177,6 +201,49 @@ TEST_F(NoFileAtTheDoor, APipeADeviceAndAFolderAreRefusedWithTheirReasonAndNeverO
             EXPECT_EQ(env.session().db()->path(), env.file("zmt.db"));
             const auto menus = CountRows(env.session().db(), "SELECT 1 FROM type_menu");
             EXPECT_EQ(menus, 1);
+        }
+    }
+}
+
+// A loop of links and a file its person may not read are refused at every door with their true cause, not
+// as a missing file or as one of another kind.
+TEST_F(NoFileAtTheDoor, ALoopOfLinksAndAFileWithoutReadRightsAreRefusedWithTheirCause)
+{
+    const QString loop = env.file("петля.xlsx");
+    ASSERT_TRUE(QFile::link(env.file("петля2.xlsx"), loop));
+    ASSERT_TRUE(QFile::link(loop, env.file("петля2.xlsx")));
+    const QString closed = env.file("закрытый.xlsx");
+    {
+        QFile file(closed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK\x03\x04 a workbook nobody but its owner reads");
+    }
+    ASSERT_TRUE(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner));
+    // The folder may be passed through by anyone: only the file's own rights refuse it.
+    ASSERT_TRUE(QFile::setPermissions(
+        env.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    const struct {
+        QString path;
+        bool asAnotherUser;
+        const char* reason;
+    } paths[] = {
+        { loop, false, "ссылки на файл образуют петлю" },
+        { closed, true, "нет права на чтение файла" },
+    };
+    for (const auto& p : paths) {
+        for (const Door& door : doors()) {
+            SCOPED_TRACE(std::string(door.name) + " given " + p.path.toStdString());
+            env.prompt().messages.clear();
+            QString refusal;
+            {
+                std::optional<FilesAsAnotherUser> anotherUser;
+                if (p.asAnotherUser)
+                    anotherUser.emplace();
+                refusal = door.refusal(env, p.path);
+            }
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(p.reason))) << refusal.toStdString();
+            ASSERT_TRUE(env.session().db());
+            EXPECT_EQ(env.session().db()->path(), env.file("zmt.db"));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/ActionLogLines.h"
+#include "support/FileRights.h"
 #include "support/SecondCopy.h"
 #include "support/TestEnvironment.h"
 
@@ -377,6 +378,50 @@ TEST(SupportLetterTest, TheOpenDatabaseGoesAsTheEnginesCopy)
         std::unique_ptr<Database> copy = Database::open(kept.filePath(name), options);
         ASSERT_TRUE(copy);
         EXPECT_EQ(LookupValue(copy.get(), QStringLiteral("SELECT id FROM письмо"), QStringLiteral("id")).id(), 7);
+    }
+}
+
+// The letter's copies of the open database, the one the mail program gets and the one kept beside the
+// letter to be sent by hand, and the kept text itself, are their owner's only under any umask, whatever
+// rights the database has: they hold the users' password hashes and every document.
+TEST(SupportLetterTest, TheLettersCopiesAndKeptTextAreItsOwnersOnly)
+{
+    TestEnvironment env;
+    Database& db = env.createDatabase(QStringLiteral("zmt.db"));
+    writeFile(env.file(QStringLiteral("logger")), "log");
+    ASSERT_TRUE(QFile::setPermissions(db.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+            | QFile::WriteOther));
+    SupportLetter::Entries e = filled();
+    e.files = { db.path(), QString(), QString() };
+    FakeTransport transport;
+    for (const mode_t mask : { mode_t(0), mode_t(022) }) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        const ScopedUmask umask(mask);
+        QStringList attached;
+        QList<int> modes;
+        const ProgramRunner mailProgram = [&](const QString&, const QStringList& arguments, QString*) {
+            for (qsizetype i = 0; i + 1 < arguments.size(); ++i)
+                if (arguments[i] == QStringLiteral("--attach") && QFileInfo(arguments[i + 1]).fileName() == "zmt.db")
+                    modes << FileMode(arguments[i + 1]);
+            return std::optional<int>(0);
+        };
+        EXPECT_TRUE(SupportLetter::Send(env.session(), e, transport.fn(), mailProgram).close);
+        EXPECT_EQ(modes, QList<int> { 0600 });
+
+        env.session().clock = [mask] { return QDateTime(QDate(2026, 12, 16), QTime(10, 0, int(mask % 60))); };
+        const ProgramRunner none = [](const QString&, const QStringList&, QString* error) -> std::optional<int> {
+            *error = QStringLiteral("нет программы");
+            return std::nullopt;
+        };
+        EXPECT_FALSE(SupportLetter::Send(env.session(), e, transport.fn(), none).close);
+        const QDir kept(env.file(
+            QStringLiteral("Письма в техподдержку/2026-12-16 10-00-%1").arg(mask % 60, 2, 10, QLatin1Char('0'))));
+        EXPECT_EQ(FileMode(kept.path()), 0700);
+        const QStringList files = kept.entryList(QDir::Files);
+        EXPECT_EQ(files.size(), 3) << files.join(' ').toStdString();
+        for (const QString& name : { QStringLiteral("Письмо.txt"), QStringLiteral("zmt.db"), QStringLiteral("logger") })
+            EXPECT_EQ(FileMode(kept.filePath(name)), 0600) << name.toStdString();
     }
 }
 

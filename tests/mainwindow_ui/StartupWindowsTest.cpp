@@ -228,7 +228,7 @@ TEST(ProgramRunTest, NormalRunEndsWithZeroAndAFailedStartWithOne)
         { "password cancelled", Setup::Password, 1, {} },
         { "damaged file", Setup::DamagedFile, 1, "файл поврежден или не является базой данных" },
         { "foreign file", Setup::ForeignFile, 1, "Отсутствует таблица" },
-        { "file in use", Setup::LockedFile, 1, "монопольный доступ" },
+        { "another copy's file", Setup::LockedFile, 1, "этот файл открыт другой копией программы" },
         { "creation declined", Setup::NoFile, 1, {} },
     };
     for (const auto& c : cases) {

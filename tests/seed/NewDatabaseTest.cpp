@@ -14,7 +14,9 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "store/LotBalances.h"
+#include "support/ActionLogLines.h"
 #include "support/FaultyFiles.h"
+#include "support/FileRights.h"
 #include "support/SecondCopy.h"
 #include "support/TestEnvironment.h"
 
@@ -132,12 +134,18 @@ TEST_F(NewDatabaseTest, SeedRowsFollowTheAnswers)
         const char* name;
         int workWeek;
         int digit;
-    } cases[] = { { "five days", 1, 0 }, { "six days", 2, 1 }, { "seven days", 3, 2 } };
+        mode_t umask;
+    } cases[] = { { "five days", 1, 0, 0 }, { "six days", 2, 1, 022 }, { "seven days", 3, 2, 077 } };
     for (const auto& c : cases) {
         QFile::remove(path);
         host.answers.WorkWeek = c.workWeek;
-        ASSERT_EQ(create(packages), -1) << c.name;
+        {
+            const ScopedUmask umask(c.umask);
+            ASSERT_EQ(create(packages), -1) << c.name;
+        }
         EXPECT_EQ(env.session().db()->path(), path);
+        // It holds the users' password hashes: its owner's only under any umask.
+        EXPECT_EQ(FileMode(path), 0600) << c.name;
         EXPECT_EQ(rows(QStringLiteral("INF")), 1) << c.name;
         EXPECT_EQ(infValue(QStringLiteral("5week")).toInt(), c.digit) << c.name;
         EXPECT_EQ(infValue(QStringLiteral("NewSanpin")).toInt(), 3) << c.name;
@@ -261,17 +269,57 @@ TEST_F(NewDatabaseTest, APackageReadInPartIsNamedAndOneNotReadCancelsTheCreation
     EXPECT_GT(rows(QStringLiteral("products")), 0);
 }
 
-TEST_F(NewDatabaseTest, WithoutThePackageFolderTheSeedRowsStillMakeADatabase)
+// A package folder without packages, an emptied "Примеры" of the program folder or a missing one, does
+// not hide the package the program ships: the new database is filled from it, and nothing is said.
+TEST_F(NewDatabaseTest, APackageFolderWithoutPackagesTakesTheShippedPackage)
 {
-    ASSERT_EQ(create(env.file(QStringLiteral("Примеры"))), -1);
-    EXPECT_EQ(env.prompt().messageTexts(), QStringList { QStringLiteral("Не найдена папка Примеры.") });
-    EXPECT_TRUE(env.prompt().statuses.contains(QStringLiteral("Не заполнены справочники технологических карт.")));
-    EXPECT_EQ(rows(QStringLiteral("INF")), 1);
-    EXPECT_EQ(rows(QStringLiteral("USERS")), 2);
-    EXPECT_EQ(rows(QStringLiteral("products")), 0);
-    // No data file gave a step: the seeds, the end of the import and the final check.
-    EXPECT_EQ(host.steps, (QList<int> { 1, 2, 3, 4 }));
-    EXPECT_TRUE(QFileInfo::exists(path));
+    ASSERT_TRUE(QDir().mkpath(env.file(QStringLiteral("Примеры"))));
+    const struct {
+        const char* name;
+        QString folder;
+    } cases[] = { { "the program folder's emptied one", QString() },
+        { "a missing one", env.file(QStringLiteral("нет такой папки")) } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        env.prompt().messages.clear();
+        ASSERT_EQ(create(c.folder), -1);
+        EXPECT_EQ(env.prompt().messageTexts(), QStringList {});
+        EXPECT_EQ(rows(QStringLiteral("INF")), 1);
+        EXPECT_EQ(rows(QStringLiteral("USERS")), 2);
+        EXPECT_GT(rows(QStringLiteral("products")), 0);
+        EXPECT_GT(rows(QStringLiteral("card_recipes")), 0);
+        EXPECT_GT(rows(QStringLiteral("type_eating")), 0);
+        EXPECT_EQ(
+            infValue(QStringLiteral("nazvSbornik")).toString(), ReadPackage(env.prompt(), Packages::shippedPackage()));
+        CloseDatabase(env.session());
+    }
+}
+
+// The first start of an adults' sanatorium: the children's plan-menus are left out with the children's
+// types of eaters, as asked. That is no failure: nothing warns of records not imported, and the action
+// log tells the rows left out as such, apart from rows that could not be imported.
+TEST_F(NewDatabaseTest, AnAdultsFirstStartSaysNothingFailed)
+{
+    host.answers.EstablishmentType = 1;
+    host.answers.AgeCategory = 0;
+    struct Windows : StartupHost {
+        NewDatabaseHost* host;
+        void showSplash(bool) override { }
+        bool askPassword() override { return true; }
+        void showMainWindow() override { }
+        NewDatabaseHost* newDatabaseWindows() override { return host; }
+    } windows;
+    windows.host = &host;
+    CloseDatabase(env.session());
+    env.prompt().answer(Prompt::Answer::Yes, QStringLiteral("не найден! Создать новую базу данных в этом месте?"));
+    ASSERT_EQ(Startup(env.session(), windows).run({}), Startup::Outcome::MainWindowShown);
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList {});
+    EXPECT_GT(rows(QStringLiteral("plan_menu")), 0);
+    EXPECT_EQ(rows(QStringLiteral("type_eating"), QStringLiteral("lower(shname) LIKE '%дети%'")), 0);
+    const QStringList log = ActionLogLines(env.session());
+    EXPECT_EQ(log.filter(QStringLiteral("Импорт данных: не импортировано:")), QStringList {});
+    EXPECT_FALSE(log.filter(QStringLiteral("Импорт данных: оставлено, как выбрано при создании:")).isEmpty());
 }
 
 TEST_F(NewDatabaseTest, AnExistingFileIsRefused)

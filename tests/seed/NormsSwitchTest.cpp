@@ -8,6 +8,7 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 #include "support/ActionLogLines.h"
+#include "support/FileRights.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -51,8 +52,10 @@ protected:
     NormsSwitchRequest request;
 };
 
+// The backup holds the database: it is its owner's only, even under a umask that takes nothing away.
 TEST_F(NormsSwitchTest, TheEditionIsWrittenWithTheNormsAndABackupIsMade)
 {
+    const ScopedUmask umask(0);
     const qint64 norms = count(QStringLiteral("norms"));
     EXPECT_FALSE(NormsCategories(env.prompt(), env.session().folder, 0).isEmpty());
     ASSERT_TRUE(SwitchToNewNorms(env.session(), 4, false, request));
@@ -61,6 +64,7 @@ TEST_F(NormsSwitchTest, TheEditionIsWrittenWithTheNormsAndABackupIsMade)
     EXPECT_EQ(count(QStringLiteral("norms")), norms);
     const QStringList backups = QDir(env.folder()).entryList({ QStringLiteral("test копия *.db") }, QDir::Files);
     ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(FileMode(env.file(backups.first())), 0600);
     auto copy = Database::open(env.file(backups.first()), Database::Options {});
     ASSERT_TRUE(copy);
     EXPECT_EQ(CountRows(copy.get(), QStringLiteral("SELECT 1 FROM norms")).value_or(-1), norms);

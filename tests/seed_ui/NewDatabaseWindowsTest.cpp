@@ -45,8 +45,8 @@ TEST(frmSpros, OkStoresTheChoicesCancelAndCloseBoxCancel)
         EXPECT_EQ(answers.WorkWeek, 1);
         EXPECT_TRUE(answers.FillPlanMenu);
     }
-    // The package search of its load reports the missing folder.
-    EXPECT_TRUE(env.prompt().messageTexts().contains(QStringLiteral("Не найдена папка Примеры.")));
+    // The package search of its load takes the shipped package for the missing folder: nothing to report.
+    EXPECT_EQ(env.prompt().messageTexts(), QStringList {});
     for (const bool closeBox : { false, true }) {
         NewDatabaseAnswers answers;
         frmSpros dialog(answers, env.prompt(), env.session().folder, noFolder);

@@ -29,3 +29,17 @@ bool ZeroRootPage(const QString& path, const QString& table)
     return page > 1 && file.open(QIODevice::ReadWrite) && file.seek((page - 1) * size)
         && file.write(QByteArray(int(size), '\0')) == size;
 }
+
+bool ZeroPage(const QString& path, qint64 page)
+{
+    QFile file(path);
+    if (page < 1 || !file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100)
+        return false;
+    const qint64 stored = (qint64(uchar(header[16])) << 8) | uchar(header[17]);
+    const qint64 size = stored == 1 ? 65536 : stored;
+    return size >= 512 && file.size() >= page * size && file.seek((page - 1) * size)
+        && file.write(QByteArray(int(size), '\0')) == size;
+}

@@ -3,6 +3,7 @@
 #include "runstate/Session.h"
 #include "sql/Database.h"
 
+#include <QString>
 #include <cstdlib>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -18,6 +19,9 @@ sqlite3_io_methods g_methods;
 struct ShimFile {
     sqlite3_file base;
     sqlite3_file* real;
+    // A main database file's name (SQLite keeps it until the file is closed) and whether it was written.
+    const char* databaseName;
+    bool written;
 };
 
 sqlite3_file* realOf(sqlite3_file* f)
@@ -28,7 +32,12 @@ sqlite3_file* realOf(sqlite3_file* f)
 int shimClose(sqlite3_file* f)
 {
     sqlite3_file* real = realOf(f);
-    return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    auto* shim = reinterpret_cast<ShimFile*>(f);
+    const QString written = shim->databaseName && shim->written ? QString::fromUtf8(shim->databaseName) : QString();
+    const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    if (!written.isEmpty() && g_faults && g_faults->afterWrittenDatabaseClosed)
+        g_faults->afterWrittenDatabaseClosed(written);
+    return rc;
 }
 
 int shimRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
@@ -38,6 +47,7 @@ int shimRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 
 int shimWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 {
+    reinterpret_cast<ShimFile*>(f)->written = true;
     if (g_faults) {
         ++g_faults->writes;
         if (g_faults->exitAtWrite > 0 && g_faults->writes >= g_faults->exitAtWrite)
@@ -140,6 +150,8 @@ int shimOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* ou
     shim->base.pMethods = nullptr;
     shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
     shim->real->pMethods = nullptr;
+    shim->databaseName = (flags & SQLITE_OPEN_MAIN_DB) ? name : nullptr;
+    shim->written = false;
     int openFlags = flags;
     if (g_faults) {
         if ((flags & SQLITE_OPEN_MAIN_DB) && g_faults->refuseDatabaseOpen != 0)

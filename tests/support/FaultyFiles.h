@@ -3,6 +3,9 @@
 // the database read-only, run out of space or end the process at a chosen write (a kill).
 #pragma once
 
+#include <QString>
+#include <functional>
+
 class Database;
 class Session;
 
@@ -24,6 +27,9 @@ public:
     // The process ends at once with exitCode at this write call, counted from 1 (0: never).
     int exitAtWrite = 0;
     int exitCode = 9;
+    // Called with the file's path once a database file a connection wrote into is closed, before its
+    // next reader opens it (a drive that loses what it was given).
+    std::function<void(const QString& path)> afterWrittenDatabaseClosed;
 
     // Write calls seen so far.
     int writes = 0;
