@@ -221,15 +221,17 @@ bool ByProductsForm::fill()
         --rows.last;
     rows.width = pageEnd;
     rows.lineHeight = sheets::Worksheet::DefaultRowHeight;
-    // The totals and the signatures go over with the last two rows of the table they close (its only row
-    // on a day of one dish): no page holds them torn from their rows.
+    // The row of the products' codes, the totals (from row c + 1, a row per type of eaters and the day's) and
+    // the signatures go over with the last two rows of the table they close (its only row on a day of one
+    // dish): no page holds them torn from their rows.
     const int closing = std::max(rows.first, c - 2);
     rows.blockEnd = [&](int row) { return row == closing ? rows.last : row; };
     // The meals and the types of eaters (or dishes) read upright down their rows, on every page they run on.
-    // A closing block longer than a page runs on from the table's last row with the totals under it, and ends
-    // with the last type's total, the day's and the signatures whole on one page.
+    // A closing block longer than a page runs on from the table's last row with the codes and the first total
+    // under it, and ends with the last type's total, the day's and the signatures whole on one page.
     const auto upright = KeepUprightCaptionsWhole(m_sheet, 2, 4);
-    rows.keepsWithNext = [&](int row) { return row == c - 1 || (row >= c + t - 1 && row < rows.last) || upright(row); };
+    rows.keepsWithNext
+        = [&](int row) { return row == c - 1 || row == c || (row >= c + t && row < rows.last) || upright(row); };
     for (int row = 1; row <= rows.last; ++row)
         if (!m_sheet.hasRowHeight(row))
             if (const double height = lineHeight(row, pageEnd); height > 0)

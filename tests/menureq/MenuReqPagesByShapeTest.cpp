@@ -100,10 +100,17 @@ bool Names(const QString& text, const QStringList& names)
 }
 
 // Whether a row's text is a total of a type of eaters other than the first (the kids, "Д"), or the day's
-// ("Всего"): a page holding two of them goes on with the totals begun on a page of the table's rows.
+// ("Всего"): a page holding two of them and not the first type's goes on with the totals begun on a page of
+// the table's rows. A page holding the first type's total begins the totals.
 bool LaterTotal(const QString& text)
 {
     static const QRegularExpression total(u"^\\s*(Итого\\s+)?(Всего|П|Т\\d+)(\\s|$)"_s);
+    return total.match(text).hasMatch();
+}
+
+bool FirstTotal(const QString& text)
+{
+    static const QRegularExpression total(u"^\\s*(Итого\\s+)?Д(\\s|$)"_s);
     return total.match(text).hasMatch();
 }
 
@@ -125,6 +132,7 @@ QStringList PagesWithoutRows(const QString& path, const QStringList& names, bool
             const int heads = sheet.pageSetup().titleFirstRow;
             bool own = p == 0 && heads > 0 && page.last < heads;
             int later = 0;
+            bool begins = false;
             QStringList texts;
             for (int r = page.first; r <= page.last && !own; ++r) {
                 QString text;
@@ -132,10 +140,12 @@ QStringList PagesWithoutRows(const QString& path, const QStringList& names, bool
                     if (const QString t = sheet.text(r, c).simplified(); !t.isEmpty())
                         text += t + u' ';
                 later += totals && LaterTotal(text) ? 1 : 0;
-                own = (!text.contains(u"(продолжение)"_s) && Names(text, names)) || later >= 2;
+                begins = begins || FirstTotal(text);
+                own = !text.contains(u"(продолжение)"_s) && Names(text, names);
                 if (!text.trimmed().isEmpty())
                     texts << text.simplified().left(30);
             }
+            own = own || (later >= 2 && !begins);
             if (!own)
                 faults << u"%1 page %2 of %3 (rows %4-%5): %6"_s.arg(sheet.name())
                               .arg(p + 1)
@@ -161,8 +171,9 @@ std::optional<QStringList> PrintedPagesWithoutRows(const QString& path, const QS
         lines.removeIf([](const QString& line) { return line.contains(u"(продолжение)"_s); });
         const auto later = std::count_if(
             lines.cbegin(), lines.cend(), [&](const QString& line) { return totals && LaterTotal(line); });
+        const bool begins = std::any_of(lines.cbegin(), lines.cend(), FirstTotal);
         const bool header = p == 0 && !Names(pages->at(p), { u"Выход, г"_s, u"Шифр продукта"_s, u"№ п/п"_s });
-        if (!Names(lines.join(u'\n'), names) && later < 2 && !header)
+        if (!Names(lines.join(u'\n'), names) && (later < 2 || begins) && !header)
             faults << u"page %1 of %2: %3"_s.arg(p + 1).arg(pages->size()).arg(pages->at(p).simplified().left(200));
     }
     return faults;
