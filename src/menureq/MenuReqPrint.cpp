@@ -221,21 +221,37 @@ bool ByProductsForm::fill()
         --rows.last;
     rows.width = pageEnd;
     rows.lineHeight = sheets::Worksheet::DefaultRowHeight;
-    rows.blockEnd = [&](int row) { return row == c ? rows.last : row; };
+    // The row of the products' codes, the totals (from row c + 1, a row per type of eaters and the day's) and
+    // the signatures go over with the last two rows of the table they close (its only row on a day of one
+    // dish): no page holds them torn from their rows.
+    const int closing = std::max(rows.first, c - 2);
+    rows.blockEnd = [&](int row) { return row == closing ? rows.last : row; };
     // The meals and the types of eaters (or dishes) read upright down their rows, on every page they run on.
-    rows.keepsWithNext = KeepUprightCaptionsWhole(m_sheet, 2, 4);
+    // A closing block longer than a page runs on from the table's last row with the codes and the first total
+    // under it, and ends with the last type's total, the day's and the signatures whole on one page.
+    const auto upright = KeepUprightCaptionsWhole(m_sheet, 2, 4);
+    rows.keepsWithNext
+        = [&](int row) { return row == c - 1 || row == c || (row >= c + t && row < rows.last) || upright(row); };
     for (int row = 1; row <= rows.last; ++row)
         if (!m_sheet.hasRowHeight(row))
             if (const double height = lineHeight(row, pageEnd); height > 0)
                 m_sheet.setRowHeight(row, height);
     rows.room = sheets::PageRoom(m_sheet, pageEnd);
-    // Bands of blocks of eaters that leave the first page no room for the table's heads with two rows under
-    // them end that page, the table beginning the next.
-    if (shift() > 0) {
+    // A header (bands of blocks of eaters, say) that leaves the first page no room for the table's heads with
+    // its first part under them (two rows, or the rows that close the table with the totals and signatures)
+    // ends that page, the table beginning the next.
+    {
+        const int partEnd = closing <= rows.first + 1 ? rows.last : rows.first + 1;
         double header = 0;
-        for (int row = 1; row <= std::min(rows.last, rows.first + 1); ++row)
+        double table = 0;
+        for (int row = 1; row <= partEnd; ++row) {
             header += m_sheet.rowHeight(row);
-        if (header > rows.room)
+            table += row > 14 + shift() ? m_sheet.rowHeight(row) : 0;
+        }
+        double opening = 0;
+        for (int row = 1; row <= std::min(rows.last, rows.first + 1); ++row)
+            opening += m_sheet.rowHeight(row);
+        if (header > rows.room && (table <= rows.room || opening > rows.room))
             page.rowBreaks.insert(
                 std::lower_bound(page.rowBreaks.begin(), page.rowBreaks.end(), 14 + shift()), 14 + shift());
     }

@@ -569,9 +569,19 @@ void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int sign
         points += sheets::ColumnPoints(sheet.columnWidth(c));
     const double scale = sheets::PrintScale(sheet.pageSetup(), points);
     const double widest = readable > 0 && readable < scale ? room * scale / readable : room;
-    // The first product goes over with the rows it keeps: the only one with the signatures.
-    if (headFirst > 1 && height(1, first + 1 == last ? rows.last : first + 1) > widest)
+    // The first product goes over with the rows it keeps: the only one with the signatures. A header longer
+    // than a page runs on to the next with as many of its last rows as leave the table's heads and first
+    // product room under them: a page of its last rows alone, or of them with the heads, would be torn.
+    const int opening = first + 1 == last ? rows.last : first + 1;
+    if (headFirst > 1 && height(1, headFirst - 1) <= widest && height(1, opening) > widest) {
         sheet.pageSetup().rowBreaks.push_back(headFirst - 1);
+    } else if (headFirst > 1 && height(1, headFirst - 1) > widest) {
+        int top = headFirst;
+        while (top > 2 && height(top - 1, opening) <= widest)
+            --top;
+        if (top < headFirst)
+            sheet.pageSetup().rowBreaks.push_back(top - 1);
+    }
     // A head too tall to stand with the last product and the signatures on one page repeats only its rows from
     // the column numbers down: the signatures then keep their product rather than fill a page of their own.
     sheets::PageSetup& page = sheet.pageSetup();

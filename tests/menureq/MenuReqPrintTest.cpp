@@ -486,8 +486,9 @@ TEST_F(MenuReqPrintTest, TheFormsOnPaperShowTheirDatesAndCodesWhole)
         bool codesFirst;
         QStringList alsoFirst;
     } cases[] = {
-        // The day's signatures stand with its totals, on the second page where the first cannot take them all.
-        { "by products", [&] { return PrintMenuReqByProducts(env.session(), r); }, true, { u"Яйцо"_s } },
+        // The day's one dish stands with its totals and signatures, on the second page under the heads where the
+        // first cannot take them all: the first holds the header.
+        { "by products", [&] { return PrintMenuReqByProducts(env.session(), r); }, true, { u"Больница"_s } },
         { "numbered", [&] { return PrintMenuReqNumbered(env.session(), r); }, false, {} },
         { "OKUD 0504202", [&] { return PrintMenuReq0504202(env.session(), r); }, true, { u"по ОКПО"_s } },
     };

@@ -1,0 +1,209 @@
+// The menu-requirement's forms of days of every shape on paper: a day of one dish, an ordinary day, a day of
+// thirty types of eaters, and days whose pages end just before the totals and the signatures. No page holds
+// only the heads, the totals or the signatures: each holds a row of the table's own (a dish of the form by
+// products, a product of the others), read from the pages as a printing program breaks them.
+#include "MenuReqPrintFixture.h"
+#include "menureq/MenuReqPrintNumbered.h"
+#include "menureq/MenuReqPrintOkud.h"
+#include "sheets/XlsxReader.h"
+#include "support/PaperModel.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct DayShape {
+    int types;
+    int dishes;
+};
+
+class MenuReqPagesByShape : public MenuReqPrintTest, public testing::WithParamInterface<DayShape> {
+protected:
+    // A day of `shape.dishes` dishes over three meals for `shape.types` types of eaters (the fixture's kids and
+    // staff, then types of their own), 10 eaters and more each; the first dish the fixture's purée, each other
+    // of potato, milk and a product of its own. Its saved menu-requirement's request.
+    MenuReqPrintRequest day(const DayShape& shape)
+    {
+        QList<qint64> types { kids, staff };
+        for (int k = 2; k < shape.types; ++k)
+            types << InsertRow(*db, u"type_eating"_s,
+                { { u"ename"_s, u"Тип питания %1"_s.arg(k) }, { u"shname"_s, u"Т%1"_s.arg(k) }, { u"status"_s, -1 },
+                    { u"id_type_menu"_s, menuType } });
+        types = types.mid(0, shape.types);
+        for (const qint64 type : types.mid(2))
+            InsertRow(*db, u"output"_s,
+                { { u"id_card_recipe"_s, dish }, { u"id_type_eating"_s, type }, { u"output1"_s, 200 } });
+        QList<qint64> meals { breakfast };
+        for (const QString& meal : { u"Обед"_s, u"Ужин"_s })
+            meals << InsertRow(*db, u"eating"_s, { { u"ename"_s, meal } });
+        const qint64 menu = InsertRow(*db, u"day_menu"_s,
+            { { u"ddate"_s, Sql::dateValue(D) }, { u"status"_s, 0 }, { u"id_type_menu"_s, menuType },
+                { u"nom"_s, u"12"_s } });
+        dishes = { u"Пюре"_s };
+        products = { u"Картофель"_s, u"Молоко"_s, u"Яйцо"_s };
+        for (int d = 0; d < shape.dishes; ++d) {
+            qint64 card = dish;
+            if (d > 0) {
+                dishes << u"Кушанье %1"_s.arg(d);
+                products << u"Крупа %1"_s.arg(d);
+                card = InsertRow(*db, u"card_recipes"_s, { { u"cname"_s, dishes.last() } });
+                const qint64 own = InsertRow(*db, u"products"_s,
+                    { { u"pname"_s, products.last() }, { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 3 } });
+                for (const qint64 product : { potato, milk, own })
+                    InsertRow(*db, u"recipes"_s,
+                        { { u"id_card_recipes"_s, card }, { u"id_product"_s, product }, { u"brutto"_s, 30 + d },
+                            { u"netto"_s, 25 + d }, { u"isCard"_s, 0 }, { u"isVariant"_s, 0 }, { u"isComment"_s, 0 } });
+                for (const qint64 type : types)
+                    InsertRow(*db, u"output"_s,
+                        { { u"id_card_recipe"_s, card }, { u"id_type_eating"_s, type }, { u"output1"_s, 200 } });
+            }
+            const qint64 point = InsertRow(*db, u"day_menu_point"_s,
+                { { u"id_card_recipe"_s, card }, { u"id_day_menu"_s, menu },
+                    { u"id_eating"_s, meals.at(d % meals.size()) } });
+            for (qsizetype t = 0; t < types.size(); ++t)
+                InsertRow(*db, u"quantity_eating"_s,
+                    { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, types.at(t) },
+                        { u"quantity"_s, 10 + t } });
+        }
+        return request(menu, saved(menu), true);
+    }
+
+    // The rows of the table's own a form lists: the dishes down the form by products, the products down the others.
+    QStringList dishes, products;
+};
+
+struct ShapeForm {
+    const char* name;
+    QString (*print)(Session&, const MenuReqPrintRequest&);
+    bool dishesDown;
+};
+
+const ShapeForm ShapeForms[] {
+    { "by products", PrintMenuReqByProducts, true },
+    { "OKUD 0504202", PrintMenuReq0504202, false },
+    { "for the cook", PrintMenuReqForCook, false },
+    { "numbered", PrintMenuReqNumbered, false },
+};
+
+// Whether a row's text names one of `names` whole (not "Кушанье 1" within "Кушанье 12").
+bool Names(const QString& text, const QStringList& names)
+{
+    for (const QString& name : names) {
+        const QRegularExpression whole(u"(^|[^\\w])"_s + QRegularExpression::escape(name) + u"($|[^\\w])"_s,
+            QRegularExpression::UseUnicodePropertiesOption);
+        if (whole.match(text).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// Whether a row's text is a total of a type of eaters other than the first (the kids, "Д"), or the day's
+// ("Всего"): a page holding two of them and not the first type's goes on with the totals begun on a page of
+// the table's rows. A page holding the first type's total begins the totals.
+bool LaterTotal(const QString& text)
+{
+    static const QRegularExpression total(u"^\\s*(Итого\\s+)?(Всего|П|Т\\d+)(\\s|$)"_s);
+    return total.match(text).hasMatch();
+}
+
+bool FirstTotal(const QString& text)
+{
+    static const QRegularExpression total(u"^\\s*(Итого\\s+)?Д(\\s|$)"_s);
+    return total.match(text).hasMatch();
+}
+
+// The pages down every sheet of the saved form, as a printing program breaks them (the print titles left
+// out), that hold no row naming one of `names` (a carried heading "… (продолжение)" is no row of its own)
+// nor, with `totals`, two of the totals going on from the page before. The first page may hold the form's
+// header alone, ending above the table's heads.
+QStringList PagesWithoutRows(const QString& path, const QStringList& names, bool totals)
+{
+    QStringList faults;
+    const auto book = sheets::readXlsx(path);
+    if (!book)
+        return { u"not read"_s };
+    for (int i = 0; i < book->sheetCount(); ++i) {
+        const sheets::Worksheet& sheet = book->sheet(i);
+        const ModelPaper paper = ModelPagesOf(sheet);
+        for (size_t p = 0; p < paper.pages.size(); ++p) {
+            const ModelPage& page = paper.pages[p];
+            const int heads = sheet.pageSetup().titleFirstRow;
+            bool own = p == 0 && heads > 0 && page.last < heads;
+            int later = 0;
+            bool begins = false;
+            QStringList texts;
+            for (int r = page.first; r <= page.last && !own; ++r) {
+                QString text;
+                for (int c = 1; c <= sheet.lastColumn(); ++c)
+                    if (const QString t = sheet.text(r, c).simplified(); !t.isEmpty())
+                        text += t + u' ';
+                later += totals && LaterTotal(text) ? 1 : 0;
+                begins = begins || FirstTotal(text);
+                own = !text.contains(u"(продолжение)"_s) && Names(text, names);
+                if (!text.trimmed().isEmpty())
+                    texts << text.simplified().left(30);
+            }
+            own = own || (later >= 2 && !begins);
+            if (!own)
+                faults << u"%1 page %2 of %3 (rows %4-%5): %6"_s.arg(sheet.name())
+                              .arg(p + 1)
+                              .arg(paper.pages.size())
+                              .arg(page.first)
+                              .arg(page.last)
+                              .arg(texts.join(u" / "_s).left(200));
+        }
+    }
+    return faults;
+}
+
+// The printed pages, as LibreOffice prints the form, that name none of `names` nor hold, with `totals`, two of
+// the totals going on from the page before; the first may hold the header alone. Nullopt without LibreOffice.
+std::optional<QStringList> PrintedPagesWithoutRows(const QString& path, const QStringList& names, bool totals)
+{
+    const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+    if (!pages)
+        return std::nullopt;
+    QStringList faults;
+    for (qsizetype p = 0; p < pages->size(); ++p) {
+        QStringList lines = pages->at(p).split(u'\n');
+        lines.removeIf([](const QString& line) { return line.contains(u"(продолжение)"_s); });
+        const auto later = std::count_if(
+            lines.cbegin(), lines.cend(), [&](const QString& line) { return totals && LaterTotal(line); });
+        const bool begins = std::any_of(lines.cbegin(), lines.cend(), FirstTotal);
+        const bool header = p == 0 && !Names(pages->at(p), { u"Выход, г"_s, u"Шифр продукта"_s, u"№ п/п"_s });
+        if (!Names(lines.join(u'\n'), names) && (later < 2 || begins) && !header)
+            faults << u"page %1 of %2: %3"_s.arg(p + 1).arg(pages->size()).arg(pages->at(p).simplified().left(200));
+    }
+    return faults;
+}
+
+// Each form of the shape, on the pages its workbook sets and as LibreOffice prints it.
+TEST_P(MenuReqPagesByShape, EveryPageOfEveryFormHoldsARowOfItsTable)
+{
+    const MenuReqPrintRequest r = day(GetParam());
+    for (const ShapeForm& form : ShapeForms) {
+        SCOPED_TRACE(form.name);
+        const QString path = form.print(env.session(), r);
+        ASSERT_FALSE(path.isEmpty());
+        const QStringList& names = form.dishesDown ? dishes : products;
+        const QStringList faults = PagesWithoutRows(path, names, form.dishesDown);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        // LibreOffice prints the days of a few types; the model reads every shape (thirty types take minutes).
+        if (GetParam().types > 2)
+            continue;
+        const auto printed = PrintedPagesWithoutRows(path, names, form.dishesDown);
+        if (!printed)
+            continue;
+        EXPECT_TRUE(printed->isEmpty()) << printed->join(u'\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, MenuReqPagesByShape,
+    testing::Values(DayShape { 1, 1 }, DayShape { 2, 1 }, DayShape { 30, 1 }, DayShape { 2, 12 }, DayShape { 30, 12 }),
+    [](const testing::TestParamInfo<DayShape>& shape) {
+        return std::to_string(shape.param.types) + "Types_" + std::to_string(shape.param.dishes) + "Dishes";
+    });
+
+} // namespace
