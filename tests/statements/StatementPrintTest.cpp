@@ -9,6 +9,8 @@
 #include "sheets/XlsxReader.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/BalanceStatement.h"
+#include "statements/ComparisonStatement.h"
+#include "statements/InventoryData.h"
 #include "statements/InventoryPrint.h"
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"
@@ -21,7 +23,9 @@
 #include "support/PrintedScale.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <iostream>
@@ -751,3 +755,93 @@ TEST_F(StatementPrintTest, LongWordsAndLargeSumsPrintWholeOnEveryStoreForm)
         }
     }
 }
+
+namespace {
+
+// Whether some cell of the saved workbook at `path` holds `text` whole.
+bool HoldsText(const QString& path, const QString& text)
+{
+    const auto book = sheets::readXlsx(path);
+    if (!book)
+        return false;
+    for (int s = 0; s < book->sheetCount(); ++s) {
+        bool found = false;
+        book->sheet(s).forEachCell(
+            [&](int, int, const sheets::Cell& cell) { found = found || cell.value.toString().contains(text); });
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+// A store and a supplier named at length: every form named after them is saved under a name the file system
+// takes (255 bytes of UTF-8), its words whole, and prints the name whole; the store's forms stay told apart.
+TEST_F(StatementPrintTest, FormsOfALongStoreOrSupplierNameAreSavedAndNameItWhole)
+{
+    const QString storeName = u"Склад продуктов питания пищеблока главного корпуса (кладовая сухих продуктов и "
+                              u"холодильные камеры)"_s;
+    ASSERT_EQ(storeName.size(), 98);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE STORAGES SET name = ? WHERE IDSS = ?"_s, { storeName, store }));
+    const QString supplierName
+        = u"Общество с ограниченной ответственностью «Поставщик продовольствия» "_s.repeated(3).left(200).trimmed();
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE supplier SET sname = ? WHERE id = ?"_s, { supplierName, supplierA }));
+    const QDate date(2026, 3, 31);
+    const auto rows = ReadInventoryRows(*db, store, date);
+    ASSERT_TRUE(rows);
+    std::vector<double> counts;
+    for (const InventoryRow& r : *rows)
+        counts.push_back(r.quantity);
+    const auto accumulative = [&](bool expense, AccumulativeForm form) {
+        AccumulativeRequest r;
+        r.expense = expense;
+        r.from = march1;
+        r.to = march31;
+        r.store = store;
+        return PrintAccumulativeStatement(env.session(), r, form, storeName);
+    };
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        QString named;
+    } cases[] = {
+        { "stock journal", [&] { return PrintStockJournal(env.session(), ofStore()); }, storeName },
+        { "balance statement OP-16", [&] { return PrintBalanceStatement(env.session(), ofStore()); }, storeName },
+        { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); }, storeName },
+        { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), store, march31); }, storeName },
+        { "receipts by OKUD 0504037", [&] { return accumulative(false, AccumulativeForm::Okud); }, storeName },
+        { "expenses by OKUD 0504038", [&] { return accumulative(true, AccumulativeForm::Okud); }, storeName },
+        { "receipts accumulative", [&] { return accumulative(false, AccumulativeForm::Plain); }, storeName },
+        { "expenses accumulative", [&] { return accumulative(true, AccumulativeForm::Plain); }, storeName },
+        { "receipts running total", [&] { return accumulative(false, AccumulativeForm::RunningTotal); }, storeName },
+        { "expenses running total", [&] { return accumulative(true, AccumulativeForm::RunningTotal); }, storeName },
+        { "inventory", [&] { return PrintInventoryList(env.session(), store, storeName, date); }, storeName },
+        { "comparison statement",
+            [&] { return PrintComparisonStatement(env.session(), storeName, date, *rows, counts); }, storeName },
+        { "supplier card", [&] { return PrintSupplierCard(env.session(), supplierA, QDate(2026, 1, 1), march31); },
+            supplierName },
+    };
+    QSet<QString> saved;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.print();
+        ASSERT_FALSE(path.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+        ASSERT_TRUE(QFileInfo::exists(path));
+        const QString fileName = QFileInfo(path).fileName();
+        EXPECT_LE(fileName.toUtf8().size(), 255) << fileName.toStdString();
+        // Cut between characters: the name reads back as it was written.
+        EXPECT_EQ(QString::fromUtf8(fileName.toUtf8()), fileName);
+        EXPECT_FALSE(fileName.contains(QChar::ReplacementCharacter));
+        EXPECT_TRUE(fileName.endsWith(u".xlsx"_s));
+        // Told apart: no two forms share a name but for the counter.
+        EXPECT_FALSE(saved.contains(fileName)) << fileName.toStdString();
+        saved.insert(fileName);
+        EXPECT_TRUE(HoldsText(path, c.named)) << path.toStdString();
+    }
+    // The same form again: saved beside the first, under a name that keeps within the limit too.
+    const QString again = accumulative(false, AccumulativeForm::Okud);
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_LE(QFileInfo(again).fileName().toUtf8().size(), 255);
+    EXPECT_TRUE(QFileInfo(again).fileName().contains(u"(1)"_s)) << again.toStdString();
+}
+
+} // namespace
