@@ -27,8 +27,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 #include <memory>
 #include <utility>
@@ -757,6 +759,87 @@ TEST_F(StatementPrintTest, LongWordsAndLargeSumsPrintWholeOnEveryStoreForm)
 }
 
 namespace {
+
+// The accountant's name under the suppliers' turnover as LibreOffice prints it: every word of it whole on the
+// page, an ordinary name and a long double one alike (a name wraps between its words, never inside one).
+TEST_F(StatementPrintTest, TheSuppliersTurnoverPrintsTheAccountantsNameWhole)
+{
+    const struct {
+        const char* what;
+        QString family;
+        QString name;
+        QString patronymic;
+        QString printed;
+    } cases[] = {
+        { "an ordinary name", u"Кузнецова"_s, u"Мария"_s, {}, u"Кузнецова М."_s },
+        { "a long double name", u"Римская-Корсакова-Голенищева-Кутузова"_s, u"Анна"_s, u"Мария"_s,
+            u"Римская-Корсакова-Голенищева-Кутузова А.М."_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(
+            Sql::execute(*db, u"UPDATE INF SET famB = ?, ImB = ?, OtchB = ?"_s, { c.family, c.name, c.patronymic }));
+        const QString path = PrintSupplierTurnover(env.session(), march1, march31);
+        ASSERT_FALSE(path.isEmpty());
+        const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        const QString all = pages->join(u' ');
+        // A line break inside a word would part it in two; one after a hyphen keeps its parts whole.
+        const QStringList printed = all.split(QRegularExpression(u"[\\s-]+"_s), Qt::SkipEmptyParts);
+        for (const QString& word : c.printed.split(QRegularExpression(u"[\\s-]+"_s), Qt::SkipEmptyParts))
+            EXPECT_TRUE(printed.contains(word)) << word.toStdString() << "\n" << all.toStdString();
+        EXPECT_TRUE(all.contains(u"Бухгалтер"_s));
+    }
+}
+
+// A product of a hyphen and a long word prints "Какао-" on a line and the long word broken over the next ones,
+// at the most the column's width of letters a line: every store form listing it raises its row for all of them,
+// so that no line is drawn over the row above.
+TEST_F(StatementPrintTest, AHyphenatedNameRaisesItsRowForEveryLineItPrintsOn)
+{
+    const QString cocoa = u"Какао-порошоквысшегосортаалкализованныйрастворимый"_s;
+    const qint64 product = InsertRow(*db, u"products"_s, { { u"pname"_s, cocoa }, { u"id_ed_izmer"_s, 1 } });
+    lot(product, 2, {}, receiptOf(QDate(2026, 3, 4), true, supplierA, u"П-9"_s), 450);
+    const QDate date(2026, 3, 31);
+    const auto rows = ReadInventoryRows(*db, store, date);
+    ASSERT_TRUE(rows);
+    std::vector<double> counts;
+    for (const InventoryRow& r : *rows)
+        counts.push_back(r.quantity);
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+    } cases[] = {
+        { "inventory", [&] { return PrintInventoryList(env.session(), store, u"Основной"_s, date); } },
+        { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), store, date); } },
+        { "comparison statement",
+            [&] { return PrintComparisonStatement(env.session(), u"Основной"_s, date, *rows, counts); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto book = read(c.print());
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        std::optional<sheets::Range> named;
+        sheet.forEachCell([&](int row, int column, const sheets::Cell& cell) {
+            if (!named && cell.value.toString() == cocoa)
+                named = sheet.mergeAt(row, column).value_or(sheets::Range::cell(row, column));
+        });
+        ASSERT_TRUE(named);
+        double width = 0;
+        for (int column = named->left; column <= named->right; ++column)
+            width += sheet.columnWidth(column);
+        const double holds = width - 1;
+        if (holds >= cocoa.size())
+            continue;
+        const int lines = 1 + static_cast<int>(std::ceil((cocoa.size() - 6) / holds));
+        double height = 0;
+        for (int row = named->top; row <= named->bottom; ++row)
+            height += sheet.rowHeight(row);
+        EXPECT_GE(height, lines * 11.0) << lines << " lines in " << width;
+    }
+}
 
 // Whether some cell of the saved workbook at `path` holds `text` whole.
 bool HoldsText(const QString& path, const QString& text)
