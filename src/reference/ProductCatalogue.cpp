@@ -173,6 +173,8 @@ bool FillProductCatalogue(Database& db, Prompt& prompt, sheets::Worksheet& sheet
         // The names fit their columns; the figures keep the template's widths, made for their captions
         // wrapped, and a vitamin's column is as wide as its caption.
         sheet.autoFitColumns(1, first);
+        // A name of 200 characters wraps within a column the page holds, its row raised as the list is saved.
+        sheets::KeepColumnsWithinPage(sheet, 1, last);
         // A group's name stands in the merge of its products' rows, which the fit leaves alone: it wraps
         // there rather than being cut at the column's edge.
         if (all) {

@@ -266,6 +266,15 @@ void NarrowToRoom(Worksheet& sheet, int first, int last, double room, const std:
     }
 }
 
+void KeepColumnsWithinPage(Worksheet& sheet, int first, int last)
+{
+    const PageSetup& page = sheet.pageSetup();
+    // A page fitted to its width prints at full size where its columns let it, as the pages down may yet fix it.
+    const double scale = page.fitToPage ? 1.0 : std::max(page.scale / 100.0, 0.1);
+    NarrowToRoom(sheet, first, last, PrintableAreaOf(page).width / scale,
+        [&](int column) { return std::min(sheet.columnWidth(column), WidestWordCharacters); });
+}
+
 void FitRowsToTexts(Worksheet& sheet, int first, int last)
 {
     if (last <= 0)
