@@ -266,12 +266,12 @@ void NarrowToRoom(Worksheet& sheet, int first, int last, double room, const std:
     }
 }
 
-void KeepColumnsWithinPage(Worksheet& sheet, int first, int last)
+void KeepColumnsWithinPage(Worksheet& sheet, int first, int last, double share)
 {
     const PageSetup& page = sheet.pageSetup();
     // A page fitted to its width prints at full size where its columns let it, as the pages down may yet fix it.
     const double scale = page.fitToPage ? 1.0 : std::max(page.scale / 100.0, 0.1);
-    NarrowToRoom(sheet, first, last, PrintableAreaOf(page).width / scale,
+    NarrowToRoom(sheet, first, last, share * PrintableAreaOf(page).width / scale,
         [&](int column) { return std::min(sheet.columnWidth(column), WidestWordCharacters); });
 }
 

@@ -46,6 +46,18 @@ struct DishPrintoutsTest : ReferenceDbTest {
         return path.isEmpty() ? nullptr : sheets::readXlsx(path);
     }
 
+    // Four more types of eaters, each with its output of the borsch: six in all, over pages across.
+    void fourMoreTypes()
+    {
+        for (int n = 1; n <= 4; ++n) {
+            const qint64 type = InsertRow(*db, u"type_eating"_s,
+                { { u"ename"_s, u"Взрослые %1"_s.arg(n) }, { u"shname"_s, u"Взр%1"_s.arg(n) }, { u"status"_s, -1 },
+                    { u"id_type_menu"_s, d.menuType } });
+            InsertRow(*db, u"output"_s,
+                { { u"id_card_recipe"_s, d.borsch }, { u"id_type_eating"_s, type }, { u"output1"_s, 200 + 50 * n } });
+        }
+    }
+
     // The first row whose cell in `column` shows `text`; 0 when none.
     static int rowOf(const sheets::Worksheet& sheet, int column, const QString& text)
     {
@@ -851,14 +863,7 @@ TEST_F(DishPrintoutsTest, ACardOfSixTypesOverTwoPagesAcrossSignsOnceWithItsNames
     ASSERT_TRUE(Sql::execute(*db,
         u"UPDATE INF SET FamDir = 'Петров', ImDir = 'Иван', OtchDir = 'Сергеевич', famB = 'Кузнецова', ImB = 'Ольга', "
         u"OtchB = 'Ивановна', famP = 'Смирнов', ImP = 'Павел', OtchP = 'Олегович'"_s));
-    // Four more types of eaters, each with its output of the borsch: six in all.
-    for (int n = 1; n <= 4; ++n) {
-        const qint64 type = InsertRow(*db, u"type_eating"_s,
-            { { u"ename"_s, u"Взрослые %1"_s.arg(n) }, { u"shname"_s, u"Взр%1"_s.arg(n) }, { u"status"_s, -1 },
-                { u"id_type_menu"_s, d.menuType } });
-        InsertRow(*db, u"output"_s,
-            { { u"id_card_recipe"_s, d.borsch }, { u"id_type_eating"_s, type }, { u"output1"_s, 200 + 50 * n } });
-    }
+    fourMoreTypes();
     const QString path = PrintCalculationCard(env.session(), d.borsch, false, { QDate(2026, 3, 10), false, d.store });
     const auto book = read(path);
     ASSERT_TRUE(book);
@@ -918,13 +923,7 @@ TEST_F(DishPrintoutsTest, ACardOfLongNamesPrintsEveryWordOfItsRolesNamesAndOrgan
         u"famB = 'Кузнецова-Рождественская', ImB = 'Ольга', OtchB = 'Ивановна', "
         u"famP = 'Смирнов-Александровский', ImP = 'Павел', OtchP = 'Олегович'"_s,
         { organisation }));
-    for (int n = 1; n <= 4; ++n) {
-        const qint64 type = InsertRow(*db, u"type_eating"_s,
-            { { u"ename"_s, u"Взрослые %1"_s.arg(n) }, { u"shname"_s, u"Взр%1"_s.arg(n) }, { u"status"_s, -1 },
-                { u"id_type_menu"_s, d.menuType } });
-        InsertRow(*db, u"output"_s,
-            { { u"id_card_recipe"_s, d.borsch }, { u"id_type_eating"_s, type }, { u"output1"_s, 200 + 50 * n } });
-    }
+    fourMoreTypes();
     const QString path = PrintCalculationCard(env.session(), d.borsch, false, { QDate(2026, 3, 10), false, d.store });
     const auto book = read(path);
     ASSERT_TRUE(book);

@@ -112,23 +112,23 @@ TEST_F(ProductCatalogueTest, TheChosenGroupIsNumberedFromColumnOne)
 
 namespace {
 
-// Names of 200 characters: the catalogue's row still fits a page across, each name wrapping within its column and
-// its row as tall as its lines, rather than the name's column widened for it running over three pages.
-TEST_F(ProductCatalogueTest, NamesOf200CharactersWrapWithinAPageAcross)
+// Names of 200 characters: the group, the number and the name, which every page across repeats, take no more than
+// half a page, each name wrapping within its column and its row as tall as its lines, rather than the name's
+// column widened for it running over three pages.
+TEST_F(ProductCatalogueTest, NamesOf200CharactersWrapWithinHalfAPage)
 {
-    const QString name = u"Консервы мясные говядина тушеная высшего сорта в собственном соку "_s.repeated(4).left(200);
-    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET pname = ? || id"_s, { name.left(198) }));
+    const QString name = u"Консервы мясные говядина тушеная высшего сорта в собственном соку "_s.repeated(4).left(198);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET pname = ? || id"_s, { name }));
     const auto book = print(Prompt::Answer::Yes, u"Справочник Продукты все.xlsx"_s);
     ASSERT_TRUE(book);
     const sheets::Worksheet& sheet = book->activeSheet();
     const sheets::PageSetup& page = sheet.pageSetup();
-    // Fitted to its page, at the readable scale at least; else at its own scale.
-    const double scale = page.fitToPage ? sheets::ReadableScale : page.scale / 100.0;
-    EXPECT_LE(sheet.columnWidth(3), sheets::WidestWordCharacters + 1e-9);
+    ASSERT_TRUE(sheet.value(5, 3).toString().startsWith(name));
+    const double scale = page.fitToPage ? 1.0 : page.scale / 100.0;
     double points = 0;
-    for (int c = 1; c <= sheet.lastColumn(); ++c)
+    for (int c = 1; c <= 3; ++c)
         points += sheets::ColumnPoints(sheet.columnWidth(c));
-    EXPECT_LE(points * scale, sheets::PrintableAreaOf(page).width + 1e-6);
+    EXPECT_LE(points * scale, sheets::PrintableAreaOf(page).width / 2 + 1e-6);
     EXPECT_TRUE(sheet.format(5, 3).wrap);
     EXPECT_TRUE(sheets::RowsTooLow(sheet).empty());
     EXPECT_TRUE(sheets::CutTexts(sheet).empty());

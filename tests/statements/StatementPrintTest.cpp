@@ -804,9 +804,7 @@ TEST_F(StatementPrintTest, AHyphenatedNameRaisesItsRowForEveryLineItPrintsOn)
     const QDate date(2026, 3, 31);
     const auto rows = ReadInventoryRows(*db, store, date);
     ASSERT_TRUE(rows);
-    std::vector<double> counts;
-    for (const InventoryRow& r : *rows)
-        counts.push_back(r.quantity);
+    const std::vector<double> counts = BookCounts(*rows);
     const struct {
         const char* name;
         std::function<QString()> print;
@@ -871,9 +869,7 @@ TEST_F(StatementPrintTest, FormsOfALongStoreOrSupplierNameAreSavedAndNameItWhole
     const QDate date(2026, 3, 31);
     const auto rows = ReadInventoryRows(*db, store, date);
     ASSERT_TRUE(rows);
-    std::vector<double> counts;
-    for (const InventoryRow& r : *rows)
-        counts.push_back(r.quantity);
+    const std::vector<double> counts = BookCounts(*rows);
     const auto accumulative = [&](bool expense, AccumulativeForm form) {
         AccumulativeRequest r;
         r.expense = expense;
