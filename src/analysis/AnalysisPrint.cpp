@@ -5,6 +5,7 @@
 #include "runstate/Session.h"
 #include "sheets/ExcelBorders.h"
 #include "sheets/PageLayout.h"
+#include "sheets/RowPages.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 
@@ -83,6 +84,18 @@ QString PrintAnalysis(Session& session, const AnalysisPrintout& printout)
     sheets::LayOutPagesAcross(sheet, 1, columns, 1, 1, sheets::ReadableScale * 1.1);
     page.titleFirstRow = 4;
     page.titleLastRow = 4;
+    // Every name read whole and every row as tall as its lines before the pages down are counted, so that the
+    // last page never holds one row of the table alone.
+    sheets::WrapCutTexts(sheet);
+    sheets::FitRowsToTexts(sheet);
+    sheets::RowPages rows;
+    rows.first = 5;
+    rows.last = sheet.lastRow();
+    rows.width = columns;
+    rows.room = sheets::PageRoom(sheet, columns);
+    // A group's bold line heads the rows under it: it never ends a page.
+    rows.keepsWithNext = [&](int r) { return sheet.format(r, 1).bold; };
+    sheets::BreakRowsDown(sheet, rows);
     // The title stands on the first page: the page header names the analysis on every page.
     sheets::NameEveryPage(sheet, printout.title);
     if (!written) {

@@ -12,3 +12,11 @@ QString Cut31(const QString& text);
 
 // Every character a file name may not hold (* | \ : " < > ? /) replaced by a blank; the length stays.
 QString SafeFileName(const QString& name);
+
+// The most bytes a file's name may take in UTF-8 on the file systems the forms are saved on.
+constexpr qsizetype FileNameBytes = 255;
+
+// `name` when it takes no more than `bytes` bytes in UTF-8; otherwise its start and its end joined by "…",
+// the middle left out, cut between characters: a form's own words lead its file's name and its date or
+// period ends it, while a long name of a store, a supplier or a product between them is what is shortened.
+QString NameWithinBytes(const QString& name, qsizetype bytes);

@@ -290,7 +290,11 @@ private:
 QString CardExportFileName(const QString& singleCardName)
 {
     const QString name = singleCardName.trimmed();
-    return (name.isEmpty() ? u"Технологические карты"_s : SafeFileName(name)) + u".xml"_s;
+    const QString extension = u".xml"_s;
+    // A dish's name may be longer than a file's name may be.
+    return (name.isEmpty() ? u"Технологические карты"_s
+                           : NameWithinBytes(SafeFileName(name), FileNameBytes - extension.toUtf8().size()))
+        + extension;
 }
 
 CardExportResult WriteCardsXml(Database& db, const QList<qint64>& cardIds, const QString& path)

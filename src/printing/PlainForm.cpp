@@ -270,8 +270,12 @@ int signBlock(sheets::Worksheet& s, int row, int width, const QList<std::pair<QS
         // within them, so that wherever a role prints its name prints whole beside it, never on another page
         // or cut at the page's edge; a name the room beside the line cannot hold goes under the line.
         const int limit = std::max(3, page.titleLastColumn > 0 ? page.titleLastColumn : sheets::FirstPageSureColumn(s));
-        ends.role = std::clamp(spanOf(s, 1, NameRoom * word + 1), 1, limit - 2);
-        ends.line = std::clamp(spanOf(s, ends.role + 1, SignLine.size() + 1), ends.role + 1, limit - 1);
+        // A role beside its line keeps its longest word whole, or stands over the line across these columns.
+        const int roleEnd = spanOf(s, 1, NameRoom * word + 1);
+        const bool over = roleEnd > limit - 2;
+        ends.role = over ? limit : std::max(1, roleEnd);
+        const int lineFrom = over ? 1 : ends.role + 1;
+        ends.line = std::clamp(spanOf(s, lineFrom, SignLine.size() + 1), lineFrom, limit - 1);
         ends.name = limit;
         const bool under = room(ends.line + 1, limit) < longest + 1;
         if (under)
@@ -281,18 +285,31 @@ int signBlock(sheets::Worksheet& s, int row, int width, const QList<std::pair<QS
             if (ends.role > 1)
                 s.merge({ row, 1, row, ends.role });
             sheets::WrapToHold(s, { row, 1, row, ends.role });
-            text(s, row, ends.role + 1, SignLine);
-            if (ends.line > ends.role + 1)
-                s.merge({ row, ends.role + 1, row, ends.line });
+            if (over)
+                ++row;
+            text(s, row, lineFrom, SignLine);
+            if (ends.line > lineFrom)
+                s.merge({ row, lineFrom, row, ends.line });
             const Range nameCells
-                = under ? Range { row + 1, ends.role + 1, row + 1, limit } : Range { row, ends.line + 1, row, limit };
+                = under ? Range { row + 1, lineFrom, row + 1, limit } : Range { row, ends.line + 1, row, limit };
             text(s, nameCells.top, nameCells.left, name);
             if (!nameCells.single())
                 s.merge(nameCells);
+            // A name longer than these columns wraps between its words.
+            if (room(nameCells.left, nameCells.right) < NameRoom * name.size() + 1)
+                sheets::WrapToHold(s, nameCells);
             row += under ? 3 : 2;
         }
         return row;
     }
+    // The name takes a column of its own after its line, the table's last one or one beyond it, widened within
+    // the page for the longest name: left to the one column beyond the table, a name would be broken inside its
+    // words where that column ends the page.
+    ends.name = std::max(ends.name, ends.line + 1);
+    if (const double short_ = longest + 1 - room(ends.line + 1, ends.name); short_ > 0)
+        s.setColumnWidth(ends.name,
+            s.columnWidth(ends.name) + std::max(0.0, std::min(short_, sheets::ColumnRoomToSpare(s, ends.name))));
+    const bool nameWraps = room(ends.line + 1, ends.name) < longest + 1;
     for (const auto& [role, name] : signers) {
         text(s, row, left, role);
         s.merge({ row, left, row, ends.role });
@@ -305,6 +322,9 @@ int signBlock(sheets::Worksheet& s, int row, int width, const QList<std::pair<QS
         text(s, row, ends.line + 1, name);
         if (ends.name > ends.line + 1)
             s.merge({ row, ends.line + 1, row, ends.name });
+        // A name longer than the page leaves it room for wraps between its words.
+        if (nameWraps)
+            sheets::WrapToHold(s, { row, ends.line + 1, row, ends.name });
         row += 2;
     }
     // Begun in the columns every page across repeats, the block keeps within them and prints whole on each

@@ -194,9 +194,15 @@ QString FirstFreeResultName(const QString& folder, const QString& baseName, cons
 {
     const QString base = SafeFileName(baseName);
     const QDir dir(folder);
-    QString name = base + extension;
+    // A name made of long names of stores, suppliers or products is shortened to what the file system takes,
+    // the counter and the extension kept whole; the form itself still prints the names whole.
+    const auto named = [&](const QString& suffix) {
+        const QString tail = suffix + extension;
+        return NameWithinBytes(base, FileNameBytes - tail.toUtf8().size()) + tail;
+    };
+    QString name = named({});
     for (int counter = 1; QFileInfo::exists(dir.filePath(name)); ++counter)
-        name = base + u" (%1)"_s.arg(counter) + extension;
+        name = named(u" (%1)"_s.arg(counter));
     return name;
 }
 

@@ -92,7 +92,9 @@ void NameReportSheet(Prompt& prompt, std::unique_ptr<sheets::Workbook>& book, co
 // "Документы" in the program folder, or the program folder itself when there is no such folder.
 QString ReportResultsFolder(const ProgramFolder& folder);
 // The first of "<base>.xlsx", "<base> (1).xlsx", "<base> (2).xlsx", ... not present in `folder`; the base
-// name is made safe for a file name first. Another `extension` (dot included) serves other documents.
+// name is made safe for a file name first, and a base too long for the file system shortened in its middle
+// (NameWithinBytes) so that the whole name keeps within FileNameBytes. Another `extension` (dot included) serves
+// other documents.
 QString FirstFreeResultName(const QString& folder, const QString& baseName, const QString& extension = ReportExtension);
 
 // How SaveReport writes a workbook file: sheets::writeXlsx, unless a test puts a failing disk in its

@@ -269,8 +269,14 @@ QString PrintCalculationCard(Session& session, qint64 dish, bool per100g, const 
     sheet.pageSetup().titleFirstRow = top;
     sheet.pageSetup().titleLastRow = top + 1;
     sheet.setWrap({ top + 2, 2, row - 1, 2 }, true);
-    // The organisation's name with its address wraps over the card's width rather than being cut at it.
-    wrapOver(sheet, 1, 1, width);
+    // The organisation's name with its address wraps over the card's width rather than being cut at it; over
+    // pages across, within the columns every page repeats, so that it prints whole on each page, never cut at
+    // the first page's edge or drawn again in part over the next.
+    const int organisationEnd = sheet.pageSetup().columnBreaks.empty() || sheet.pageSetup().titleLastColumn < 1
+        ? width
+        : std::min(width, sheet.pageSetup().titleLastColumn);
+    sheet.unmerge(Range::cell(1, 1));
+    wrapOver(sheet, 1, 1, organisationEnd);
     // A product without a price adds nothing: the card says so rather than show a cost short of it.
     if (!unpriced.isEmpty()) {
         text(sheet, row, 1, UnpricedProductsText(unpriced));

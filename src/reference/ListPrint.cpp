@@ -241,6 +241,8 @@ void FillListSheet(sheets::Worksheet& sheet, const ListSheet& list)
         } else if (width >= 2) {
             sheet.autoFitColumns(2, width);
         }
+        // A long text wraps within a column the page holds, its row raised as the list is saved.
+        sheets::KeepColumnsWithinPage(sheet, 1, width);
     }
     if (width >= 1)
         sheets::ExcelBorders(sheet, span(3, 1, 3, width));

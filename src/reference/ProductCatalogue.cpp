@@ -173,6 +173,10 @@ bool FillProductCatalogue(Database& db, Prompt& prompt, sheets::Worksheet& sheet
         // The names fit their columns; the figures keep the template's widths, made for their captions
         // wrapped, and a vitamin's column is as wide as its caption.
         sheet.autoFitColumns(1, first);
+        // The group, the number and the name repeat on every page across: names of 200 characters leave them at
+        // most half a page, each name wrapping within its column and its row raised for its lines.
+        sheets::KeepColumnsWithinPage(sheet, 1, first, 0.5);
+        sheets::WrapCutTexts(sheet, 4, count + 3);
         // A group's name stands in the merge of its products' rows, which the fit leaves alone: it wraps
         // there rather than being cut at the column's edge.
         if (all) {

@@ -66,8 +66,24 @@ double ColumnPoints(double characters)
 
 namespace {
 
+// The parts of `word` a line may end after: a printing program breaks a word after each of its hyphens
+// ("Какао-" ends one line, "порошок" begins the next), never before one that begins the word.
+QList<QStringView> HyphenParts(QStringView word)
+{
+    QList<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i + 1 < word.size(); ++i)
+        if (word[i] == u'-' && word[i - 1] != u'-') {
+            parts.append(word.mid(start, i + 1 - start));
+            start = i + 1;
+        }
+    parts.append(word.mid(start));
+    return parts;
+}
+
 // The lines `text` takes wrapped between words on lines of `holds` characters, each paragraph on lines of its
-// own; a word longer than a line breaks inside itself, over as many lines as its letters fill, a line holding
+// own; a word may also end a line after a hyphen. A word (or a part of one after a hyphen) longer than a line
+// begins a line of its own and breaks inside itself, over as many lines as its letters fill, a line holding
 // only as many of them as its widest letters let it.
 int WordLines(const QString& text, double holds)
 {
@@ -77,16 +93,22 @@ int WordLines(const QString& text, double holds)
         ++lines;
         double used = 0;
         for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
-            const auto size = static_cast<double>(word.size());
-            if (size > holds) {
-                const int pieces = static_cast<int>(std::ceil(size / brokenHolds));
-                lines += (used > 0 ? 1 : 0) + pieces - 1;
-                used = size - (pieces - 1) * brokenHolds;
-                continue;
+            bool first = true;
+            for (const QStringView part : HyphenParts(word)) {
+                const auto size = static_cast<double>(part.size());
+                // A space before a word; none between the parts of one.
+                const double gap = first && used > 0 ? 1 : 0;
+                first = false;
+                if (size > holds) {
+                    const int pieces = static_cast<int>(std::ceil(size / brokenHolds));
+                    lines += (used > 0 ? 1 : 0) + pieces - 1;
+                    used = size - (pieces - 1) * brokenHolds;
+                    continue;
+                }
+                const double needed = used + gap + size;
+                lines += used > 0 && needed > holds ? 1 : 0;
+                used = used > 0 && needed > holds ? size : needed;
             }
-            const double needed = used > 0 ? used + 1 + size : size;
-            lines += used > 0 && needed > holds ? 1 : 0;
-            used = used > 0 && needed > holds ? size : needed;
         }
     }
     return lines;
@@ -242,6 +264,15 @@ void NarrowToRoom(Worksheet& sheet, int first, int last, double room, const std:
         sheet.setColumnWidth(widest, std::max(narrowest(widest), sheet.columnWidth(widest) - 1));
         points = total();
     }
+}
+
+void KeepColumnsWithinPage(Worksheet& sheet, int first, int last, double share)
+{
+    const PageSetup& page = sheet.pageSetup();
+    // A page fitted to its width prints at full size where its columns let it, as the pages down may yet fix it.
+    const double scale = page.fitToPage ? 1.0 : std::max(page.scale / 100.0, 0.1);
+    NarrowToRoom(sheet, first, last, share * PrintableAreaOf(page).width / scale,
+        [&](int column) { return std::min(sheet.columnWidth(column), WidestWordCharacters); });
 }
 
 void FitRowsToTexts(Worksheet& sheet, int first, int last)

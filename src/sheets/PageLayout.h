@@ -99,6 +99,12 @@ void WrapToHold(Worksheet& sheet, const Range& area);
 // made to print at the size the room was measured for, its texts then wrapping within the columns.
 void NarrowToRoom(Worksheet& sheet, int first, int last, double room, const std::function<double(int)>& narrowest);
 
+// Narrows the columns `first` to `last` that a fit to their longest text made wider than `WidestWordCharacters`,
+// the widest first, until together they fit `share` of a page across at the scale the page prints at (at full
+// size where it is fitted to its pages): a list of names of 200 characters prints its rows on one page across,
+// each name wrapping within its column, rather than one column running over three pages.
+void KeepColumnsWithinPage(Worksheet& sheet, int first, int last, double share = 1);
+
 // Makes the rows `first` to `last` (0: the sheet's last) as tall as the texts they hold: a wrapped text,
 // in a cell or a merge, raises the last row of its cell or merge until its lines, counted word by word,
 // fit; a merged text wider than its merge (no program prints it past the merge's edge) is wrapped there

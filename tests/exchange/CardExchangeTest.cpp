@@ -624,3 +624,20 @@ TEST_F(CardExchangeTest, TheExportWritesOverNoOpenDatabase)
 }
 
 } // namespace
+
+namespace {
+
+// The export of one card offers the dish's name as the file's: a name of 255 characters is shortened to what the
+// file system takes, an ordinary one kept, a character a file name may not hold replaced.
+TEST(CardExportFileNameTest, TheOfferedNameKeepsWithinWhatTheFileSystemTakes)
+{
+    EXPECT_EQ(CardExportFileName(u"Борщ"_s), u"Борщ.xml"_s);
+    EXPECT_EQ(CardExportFileName(u"  "_s), u"Технологические карты.xml"_s);
+    EXPECT_EQ(CardExportFileName(u"Суп/бульон"_s), u"Суп бульон.xml"_s);
+    const QString name = CardExportFileName(u"Котлеты рубленые из филе птицы с соусом молочным "_s.repeated(6));
+    EXPECT_LE(name.toUtf8().size(), 255);
+    EXPECT_TRUE(name.startsWith(u"Котлеты рубленые"_s));
+    EXPECT_TRUE(name.endsWith(u".xml"_s));
+}
+
+} // namespace

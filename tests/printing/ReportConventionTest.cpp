@@ -48,6 +48,51 @@ TEST(ReportConvention, FirstFreeResultName)
         u"Справочник Продукты по группе Овощи  ранние поздние.xlsx"_s);
 }
 
+// A name longer than the file system takes (255 bytes of UTF-8) keeps the form's own words at its start and its
+// period at its end, the long name between them shortened between characters; an ordinary name stays as it is.
+TEST(ReportConvention, AResultNameKeepsWithinWhatTheFileSystemTakes)
+{
+    TestEnvironment env;
+    const QString folder = env.folder();
+    const QString store = u"Склад продуктов питания пищеблока главного корпуса (кладовая сухих продуктов и "
+                          u"холодильные камеры)"_s;
+    const QString period = u"с 01.12.2026 по 15.12.2026"_s;
+    const QString okud = u"Накопительная ведомость по приходу продуктов питания (ОКУД 0504037) "_s;
+    const struct {
+        const char* what;
+        QString base;
+        QString starts;
+        QString ends;
+    } cases[] = {
+        { "an ordinary store", okud + u"Основной "_s + period, okud + u"Основной "_s + period, {} },
+        { "a store of 98 characters", okud + store + u' ' + period, okud, period },
+        { "a supplier of 200 characters", u"Карточка поставщика "_s + QString(200, u'Ж'), u"Карточка поставщика "_s,
+            {} },
+        // Characters of four bytes are never cut in two.
+        { "a name of emoji", u"Справочник Продукты по группе "_s + QString::fromUtf8("\xF0\x9F\x8D\x8E").repeated(80),
+            u"Справочник Продукты по группе "_s, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = FirstFreeResultName(folder, c.base);
+        EXPECT_LE(name.toUtf8().size(), 255);
+        EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name);
+        EXPECT_TRUE(name.startsWith(c.starts)) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(c.ends + u".xlsx"_s)) << name.toStdString();
+        if (c.base.toUtf8().size() + 5 <= 255)
+            EXPECT_EQ(name, c.base + u".xlsx"_s);
+        else
+            EXPECT_TRUE(name.contains(u"…"_s)) << name.toStdString();
+        // The next one beside it keeps within the limit with its counter.
+        touch(QDir(folder).filePath(name));
+        const QString next = FirstFreeResultName(folder, c.base);
+        EXPECT_LE(next.toUtf8().size(), 255);
+        EXPECT_TRUE(next.endsWith(c.ends + u" (1).xlsx"_s)) << next.toStdString();
+        for (qsizetype i = 0; i < next.size(); ++i)
+            EXPECT_FALSE(next[i].isHighSurrogate() && (i + 1 == next.size() || !next[i + 1].isLowSurrogate()));
+    }
+}
+
 TEST(ReportConvention, ResultsGoToDocumentsWhenThatFolderExists)
 {
     TestEnvironment env;

@@ -46,6 +46,18 @@ struct DishPrintoutsTest : ReferenceDbTest {
         return path.isEmpty() ? nullptr : sheets::readXlsx(path);
     }
 
+    // Four more types of eaters, each with its output of the borsch: six in all, over pages across.
+    void fourMoreTypes()
+    {
+        for (int n = 1; n <= 4; ++n) {
+            const qint64 type = InsertRow(*db, u"type_eating"_s,
+                { { u"ename"_s, u"Взрослые %1"_s.arg(n) }, { u"shname"_s, u"Взр%1"_s.arg(n) }, { u"status"_s, -1 },
+                    { u"id_type_menu"_s, d.menuType } });
+            InsertRow(*db, u"output"_s,
+                { { u"id_card_recipe"_s, d.borsch }, { u"id_type_eating"_s, type }, { u"output1"_s, 200 + 50 * n } });
+        }
+    }
+
     // The first row whose cell in `column` shows `text`; 0 when none.
     static int rowOf(const sheets::Worksheet& sheet, int column, const QString& text)
     {
@@ -851,14 +863,7 @@ TEST_F(DishPrintoutsTest, ACardOfSixTypesOverTwoPagesAcrossSignsOnceWithItsNames
     ASSERT_TRUE(Sql::execute(*db,
         u"UPDATE INF SET FamDir = 'Петров', ImDir = 'Иван', OtchDir = 'Сергеевич', famB = 'Кузнецова', ImB = 'Ольга', "
         u"OtchB = 'Ивановна', famP = 'Смирнов', ImP = 'Павел', OtchP = 'Олегович'"_s));
-    // Four more types of eaters, each with its output of the borsch: six in all.
-    for (int n = 1; n <= 4; ++n) {
-        const qint64 type = InsertRow(*db, u"type_eating"_s,
-            { { u"ename"_s, u"Взрослые %1"_s.arg(n) }, { u"shname"_s, u"Взр%1"_s.arg(n) }, { u"status"_s, -1 },
-                { u"id_type_menu"_s, d.menuType } });
-        InsertRow(*db, u"output"_s,
-            { { u"id_card_recipe"_s, d.borsch }, { u"id_type_eating"_s, type }, { u"output1"_s, 200 + 50 * n } });
-    }
+    fourMoreTypes();
     const QString path = PrintCalculationCard(env.session(), d.borsch, false, { QDate(2026, 3, 10), false, d.store });
     const auto book = read(path);
     ASSERT_TRUE(book);
@@ -903,6 +908,46 @@ TEST_F(DishPrintoutsTest, ACardOfSixTypesOverTwoPagesAcrossSignsOnceWithItsNames
             }
     }
     EXPECT_EQ(signing, 3) << "each role prints once, with its name";
+}
+
+// A card of six types over pages across, its signers and its organisation named at length: as LibreOffice prints
+// it, every word of the roles, the names and the organisation's name whole (a text wraps between its words,
+// never inside one), and the organisation's name within one page across, not cut at its edge.
+TEST_F(DishPrintoutsTest, ACardOfLongNamesPrintsEveryWordOfItsRolesNamesAndOrganisationWhole)
+{
+    const QString organisation
+        = u"Государственное бюджетное учреждение здравоохранения «Областная клиническая больница имени "
+          u"профессора Преображенского», пищеблок главного корпуса, г. Краснознаменск, ул. Садовая, 15"_s;
+    ASSERT_TRUE(Sql::execute(*db,
+        u"UPDATE INF SET Naim = ?, FamDir = 'Петров-Водкин-Голенищев', ImDir = 'Иван', OtchDir = 'Сергеевич', "
+        u"famB = 'Кузнецова-Рождественская', ImB = 'Ольга', OtchB = 'Ивановна', "
+        u"famP = 'Смирнов-Александровский', ImP = 'Павел', OtchP = 'Олегович'"_s,
+        { organisation }));
+    fourMoreTypes();
+    const QString path = PrintCalculationCard(env.session(), d.borsch, false, { QDate(2026, 3, 10), false, d.store });
+    const auto book = read(path);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    ASSERT_FALSE(sheet.pageSetup().columnBreaks.empty()) << "the six types run over pages across";
+    // The organisation's name: merged, if at all, within the first page across.
+    int named = 0;
+    for (int row = 1; row <= 3 && named == 0; ++row)
+        if (sheet.text(row, 1).startsWith(u"Государственное"_s))
+            named = row;
+    ASSERT_GT(named, 0);
+    const sheets::Range area = sheet.mergeAt(named, 1).value_or(sheets::Range::cell(named, 1));
+    EXPECT_LE(area.right, sheets::FirstPageSureColumn(sheet));
+
+    const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+    if (!pages)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QRegularExpression between(u"[\\s\\-«»,]+"_s);
+    const QStringList printed = pages->join(u' ').split(between, Qt::SkipEmptyParts);
+    const QString words = organisation
+        + u" Калькуляцию составил Заведующий производством Руководитель Петров-Водкин-Голенищев И.С. "
+          u"Кузнецова-Рождественская О.И. Смирнов-Александровский П.О."_s;
+    for (const QString& word : words.split(between, Qt::SkipEmptyParts))
+        EXPECT_TRUE(printed.contains(word)) << word.toStdString() << "\n" << pages->join(u"\f"_s).toStdString();
 }
 
 TEST_F(DishPrintoutsTest, TheMenuForParentsOfSevenTypesBeginsItsTableUnderItsTitle)

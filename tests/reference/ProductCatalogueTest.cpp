@@ -1,5 +1,6 @@
 #include "ReferenceDbTest.h"
 #include "reference/ListPrint.h"
+#include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
@@ -105,6 +106,32 @@ TEST_F(ProductCatalogueTest, TheChosenGroupIsNumberedFromColumnOne)
     EXPECT_EQ(sheet.value(5, 2), u"Морковь"_s);
     EXPECT_EQ(sheet.value(5, 14), 9.0);
     EXPECT_FALSE(sheet.value(6, 2).isValid());
+}
+
+} // namespace
+
+namespace {
+
+// Names of 200 characters: the group, the number and the name, which every page across repeats, take no more than
+// half a page, each name wrapping within its column and its row as tall as its lines, rather than the name's
+// column widened for it running over three pages.
+TEST_F(ProductCatalogueTest, NamesOf200CharactersWrapWithinHalfAPage)
+{
+    const QString name = u"Консервы мясные говядина тушеная высшего сорта в собственном соку "_s.repeated(4).left(198);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET pname = ? || id"_s, { name }));
+    const auto book = print(Prompt::Answer::Yes, u"Справочник Продукты все.xlsx"_s);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const sheets::PageSetup& page = sheet.pageSetup();
+    ASSERT_TRUE(sheet.value(5, 3).toString().startsWith(name));
+    const double scale = page.fitToPage ? 1.0 : page.scale / 100.0;
+    double points = 0;
+    for (int c = 1; c <= 3; ++c)
+        points += sheets::ColumnPoints(sheet.columnWidth(c));
+    EXPECT_LE(points * scale, sheets::PrintableAreaOf(page).width / 2 + 1e-6);
+    EXPECT_TRUE(sheet.format(5, 3).wrap);
+    EXPECT_TRUE(sheets::RowsTooLow(sheet).empty());
+    EXPECT_TRUE(sheets::CutTexts(sheet).empty());
 }
 
 } // namespace

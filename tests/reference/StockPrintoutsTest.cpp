@@ -7,6 +7,9 @@
 #include "support/JournalPages.h"
 #include "support/LibreOffice.h"
 
+#include <QFileInfo>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -154,6 +157,55 @@ TEST_F(StockPrintoutsTest, BalancesAtADateArePricedByTheirLots)
     }
     EXPECT_TRUE(PrintStockBalances(env.session(), 0, {}, QDate(2026, 3, 6)).isEmpty());
     EXPECT_EQ(prompt().messageTexts().last(), u"Выберите склад, остатки которого нужно распечатать."_s);
+}
+
+} // namespace
+
+namespace {
+
+// A store named at length and a product of a hyphen and a long word: the balances and the movements journal are
+// saved under a name the file system takes and print the store's name whole, and the balances raise the
+// product's row for every line its name prints on: "Какао-" on one, the long word broken over the next, at
+// the most the column's width of letters a line.
+TEST_F(StockPrintoutsTest, ALongStoreNameAndAHyphenatedProductPrintWhole)
+{
+    const QString storeName = u"Склад продуктов питания пищеблока главного корпуса (кладовая сухих продуктов и "
+                              u"холодильные камеры)"_s;
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE STORAGES SET name = ? WHERE IDSS = ?"_s, { storeName, d.store }));
+    const QString cocoa = u"Какао-порошоквысшегосортаалкализованныйрастворимый"_s;
+    const qint64 product = insert(u"products"_s, { { u"pname"_s, cocoa }, { u"id_ed_izmer"_s, d.kg } });
+    insert(u"storage"_s,
+        { { u"id_product"_s, product }, { u"id_ed_izmer"_s, d.kg }, { u"IDSS"_s, d.store }, { u"quantity"_s, 2 },
+            { u"cost"_s, 450 }, { u"status"_s, -1 }, { u"rddate"_s, u"2026-02-01"_s } });
+    const QDate date(2026, 3, 6);
+    const QString balances = PrintStockBalances(env.session(), d.store, storeName, date);
+    const QString movements = PrintStockMovements(env.session(), d.store, storeName, { product }, date);
+    for (const QString& path : { balances, movements }) {
+        ASSERT_FALSE(path.isEmpty()) << prompt().messageTexts().join(u'\n').toStdString();
+        EXPECT_LE(QFileInfo(path).fileName().toUtf8().size(), 255);
+        const auto book = sheets::readXlsx(path);
+        ASSERT_TRUE(book);
+        bool named = false;
+        book->activeSheet().forEachCell(
+            [&](int, int, const sheets::Cell& cell) { named = named || cell.value.toString().contains(storeName); });
+        EXPECT_TRUE(named) << path.toStdString();
+    }
+    const auto book = sheets::readXlsx(balances);
+    ASSERT_TRUE(book);
+    const sheets::Worksheet& sheet = book->activeSheet();
+    const int row = rowOf(sheet, 2, cocoa);
+    ASSERT_GT(row, 0);
+    const sheets::Range cell = sheet.mergeAt(row, 2).value_or(sheets::Range::cell(row, 2));
+    double width = 0;
+    for (int c = cell.left; c <= cell.right; ++c)
+        width += sheet.columnWidth(c);
+    const double holds = width - 1;
+    ASSERT_LT(holds, cocoa.size());
+    const int lines = 1 + static_cast<int>(std::ceil((cocoa.size() - 6) / holds));
+    double height = 0;
+    for (int r = cell.top; r <= cell.bottom; ++r)
+        height += sheet.rowHeight(r);
+    EXPECT_GE(height, lines * 11.0) << lines;
 }
 
 } // namespace

@@ -347,6 +347,41 @@ TEST(PageLayout, EveryRowIsAsTallAsItsTexts)
     EXPECT_EQ(sheet.rowHeight(6), 60);
 }
 
+// A row holds every line its text prints on, the lines counted here by hand as a printing program sets them: a
+// column of 31 characters takes 30 of them on a line between words, and a word longer than that begins a line of
+// its own and breaks inside itself after some 25 of its wide letters; a word breaks after a hyphen too.
+TEST(PageLayout, ARowHoldsEveryLineItsWordsPrintOn)
+{
+    const struct {
+        const char* what;
+        QString text;
+        int lines;
+    } cases[] = {
+        // "Соль" | "Йодированнаяповареннаявысш" | "егосортаэкстра"
+        { "a long word after a short one", u"Соль Йодированнаяповареннаявысшегосортаэкстра"_s, 3 },
+        // "Какао-" | "порошоквысшегосортаалкал" | "изованный"
+        { "a hyphen before a long word", u"Какао-порошоквысшегосортаалкализованный"_s, 3 },
+        // "Масло сливочное крестьянское" | "несоленое"
+        { "words of a line and one more", u"Масло сливочное крестьянское несоленое"_s, 2 },
+        // "Кузнецова-Римская-Корсакова" | "Анна-Мария"
+        { "a double name", u"Кузнецова-Римская-Корсакова Анна-Мария"_s, 2 },
+        // "Смирнова-Голенищева-Кутузова-" | "Мусина-Пушкина"
+        { "hyphens breaking a line", u"Смирнова-Голенищева-Кутузова-Мусина-Пушкина"_s, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workbook book;
+        book.setDefaultFont(u"Arial"_s, 10);
+        Worksheet& sheet = book.activeSheet();
+        sheet.setColumnWidth(1, 31);
+        ASSERT_TRUE(sheet.setValue(1, 1, c.text));
+        WrapToHold(sheet, Range::cell(1, 1));
+        EXPECT_GE(sheet.rowHeight(1), c.lines * 10 * 1.3);
+        EXPECT_LT(sheet.rowHeight(1), (c.lines + 1) * 10 * 1.3);
+        EXPECT_TRUE(RowsTooLow(sheet).empty());
+    }
+}
+
 // A caption in the columns every page across repeats, wider than its merge there, wraps within it and
 // raises its row: it prints on every page, whole.
 TEST(PageLayout, ACaptionInTheRepeatedColumnsWrapsWithinThem)

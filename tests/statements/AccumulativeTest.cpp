@@ -11,6 +11,7 @@
 #include "statements/AccumulativeData.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/StockJournal.h"
+#include "support/LibreOffice.h"
 #include "support/PaperModel.h"
 #include "support/PrintedScale.h"
 
@@ -854,6 +855,41 @@ TEST_F(AccumulativeTest, ATemplateFormattedWhereTheFiguresGoKeepsItsFormatsUnder
     }
     EXPECT_TRUE(sheet.format(13, 7).right.present());
     EXPECT_EQ(sheet.format(13, 7).numberFormat, "0.00");
+}
+
+} // namespace
+
+namespace {
+
+// The receipts' statement by OKUD 0504037 of products of long names, their columns wide: the performer's name,
+// as LibreOffice prints it, whole on every page that prints the role, never cut at that page's edge.
+TEST_F(AccumulativeTest, ThePerformersNamePrintsWholeBesideItsRole)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET famMat = 'Сидорова', ImMat = 'Анна', OtchMat = 'Петровна'"_s));
+    for (const int products : { 2, 3, 5, 8 }) {
+        SCOPED_TRACE(products);
+        for (int i = 0; i < products; ++i) {
+            const qint64 product = InsertRow(*db, u"products"_s,
+                { { u"pname"_s,
+                      u"Консервы мясные говядина тушеная высшего сорта в собственном соку %1 "_s.arg(i + 1).repeated(
+                          3) },
+                    { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 3 } });
+            lot(product, 10, Last, r1, 50);
+        }
+        const QString path
+            = PrintAccumulativeStatement(env.session(), month(false, store), AccumulativeForm::Okud, u"Основной"_s);
+        ASSERT_FALSE(path.isEmpty());
+        const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        int signing = 0;
+        for (const QString& page : *pages)
+            if (page.contains(u"Ответственный исполнитель"_s)) {
+                ++signing;
+                EXPECT_TRUE(page.simplified().contains(u"Сидорова А.П."_s)) << page.toStdString();
+            }
+        EXPECT_GE(signing, 1);
+    }
 }
 
 } // namespace

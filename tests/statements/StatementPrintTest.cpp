@@ -9,6 +9,8 @@
 #include "sheets/XlsxReader.h"
 #include "statements/AccumulativePrint.h"
 #include "statements/BalanceStatement.h"
+#include "statements/ComparisonStatement.h"
+#include "statements/InventoryData.h"
 #include "statements/InventoryPrint.h"
 #include "statements/MaterialBook.h"
 #include "statements/StockJournal.h"
@@ -21,10 +23,14 @@
 #include "support/PrintedScale.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 #include <memory>
 #include <utility>
@@ -751,3 +757,170 @@ TEST_F(StatementPrintTest, LongWordsAndLargeSumsPrintWholeOnEveryStoreForm)
         }
     }
 }
+
+namespace {
+
+// The accountant's name under the suppliers' turnover as LibreOffice prints it: every word of it whole on the
+// page, an ordinary name and a long double one alike (a name wraps between its words, never inside one).
+TEST_F(StatementPrintTest, TheSuppliersTurnoverPrintsTheAccountantsNameWhole)
+{
+    const struct {
+        const char* what;
+        QString family;
+        QString name;
+        QString patronymic;
+        QString printed;
+    } cases[] = {
+        { "an ordinary name", u"Кузнецова"_s, u"Мария"_s, {}, u"Кузнецова М."_s },
+        { "a long double name", u"Римская-Корсакова-Голенищева-Кутузова"_s, u"Анна"_s, u"Мария"_s,
+            u"Римская-Корсакова-Голенищева-Кутузова А.М."_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(
+            Sql::execute(*db, u"UPDATE INF SET famB = ?, ImB = ?, OtchB = ?"_s, { c.family, c.name, c.patronymic }));
+        const QString path = PrintSupplierTurnover(env.session(), march1, march31);
+        ASSERT_FALSE(path.isEmpty());
+        const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
+        if (!pages)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        const QString all = pages->join(u' ');
+        // A line break inside a word would part it in two; one after a hyphen keeps its parts whole.
+        const QStringList printed = all.split(QRegularExpression(u"[\\s-]+"_s), Qt::SkipEmptyParts);
+        for (const QString& word : c.printed.split(QRegularExpression(u"[\\s-]+"_s), Qt::SkipEmptyParts))
+            EXPECT_TRUE(printed.contains(word)) << word.toStdString() << "\n" << all.toStdString();
+        EXPECT_TRUE(all.contains(u"Бухгалтер"_s));
+    }
+}
+
+// A product of a hyphen and a long word prints "Какао-" on a line and the long word broken over the next ones,
+// at the most the column's width of letters a line: every store form listing it raises its row for all of them,
+// so that no line is drawn over the row above.
+TEST_F(StatementPrintTest, AHyphenatedNameRaisesItsRowForEveryLineItPrintsOn)
+{
+    const QString cocoa = u"Какао-порошоквысшегосортаалкализованныйрастворимый"_s;
+    const qint64 product = InsertRow(*db, u"products"_s, { { u"pname"_s, cocoa }, { u"id_ed_izmer"_s, 1 } });
+    lot(product, 2, {}, receiptOf(QDate(2026, 3, 4), true, supplierA, u"П-9"_s), 450);
+    const QDate date(2026, 3, 31);
+    const auto rows = ReadInventoryRows(*db, store, date);
+    ASSERT_TRUE(rows);
+    const std::vector<double> counts = BookCounts(*rows);
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+    } cases[] = {
+        { "inventory", [&] { return PrintInventoryList(env.session(), store, u"Основной"_s, date); } },
+        { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), store, date); } },
+        { "comparison statement",
+            [&] { return PrintComparisonStatement(env.session(), u"Основной"_s, date, *rows, counts); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto book = read(c.print());
+        ASSERT_TRUE(book);
+        const sheets::Worksheet& sheet = book->activeSheet();
+        std::optional<sheets::Range> named;
+        sheet.forEachCell([&](int row, int column, const sheets::Cell& cell) {
+            if (!named && cell.value.toString() == cocoa)
+                named = sheet.mergeAt(row, column).value_or(sheets::Range::cell(row, column));
+        });
+        ASSERT_TRUE(named);
+        double width = 0;
+        for (int column = named->left; column <= named->right; ++column)
+            width += sheet.columnWidth(column);
+        const double holds = width - 1;
+        if (holds >= cocoa.size())
+            continue;
+        const int lines = 1 + static_cast<int>(std::ceil((cocoa.size() - 6) / holds));
+        double height = 0;
+        for (int row = named->top; row <= named->bottom; ++row)
+            height += sheet.rowHeight(row);
+        EXPECT_GE(height, lines * 11.0) << lines << " lines in " << width;
+    }
+}
+
+// Whether some cell of the saved workbook at `path` holds `text` whole.
+bool HoldsText(const QString& path, const QString& text)
+{
+    const auto book = sheets::readXlsx(path);
+    if (!book)
+        return false;
+    for (int s = 0; s < book->sheetCount(); ++s) {
+        bool found = false;
+        book->sheet(s).forEachCell(
+            [&](int, int, const sheets::Cell& cell) { found = found || cell.value.toString().contains(text); });
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+// A store and a supplier named at length: every form named after them is saved under a name the file system
+// takes (255 bytes of UTF-8), its words whole, and prints the name whole; the store's forms stay told apart.
+TEST_F(StatementPrintTest, FormsOfALongStoreOrSupplierNameAreSavedAndNameItWhole)
+{
+    const QString storeName = u"Склад продуктов питания пищеблока главного корпуса (кладовая сухих продуктов и "
+                              u"холодильные камеры)"_s;
+    ASSERT_EQ(storeName.size(), 98);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE STORAGES SET name = ? WHERE IDSS = ?"_s, { storeName, store }));
+    const QString supplierName
+        = u"Общество с ограниченной ответственностью «Поставщик продовольствия» "_s.repeated(3).left(200).trimmed();
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE supplier SET sname = ? WHERE id = ?"_s, { supplierName, supplierA }));
+    const QDate date(2026, 3, 31);
+    const auto rows = ReadInventoryRows(*db, store, date);
+    ASSERT_TRUE(rows);
+    const std::vector<double> counts = BookCounts(*rows);
+    const auto accumulative = [&](bool expense, AccumulativeForm form) {
+        AccumulativeRequest r;
+        r.expense = expense;
+        r.from = march1;
+        r.to = march31;
+        r.store = store;
+        return PrintAccumulativeStatement(env.session(), r, form, storeName);
+    };
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        QString named;
+    } cases[] = {
+        { "stock journal", [&] { return PrintStockJournal(env.session(), ofStore()); }, storeName },
+        { "balance statement OP-16", [&] { return PrintBalanceStatement(env.session(), ofStore()); }, storeName },
+        { "material book", [&] { return PrintMaterialBook(env.session(), ofStore()); }, storeName },
+        { "balances at a date", [&] { return PrintBalancesAtDate(env.session(), store, march31); }, storeName },
+        { "receipts by OKUD 0504037", [&] { return accumulative(false, AccumulativeForm::Okud); }, storeName },
+        { "expenses by OKUD 0504038", [&] { return accumulative(true, AccumulativeForm::Okud); }, storeName },
+        { "receipts accumulative", [&] { return accumulative(false, AccumulativeForm::Plain); }, storeName },
+        { "expenses accumulative", [&] { return accumulative(true, AccumulativeForm::Plain); }, storeName },
+        { "receipts running total", [&] { return accumulative(false, AccumulativeForm::RunningTotal); }, storeName },
+        { "expenses running total", [&] { return accumulative(true, AccumulativeForm::RunningTotal); }, storeName },
+        { "inventory", [&] { return PrintInventoryList(env.session(), store, storeName, date); }, storeName },
+        { "comparison statement",
+            [&] { return PrintComparisonStatement(env.session(), storeName, date, *rows, counts); }, storeName },
+        { "supplier card", [&] { return PrintSupplierCard(env.session(), supplierA, QDate(2026, 1, 1), march31); },
+            supplierName },
+    };
+    QSet<QString> saved;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.print();
+        ASSERT_FALSE(path.isEmpty()) << env.prompt().messageTexts().join(u'\n').toStdString();
+        ASSERT_TRUE(QFileInfo::exists(path));
+        const QString fileName = QFileInfo(path).fileName();
+        EXPECT_LE(fileName.toUtf8().size(), 255) << fileName.toStdString();
+        // Cut between characters: the name reads back as it was written.
+        EXPECT_EQ(QString::fromUtf8(fileName.toUtf8()), fileName);
+        EXPECT_FALSE(fileName.contains(QChar::ReplacementCharacter));
+        EXPECT_TRUE(fileName.endsWith(u".xlsx"_s));
+        // Told apart: no two forms share a name but for the counter.
+        EXPECT_FALSE(saved.contains(fileName)) << fileName.toStdString();
+        saved.insert(fileName);
+        EXPECT_TRUE(HoldsText(path, c.named)) << path.toStdString();
+    }
+    // The same form again: saved beside the first, under a name that keeps within the limit too.
+    const QString again = accumulative(false, AccumulativeForm::Okud);
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_LE(QFileInfo(again).fileName().toUtf8().size(), 255);
+    EXPECT_TRUE(QFileInfo(again).fileName().contains(u"(1)"_s)) << again.toStdString();
+}
+
+} // namespace
