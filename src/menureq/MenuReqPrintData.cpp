@@ -413,6 +413,10 @@ std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
             }
         }
     }
+    // A page across whose columns show no product's figure (those of types of eaters with no portion of
+    // any dish) would print only the table's head: it is not made, its empty columns go with the others.
+    const size_t headRows = static_cast<size_t>(headBottom - headTop + 1);
+    std::erase_if(blocks, [&](const Block& block) { return block.rows.size() == headRows; });
     sheets::Workbook& book = sheet.workbook();
     const QString name = sheet.name();
     // The columns a page's sheet keeps: those every page repeats, then its own, and the widths set past the
