@@ -413,6 +413,21 @@ std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
             }
         }
     }
+    // A page across whose columns show no product's figure (those of types of eaters with no portion of
+    // any dish) would print only the table's head: its columns join the next page across (the last page's
+    // the one before), which is fitted to the page's width; alone, they are left out.
+    const size_t headRows = static_cast<size_t>(headBottom - headTop + 1);
+    for (size_t i = 0; i < blocks.size();) {
+        if (blocks[i].rows.size() != headRows) {
+            ++i;
+            continue;
+        }
+        if (i + 1 < blocks.size())
+            blocks[i + 1].left = blocks[i].left;
+        else if (i > 0)
+            blocks[i - 1].right = blocks[i].right;
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     sheets::Workbook& book = sheet.workbook();
     const QString name = sheet.name();
     // The columns a page's sheet keeps: those every page repeats, then its own, and the widths set past the

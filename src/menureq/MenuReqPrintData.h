@@ -197,7 +197,9 @@ void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<
 // rows `headTop` to `headBottom`, repeated atop each of its pages), with only the products (two rows each,
 // from the rows `products`) that show a figure in its columns, their two rows kept together down its pages.
 // So no page across repeats the form's own head above the table, nor lists products none of its dishes
-// uses. The form's sheet keeps the first page across, its columns to `lastColumn` beyond it removed; the
+// uses; the columns of a later page across showing no product's figure join a neighbour's, never printed
+// as a page of heads. The
+// form's sheet keeps the first page across, its columns to `lastColumn` beyond it removed; the
 // sums follow the figures they add to their sheets. The new sheets in order; nullopt when one could not be
 // made.
 [[nodiscard]] std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(

@@ -17,13 +17,16 @@ namespace {
 struct DayShape {
     int types;
     int dishes;
+    // The last types of eaters that have no portion of the first dish: their columns of it show no figure.
+    int portionless = 0;
 };
 
 class MenuReqPagesByShape : public MenuReqPrintTest, public testing::WithParamInterface<DayShape> {
 protected:
     // A day of `shape.dishes` dishes over three meals for `shape.types` types of eaters (the fixture's kids and
-    // staff, then types of their own), 10 eaters and more each; the first dish the fixture's purée, each other
-    // of potato, milk and a product of its own. Its saved menu-requirement's request.
+    // staff, then types of their own), 10 eaters and more each; the first dish the fixture's purée (of which the
+    // last `shape.portionless` types have no portion), each other of potato, milk and a product of its own. Its
+    // saved menu-requirement's request.
     MenuReqPrintRequest day(const DayShape& shape)
     {
         QList<qint64> types { kids, staff };
@@ -32,7 +35,7 @@ protected:
                 { { u"ename"_s, u"Тип питания %1"_s.arg(k) }, { u"shname"_s, u"Т%1"_s.arg(k) }, { u"status"_s, -1 },
                     { u"id_type_menu"_s, menuType } });
         types = types.mid(0, shape.types);
-        for (const qint64 type : types.mid(2))
+        for (const qint64 type : types.mid(2, types.size() - 2 - shape.portionless))
             InsertRow(*db, u"output"_s,
                 { { u"id_card_recipe"_s, dish }, { u"id_type_eating"_s, type }, { u"output1"_s, 200 } });
         QList<qint64> meals { breakfast };
@@ -201,9 +204,12 @@ TEST_P(MenuReqPagesByShape, EveryPageOfEveryFormHoldsARowOfItsTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, MenuReqPagesByShape,
-    testing::Values(DayShape { 1, 1 }, DayShape { 2, 1 }, DayShape { 30, 1 }, DayShape { 2, 12 }, DayShape { 30, 12 }),
+    testing::Values(DayShape { 1, 1 }, DayShape { 2, 1 }, DayShape { 30, 1 }, DayShape { 2, 12 }, DayShape { 30, 12 },
+        DayShape { 30, 1, 1 }, DayShape { 30, 1, 12 }, DayShape { 30, 1, 28 }, DayShape { 30, 12, 12 },
+        DayShape { 30, 12, 28 }),
     [](const testing::TestParamInfo<DayShape>& shape) {
-        return std::to_string(shape.param.types) + "Types_" + std::to_string(shape.param.dishes) + "Dishes";
+        return std::to_string(shape.param.types) + "Types_" + std::to_string(shape.param.dishes) + "Dishes"
+            + (shape.param.portionless > 0 ? "_" + std::to_string(shape.param.portionless) + "Portionless" : "");
     });
 
 } // namespace
