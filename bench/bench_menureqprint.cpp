@@ -5,12 +5,15 @@
 //  - BM_PrintNumbered: the form by the numbered template, the eaters in 12 types.
 //  - BM_Print0504202: the form OKUD 0504202, the eaters in 12 types (the last one the staff), the head
 //    repeated on every page.
+// Size 4: 160 dishes of products drawn from 1,200 for 2,000 eaters.
 // Goal: each under 500 ms at size 1 (goal_ms, goal_ratio), and linear in the form: the time per printed cell
-// at size 3 within 1.5 times that at size 1 (per_cell_us, cell_ratio, ratio_goal; met is 1 when the goals
-// of the size hold). Floor (floor_ms, ratio): the day's menu-requirement read once (the captions and eaters of
-// its types, its dish rows, quantities and products) and the finished workbook's cells, formats, merges,
-// heights, widths and page setup put straight into a new workbook and written: what a form cannot do
-// without, with none of its layout passes (no wrapping, fitting, breaking, copied sheets or deleted rows).
+// at sizes 3 and 4 within 1.5 times that at size 1 (per_cell_us, cell_ratio, ratio_goal; met is 1 when the
+// goals of the size hold). The time per dish (per_dish_us, dish_ratio) is shown beside it; for OKUD 0504202,
+// whose types of eaters stay 12 as the day grows, it is a goal too: within 1.5 times that at size 1. Floor (floor_ms,
+// ratio): the day's menu-requirement read once (the captions and eaters of its types, its dish rows, quantities and
+// products) and the finished workbook's cells, formats, merges, heights, widths and page setup put straight into a new
+// workbook and written: what a form cannot do without, with none of its layout passes (no wrapping, fitting, breaking,
+// copied sheets or deleted rows).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchPlainBook.h"
@@ -149,9 +152,11 @@ void readDay(Fixture& f)
 }
 
 // Each instance (each benchmark's own `fill`) keeps the time per cell of its first size.
-template <typename Fill> void print(benchmark::State& state, Fill fill, int typeCount = kTypes)
+template <typename Fill>
+void print(benchmark::State& state, Fill fill, int typeCount = kTypes, bool perDishGoal = false)
 {
     static BenchScaling scaling;
+    static BenchScaling byDish;
     const int size = static_cast<int>(state.range(0));
     Fixture& f = fixture(typeCount, size);
     const QString path = f.dir.filePath(QStringLiteral("form.xlsx"));
@@ -177,7 +182,10 @@ template <typename Fill> void print(benchmark::State& state, Fill fill, int type
     timer.report(state, BenchMedianMs(floorTimes));
     const double met = state.counters.count("met") ? static_cast<double>(state.counters["met"]) : 1;
     scaling.report(state, timer.median(), static_cast<double>(cells), "cell", "cell_ratio");
-    state.counters["met"] = met > 0 && state.counters["met"] > 0 ? 1 : 0;
+    const double linear = state.counters["met"];
+    byDish.report(state, timer.median(), kDishes * size, "dish", "dish_ratio");
+    const double perDish = perDishGoal ? static_cast<double>(state.counters["met"]) : 1;
+    state.counters["met"] = met > 0 && linear > 0 && perDish > 0 ? 1 : 0;
 }
 
 void BM_PrintByProducts(benchmark::State& state)
@@ -186,7 +194,7 @@ void BM_PrintByProducts(benchmark::State& state)
         return FillMenuReqByProducts(f.session, book, f.request, ReadMenuReqPrintOptions(*f.settings));
     });
 }
-BENCHMARK(BM_PrintByProducts)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PrintByProducts)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_PrintForCook(benchmark::State& state)
 {
@@ -194,7 +202,7 @@ void BM_PrintForCook(benchmark::State& state)
         return FillMenuReqForCook(f.session, book, f.request, ReadMenuReqPrintOptions(*f.settings, 11));
     });
 }
-BENCHMARK(BM_PrintForCook)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PrintForCook)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_PrintDayMenu(benchmark::State& state)
 {
@@ -202,7 +210,7 @@ void BM_PrintDayMenu(benchmark::State& state)
         return FillIssueDocument(f.session, book, IssueDocument::DayMenu, f.request, true);
     });
 }
-BENCHMARK(BM_PrintDayMenu)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PrintDayMenu)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_PrintRequirement(benchmark::State& state)
 {
@@ -210,7 +218,7 @@ void BM_PrintRequirement(benchmark::State& state)
         return FillIssueDocument(f.session, book, IssueDocument::Requirement, f.request, true);
     });
 }
-BENCHMARK(BM_PrintRequirement)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PrintRequirement)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_PrintNumbered(benchmark::State& state)
 {
@@ -221,7 +229,7 @@ void BM_PrintNumbered(benchmark::State& state)
         },
         12);
 }
-BENCHMARK(BM_PrintNumbered)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PrintNumbered)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_Print0504202(benchmark::State& state)
 {
@@ -230,8 +238,8 @@ void BM_Print0504202(benchmark::State& state)
         [](Fixture& f, sheets::Workbook& book) {
             return FillMenuReq0504202(f.session, book, f.request, ReadMenuReqPrintOptions(*f.settings));
         },
-        12);
+        12, true);
 }
-BENCHMARK(BM_Print0504202)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Print0504202)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace menureqprint;
@@ -46,6 +47,8 @@ private:
     [[nodiscard]] bool head();
     [[nodiscard]] bool typeColumns();
     [[nodiscard]] bool productRows();
+    // `products`: the first row of each product.
+    void productGrid(const std::vector<int>& products);
     [[nodiscard]] bool quantities();
     void formulas();
     void fitCaptions();
@@ -108,12 +111,13 @@ bool CookForm::fill()
     static_cast<void>(sheets::BreakPagesAcross(
         m_sheet, 2, ends, 2, FirstDishColumn - 1, 0, sheets::ReadableScale, down)); // the pages it needs
     sheets::NameEveryPage(m_sheet, u"Меню-требование для повара"_s, m_number, m_date);
+    std::vector<int> products;
+    for (size_t k = 0; k < m_products.size(); ++k)
+        products.push_back(productRow(static_cast<int>(k)));
+    productGrid(products);
     // Every page across but the first from a sheet of its own, with the products its dishes use.
     const std::vector<int>& breaks = m_sheet.pageSetup().columnBreaks;
     const int width = breaks.empty() ? lastColumn() : std::min(breaks.front(), lastColumn());
-    std::vector<int> products;
-    for (size_t k = 0; k < m_products.size(); ++k)
-        products.push_back(FirstProductRow + 2 * static_cast<int>(k));
     if (!PrintPagesAcrossOnSheets(m_sheet, HeadRow, OutputRow, products, lastColumn()))
         return false;
     WriteSignatures(m_sheet, signing, &m_db, *m_session.settings, width);
@@ -263,7 +267,6 @@ bool CookForm::productRows()
         return false;
     m_products = *products;
     const int p = m_code;
-    const int e = lastColumn();
     for (size_t k = 0; k < m_products.size(); ++k) {
         const PrintedProduct& product = m_products[k];
         const int r = FirstProductRow + 2 * static_cast<int>(k);
@@ -276,28 +279,42 @@ bool CookForm::productRows()
         m_sheet.setHorizontalAlignment(Range::cell(r, 8), sheets::HAlign::Center);
         if (!product.unit.isEmpty())
             m_sheet.setValue(r, 8, QString(u'\'' + product.unit));
+        // The code's cell is merged now: the columns' widths leave it out as they leave every merged cell.
         mergeCells(m_sheet, r, p, r + 1, p);
         general(r, p);
         m_sheet.setHorizontalAlignment(Range::cell(r, p), sheets::HAlign::Center);
         if (!product.code.isEmpty())
             m_sheet.setValue(r, p, QString(u'\'' + product.code));
-        if (!m_options.perPortion)
-            for (int c = FirstDishColumn; c <= e; ++c)
-                mergeCells(m_sheet, r, c, r + 1, c);
     }
-    const int last = lastProductRow();
-    if (last >= FirstProductRow) {
-        sheets::ExcelBorders(m_sheet, { FirstProductRow, 2, last, 9 });
-        if (p > FirstDishColumn)
-            sheets::ExcelBorders(m_sheet, { FirstProductRow, FirstDishColumn, last, p - 1 });
-        if (m_types.size() > 1) {
-            sheets::ExcelBorders(m_sheet, { FirstProductRow, p, last, p });
-            sheets::ExcelBorders(m_sheet, { FirstProductRow, p + 1, last, e });
-        } else {
-            sheets::ExcelBorders(m_sheet, { FirstProductRow, p, last, p + 1 });
-        }
-    }
+    if (lastProductRow() >= FirstProductRow)
+        sheets::ExcelBorders(m_sheet, { FirstProductRow, 2, lastProductRow(), 9 });
     return true;
+}
+
+// The lines and merges of the products' rows under the dishes, the code and the types' sums, once the pages
+// across are known: only on the cells a page prints (PrintedProductCells).
+void CookForm::productGrid(const std::vector<int>& products)
+{
+    const int last = lastProductRow();
+    if (last < FirstProductRow)
+        return;
+    const int p = m_code;
+    const int e = lastColumn();
+    const PrintedProductCells printed(m_sheet, products, e);
+    if (!m_options.perPortion)
+        for (const int r : products)
+            for (int c = FirstDishColumn; c <= e; ++c)
+                if (c != p && printed(r, c))
+                    mergeCells(m_sheet, r, c, r + 1, c);
+    const std::function<bool(int, int)> drawn = std::cref(printed);
+    if (p > FirstDishColumn)
+        sheets::ExcelBorders(m_sheet, { FirstProductRow, FirstDishColumn, last, p - 1 }, drawn);
+    if (m_types.size() > 1) {
+        sheets::ExcelBorders(m_sheet, { FirstProductRow, p, last, p }, drawn);
+        sheets::ExcelBorders(m_sheet, { FirstProductRow, p + 1, last, e }, drawn);
+    } else {
+        sheets::ExcelBorders(m_sheet, { FirstProductRow, p, last, p + 1 }, drawn);
+    }
 }
 
 bool CookForm::quantities()
@@ -441,8 +458,9 @@ void CookForm::formulas()
     }
     if (!m_products.empty())
         m_sheet.setWrap({ FirstProductRow, 8, lastProductRow(), 9 }, true);
-    // Every column as wide as its figures, a dish column no narrower than its rotated captions need.
-    m_sheet.autoFitColumns(FirstDishColumn, lastColumn());
+    // Every column as wide as its figures, a dish column no narrower than its rotated captions need. With one
+    // cell per product the products' cells will be merged, and merged cells leave the widths alone.
+    m_sheet.autoFitColumns(FirstDishColumn, lastColumn(), m_options.perPortion ? sheets::MaxRows : FirstProductRow - 1);
     for (int c = FirstDishColumn; c < p; ++c)
         m_sheet.setColumnWidth(c, std::max(m_sheet.columnWidth(c), 5.5));
     // The codes' caption goes on two lines over a column as wide as a code or the caption's longer word.

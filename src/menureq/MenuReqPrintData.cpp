@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <algorithm>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -376,7 +377,103 @@ void changeFormulas(sheets::Worksheet& sheet, const std::function<void(sheets::F
         change(*sheet.editCell(row, column)->formula);
 }
 
+// A later page across of a form: its columns and the products (by their first row) it shows a figure of.
+struct LaterPage {
+    int left = 0;
+    int right = 0;
+    std::vector<int> products;
+};
+
+// The later pages across of a sheet by its column breaks, each with the products it shows a figure of. A page
+// whose columns show no product's figure (those of types of eaters with no portion of any dish) would print
+// only the table's head: its columns join the next page across (the last page's the one before), which is
+// fitted to the page's width; alone, they are left out.
+std::vector<LaterPage> laterPages(const sheets::Worksheet& sheet, const std::vector<int>& products, int lastColumn)
+{
+    const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+    std::vector<LaterPage> pages;
+    for (size_t i = 0; i < breaks.size() && breaks[i] < lastColumn; ++i)
+        pages.push_back(
+            { breaks[i] + 1, i + 1 < breaks.size() ? std::min(breaks[i + 1], lastColumn) : lastColumn, {} });
+    if (pages.empty())
+        return pages;
+    // The page of each column, and each product's two rows read once along the columns they hold: a long day's
+    // form has many products and many columns.
+    const int from = pages.front().left;
+    std::vector<size_t> pageOf(static_cast<size_t>(lastColumn - from + 1));
+    for (size_t i = 0; i < pages.size(); ++i)
+        for (int c = pages[i].left; c <= pages[i].right; ++c)
+            pageOf[static_cast<size_t>(c - from)] = i;
+    std::vector<char> shown(pages.size());
+    for (const int first : products) {
+        std::fill(shown.begin(), shown.end(), 0);
+        for (const int row : { first, first + 1 })
+            for (int c = from; c <= lastColumn; ++c)
+                if (figureAt(sheet, row, c))
+                    shown[pageOf[static_cast<size_t>(c - from)]] = 1;
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (shown[i])
+                pages[i].products.push_back(first);
+    }
+    for (size_t i = 0; i < pages.size();) {
+        if (!pages[i].products.empty()) {
+            ++i;
+            continue;
+        }
+        if (i + 1 < pages.size())
+            pages[i + 1].left = pages[i].left;
+        else if (i > 0)
+            pages[i - 1].right = pages[i].right;
+        pages.erase(pages.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return pages;
+}
+
 } // namespace
+
+PrintedProductCells::PrintedProductCells(
+    const sheets::Worksheet& sheet, const std::vector<int>& products, int lastColumn)
+    : m_lastColumn(lastColumn)
+{
+    const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+    m_firstPageEnd = breaks.empty() ? lastColumn : breaks.front();
+    if (products.empty() || m_firstPageEnd >= lastColumn)
+        return;
+    const auto [lowest, highest] = std::minmax_element(products.begin(), products.end());
+    m_firstRow = *lowest;
+    m_productOf.assign(static_cast<size_t>(*highest - m_firstRow + 2), -1);
+    for (size_t k = 0; k < products.size(); ++k)
+        for (const int row : { products[k], products[k] + 1 })
+            m_productOf[static_cast<size_t>(row - m_firstRow)] = static_cast<int>(k);
+    // A column of a page left out (no figure on it, none beside it) prints nowhere.
+    m_pageOf.assign(static_cast<size_t>(lastColumn - m_firstPageEnd), -1);
+    const std::vector<LaterPage> pages = laterPages(sheet, products, lastColumn);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        for (int c = pages[i].left; c <= pages[i].right; ++c)
+            m_pageOf[static_cast<size_t>(c - m_firstPageEnd - 1)] = static_cast<int>(i);
+        std::vector<char>& shown = m_shown.emplace_back(products.size(), 0);
+        for (const int first : pages[i].products)
+            shown[static_cast<size_t>(m_productOf[static_cast<size_t>(first - m_firstRow)])] = 1;
+    }
+}
+
+bool PrintedProductCells::shown(int row, int column) const
+{
+    if (column <= m_firstPageEnd || column > m_lastColumn || row < m_firstRow
+        || row - m_firstRow >= static_cast<int>(m_productOf.size()))
+        return true;
+    const int product = m_productOf[static_cast<size_t>(row - m_firstRow)];
+    if (product <= 0)
+        return true; // none, or the first, whose top line closes the heads on every page
+    const int page = m_pageOf[static_cast<size_t>(column - m_firstPageEnd - 1)];
+    return page >= 0 && m_shown[static_cast<size_t>(page)][static_cast<size_t>(product)] != 0;
+}
+
+bool PrintedProductCells::operator()(int row, int column) const
+{
+    // A line between two cells is held by one of them: the neighbours of a printed cell are drawn too.
+    return shown(row, column) || shown(row, column - 1) || shown(row, column + 1);
+}
 
 std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
     sheets::Worksheet& sheet, int headTop, int headBottom, const std::vector<int>& products, int lastColumn)
@@ -395,38 +492,48 @@ std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
         std::map<int, int> rows;
         sheets::Worksheet* sheet = nullptr;
     };
+    const size_t headRows = static_cast<size_t>(headBottom - headTop + 1);
     std::vector<Block> blocks;
-    for (size_t i = 0; i < breaks.size() && breaks[i] < lastColumn; ++i)
-        blocks.push_back(
-            { breaks[i] + 1, i + 1 < breaks.size() ? std::min(breaks[i + 1], lastColumn) : lastColumn, {}, nullptr });
-    for (Block& block : blocks) {
+    for (const LaterPage& later : laterPages(sheet, products, lastColumn)) {
+        Block& block = blocks.emplace_back(Block { later.left, later.right, {}, nullptr });
         int row = 0;
         for (int r = headTop; r <= headBottom; ++r)
             block.rows[r] = ++row;
-        for (const int first : products) {
-            bool shown = false;
-            for (int c = block.left; c <= block.right && !shown; ++c)
-                shown = figureAt(sheet, first, c) || figureAt(sheet, first + 1, c);
-            if (shown) {
-                block.rows[first] = ++row;
-                block.rows[first + 1] = ++row;
-            }
+        for (const int first : later.products) {
+            block.rows[first] = ++row;
+            block.rows[first + 1] = ++row;
         }
     }
-    // A page across whose columns show no product's figure (those of types of eaters with no portion of
-    // any dish) would print only the table's head: its columns join the next page across (the last page's
-    // the one before), which is fitted to the page's width; alone, they are left out.
-    const size_t headRows = static_cast<size_t>(headBottom - headTop + 1);
-    for (size_t i = 0; i < blocks.size();) {
-        if (blocks[i].rows.size() != headRows) {
-            ++i;
-            continue;
-        }
-        if (i + 1 < blocks.size())
-            blocks[i + 1].left = blocks[i].left;
-        else if (i > 0)
-            blocks[i - 1].right = blocks[i].right;
-        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+    // The lines where the pages across cut the table, by the row on the form's sheet: a line between two columns
+    // is held by one of them, and the sheet left without it would print its table open at its edge.
+    const auto linesAt = [&](const auto& rows, int column, sheets::Side side) {
+        std::vector<std::pair<int, sheets::Border>> lines;
+        for (const int r : rows)
+            if (const sheets::Border line = sheet.edge(r, column, side); line.present())
+                lines.emplace_back(r, line);
+        return lines;
+    };
+    std::vector<int> formRows(static_cast<size_t>(sheet.lastRow()));
+    std::iota(formRows.begin(), formRows.end(), 1);
+    const auto firstRight = linesAt(formRows, breaks.front(), sheets::Side::Right);
+    std::vector<std::pair<std::vector<std::pair<int, sheets::Border>>, std::vector<std::pair<int, sheets::Border>>>>
+        seams;
+    // And the line under the heads, which a page's first product holds only when it is the table's first.
+    std::vector<std::vector<std::pair<int, sheets::Border>>> underHeads;
+    for (const Block& block : blocks) {
+        std::vector<int> rows;
+        for (const auto& [r, at] : block.rows)
+            rows.push_back(r);
+        seams.emplace_back(
+            linesAt(rows, block.left, sheets::Side::Left), linesAt(rows, block.right, sheets::Side::Right));
+        std::vector<std::pair<int, sheets::Border>>& under = underHeads.emplace_back();
+        int at = 0;
+        for (int c = lead + 1; c <= titles; ++c)
+            if (++at; sheet.edge(headBottom, c, sheets::Side::Bottom).present())
+                under.emplace_back(at, sheet.edge(headBottom, c, sheets::Side::Bottom));
+        for (int c = std::max(block.left, titles + 1); c <= block.right; ++c)
+            if (++at; sheet.edge(headBottom, c, sheets::Side::Bottom).present())
+                under.emplace_back(at, sheet.edge(headBottom, c, sheets::Side::Bottom));
     }
     sheets::Workbook& book = sheet.workbook();
     const QString name = sheet.name();
@@ -473,6 +580,15 @@ std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
         setup.titleLastColumn = 0;
         setup.titleFirstRow = 1;
         setup.titleLastRow = headBottom - headTop + 1;
+        const int own = titles - lead + 1;
+        for (const auto& [r, line] : seams[i].first)
+            static_cast<void>(copy.setBorder(sheets::Range::cell(block.rows.at(r), own), 7, line));
+        for (const auto& [r, line] : seams[i].second)
+            static_cast<void>(
+                copy.setBorder(sheets::Range::cell(block.rows.at(r), own + block.right - block.left), 10, line));
+        if (block.rows.size() > headRows)
+            for (const auto& [column, line] : underHeads[i])
+                static_cast<void>(copy.setBorder(sheets::Range::cell(static_cast<int>(headRows) + 1, column), 8, line));
     }
     // Each sum reads its figures where they now stand: on the form's sheet (its first page across), on the
     // sheet of their page across, or nowhere where that page keeps no figure of the product.
@@ -498,6 +614,8 @@ std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
         });
     if (!sheet.deleteColumns(breaks.front() + 1, lastColumn - breaks.front()))
         return std::nullopt;
+    for (const auto& [r, line] : firstRight)
+        static_cast<void>(sheet.setBorder(sheets::Range::cell(r, breaks.front()), 10, line));
     sheets::PageSetup& setup = sheet.pageSetup();
     setup.columnBreaks.clear();
     setup.titleFirstColumn = 0;

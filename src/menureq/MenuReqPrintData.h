@@ -205,6 +205,34 @@ void WriteColumnQuantities(sheets::Worksheet& sheet, int column, const std::map<
 [[nodiscard]] std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
     sheets::Worksheet& sheet, int headTop, int headBottom, const std::vector<int>& products, int lastColumn);
 
+// Which cells of a form's table of products (two rows each, from the rows `products`) its pages across print,
+// as PrintPagesAcrossOnSheets will lay them out from the sheet's column breaks and figures: every product's on
+// the first page across and right of `lastColumn`, on a later page only those of the products it shows a
+// figure of. A form too wide for one page draws its table's lines and merges on these cells after its figures
+// are written: the others would be made only to be thrown away, a form's whole day of dishes times its
+// products.
+class PrintedProductCells {
+public:
+    PrintedProductCells(const sheets::Worksheet& sheet, const std::vector<int>& products, int lastColumn);
+    // Whether the cell at `row` (either row of a product, or any row outside the table) and `column` is drawn:
+    // it prints, or holds a line of a cell beside it that prints, or is the first product's, which holds the
+    // line under the heads.
+    bool operator()(int row, int column) const;
+
+private:
+    bool shown(int row, int column) const;
+
+    int m_firstRow = 0;
+    int m_firstPageEnd = 0;
+    int m_lastColumn = 0;
+    // By row from m_firstRow: the product's index, -1 for a row of none.
+    std::vector<int> m_productOf;
+    // By column past the first page: the later page across it prints on.
+    std::vector<int> m_pageOf;
+    // By later page and product: whether the page shows the product.
+    std::vector<std::vector<char>> m_shown;
+};
+
 // Whether the rows `from` to `to` of the columns 1 to `width` show a figure (a number or a formula) on every
 // page across as the sheet's column breaks lay them out.
 [[nodiscard]] bool FiguredOnEveryPageAcross(const sheets::Worksheet& sheet, int from, int to, int width);

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace menureqprint;
@@ -67,6 +68,10 @@ private:
     [[nodiscard]] bool products();
     void entry(int q, const PrintedProduct& product);
     void entryBorders(int first, int last);
+    // The lines and merges of the entries under the dishes and the pairs of types, once the pages across and
+    // the figures are known: only on the cells a page prints (PrintedProductCells). `products`: the first row
+    // of each entry.
+    void productGrid(const std::vector<int>& products);
     [[nodiscard]] bool quantities();
     void totals();
     [[nodiscard]] bool finish();
@@ -507,21 +512,36 @@ void OkudForm::entry(int q, const PrintedProduct& product)
         if (!value->isEmpty())
             m_sheet.setValue(q, column, text(*value));
     }
-    if (!m_options.perPortion)
-        for (int c = FirstDishColumn; c < blockColumn(); ++c)
-            mergeCells(m_sheet, q, c, q + 1, c);
 }
 
 void OkudForm::entryBorders(int first, int last)
 {
-    if (first > last)
+    if (first <= last)
+        sheets::ExcelBorders(m_sheet, { first, 3, last, 8 });
+}
+
+void OkudForm::productGrid(const std::vector<int>& products)
+{
+    if (products.empty())
         return;
-    sheets::ExcelBorders(m_sheet, { first, 3, last, 8 });
-    if (staffColumn() > FirstDishColumn)
-        sheets::ExcelBorders(m_sheet, { first, FirstDishColumn, last, staffColumn() - 1 });
-    if (blockColumn() > staffColumn())
-        sheets::ExcelBorders(m_sheet, { first, staffColumn(), last, blockColumn() - 1 });
-    sheets::ExcelBorders(m_sheet, { first, blockColumn(), last, lastColumn() });
+    const int first = products.front();
+    const int last = products.back() + 1;
+    const int dishes = FirstDishColumn;
+    const int staff = staffColumn();
+    const int block = blockColumn();
+    const int end = lastColumn();
+    const PrintedProductCells printed(m_sheet, products, end);
+    if (!m_options.perPortion)
+        for (const int r : products)
+            for (int c = dishes; c < block; ++c)
+                if (printed(r, c))
+                    mergeCells(m_sheet, r, c, r + 1, c);
+    const std::function<bool(int, int)> drawn = std::cref(printed);
+    if (staff > dishes)
+        sheets::ExcelBorders(m_sheet, { first, dishes, last, staff - 1 }, drawn);
+    if (block > staff)
+        sheets::ExcelBorders(m_sheet, { first, staff, last, block - 1 }, drawn);
+    sheets::ExcelBorders(m_sheet, { first, block, last, end }, drawn);
 }
 
 bool OkudForm::quantities()
@@ -618,6 +638,8 @@ void OkudForm::totals()
 bool OkudForm::finish()
 {
     const int last = m_lastRow;
+    // Drawn above the working rows, so that the head's own last line stays when they go.
+    productGrid(m_entryRows);
     // The working rows of the head and the working column go; the formulas follow their cells.
     if (!m_sheet.deleteRows(m_r + HeadRows - 1, 2) || !m_sheet.deleteColumns(1))
         return false;

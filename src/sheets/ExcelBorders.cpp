@@ -82,18 +82,21 @@ int FramedStyle(Workbook& book, int style, const Range& selection, int row, int 
     return book.intern(f);
 }
 
-// The frame is drawn in one pass over its cells: a form's table may hold millions of cells. The facing
-// side of a cell just outside an edge is cleared too.
-void ExcelBorders(Worksheet& sheet, const Range& selection, const Range* streamed)
+namespace {
+
+// The frame drawn on the cells for which `drawn` holds, in one pass over them: a form's table may hold
+// millions of cells. `passed(row, column)` is the last column of a run of cells not drawn that begins there,
+// or less than `column` when the cell is drawn. The facing side of a cell just outside an edge is cleared too.
+template <typename Passed> void frameCells(Worksheet& sheet, const Range& selection, Passed passed)
 {
     if (!selection.valid())
         return;
     Reformat framed(sheet.workbook());
     for (int r = selection.top; r <= selection.bottom; ++r) {
-        const bool streaming = streamed && r >= streamed->top && r <= streamed->bottom;
         for (int c = selection.left; c <= selection.right; ++c) {
-            if (streaming && c >= streamed->left && c <= streamed->right) {
-                c = streamed->right;
+            // A run of cells not drawn is passed over at once.
+            if (const int skip = passed(r, c); skip >= c) {
+                c = skip;
                 continue;
             }
             const int place = rowPlace(selection, r) | columnPlace(selection, c);
@@ -121,6 +124,23 @@ void ExcelBorders(Worksheet& sheet, const Range& selection, const Range* streame
         clearFacing(selection.top - 1, c, Side::Bottom);
         clearFacing(selection.bottom + 1, c, Side::Top);
     }
+}
+
+} // namespace
+
+void ExcelBorders(Worksheet& sheet, const Range& selection, const Range* streamed)
+{
+    // The cells of the streamed area are passed over as one run per row: the form frames them itself.
+    frameCells(sheet, selection, [&](int r, int c) {
+        const bool skipped
+            = streamed && r >= streamed->top && r <= streamed->bottom && c >= streamed->left && c <= streamed->right;
+        return skipped ? streamed->right : 0;
+    });
+}
+
+void ExcelBorders(Worksheet& sheet, const Range& selection, const std::function<bool(int row, int column)>& drawn)
+{
+    frameCells(sheet, selection, [&](int r, int c) { return drawn(r, c) ? 0 : c; });
 }
 
 } // namespace sheets

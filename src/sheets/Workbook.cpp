@@ -150,18 +150,19 @@ Worksheet* Workbook::copySheetPart(
         // The kept columns the row holds.
         const auto held = static_cast<size_t>(
             std::upper_bound(columns.begin(), columns.end(), static_cast<int>(from.cells.size())) - columns.begin());
-        to.cells.reserve(held);
+        to.cells.extend(held);
         for (size_t k = 0; k < held; ++k) {
-            Cell& kept = from.cells[static_cast<size_t>(columns[k] - 1)];
-            Cell& cell = takeFrom > 0 && columns[k] >= takeFrom ? to.cells.emplace_back(std::exchange(kept, Cell {}))
-                                                                : to.cells.emplace_back(kept);
+            Cell* kept = from.cells.find(static_cast<size_t>(columns[k] - 1));
+            if (!kept || (kept->blank() && kept->style == 0))
+                continue;
+            Cell& cell = to.cells.make(k);
+            cell = takeFrom > 0 && columns[k] >= takeFrom ? std::exchange(*kept, Cell {}) : *kept;
             if (!cell.formula)
                 continue;
             cell.formula->renameSheet(QString(), source.m_name);
             part->m_formulaCells.emplace_hint(
                 part->m_formulaCells.end(), static_cast<int>(part->m_rows.size()), static_cast<int>(k + 1));
         }
-        part->m_widest = std::max(part->m_widest, held);
     }
     for (const int c : columns) {
         if (c > static_cast<int>(source.m_widths.size()))

@@ -138,10 +138,36 @@ const Cell* Worksheet::cell(int row, int column) const
 {
     if (row < 1 || column < 1 || row > static_cast<int>(m_rows.size()))
         return nullptr;
-    const Row& r = m_rows[static_cast<size_t>(row - 1)];
-    if (column > static_cast<int>(r.cells.size()))
-        return nullptr;
-    return &r.cells[static_cast<size_t>(column - 1)];
+    return m_rows[static_cast<size_t>(row - 1)].cells.find(static_cast<size_t>(column - 1));
+}
+
+size_t RowCells::held() const
+{
+    size_t held = 0;
+    for (const std::vector<Cell>& block : m_blocks)
+        held += block.size();
+    return held;
+}
+
+void RowCells::shift(size_t at, long long count)
+{
+    if (at >= m_size || count == 0)
+        return;
+    const size_t gone = count < 0 ? std::min(m_size - at, static_cast<size_t>(-count)) : 0;
+    // The cells that hold anything move to their new places; blank ones are not made again.
+    RowCells moved;
+    forEach([&](size_t index, Cell& cell) {
+        if (cell.blank() && cell.style == 0)
+            return;
+        if (index < at)
+            moved.make(index) = std::move(cell);
+        else if (count > 0)
+            moved.make(index + static_cast<size_t>(count)) = std::move(cell);
+        else if (index >= at + gone)
+            moved.make(index - gone) = std::move(cell);
+    });
+    moved.extend(count > 0 ? m_size + static_cast<size_t>(count) : m_size - gone);
+    *this = std::move(moved);
 }
 
 Cell* Worksheet::storedCell(int row, int column)
@@ -155,20 +181,7 @@ Cell* Worksheet::editCell(int row, int column)
         return nullptr;
     if (row > static_cast<int>(m_rows.size()))
         m_rows.resize(static_cast<size_t>(row));
-    Row& r = m_rows[static_cast<size_t>(row - 1)];
-    if (column > static_cast<int>(r.cells.size())) {
-        // Forms fill their rows to alike widths: room for the widest row so far saves growing each one
-        // step by step, once it is past its first few cells. A row of a few cells (beside a streamed
-        // area, say) takes only what it needs.
-        if (static_cast<size_t>(column) > r.cells.capacity()) {
-            constexpr size_t FewCells = 8;
-            const size_t widest = static_cast<size_t>(column) > FewCells ? m_widest : 0;
-            r.cells.reserve(std::max({ static_cast<size_t>(column), widest, 2 * r.cells.capacity() }));
-        }
-        r.cells.resize(static_cast<size_t>(column));
-        m_widest = std::max(m_widest, r.cells.size());
-    }
-    return &r.cells[static_cast<size_t>(column - 1)];
+    return &m_rows[static_cast<size_t>(row - 1)].cells.make(static_cast<size_t>(column - 1));
 }
 
 QVariant Worksheet::value(int row, int column) const
@@ -523,12 +536,13 @@ bool Worksheet::merge(const Range& range)
     if (m_mergeIndexFresh)
         indexMerge(grown);
     for (int r = grown.top; r <= grown.bottom && r <= static_cast<int>(m_rows.size()); ++r) {
-        Row& row = m_rows[static_cast<size_t>(r - 1)];
-        for (int col = grown.left; col <= grown.right && col <= static_cast<int>(row.cells.size()); ++col) {
-            if (r == grown.top && col == grown.left)
+        RowCells& cells = m_rows[static_cast<size_t>(r - 1)].cells;
+        for (int col = grown.left; col <= grown.right && col <= static_cast<int>(cells.size()); ++col) {
+            Cell* c = cells.find(static_cast<size_t>(col - 1));
+            if (!c || (r == grown.top && col == grown.left))
                 continue;
-            row.cells[static_cast<size_t>(col - 1)].value = QVariant();
-            row.cells[static_cast<size_t>(col - 1)].formula.reset();
+            c->value = QVariant();
+            c->formula.reset();
         }
     }
     return true;
@@ -554,10 +568,10 @@ bool Worksheet::canShift(const SheetShift& change) const
         const int limit = (change.rows ? MaxRows : MaxColumns) - change.count;
         if (change.rows) {
             for (int r = std::max(limit + 1, 1); r <= static_cast<int>(m_rows.size()); ++r) {
-                const Row& row = m_rows[static_cast<size_t>(r - 1)];
-                for (int col = change.bandFirst;
-                     col <= std::min<int>(change.bandLast, static_cast<int>(row.cells.size())); ++col) {
-                    if (!row.cells[static_cast<size_t>(col - 1)].blank())
+                const RowCells& cells = m_rows[static_cast<size_t>(r - 1)].cells;
+                for (int col = change.bandFirst; col <= std::min<int>(change.bandLast, static_cast<int>(cells.size()));
+                     ++col) {
+                    if (const Cell* c = cells.find(static_cast<size_t>(col - 1)); c && !c->blank())
                         return false;
                 }
             }
@@ -660,7 +674,7 @@ void Worksheet::shiftCells(const SheetShift& change)
             }
         };
         for (Row& row : m_rows)
-            shiftVector(row.cells, Cell {});
+            row.cells.shift(at, change.count);
         shiftVector(m_widths, -1.0);
     }
     shiftFormulaCells(change);
@@ -919,17 +933,28 @@ double Worksheet::shownWidth(int row, int column) const
     return characters * scale;
 }
 
-void Worksheet::autoFitColumns(int firstColumn, int lastColumn)
+void Worksheet::autoFitColumns(int firstColumn, int lastColumn, int lastRow)
 {
-    for (int col = std::max(firstColumn, 1); col <= std::min(lastColumn, MaxColumns); ++col) {
-        double widest = 0;
-        // An empty cell is passed over before its merge is looked for: a form's table is mostly empty cells.
-        for (int r = 1; r <= static_cast<int>(m_rows.size()); ++r)
-            if (const Cell* c = cell(r, col); c && !c->blank() && !mergeAt(r, col))
-                widest = std::max(widest, shownWidth(r, col));
-        if (widest > 0)
-            setColumnWidth(col, std::min(255.0, std::ceil((widest + 0.7) * 100) / 100));
-    }
+    const int first = std::max(firstColumn, 1);
+    const int last = std::min(lastColumn, MaxColumns);
+    if (first > last)
+        return;
+    std::vector<double> widest(static_cast<size_t>(last - first + 1), 0);
+    // Row by row, each row's cells in turn: a form's table of many rows and columns is read in the order it
+    // is held. An empty cell is passed over before its merge is looked for: a form's table is mostly empty
+    // cells.
+    const int rows = std::min(lastRow, static_cast<int>(m_rows.size()));
+    for (int r = 1; r <= rows; ++r)
+        m_rows[static_cast<size_t>(r - 1)].cells.forEach([&](size_t index, const Cell& cell) {
+            const int col = static_cast<int>(index + 1);
+            if (col < first || col > last || cell.blank() || mergeAt(r, col))
+                return;
+            double& width = widest[static_cast<size_t>(col - first)];
+            width = std::max(width, shownWidth(r, col));
+        });
+    for (int col = first; col <= last; ++col)
+        if (const double width = widest[static_cast<size_t>(col - first)]; width > 0)
+            setColumnWidth(col, std::min(255.0, std::ceil((width + 0.7) * 100) / 100));
 }
 
 void Worksheet::widenToFit(int row, int column)
@@ -946,10 +971,10 @@ bool Worksheet::streamCells(const Range& area, CellStream fill)
     if (!area.valid() || m_streamed || !fill)
         return false;
     for (int r = area.top; r <= std::min(area.bottom, static_cast<int>(m_rows.size())); ++r) {
-        const auto& cells = m_rows[static_cast<size_t>(r - 1)].cells;
+        const RowCells& cells = m_rows[static_cast<size_t>(r - 1)].cells;
         for (int col = area.left; col <= std::min(area.right, static_cast<int>(cells.size())); ++col) {
-            const Cell& c = cells[static_cast<size_t>(col - 1)];
-            if (!c.blank() || c.style != 0)
+            const Cell* c = cells.find(static_cast<size_t>(col - 1));
+            if (c && (!c->blank() || c->style != 0))
                 return false;
         }
     }
@@ -980,7 +1005,7 @@ size_t Worksheet::heldCells() const
 {
     size_t held = 0;
     for (const Row& row : m_rows)
-        held += row.cells.size();
+        held += row.cells.held();
     return held;
 }
 

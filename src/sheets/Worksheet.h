@@ -7,11 +7,13 @@
 
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace sheets {
@@ -64,6 +66,68 @@ struct Cell {
     int style = 0; // index into the workbook's formats
 
     bool blank() const { return !value.isValid() && !formula; }
+};
+
+// The cells of a row by their index (the column less one), held in blocks of a few columns, each made when
+// a cell in it is first asked for: a form's row may hold a total at its far right and few cells between, and
+// a sheet of many such rows would otherwise hold every column of every row. Every index below size() reads
+// as a cell, blank where its block was never made.
+class RowCells {
+public:
+    static constexpr size_t BlockSize = 16;
+
+    // One past the last index ever made (or moved there).
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // The cell at `index`, or null when its block was never made.
+    const Cell* find(size_t index) const
+    {
+        const size_t block = index / BlockSize;
+        if (index >= m_size || block >= m_blocks.size() || m_blocks[block].empty())
+            return nullptr;
+        return &m_blocks[block][index % BlockSize];
+    }
+    Cell* find(size_t index) { return const_cast<Cell*>(std::as_const(*this).find(index)); }
+    // The cell at `index`, its block made when missing.
+    Cell& make(size_t index)
+    {
+        const size_t block = index / BlockSize;
+        if (block >= m_blocks.size())
+            m_blocks.resize(block + 1);
+        if (m_blocks[block].empty())
+            m_blocks[block].resize(BlockSize);
+        m_size = std::max(m_size, index + 1);
+        return m_blocks[block][index % BlockSize];
+    }
+    // Calls f(index, cell) for every cell of the blocks made, in order.
+    template <typename F> void forEach(F&& f) const
+    {
+        for (size_t b = 0; b < m_blocks.size(); ++b) {
+            const std::vector<Cell>& block = m_blocks[b];
+            const size_t first = b * BlockSize;
+            for (size_t k = 0; k < block.size() && first + k < m_size; ++k)
+                f(first + k, block[k]);
+        }
+    }
+    template <typename F> void forEach(F&& f)
+    {
+        for (size_t b = 0; b < m_blocks.size(); ++b) {
+            std::vector<Cell>& block = m_blocks[b];
+            const size_t first = b * BlockSize;
+            for (size_t k = 0; k < block.size() && first + k < m_size; ++k)
+                f(first + k, block[k]);
+        }
+    }
+    // How many cells the blocks made hold.
+    size_t held() const;
+    // Reads every index below `size` as a cell (blank), without making their blocks.
+    void extend(size_t size) { m_size = std::max(m_size, size); }
+    // Inserts `count` blank cells at `at` (count > 0) or deletes -count from it, moving the cells after.
+    void shift(size_t at, long long count);
+
+private:
+    std::vector<std::vector<Cell>> m_blocks; // each empty, or BlockSize cells
+    size_t m_size = 0;
 };
 
 // A cell of a streamed area (Worksheet::streamCells): a number, or a blank of its format.
@@ -169,8 +233,8 @@ public:
     [[nodiscard]] bool copyTo(const Range& source, Worksheet& target, int row, int column) const;
 
     // Fits the widths of the columns to their longest shown text and its font size; merged cells and
-    // columns without text are left alone.
-    void autoFitColumns(int firstColumn, int lastColumn);
+    // columns without text are left alone. Only the rows to `lastRow` are read.
+    void autoFitColumns(int firstColumn, int lastColumn, int lastRow = MaxRows);
     // The width in characters of the default font that the shown text of a cell needs (0 when blank).
     double shownWidth(int row, int column) const;
     // Widens the column of a cell that is not merged to show its text whole; never narrows it.
@@ -198,13 +262,11 @@ public:
     // millions of cells.
     template <typename F> void forEachCell(F&& f) const
     {
-        for (size_t r = 0; r < m_rows.size(); ++r) {
-            const auto& cells = m_rows[r].cells;
-            for (size_t col = 0; col < cells.size(); ++col) {
-                if (!cells[col].blank() || cells[col].style != 0)
-                    f(static_cast<int>(r + 1), static_cast<int>(col + 1), cells[col]);
-            }
-        }
+        for (size_t r = 0; r < m_rows.size(); ++r)
+            m_rows[r].cells.forEach([&](size_t col, const Cell& cell) {
+                if (!cell.blank() || cell.style != 0)
+                    f(static_cast<int>(r + 1), static_cast<int>(col + 1), cell);
+            });
     }
     // The cells holding a formula, row by row.
     std::vector<std::pair<int, int>> formulaCells() const;
@@ -220,7 +282,7 @@ private:
     // The stored cell, or null when nothing was ever written there.
     Cell* storedCell(int row, int column);
     struct Row {
-        std::vector<Cell> cells;
+        RowCells cells;
         double height = -1;
     };
 
@@ -261,7 +323,6 @@ private:
     std::set<std::pair<int, int>> m_formulaCells;
     PageSetup m_page;
     std::optional<StreamedArea> m_streamed;
-    size_t m_widest = 0; // the most cells a row has held
 };
 
 } // namespace sheets

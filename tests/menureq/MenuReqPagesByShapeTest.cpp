@@ -25,8 +25,8 @@ class MenuReqPagesByShape : public MenuReqPrintTest, public testing::WithParamIn
 protected:
     // A day of `shape.dishes` dishes over three meals for `shape.types` types of eaters (the fixture's kids and
     // staff, then types of their own), 10 eaters and more each; the first dish the fixture's purée (of which the
-    // last `shape.portionless` types have no portion), each other of potato, milk and a product of its own. Its
-    // saved menu-requirement's request.
+    // last `shape.portionless` types have no portion), each other of potato, milk and a product of its own (the
+    // last one's named to come first). Its saved menu-requirement's request.
     MenuReqPrintRequest day(const DayShape& shape)
     {
         QList<qint64> types { kids, staff };
@@ -50,7 +50,9 @@ protected:
             qint64 card = dish;
             if (d > 0) {
                 dishes << u"Кушанье %1"_s.arg(d);
-                products << u"Крупа %1"_s.arg(d);
+                // The last dish's own product comes first in the lists: the table's first product is not the
+                // first one on every page.
+                products << (d + 1 == shape.dishes && d > 1 ? u"Абрикос"_s : u"Крупа %1"_s.arg(d));
                 card = InsertRow(*db, u"card_recipes"_s, { { u"cname"_s, dishes.last() } });
                 const qint64 own = InsertRow(*db, u"products"_s,
                     { { u"pname"_s, products.last() }, { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 3 } });
@@ -200,6 +202,66 @@ TEST_P(MenuReqPagesByShape, EveryPageOfEveryFormHoldsARowOfItsTable)
         if (!printed)
             continue;
         EXPECT_TRUE(printed->isEmpty()) << printed->join(u'\n').toStdString();
+    }
+}
+
+// The cells of the table that a sheet's products' rows, both rows of each, show without a line of their grid
+// (the first product's line under the heads included; a merged cell's own sides only). The table's columns run
+// from the heads' last row's first lined cell to the last column the products' rows hold anything in.
+QStringList UnframedCells(const QString& path, const QStringList& products)
+{
+    QStringList faults;
+    const auto book = sheets::readXlsx(path);
+    if (!book)
+        return { u"not read"_s };
+    for (int i = 0; i < book->sheetCount(); ++i) {
+        const sheets::Worksheet& sheet = book->sheet(i);
+        std::vector<int> rows;
+        for (int r = 1; r <= sheet.lastRow(); ++r) {
+            QString text;
+            for (int c = 1; c <= 9; ++c)
+                text += sheet.text(r, c).simplified() + u' ';
+            if (Names(text, products) && !text.contains(u"(продолжение)"_s))
+                rows.push_back(r);
+        }
+        if (rows.empty())
+            continue;
+        int left = 1;
+        while (left < sheet.lastColumn() && !sheet.edge(rows.front() - 1, left, sheets::Side::Left).present())
+            ++left;
+        int right = left;
+        for (const int first : rows)
+            for (int c = left; c <= sheet.lastColumn(); ++c)
+                if (!sheet.text(first, c).isEmpty() || !sheet.text(first + 1, c).isEmpty())
+                    right = std::max(right, c);
+        for (const int first : rows)
+            for (const int r : { first, first + 1 })
+                for (int c = left; c <= right; ++c) {
+                    const sheets::Range cell = sheet.mergeAt(r, c).value_or(sheets::Range::cell(r, c));
+                    const auto open
+                        = [&](sheets::Side side, bool own) { return own && !sheet.edge(r, c, side).present(); };
+                    if (open(sheets::Side::Left, c == cell.left) || open(sheets::Side::Right, c == cell.right)
+                        || open(sheets::Side::Bottom, r == cell.bottom)
+                        || open(sheets::Side::Top, r == rows.front() && r == cell.top))
+                        faults << u"%1 R%2C%3"_s.arg(sheet.name()).arg(r).arg(c);
+                }
+    }
+    return faults;
+}
+
+// Every product's cells under the heads carry the table's lines on every sheet of its pages across: a form
+// laying its grid only where a page prints it leaves none of the printed cells bare.
+TEST_P(MenuReqPagesByShape, EveryProductsCellsAreFramedOnEveryPageAcross)
+{
+    const MenuReqPrintRequest r = day(GetParam());
+    for (const ShapeForm& form : ShapeForms) {
+        if (form.dishesDown)
+            continue;
+        SCOPED_TRACE(form.name);
+        const QString path = form.print(env.session(), r);
+        ASSERT_FALSE(path.isEmpty());
+        const QStringList faults = UnframedCells(path, products);
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " cells: " << faults.mid(0, 80).join(u'\n').toStdString();
     }
 }
 

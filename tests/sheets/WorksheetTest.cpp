@@ -7,6 +7,8 @@
 #include <QDate>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
+#include <numeric>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -359,6 +361,9 @@ TEST(Columns, AutoFitFollowsTheLongestTextAndItsFontSize)
     sheet.setFontSize(at(u"B1"_s), 22);
     ASSERT_TRUE(sheet.setValue(1, 3, u"Слитая ячейка с длинным текстом"_s));
     ASSERT_TRUE(sheet.merge(at(u"C1:D1"_s)));
+    // Fitted to its first row only, the column takes the short text.
+    sheet.autoFitColumns(1, 1, 1);
+    EXPECT_LT(sheet.columnWidth(1), 11.0);
     sheet.autoFitColumns(1, 4);
     EXPECT_GT(sheet.columnWidth(1), 19.0);
     EXPECT_LT(sheet.columnWidth(1), 21.0);
@@ -399,3 +404,79 @@ TEST(Sheets, SelectDeleteCopyAndRename)
 }
 
 } // namespace
+
+// Cells far apart in long rows, as a form's row holds its name at the left and its total at the far right:
+// the sheet holds only the few columns around them, and every change moving columns keeps each cell's
+// value and format at its place as a plain map of cells says it stands.
+TEST(Cells, FarApartCellsAreHeldByTheirNeighbourhoodAndMoveWithTheirColumns)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    std::map<std::pair<int, int>, double> model;
+    std::mt19937 random(11);
+    for (int row = 1; row <= 200; ++row)
+        for (const int column : { 1 + static_cast<int>(random() % 3), 15 + static_cast<int>(random() % 4),
+                 700 + static_cast<int>(random() % 40), 2000 }) {
+            ASSERT_TRUE(sheet.setValue(row, column, row * 10000.0 + column));
+            model[{ row, column }] = row * 10000.0 + column;
+        }
+    sheet.setBold(Range::cell(7, 2000), true);
+    // Four cells a row, each column within a few neighbours: nowhere near 200 rows of 2,000 columns.
+    EXPECT_LT(sheet.heldCells(), 200u * 4 * 16 + 1);
+    EXPECT_EQ(sheet.lastColumn(), 2000);
+
+    const auto deleted = [&](int column, int count) {
+        std::map<std::pair<int, int>, double> moved;
+        for (const auto& [at, value] : model)
+            if (at.second < column)
+                moved[at] = value;
+            else if (at.second >= column + count)
+                moved[{ at.first, at.second - count }] = value;
+        model = moved;
+    };
+    for (const auto& [column, count] : std::vector<std::pair<int, int>> {
+             { 1, 1 }, { 10, 6 }, { 16, 1 }, { 300, 350 }, { 320, 40 }, { 1500, 1 }, { 1700, 300 } }) {
+        SCOPED_TRACE(column);
+        ASSERT_TRUE(sheet.deleteColumns(column, count));
+        deleted(column, count);
+        std::map<std::pair<int, int>, double> held;
+        sheet.forEachCell([&](int row, int col, const Cell& cell) {
+            if (cell.value.isValid())
+                held[{ row, col }] = cell.value.toDouble();
+        });
+        EXPECT_EQ(held, model);
+        int last = 0;
+        for (const auto& [at, value] : model)
+            last = std::max(last, at.second);
+        EXPECT_EQ(sheet.lastColumn(), last);
+    }
+    // The bold total moved with its value, and a cell between the far-apart ones reads blank.
+    EXPECT_TRUE(sheet.format(7, sheet.lastColumn()).bold);
+    EXPECT_FALSE(sheet.value(7, sheet.lastColumn() - 1).isValid());
+
+    // A part of the sheet keeps the cells of its columns, and makes none of those between.
+    std::vector<int> rows(200);
+    std::iota(rows.begin(), rows.end(), 1);
+    const Worksheet* part = book.copySheetPart(u"Лист1"_s, u"Часть"_s, rows, { 1, 2, 3, sheet.lastColumn() });
+    ASSERT_NE(part, nullptr);
+    for (int row = 1; row <= 200; ++row)
+        EXPECT_EQ(part->value(row, 4), sheet.value(row, sheet.lastColumn())) << row;
+    EXPECT_LT(part->heldCells(), 200u * 2 * 16 + 1);
+}
+
+TEST(Borders, AFrameDrawnOnSomeCellsGivesEachTheLinesOfTheWholeFrame)
+{
+    Workbook whole;
+    Workbook some;
+    ExcelBorders(whole.sheet(0), at(u"B2:F9"_s));
+    const auto drawn = [](int row, int column) { return (row + column) % 3 != 0; };
+    ExcelBorders(some.sheet(0), at(u"B2:F9"_s), drawn);
+    for (int row = 1; row <= 10; ++row)
+        for (int column = 1; column <= 7; ++column) {
+            const bool inside = row >= 2 && row <= 9 && column >= 2 && column <= 6;
+            if (inside && drawn(row, column))
+                EXPECT_EQ(some.sheet(0).format(row, column), whole.sheet(0).format(row, column)) << row << column;
+            else
+                EXPECT_EQ(some.sheet(0).format(row, column), CellFormat()) << row << column;
+        }
+}
