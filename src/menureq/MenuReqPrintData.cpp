@@ -408,9 +408,10 @@ std::vector<LaterPage> laterPages(const sheets::Worksheet& sheet, const std::vec
     for (const int first : products) {
         std::fill(shown.begin(), shown.end(), 0);
         for (const int row : { first, first + 1 })
-            for (int c = from; c <= lastColumn; ++c)
+            sheet.forEachCellOfRow(row, from, lastColumn, [&](int c, const sheets::Cell&) {
                 if (figureAt(sheet, row, c))
                     shown[pageOf[static_cast<size_t>(c - from)]] = 1;
+            });
         for (size_t i = 0; i < pages.size(); ++i)
             if (shown[i])
                 pages[i].products.push_back(first);
@@ -598,9 +599,11 @@ std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
                                  const sheets::FormulaRef& cell) -> std::optional<sheets::Formula::CellPlace> {
                 if (sheetName.compare(name, Qt::CaseInsensitive) != 0 || cell.column <= breaks.front())
                     return sheets::Formula::CellPlace { sheetName, cell };
-                for (const Block& other : blocks) {
-                    if (cell.column < other.left || cell.column > other.right)
-                        continue;
+                // The pages across stand in order: the one holding the column is found by its left edge.
+                const auto after = std::upper_bound(blocks.begin(), blocks.end(), cell.column,
+                    [](int column, const Block& later) { return column < later.left; });
+                if (after != blocks.begin() && cell.column <= std::prev(after)->right) {
+                    const Block& other = *std::prev(after);
                     const auto row = other.rows.find(cell.row);
                     if (row == other.rows.end())
                         return std::nullopt;

@@ -86,7 +86,6 @@ private:
     int staffPair() const { return blockColumn() + 2 * static_cast<int>(m_pairs.size()); }
     // E: the last column of the form.
     int lastColumn() const { return staffPair() + 1; }
-    void sum(int row, int column, const std::vector<int>& columns, const std::optional<double>& size);
 
     QDate m_date;
     // The row after the eaters' total; the table head follows it.
@@ -583,52 +582,49 @@ Quantity OkudForm::shown(const Quantity& quantity, const PrintedProduct& product
 }
 
 // The sum of the filled cells of `columns` in the row; the cell stays empty when none is filled.
-void OkudForm::sum(int row, int column, const std::vector<int>& columns, const std::optional<double>& size)
-{
-    setSize(m_sheet, row, column, size);
-    m_sheet.setHorizontalAlignment(Range::cell(row, column), sheets::HAlign::Right);
-    QStringList terms;
-    for (const int c : columns)
-        if (m_sheet.value(row, c).isValid())
-            terms << u"R%1C%2"_s.arg(row).arg(c);
-    if (!terms.isEmpty())
-        static_cast<void>(m_sheet.setFormulaLocal(row, column, u'=' + terms.join(u'+'))); // cells of the sheet
-}
-
 // Each pair adds up its type's dish columns per product, the staff pair every staff dish column; without
-// staff dishes the staff pair shows 0.
+// staff dishes the staff pair shows 0. A sum names the dish columns of its type that hold a quantity of the
+// product, read along the product's row once for every pair.
 void OkudForm::totals()
 {
-    std::vector<std::pair<int, std::vector<int>>> pairs;
+    // The pair of each dish column, and each pair's column.
+    std::vector<int> pairOf(static_cast<size_t>(blockColumn() - FirstDishColumn), -1);
+    std::vector<int> pairColumns;
     for (size_t i = 0; i < m_pairs.size(); ++i) {
-        std::vector<int> columns;
         for (size_t k = 0; k < m_patients.size(); ++k)
             if (m_patients[k].type == m_pairs[i])
-                columns.push_back(FirstDishColumn + static_cast<int>(k));
-        pairs.emplace_back(blockColumn() + 2 * static_cast<int>(i), std::move(columns));
+                pairOf[k] = static_cast<int>(pairColumns.size());
+        pairColumns.push_back(blockColumn() + 2 * static_cast<int>(i));
     }
-    std::vector<int> staffColumns;
     for (int c = staffColumn(); c < blockColumn(); ++c)
-        staffColumns.push_back(c);
-    pairs.emplace_back(staffPair(), staffColumns);
-    for (const auto& [t, columns] : pairs) {
-        const bool zeros = t == staffPair() && m_staff.empty();
-        for (const int q : m_entryRows) {
-            const std::vector<int> rows = m_options.perPortion ? std::vector<int> { q, q + 1 } : std::vector<int> { q };
-            if (!m_options.perPortion)
-                mergeCells(m_sheet, q, t, q + 1, t + 1);
-            for (const int row : rows) {
+        pairOf[static_cast<size_t>(c - FirstDishColumn)] = static_cast<int>(pairColumns.size());
+    pairColumns.push_back(staffPair());
+    std::vector<QStringList> terms(pairColumns.size());
+    for (const int q : m_entryRows) {
+        const std::vector<int> rows = m_options.perPortion ? std::vector<int> { q, q + 1 } : std::vector<int> { q };
+        for (const int row : rows) {
+            for (QStringList& sum : terms)
+                sum.clear();
+            m_sheet.forEachCellOfRow(row, FirstDishColumn, blockColumn() - 1, [&](int c, const sheets::Cell&) {
+                if (const int pair = pairOf[static_cast<size_t>(c - FirstDishColumn)];
+                    pair >= 0 && m_sheet.value(row, c).isValid())
+                    terms[static_cast<size_t>(pair)] << u"R%1C%2"_s.arg(row).arg(c);
+            });
+            for (size_t i = 0; i < pairColumns.size(); ++i) {
+                const int t = pairColumns[i];
+                if (row == q && !m_options.perPortion)
+                    mergeCells(m_sheet, q, t, q + 1, t + 1);
                 if (m_options.perPortion)
                     mergeCells(m_sheet, row, t, row, t + 1);
                 const std::optional<double>& size
                     = m_options.perPortion && row == q ? m_options.general : m_options.totals;
-                if (zeros) {
-                    setSize(m_sheet, row, t, size);
-                    m_sheet.setHorizontalAlignment(Range::cell(row, t), sheets::HAlign::Right);
+                setSize(m_sheet, row, t, size);
+                m_sheet.setHorizontalAlignment(Range::cell(row, t), sheets::HAlign::Right);
+                if (t == staffPair() && m_staff.empty())
                     m_sheet.setValue(row, t, 0);
-                } else {
-                    sum(row, t, columns, size);
-                }
+                else if (!terms[i].isEmpty())
+                    static_cast<void>(
+                        m_sheet.setFormulaLocal(row, t, u'=' + terms[i].join(u'+'))); // cells of the sheet
             }
         }
     }

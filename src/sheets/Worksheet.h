@@ -118,6 +118,17 @@ public:
                 f(first + k, block[k]);
         }
     }
+    // The same for the cells of the indexes `from` to `to`, the blocks outside them passed over.
+    template <typename F> void forEachIn(size_t from, size_t to, F&& f) const
+    {
+        for (size_t b = from / BlockSize; b < m_blocks.size() && b <= to / BlockSize; ++b) {
+            const std::vector<Cell>& block = m_blocks[b];
+            const size_t first = b * BlockSize;
+            for (size_t k = 0; k < block.size(); ++k)
+                if (const size_t index = first + k; index >= from && index <= to && index < m_size)
+                    f(index, block[k]);
+        }
+    }
     // How many cells the blocks made hold.
     size_t held() const;
     // Reads every index below `size` as a cell (blank), without making their blocks.
@@ -267,6 +278,16 @@ public:
                 if (!cell.blank() || cell.style != 0)
                     f(static_cast<int>(r + 1), static_cast<int>(col + 1), cell);
             });
+    }
+    // Calls f(column, cell) for the cells of `row` held in the columns `first` to `last`, left to right (a blank
+    // one among them too): a long row's few cells without asking for each of its columns.
+    template <typename F> void forEachCellOfRow(int row, int first, int last, F&& f) const
+    {
+        if (row < 1 || row > static_cast<int>(m_rows.size()) || last < first || last < 1)
+            return;
+        m_rows[static_cast<size_t>(row - 1)].cells.forEachIn(static_cast<size_t>(std::max(first, 1) - 1),
+            static_cast<size_t>(last - 1),
+            [&](size_t index, const Cell& cell) { f(static_cast<int>(index + 1), cell); });
     }
     // The cells holding a formula, row by row.
     std::vector<std::pair<int, int>> formulaCells() const;
