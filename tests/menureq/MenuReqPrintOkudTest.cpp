@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -358,7 +359,9 @@ TEST_F(MenuReqPrintTest, ByDishCategoriesADishAtTwoMealsIsOneColumn)
 
 // A long day, 57 dishes at breakfast for the kids, runs over several pages across: the first of them
 // still holds the number and the box of codes (column 31 once the working column has gone), at a scale
-// that stays readable.
+// that stays readable, and every dish's column on every page across shows its saved figures. Each dish's
+// line carries its gross and net quantities, as a saved menu-requirement's lines do, each dish its own, so
+// that a figure lost or shown under another dish is seen.
 TEST_F(MenuReqPrintTest, TheNumberAndTheCodesStandOnTheFirstPageOfALongDay)
 {
     const qint64 menu = dayMenu(D, 10, 0, u"57"_s);
@@ -370,7 +373,8 @@ TEST_F(MenuReqPrintTest, TheNumberAndTheCodesStandOnTheFirstPageOfALongDay)
             { { u"id_day_menu_point"_s, point }, { u"id_type_eating"_s, kids }, { u"quantity"_s, 10 } });
         InsertRow(*db, u"menutr_point"_s,
             { { u"IDM"_s, 9 }, { u"id_card"_s, card }, { u"id_eating"_s, breakfast }, { u"id_type_eating"_s, kids },
-                { u"id_product"_s, potato }, { u"output"_s, 200 }, { u"kol"_s, 10 }, { u"kolv"_s, 0.1 } });
+                { u"id_product"_s, potato }, { u"output"_s, 200 }, { u"kol"_s, 10 + k }, { u"kolN"_s, 8 + k },
+                { u"kolv"_s, (10 + k) / 100.0 }, { u"kolNv"_s, (8 + k) / 100.0 } });
     }
     ASSERT_TRUE(Sql::execute(*db,
         u"UPDATE INF SET Naim = 'Городская больница № 3', okpo = '01234567', FamMat = 'Сидорова', ImMat = 'Анна', "
@@ -391,6 +395,47 @@ TEST_F(MenuReqPrintTest, TheNumberAndTheCodesStandOnTheFirstPageOfALongDay)
         if (book->sheet(i).name().startsWith(u"Лист1 ("_s))
             columns += book->sheet(i).lastColumn() - 7;
     EXPECT_GE(columns, 8 + 57);
+
+    // The net figures the form prints, read back from every page across, against the saved lines (each
+    // carrying its net figures): under each dish's name (four rows above the product) its quantity a portion
+    // and for all portions; under the kids' pair, the day's sum for all portions.
+    std::map<QString, std::pair<double, double>> stored;
+    double storedAll = 0;
+    ASSERT_TRUE(Sql::forEachRow(*db,
+        u"SELECT c.cname, m.kolN, m.kolNv FROM menutr_point m JOIN card_recipes c ON c.id = m.id_card "
+        u"WHERE m.IDM = 9 AND m.id_product = ? AND m.kolN IS NOT NULL AND m.kolNv IS NOT NULL"_s,
+        { potato }, [&](const QSqlQuery& q) {
+            stored[q.value(0).toString()] = { q.value(1).toDouble(), q.value(2).toDouble() };
+            storedAll += q.value(2).toDouble();
+        }));
+    ASSERT_EQ(stored.size(), 57u);
+    std::map<QString, int> shown;
+    bool pairShown = false;
+    for (int i = 0; i < book->sheetCount(); ++i) {
+        const sheets::Worksheet& sheet = book->sheet(i);
+        SCOPED_TRACE(sheet.name().toStdString());
+        int product = 0;
+        for (int row = 1; row <= sheet.lastRow() && !product; ++row)
+            product = sheet.text(row, 2) == u"Картофель"_s ? row : 0;
+        ASSERT_GT(product, 4);
+        for (int column = 8; column <= sheet.lastColumn(); ++column) {
+            const QString name = sheet.text(product - 4, column);
+            if (const auto found = stored.find(name); found != stored.end()) {
+                ++shown[name];
+                EXPECT_FALSE(sheet.text(product, column).isEmpty()) << name.toStdString();
+                EXPECT_FALSE(sheet.text(product + 1, column).isEmpty()) << name.toStdString();
+                EXPECT_NEAR(number(sheet, product, column), found->second.first, 1e-9) << name.toStdString();
+                EXPECT_NEAR(number(sheet, product + 1, column), found->second.second, 1e-9) << name.toStdString();
+            } else if (name == u"Д"_s) {
+                pairShown = true;
+                EXPECT_NEAR(number(sheet, product + 1, column), storedAll, 1e-9);
+            }
+        }
+    }
+    EXPECT_EQ(shown.size(), stored.size());
+    for (const auto& [name, times] : shown)
+        EXPECT_EQ(times, 1) << name.toStdString();
+    EXPECT_TRUE(pairShown);
 
     // On paper: the first page holds the title with its number, the box of codes with its date and the
     // people, and says which quantities the form carries; so does every other page.
