@@ -909,14 +909,74 @@ std::pair<int, int> CellHolding(const sheets::Worksheet& sheet, int first, const
     return { 0, 0 };
 }
 
+// Statements of products whose columns are many or wide, each shape of its own documents.
+class SignersAcross : public AccumulativeTest {
+protected:
+    SignersAcross()
+    {
+        EXPECT_TRUE(Sql::execute(*db,
+            u"UPDATE INF SET famMat = 'Сидорова', ImMat = 'Анна', OtchMat = 'Петровна', famB = 'Кузнецова', "
+            u"ImB = 'Ольга'"_s));
+    }
+
+    // The statement of `products` products received and issued, each named with a phrase repeated `repeats` times
+    // (the longer the name, the wider its column): the path it is saved at. The shape before's documents are drafts.
+    QString print(AccumulativeForm form, bool expense, int products, int repeats)
+    {
+        for (const auto& [table, id] : { std::pair { u"receipt"_s, m_receipt }, { u"expence_docum"_s, m_expense } })
+            EXPECT_TRUE(Sql::execute(*db, u"UPDATE "_s + table + u" SET status = 0 WHERE id = ?"_s, { id }));
+        m_receipt = receipt(First.addDays(3), true);
+        m_expense = expenseDocument(First.addDays(3), true);
+        for (int i = 0; i < products; ++i) {
+            const qint64 product = InsertRow(*db, u"products"_s,
+                { { u"pname"_s, u"Консервы мясные говядина %1 "_s.arg(i + 1).repeated(repeats).trimmed() },
+                    { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 3 } });
+            expenseLine(m_expense, lot(product, 10, Last, m_receipt, 50), 1);
+        }
+        return PrintAccumulativeStatement(env.session(), month(expense, store), form, u"Основной"_s);
+    }
+
+    // Who signs the form: roles and names.
+    static QList<std::pair<QString, QString>> signers(AccumulativeForm form)
+    {
+        if (form == AccumulativeForm::Okud)
+            return { { u"Ответственный исполнитель"_s, u"Сидорова А.П."_s } };
+        return { { u"Материально ответственное лицо"_s, u"Сидорова А.П."_s }, { u"Бухгалтер"_s, u"Кузнецова О."_s } };
+    }
+
+    // In the sheet saved at `path`: each signer's name on the page across of its role, and no text of the signatures
+    // running past the last column of its page across. The pages across.
+    static int expectSignersWithinPages(const QString& path, AccumulativeForm form)
+    {
+        const auto book = sheets::readXlsx(path);
+        EXPECT_TRUE(book);
+        if (!book)
+            return 0;
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const int block = CellHolding(sheet, 1, signers(form).first().first).first;
+        EXPECT_GT(block, 0);
+        EXPECT_EQ(TextsPastTheirPage(sheet, block).join(u"; "_s).toStdString(), "");
+        for (const auto& [role, name] : signers(form)) {
+            const auto [roleRow, roleColumn] = CellHolding(sheet, block, role);
+            const auto [nameRow, nameColumn] = CellHolding(sheet, block, name);
+            EXPECT_GT(nameRow, 0) << name.toStdString();
+            EXPECT_EQ(PageAcross(sheet.pageSetup(), nameColumn), PageAcross(sheet.pageSetup(), roleColumn))
+                << name.toStdString();
+        }
+        return static_cast<int>(sheet.pageSetup().columnBreaks.size()) + 1;
+    }
+
+private:
+    qint64 m_receipt = 0;
+    qint64 m_expense = 0;
+};
+
 // The accumulative statements of products whose columns run over two to four pages across, the names and columns
 // of several widths: each signer's name, in the sheet, within the page across of its role, no signer's text running
 // past its page's last column; and as LibreOffice prints it, whole on every page that prints its role, never in
 // part on one page and the rest on another.
-TEST_F(AccumulativeTest, EverySignersNamePrintsWholeOnThePageOfItsRole)
+TEST_F(SignersAcross, EverySignersNamePrintsWholeOnThePageOfItsRole)
 {
-    ASSERT_TRUE(Sql::execute(*db,
-        u"UPDATE INF SET famMat = 'Сидорова', ImMat = 'Анна', OtchMat = 'Петровна', famB = 'Кузнецова', ImB = 'Ольга'"_s));
     const struct {
         const char* name;
         AccumulativeForm form;
@@ -952,45 +1012,12 @@ TEST_F(AccumulativeTest, EverySignersNamePrintsWholeOnThePageOfItsRole)
         QList<std::pair<QString, QString>> signers;
     };
     std::vector<Printed> printed;
-    qint64 receiptOfCase = 0;
-    qint64 expenseOfCase = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The products of the case received (and issued) by documents of their own: the case before's are drafts now.
-        for (const auto& [table, id] :
-            { std::pair { u"receipt"_s, receiptOfCase }, { u"expence_docum"_s, expenseOfCase } })
-            ASSERT_TRUE(Sql::execute(*db, u"UPDATE "_s + table + u" SET status = 0 WHERE id = ?"_s, { id }));
-        receiptOfCase = receipt(First.addDays(3), true);
-        expenseOfCase = expenseDocument(First.addDays(3), true);
-        for (int i = 0; i < c.products; ++i) {
-            const qint64 product = InsertRow(*db, u"products"_s,
-                { { u"pname"_s, u"Консервы мясные говядина %1 "_s.arg(i + 1).repeated(c.repeats).trimmed() },
-                    { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 3 } });
-            expenseLine(expenseOfCase, lot(product, 10, Last, receiptOfCase, 50), 1);
-        }
-        const QString path = PrintAccumulativeStatement(env.session(), month(c.expense, store), c.form, u"Основной"_s);
+        const QString path = print(c.form, c.expense, c.products, c.repeats);
         ASSERT_FALSE(path.isEmpty());
-        const auto book = sheets::readXlsx(path);
-        ASSERT_TRUE(book);
-        const sheets::Worksheet& sheet = book->activeSheet();
-        ASSERT_GE(static_cast<int>(sheet.pageSetup().columnBreaks.size()) + 1, c.across);
-        const bool okud = c.form == AccumulativeForm::Okud;
-        const QList<std::pair<QString, QString>> signers = okud
-            ? QList<std::pair<QString, QString>> { { u"Ответственный исполнитель"_s, u"Сидорова А.П."_s } }
-            : QList<std::pair<QString, QString>> { { u"Материально ответственное лицо"_s, u"Сидорова А.П."_s },
-                  { u"Бухгалтер"_s, u"Кузнецова О."_s } };
-        const int block = CellHolding(sheet, 1, signers.first().first).first;
-        ASSERT_GT(block, 0);
-        EXPECT_EQ(TextsPastTheirPage(sheet, block).join(u"; "_s).toStdString(), "");
-        for (const auto& [role, name] : signers) {
-            const auto [roleRow, roleColumn] = CellHolding(sheet, block, role);
-            const auto [nameRow, nameColumn] = CellHolding(sheet, block, name);
-            ASSERT_GT(nameRow, 0) << name.toStdString();
-            EXPECT_EQ(PageAcross(sheet.pageSetup(), nameColumn), PageAcross(sheet.pageSetup(), roleColumn))
-                << name.toStdString();
-        }
-
-        printed.push_back({ c.name, path, signers });
+        EXPECT_GE(expectSignersWithinPages(path, c.form), c.across);
+        printed.push_back({ c.name, path, signers(c.form) });
     }
 
     // As LibreOffice prints them, each page read for the words it inks whole, cut or not at all.
@@ -1031,6 +1058,30 @@ TEST_F(AccumulativeTest, EverySignersNamePrintsWholeOnThePageOfItsRole)
             EXPECT_GE(signing, 1) << role.toStdString();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every shape of one to four pages across, the products' columns narrow to wide: in the sheet, each signer's name
+// on the page across of its role and no text of the signatures past its page's last column.
+TEST_F(SignersAcross, NoSignersTextRunsPastItsPageAcross)
+{
+    int across = 0;
+    for (const AccumulativeForm form :
+        { AccumulativeForm::Okud, AccumulativeForm::Plain, AccumulativeForm::RunningTotal })
+        for (const bool expense : { false, true })
+            for (int repeats = 1; repeats <= 5; ++repeats)
+                for (int products = 3; products <= 14; ++products) {
+                    SCOPED_TRACE(testing::Message() << static_cast<int>(form) << (expense ? " expense " : " receipts ")
+                                                    << products << " products of " << repeats);
+                    const QString path = print(form, expense, products, repeats);
+                    ASSERT_FALSE(path.isEmpty());
+                    across = std::max(across, expectSignersWithinPages(path, form));
+                    ASSERT_TRUE(QFile::remove(path));
+                }
+    EXPECT_GE(across, 4);
 }
 
 } // namespace
