@@ -96,6 +96,21 @@ void ExpectOnThePageOf(const sheets::Worksheet& sheet, const Range& roleAt, int 
         }
 }
 
+// The name at `nameAt` reads whole: its cells hold its longest word at least, and its lines where it wraps.
+void ExpectNameWhole(const sheets::Worksheet& sheet, const Range& nameAt, const QString& name)
+{
+    double room = 0;
+    for (int c = nameAt.left; c <= nameAt.right; ++c)
+        room += sheet.columnWidth(c);
+    qsizetype longest = 0;
+    for (const QString& word : name.split(u' '))
+        longest = std::max(longest, word.size());
+    EXPECT_GE(room, longest + 1.0) << name.toStdString();
+    if (!sheet.format(nameAt.top, nameAt.left).wrap) {
+        EXPECT_GE(room, name.size() + 1.0) << name.toStdString();
+    }
+}
+
 TEST(SignerNames, EveryNamePrintsWholeOnThePageOfItsRole)
 {
     const QList<std::pair<QString, QString>> roles = {
@@ -133,17 +148,7 @@ TEST(SignerNames, EveryNamePrintsWholeOnThePageOfItsRole)
                         EXPECT_LE(nameAt->right, titleLast) << role.toStdString();
                     }
                     EXPECT_LE(nameAt->right, firstPage) << role.toStdString();
-                    // Whole: its cells hold its longest word at least, and its lines where it wraps.
-                    double room = 0;
-                    for (int c = nameAt->left; c <= nameAt->right; ++c)
-                        room += sheet.columnWidth(c);
-                    qsizetype longest = 0;
-                    for (const QString& word : signer.split(u' '))
-                        longest = std::max(longest, word.size());
-                    EXPECT_GE(room, longest + 1.0) << role.toStdString();
-                    if (!sheet.format(nameAt->top, nameAt->left).wrap) {
-                        EXPECT_GE(room, signer.size() + 1.0) << role.toStdString();
-                    }
+                    ExpectNameWhole(sheet, *nameAt, signer);
                 }
                 EXPECT_TRUE(sheets::RowsTooLow(sheet).empty());
                 EXPECT_TRUE(sheets::CutTexts(sheet).empty());
@@ -173,16 +178,7 @@ TEST(SignerNames, ThePerformersNamePrintsWholeOnThePageOfItsRole)
                 ASSERT_TRUE(roleAt && nameAt);
                 EXPECT_LT(nameAt->bottom, end);
                 ExpectOnThePageOf(sheet, *roleAt, 3, end - 1);
-                double room = 0;
-                for (int c = nameAt->left; c <= nameAt->right; ++c)
-                    room += sheet.columnWidth(c);
-                qsizetype longest = 0;
-                for (const QString& word : name.split(u' '))
-                    longest = std::max(longest, word.size());
-                EXPECT_GE(room, longest + 1.0);
-                if (!sheet.format(nameAt->top, nameAt->left).wrap) {
-                    EXPECT_GE(room, name.size() + 1.0);
-                }
+                ExpectNameWhole(sheet, *nameAt, name);
                 EXPECT_TRUE(sheets::RowsTooLow(sheet).empty());
                 EXPECT_TRUE(sheets::CutTexts(sheet).empty());
             }
