@@ -1065,7 +1065,7 @@ TEST_F(SignersAcross, EverySignersNamePrintsWholeOnThePageOfItsRole)
 namespace {
 
 // Every shape of one to four pages across, the products' columns narrow to wide: in the sheet, each signer's name
-// on the page across of its role and no text of the signatures past its page's last column.
+// on the page across of its role and no text of the signatures past its page's last column; the paper's rules kept.
 TEST_F(SignersAcross, NoSignersTextRunsPastItsPageAcross)
 {
     int across = 0;
@@ -1079,6 +1079,7 @@ TEST_F(SignersAcross, NoSignersTextRunsPastItsPageAcross)
                     const QString path = print(form, expense, products, repeats);
                     ASSERT_FALSE(path.isEmpty());
                     across = std::max(across, expectSignersWithinPages(path, form));
+                    EXPECT_EQ(ModelFaults(path).join(u"\n"_s).toStdString(), "");
                     ASSERT_TRUE(QFile::remove(path));
                 }
     EXPECT_GE(across, 4);
