@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -479,41 +480,135 @@ int Statement::sign(int row, int width, const QList<Signer>& signers)
     return signBlock(sheet(), row, width, lines);
 }
 
+namespace {
+
+// Where a statutory form's performer block stands, rows counted from its first: the role, and the lines to sign
+// on (the position's, the signature's and the name's), each a row of its line over a row of its caption.
+struct PerformerPlace {
+    Range role;
+    std::array<Range, 3> lines;
+    // The rows the role and the lines with their captions take.
+    int rows = 0;
+    // Parts (the role, a line, the name) that their columns hold only in part: they wrap or are shortened.
+    int short_ = 0;
+};
+
+double roomOf(const sheets::Worksheet& s, int from, int to)
+{
+    double room = 0;
+    for (int c = from; c <= to; ++c)
+        room += s.columnWidth(c);
+    return room;
+}
+
+// The performer's parts within the columns from..limit (0: no limit), the role beside the lines or above them,
+// each part taking the whole columns its room needs: a part the row has no room left for goes under the
+// ones before; one wider than all the columns is cut to them.
+PerformerPlace placePerformer(
+    const sheets::Worksheet& s, int from, int limit, bool beside, double roleRoom, const std::array<double, 3>& rooms)
+{
+    const auto within = [&](int end) { return limit > 0 ? std::min(end, limit) : end; };
+    PerformerPlace place;
+    place.role = { 0, from, 0, within(spanOf(s, from, roleRoom)) };
+    place.short_ = roomOf(s, from, place.role.right) < roleRoom ? 1 : 0;
+    int row = beside ? 0 : 1;
+    int left = beside ? place.role.right + 1 : from;
+    bool begun = beside;
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        int end = spanOf(s, left, rooms[i]);
+        if (limit > 0 && end > limit && begun) {
+            row += 2;
+            left = from;
+            end = spanOf(s, left, rooms[i]);
+        }
+        end = within(end);
+        place.lines[i] = { row, left, row + 1, end };
+        place.short_ += roomOf(s, left, end) < rooms[i] ? 1 : 0;
+        left = end + 1;
+        begun = true;
+    }
+    place.rows = row + 2;
+    return place;
+}
+
+} // namespace
+
 int Statement::performer(int row, const QString& signerName, const QString& role)
 {
     sheets::Worksheet& s = sheet();
     const QStringList captions { u"(должность)"_s, u"(подпись)"_s, u"(расшифровка подписи)"_s };
-    // Whole on one page across, not in part in the columns every page across repeats: the role before its
-    // lines, or above them where the page holds only the lines' width.
-    const double lines = 2 * 18 + std::max<double>(captions.back().size(), signerName.size()) + 3;
-    int left = sheets::BlockColumn(s, 1, role.size() + 1 + lines);
-    const int narrow = left > 1 ? left : sheets::BlockColumn(s, 1, std::max<double>(role.size() + 1, lines));
-    const bool above = narrow > left;
-    left = narrow;
-    text(s, row, left, role);
-    int first = span(left, role.size() + 1) + 1;
-    s.merge({ row, left, row, first - 1 });
-    if (above) {
-        first = left;
-        ++row;
+    const double roleRoom = role.size() + 1;
+    const std::array<double, 3> rooms { 17, 17, std::max<double>(captions.back().size(), signerName.size()) + 2 };
+    // Over pages across the block stands whole on one page, every part within its columns: right of the columns
+    // every page repeats, on the first page, so that it prints once; where that page leaves too little room, within
+    // the repeated columns, so that wherever the role prints its name prints beside it. A part the columns cannot
+    // hold in one row goes under the ones before, rather than run on to the next page across.
+    const PageSetup& page = s.pageSetup();
+    const bool across = !page.columnBreaks.empty() || (page.fitToPage && page.fitWidth > 1);
+    std::vector<std::pair<int, int>> regions;
+    if (!across) {
+        regions.push_back({ 1, 0 });
+    } else {
+        const int titleLast = page.titleFirstColumn > 0 ? page.titleLastColumn : 0;
+        const int sure = sheets::FirstPageSureColumn(s);
+        if (titleLast + 1 <= sure)
+            regions.push_back({ titleLast + 1, sure });
+        if (titleLast > 0)
+            regions.push_back({ 1, titleLast });
     }
-    for (int i = 0; i < captions.size(); ++i) {
-        // The name's line holds the name; the caption below each line as wide as it.
-        const bool last = i == captions.size() - 1;
-        const int end = span(first, last ? std::max<double>(captions[i].size(), signerName.size()) + 2 : 17);
-        text(s, row, first, last && !signerName.isEmpty() ? signerName : SignLine);
-        text(s, row + 1, first, captions[i]);
-        s.setFontSize(Range::cell(row + 1, first), 7);
-        if (end > first) {
-            s.merge({ row, first, row, end });
-            s.merge({ row + 1, first, row + 1, end });
+    PerformerPlace place;
+    int from = 1;
+    int limit = 0;
+    bool chosen = false;
+    for (const auto& [first, last] : regions) {
+        // The role beside its lines, or above them where that takes fewer rows.
+        PerformerPlace best = placePerformer(s, first, last, true, roleRoom, rooms);
+        if (const PerformerPlace above = placePerformer(s, first, last, false, roleRoom, rooms);
+            above.short_ < best.short_ || (above.short_ == best.short_ && above.rows < best.rows))
+            best = above;
+        if (!chosen || best.short_ < place.short_) {
+            place = best;
+            from = first;
+            limit = last;
+            chosen = true;
         }
-        s.setHorizontalAlignment({ row, first, row + 1, first }, sheets::HAlign::Center);
-        first = end + 1;
+        if (place.short_ == 0)
+            break;
     }
-    text(s, row + 3, left, u"\"____\" _______________ 20___ г."_s);
-    s.merge({ row + 3, left, row + 3, span(left, 32) });
-    return row + 5;
+    text(s, row, from, role);
+    if (!place.role.single())
+        s.merge({ row, place.role.left, row, place.role.right });
+    if (roomOf(s, place.role.left, place.role.right) < roleRoom)
+        sheets::WrapToHold(s, { row, place.role.left, row, place.role.right });
+    for (size_t i = 0; i < place.lines.size(); ++i) {
+        // The name's line holds the name; the caption below each line as wide as it.
+        const Range& at = place.lines[i];
+        const int top = row + at.top;
+        const double room = roomOf(s, at.left, at.right);
+        const bool name = i == place.lines.size() - 1 && !signerName.isEmpty();
+        // A line to sign on as long as its columns hold.
+        const QString line = room < SignLine.size() + 1
+            ? QString(std::max<qsizetype>(4, static_cast<qsizetype>(room) - 1), u'_')
+            : SignLine;
+        text(s, top, at.left, name ? signerName : line);
+        text(s, top + 1, at.left, captions[static_cast<qsizetype>(i)]);
+        s.setFontSize(Range::cell(top + 1, at.left), 7);
+        if (at.right > at.left) {
+            s.merge({ top, at.left, top, at.right });
+            s.merge({ top + 1, at.left, top + 1, at.right });
+        }
+        s.setHorizontalAlignment({ top, at.left, top + 1, at.left }, sheets::HAlign::Center);
+        if (name && room < rooms[i])
+            sheets::WrapToHold(s, { top, at.left, top, at.right });
+    }
+    const int date = row + place.rows + 1;
+    text(s, date, from, u"\"____\" _______________ 20___ г."_s);
+    const int dateEnd = limit > 0 ? std::min(span(from, 32), limit) : span(from, 32);
+    if (dateEnd > from)
+        s.merge({ date, from, date, dateEnd });
+    if (roomOf(s, from, dateEnd) < 32)
+        sheets::WrapToHold(s, { date, from, date, dateEnd });
+    return date + 2;
 }
 
 void Statement::wrapNow()

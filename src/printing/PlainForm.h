@@ -125,7 +125,9 @@ public:
     int sign(int row, int width, const QList<Signer>& signers);
     // A statutory form's performer, `role` ("Исполнитель" unless the form names another): lines for the
     // position, the signature and the name (`name` written on the last), their small captions below, and
-    // the date line; the next free row.
+    // the date line; the next free row. Over pages across the block stands whole on one page, right of the
+    // repeated columns on the first page or else within the repeated columns, a line that its row cannot hold
+    // going under the ones before.
     int performer(int row, const QString& name, const QString& role = QStringLiteral("Исполнитель"));
     // The signer's name as the organisation's row gives it; empty when none.
     QString name(Signer signer);

@@ -5,6 +5,7 @@
 #include "sheets/PageLayout.h"
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,9 @@ const Shape Shapes[] = {
 
 const QString Names[] = { u"Иванова А.П."_s, u"Константинопольская-Старородубцева А.П."_s };
 
-// A card-like table: a number, a name and a price, then two columns for each of eight portions.
-int TableOf(sheets::Worksheet& sheet, Across across)
+// A card-like table: a number, a name and a price, then two columns for each of eight portions, each column
+// `columnWidth` characters wide.
+int TableOf(sheets::Worksheet& sheet, Across across, double columnWidth = 11)
 {
     sheets::PageSetup& page = sheet.pageSetup();
     page.paperSize = 9;
@@ -39,7 +41,7 @@ int TableOf(sheets::Worksheet& sheet, Across across)
         sheet.setColumnWidth(c, widths[c - 1]);
     const int width = across == Across::OnePage ? 6 : 19;
     for (int c = 4; c <= width; ++c)
-        sheet.setColumnWidth(c, 11);
+        sheet.setColumnWidth(c, columnWidth);
     for (int c = 1; c <= width; ++c)
         static_cast<void>(sheet.setValue(1, c, u"Графа"_s));
     switch (across) {
@@ -74,6 +76,41 @@ std::optional<Range> Find(const sheets::Worksheet& sheet, const QString& text)
     return found;
 }
 
+// Every text of rows first..last stands on the one page that prints the role at `roleAt`: in the repeated columns
+// with the role there, else right of them on the first page (a page fitted to one page's width holds them all).
+void ExpectOnThePageOf(const sheets::Worksheet& sheet, const Range& roleAt, int first, int last)
+{
+    const sheets::PageSetup& page = sheet.pageSetup();
+    const int titleLast = page.titleLastColumn;
+    const bool repeated = titleLast > 0 && roleAt.right <= titleLast;
+    const bool across = !page.columnBreaks.empty() || page.fitWidth > 1;
+    const int left = repeated ? 1 : (titleLast > 0 ? titleLast + 1 : 1);
+    const int right = repeated ? titleLast : (across ? sheets::FirstPageSureColumn(sheet) : sheets::MaxColumns);
+    for (int r = first; r <= last; ++r)
+        for (int c = 1; c <= sheet.lastColumn(); ++c) {
+            if (sheet.text(r, c).isEmpty())
+                continue;
+            const Range at = sheet.mergeAt(r, c).value_or(Range::cell(r, c));
+            EXPECT_GE(at.left, left) << sheets::a1(r, c).toStdString();
+            EXPECT_LE(at.right, right) << sheets::a1(r, c).toStdString();
+        }
+}
+
+// The name at `nameAt` reads whole: its cells hold its longest word at least, and its lines where it wraps.
+void ExpectNameWhole(const sheets::Worksheet& sheet, const Range& nameAt, const QString& name)
+{
+    double room = 0;
+    for (int c = nameAt.left; c <= nameAt.right; ++c)
+        room += sheet.columnWidth(c);
+    qsizetype longest = 0;
+    for (const QString& word : name.split(u' '))
+        longest = std::max(longest, word.size());
+    EXPECT_GE(room, longest + 1.0) << name.toStdString();
+    if (!sheet.format(nameAt.top, nameAt.left).wrap) {
+        EXPECT_GE(room, name.size() + 1.0) << name.toStdString();
+    }
+}
+
 TEST(SignerNames, EveryNamePrintsWholeOnThePageOfItsRole)
 {
     const QList<std::pair<QString, QString>> roles = {
@@ -82,47 +119,69 @@ TEST(SignerNames, EveryNamePrintsWholeOnThePageOfItsRole)
         { u"Руководитель"_s, {} },
     };
     for (const Shape& shape : Shapes)
-        for (const QString& name : Names) {
-            SCOPED_TRACE(std::string(shape.what) + ", " + name.toStdString());
-            sheets::Workbook book;
-            book.setDefaultFont(u"Arial"_s, 10);
-            sheets::Worksheet& sheet = book.activeSheet();
-            const int width = TableOf(sheet, shape.across);
-            QList<std::pair<QString, QString>> signers = roles;
-            for (auto& signer : signers)
-                signer.second = name;
-            signers[1].second = u"Петров "_s + name;
-            static_cast<void>(PlainForm::signatures(sheet, 3, width, signers));
-            sheets::WrapCutTexts(sheet);
-            sheets::FitRowsToTexts(sheet);
-            const sheets::PageSetup& page = sheet.pageSetup();
-            const int titleLast = page.titleLastColumn;
-            const int firstPage = sheets::FirstPageSureColumn(sheet);
-            for (const auto& [role, signer] : signers) {
-                const auto roleAt = Find(sheet, role);
-                const auto nameAt = Find(sheet, signer);
-                ASSERT_TRUE(roleAt && nameAt) << role.toStdString();
-                // On the page of its role: in the repeated columns with a role standing there, else on the
-                // first page.
-                if (titleLast > 0 && roleAt->right <= titleLast) {
-                    EXPECT_LE(nameAt->right, titleLast) << role.toStdString();
+        for (const double columnWidth : { 9.0, 11.0, 16.5, 24.0, 30.0 })
+            for (const QString& name : Names) {
+                SCOPED_TRACE(
+                    testing::Message() << shape.what << ", columns of " << columnWidth << ", " << name.toStdString());
+                sheets::Workbook book;
+                book.setDefaultFont(u"Arial"_s, 10);
+                sheets::Worksheet& sheet = book.activeSheet();
+                const int width = TableOf(sheet, shape.across, columnWidth);
+                QList<std::pair<QString, QString>> signers = roles;
+                for (auto& signer : signers)
+                    signer.second = name;
+                signers[1].second = u"Петров "_s + name;
+                const int end = PlainForm::signatures(sheet, 3, width, signers);
+                sheets::WrapCutTexts(sheet);
+                sheets::FitRowsToTexts(sheet);
+                const sheets::PageSetup& page = sheet.pageSetup();
+                const int titleLast = page.titleLastColumn;
+                const int firstPage = sheets::FirstPageSureColumn(sheet);
+                for (const auto& [role, signer] : signers) {
+                    const auto roleAt = Find(sheet, role);
+                    const auto nameAt = Find(sheet, signer);
+                    ASSERT_TRUE(roleAt && nameAt) << role.toStdString();
+                    ExpectOnThePageOf(sheet, *roleAt, roleAt->top, std::min(end - 1, roleAt->bottom + 2));
+                    // On the page of its role: in the repeated columns with a role standing there, else on the
+                    // first page.
+                    if (titleLast > 0 && roleAt->right <= titleLast) {
+                        EXPECT_LE(nameAt->right, titleLast) << role.toStdString();
+                    }
+                    EXPECT_LE(nameAt->right, firstPage) << role.toStdString();
+                    ExpectNameWhole(sheet, *nameAt, signer);
                 }
-                EXPECT_LE(nameAt->right, firstPage) << role.toStdString();
-                // Whole: its cells hold its longest word at least, and its lines where it wraps.
-                double room = 0;
-                for (int c = nameAt->left; c <= nameAt->right; ++c)
-                    room += sheet.columnWidth(c);
-                qsizetype longest = 0;
-                for (const QString& word : signer.split(u' '))
-                    longest = std::max(longest, word.size());
-                EXPECT_GE(room, longest + 1.0) << role.toStdString();
-                if (!sheet.format(nameAt->top, nameAt->left).wrap) {
-                    EXPECT_GE(room, signer.size() + 1.0) << role.toStdString();
-                }
+                EXPECT_TRUE(sheets::RowsTooLow(sheet).empty());
+                EXPECT_TRUE(sheets::CutTexts(sheet).empty());
             }
-            EXPECT_TRUE(sheets::RowsTooLow(sheet).empty());
-            EXPECT_TRUE(sheets::CutTexts(sheet).empty());
-        }
+}
+
+// A statutory form's performer ("Ответственный исполнитель", lines for the position, the signature and the name)
+// under tables of every shape across, their columns narrow to wide: the name on the page of its role, within the
+// first page's columns, its cells holding its longest word; no text of the block past its page's edge.
+TEST(SignerNames, ThePerformersNamePrintsWholeOnThePageOfItsRole)
+{
+    const QString role = u"Ответственный исполнитель"_s;
+    for (const Shape& shape : Shapes)
+        for (const double columnWidth : { 9.0, 11.0, 16.5, 24.0, 30.0 })
+            for (const QString& name : Names) {
+                SCOPED_TRACE(
+                    testing::Message() << shape.what << ", columns of " << columnWidth << ", " << name.toStdString());
+                TestEnvironment env;
+                PlainForm::Statement frame(env.session(), true);
+                ASSERT_TRUE(frame.ok());
+                sheets::Worksheet& sheet = frame.sheet();
+                static_cast<void>(TableOf(sheet, shape.across, columnWidth));
+                const int end = frame.performer(3, name, role);
+                frame.wrapNow();
+                const auto roleAt = Find(sheet, role);
+                const auto nameAt = Find(sheet, name);
+                ASSERT_TRUE(roleAt && nameAt);
+                EXPECT_LT(nameAt->bottom, end);
+                ExpectOnThePageOf(sheet, *roleAt, 3, end - 1);
+                ExpectNameWhole(sheet, *nameAt, name);
+                EXPECT_TRUE(sheets::RowsTooLow(sheet).empty());
+                EXPECT_TRUE(sheets::CutTexts(sheet).empty());
+            }
 }
 
 } // namespace

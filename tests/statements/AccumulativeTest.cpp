@@ -861,35 +861,228 @@ TEST_F(AccumulativeTest, ATemplateFormattedWhereTheFiguresGoKeepsItsFormatsUnder
 
 namespace {
 
-// The receipts' statement by OKUD 0504037 of products of long names, their columns wide: the performer's name,
-// as LibreOffice prints it, whole on every page that prints the role, never cut at that page's edge.
-TEST_F(AccumulativeTest, ThePerformersNamePrintsWholeBesideItsRole)
+// The page across a column prints on, as the sheet's page setup breaks them: 0 for the columns every page repeats,
+// then 1 for the first page's own, 2 for the next and so on.
+int PageAcross(const sheets::PageSetup& page, int column)
 {
-    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET famMat = 'Сидорова', ImMat = 'Анна', OtchMat = 'Петровна'"_s));
-    for (const int products : { 2, 3, 5, 8 }) {
-        SCOPED_TRACE(products);
+    if (page.titleFirstColumn > 0 && column >= page.titleFirstColumn && column <= page.titleLastColumn)
+        return 0;
+    int across = 1;
+    for (const int b : page.columnBreaks)
+        if (column > b)
+            ++across;
+    return across;
+}
+
+// The texts of rows `first` onwards that print past the last column of the page across they begin on (the columns
+// every page repeats end at their own edge): a merge running over it, or a text of a cell of its own running on
+// over the empty cells beside it. Each as its cell and text.
+QStringList TextsPastTheirPage(const sheets::Worksheet& sheet, int first)
+{
+    const sheets::PageSetup& page = sheet.pageSetup();
+    QStringList past;
+    for (int r = first; r <= sheet.lastRow(); ++r)
+        for (int c = 1; c <= sheet.lastColumn(); ++c) {
+            const QString text = sheet.text(r, c);
+            const std::optional<sheets::Range> merge = sheet.mergeAt(r, c);
+            if (text.trimmed().isEmpty() || (merge && (merge->top != r || merge->left != c)))
+                continue;
+            int right = merge ? merge->right : c;
+            if (!merge && !sheet.format(r, c).wrap) {
+                for (double over = sheet.shownWidth(r, c) - sheet.columnWidth(c);
+                     over > 0 && sheet.text(r, right + 1).isEmpty() && !sheet.mergeAt(r, right + 1);)
+                    over -= sheet.columnWidth(++right);
+            }
+            if (PageAcross(page, right) != PageAcross(page, c))
+                past << sheets::a1(r, c) + u": "_s + text;
+        }
+    return past;
+}
+
+// The cell holding `text` in rows `first` onwards, or (0, 0).
+std::pair<int, int> CellHolding(const sheets::Worksheet& sheet, int first, const QString& text)
+{
+    for (int r = first; r <= sheet.lastRow(); ++r)
+        for (int c = 1; c <= sheet.lastColumn(); ++c)
+            if (sheet.text(r, c) == text)
+                return { r, c };
+    return { 0, 0 };
+}
+
+// Statements of products whose columns are many or wide, each shape of its own documents.
+class SignersAcross : public AccumulativeTest {
+protected:
+    SignersAcross()
+    {
+        EXPECT_TRUE(Sql::execute(*db,
+            u"UPDATE INF SET famMat = 'Сидорова', ImMat = 'Анна', OtchMat = 'Петровна', famB = 'Кузнецова', "
+            u"ImB = 'Ольга'"_s));
+    }
+
+    // The statement of `products` products received and issued, each named with a phrase repeated `repeats` times
+    // (the longer the name, the wider its column): the path it is saved at. The shape before's documents are drafts.
+    QString print(AccumulativeForm form, bool expense, int products, int repeats)
+    {
+        for (const auto& [table, id] : { std::pair { u"receipt"_s, m_receipt }, { u"expence_docum"_s, m_expense } })
+            EXPECT_TRUE(Sql::execute(*db, u"UPDATE "_s + table + u" SET status = 0 WHERE id = ?"_s, { id }));
+        m_receipt = receipt(First.addDays(3), true);
+        m_expense = expenseDocument(First.addDays(3), true);
         for (int i = 0; i < products; ++i) {
             const qint64 product = InsertRow(*db, u"products"_s,
-                { { u"pname"_s,
-                      u"Консервы мясные говядина тушеная высшего сорта в собственном соку %1 "_s.arg(i + 1).repeated(
-                          3) },
+                { { u"pname"_s, u"Консервы мясные говядина %1 "_s.arg(i + 1).repeated(repeats).trimmed() },
                     { u"id_ed_izmer"_s, kg }, { u"rule_okr"_s, 3 } });
-            lot(product, 10, Last, r1, 50);
+            expenseLine(m_expense, lot(product, 10, Last, m_receipt, 50), 1);
         }
-        const QString path
-            = PrintAccumulativeStatement(env.session(), month(false, store), AccumulativeForm::Okud, u"Основной"_s);
-        ASSERT_FALSE(path.isEmpty());
-        const auto pages = LibreOfficePrintedPages(path, PrintedText::Drawn);
-        if (!pages)
-            GTEST_SKIP() << "LibreOffice is not installed";
-        int signing = 0;
-        for (const QString& page : *pages)
-            if (page.contains(u"Ответственный исполнитель"_s)) {
-                ++signing;
-                EXPECT_TRUE(page.simplified().contains(u"Сидорова А.П."_s)) << page.toStdString();
-            }
-        EXPECT_GE(signing, 1);
+        return PrintAccumulativeStatement(env.session(), month(expense, store), form, u"Основной"_s);
     }
+
+    // Who signs the form: roles and names.
+    static QList<std::pair<QString, QString>> signers(AccumulativeForm form)
+    {
+        if (form == AccumulativeForm::Okud)
+            return { { u"Ответственный исполнитель"_s, u"Сидорова А.П."_s } };
+        return { { u"Материально ответственное лицо"_s, u"Сидорова А.П."_s }, { u"Бухгалтер"_s, u"Кузнецова О."_s } };
+    }
+
+    // In the sheet saved at `path`: each signer's name on the page across of its role, and no text of the signatures
+    // running past the last column of its page across. The pages across.
+    static int expectSignersWithinPages(const QString& path, AccumulativeForm form)
+    {
+        const auto book = sheets::readXlsx(path);
+        EXPECT_TRUE(book);
+        if (!book)
+            return 0;
+        const sheets::Worksheet& sheet = book->activeSheet();
+        const int block = CellHolding(sheet, 1, signers(form).first().first).first;
+        EXPECT_GT(block, 0);
+        EXPECT_EQ(TextsPastTheirPage(sheet, block).join(u"; "_s).toStdString(), "");
+        for (const auto& [role, name] : signers(form)) {
+            const auto [roleRow, roleColumn] = CellHolding(sheet, block, role);
+            const auto [nameRow, nameColumn] = CellHolding(sheet, block, name);
+            EXPECT_GT(nameRow, 0) << name.toStdString();
+            EXPECT_EQ(PageAcross(sheet.pageSetup(), nameColumn), PageAcross(sheet.pageSetup(), roleColumn))
+                << name.toStdString();
+        }
+        return static_cast<int>(sheet.pageSetup().columnBreaks.size()) + 1;
+    }
+
+private:
+    qint64 m_receipt = 0;
+    qint64 m_expense = 0;
+};
+
+// The accumulative statements of products whose columns run over two to four pages across, the names and columns
+// of several widths: each signer's name, in the sheet, within the page across of its role, no signer's text running
+// past its page's last column; and as LibreOffice prints it, whole on every page that prints its role, never in
+// part on one page and the rest on another.
+TEST_F(SignersAcross, EverySignersNamePrintsWholeOnThePageOfItsRole)
+{
+    const struct {
+        const char* name;
+        AccumulativeForm form;
+        bool expense;
+        // The products, each named with a phrase repeated this many times: the longer the name, the wider its column.
+        int products;
+        int repeats;
+        // The pages across at least.
+        int across;
+    } cases[] = {
+        // One page across: the performer as ever, left of the lines.
+        { "0504037 of a page across", AccumulativeForm::Okud, false, 2, 1, 1 },
+        // The name printed cut at the first page's edge, its end on the next page across.
+        { "0504037, the name cut at the edge", AccumulativeForm::Okud, false, 6, 3, 2 },
+        // The name merged over the first page's edge.
+        { "0504037, the name over the edge", AccumulativeForm::Okud, false, 9, 2, 2 },
+        // The name began past the first page's last column.
+        { "0504037, the name on the next page", AccumulativeForm::Okud, false, 8, 3, 2 },
+        // The block began in the repeated columns and ran on out of them: the role printed on every page.
+        { "0504037, begun in the repeated columns", AccumulativeForm::Okud, false, 5, 3, 2 },
+        { "0504037 of four pages across", AccumulativeForm::Okud, false, 13, 5, 4 },
+        { "0504038, the name cut at the edge", AccumulativeForm::Okud, true, 6, 4, 2 },
+        { "0504038 of wide columns", AccumulativeForm::Okud, true, 4, 5, 2 },
+        { "0504038 of three pages across", AccumulativeForm::Okud, true, 13, 3, 3 },
+        { "receipts' plain statement", AccumulativeForm::Plain, false, 9, 2, 2 },
+        { "expense's plain statement", AccumulativeForm::Plain, true, 4, 5, 2 },
+        { "running totals of receipts", AccumulativeForm::RunningTotal, false, 13, 5, 3 },
+        { "running totals of expense", AccumulativeForm::RunningTotal, true, 8, 3, 2 },
+    };
+    struct Printed {
+        const char* name;
+        QString path;
+        QList<std::pair<QString, QString>> signers;
+    };
+    std::vector<Printed> printed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = print(c.form, c.expense, c.products, c.repeats);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_GE(expectSignersWithinPages(path, c.form), c.across);
+        printed.push_back({ c.name, path, signers(c.form) });
+    }
+
+    // As LibreOffice prints them, each page read for the words it inks whole, cut or not at all.
+    QStringList paths;
+    for (const Printed& p : printed)
+        paths << p.path;
+    const auto forms = LibreOfficePrintedForms(paths);
+    if (!forms)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_EQ(forms->size(), static_cast<qsizetype>(printed.size()));
+    for (size_t i = 0; i < printed.size(); ++i) {
+        SCOPED_TRACE(printed[i].name);
+        const PrintedForm& form = forms->at(static_cast<qsizetype>(i));
+        for (const auto& [role, name] : printed[i].signers) {
+            const QStringList nameWords = name.split(u' ');
+            const QStringList roleWords = role.split(u' ');
+            int signing = 0;
+            for (qsizetype p = 0; p < form.words.size(); ++p) {
+                const QList<PrintedWord>& words = form.words.at(p).words;
+                // No word of the name or the role printed in part, at a page's edge or the repeated columns' edge.
+                for (const QString& cut : form.cut.value(p))
+                    EXPECT_FALSE(nameWords.contains(cut) || roleWords.contains(cut))
+                        << "page " << p + 1 << " cuts " << cut.toStdString();
+                // The role's first word where the page shows it; the name whole on its row or under it (the head above
+                // the table names the same person).
+                const auto roleWord = std::find_if(words.begin(), words.end(),
+                    [&](const PrintedWord& w) { return w.shown && w.text == roleWords.first(); });
+                if (roleWord == words.end())
+                    continue;
+                ++signing;
+                QStringList beside;
+                for (const PrintedWord& w : words)
+                    if (w.shown && w.box.bottom() > roleWord->box.top())
+                        beside << w.text;
+                EXPECT_TRUE(beside.join(u' ').contains(name))
+                    << "page " << p + 1 << ": " << beside.join(u' ').toStdString();
+            }
+            EXPECT_GE(signing, 1) << role.toStdString();
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every shape of one to four pages across, the products' columns narrow to wide: in the sheet, each signer's name
+// on the page across of its role and no text of the signatures past its page's last column; the paper's rules kept.
+TEST_F(SignersAcross, NoSignersTextRunsPastItsPageAcross)
+{
+    int across = 0;
+    for (const AccumulativeForm form :
+        { AccumulativeForm::Okud, AccumulativeForm::Plain, AccumulativeForm::RunningTotal })
+        for (const bool expense : { false, true })
+            for (int repeats = 1; repeats <= 5; ++repeats)
+                for (int products = 3; products <= 14; ++products) {
+                    SCOPED_TRACE(testing::Message() << static_cast<int>(form) << (expense ? " expense " : " receipts ")
+                                                    << products << " products of " << repeats);
+                    const QString path = print(form, expense, products, repeats);
+                    ASSERT_FALSE(path.isEmpty());
+                    across = std::max(across, expectSignersWithinPages(path, form));
+                    EXPECT_EQ(ModelFaults(path).join(u"\n"_s).toStdString(), "");
+                    ASSERT_TRUE(QFile::remove(path));
+                }
+    EXPECT_GE(across, 4);
 }
 
 } // namespace
