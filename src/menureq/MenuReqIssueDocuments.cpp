@@ -266,8 +266,17 @@ bool IssueForm::dayMenu(bool withCosts)
             return false;
         money = *read;
     }
-    if (money)
+    // At planned prices each dish costs what the menu-requirement holds for it: each type's portions for its
+    // own eaters at the dish's meal, shared over the dish's products.
+    std::optional<std::map<std::pair<qint64, qint64>, Kopecks>> planned;
+    if (money) {
         writer.priceAtMoney(money->byProduct);
+    } else if (withCosts) {
+        planned = MenuReqPlannedDishMoney(m_session, m_request.dayMenuId, m_request.menuReqId);
+        if (!planned)
+            return false;
+        writer.priceAtDishMoney();
+    }
     m_wrapped = { 1, 2 };
     m_named = true;
     struct WrittenDish {
@@ -294,6 +303,21 @@ bool IssueForm::dayMenu(bool withCosts)
             w.sum = sum;
         }
     }
+    Kopecks held;
+    if (planned) {
+        // By dish categories a dish is one line of the menu whatever the meals it is eaten at.
+        const bool byMeals = MenuReqByMeals(m_request.composition);
+        for (WrittenDish& w : written) {
+            Kopecks sum;
+            for (const auto& [mealDish, dishMoney] : *planned)
+                if (mealDish.second == w.dish->dish && (!byMeals || mealDish.first == w.dish->group))
+                    sum += dishMoney;
+            writer.shareDishMoney(w.caption + 1, w.next, sum);
+            w.sum = sum;
+        }
+        for (const auto& [mealDish, dishMoney] : *planned)
+            held += dishMoney;
+    }
     // Each dish costs the money of its products, and the menu the money of its dishes.
     Kopecks total;
     for (const WrittenDish& w : written) {
@@ -310,7 +334,7 @@ bool IssueForm::dayMenu(bool withCosts)
     }
     if (withCosts) {
         text(row, 2, u"Итого"_s);
-        m_sheet.setValue(row, 9, money ? money->total().value() : total.value());
+        m_sheet.setValue(row, 9, money ? money->total().value() : planned ? held.value() : total.value());
         m_sheet.setNumberFormat(Range::cell(row, 9), MoneyFormat);
         m_sheet.setBold({ row, 1, row, 10 }, true);
         ++row;

@@ -369,9 +369,11 @@ namespace {
 // The money of a menu-requirement's lines at planned prices by type of eaters: a dish's sum for a type of eaters
 // (at a meal) is its eaters there times its planned cost, rounded to the kopeck, and a type's money adds those,
 // as the day menu's rows are summed, so that the two agree when they price the same portions. `id`: the working
-// copy (IDM1), or without `workingCopy` the saved menu-requirement (IDM).
-std::optional<std::map<qint64, MoneyTotal>> plannedMoney(
-    Session& session, Database& db, PriceMethod method, qint64 dayMenu, qint64 id, bool workingCopy, bool byCategories)
+// copy (IDM1), or without `workingCopy` the saved menu-requirement (IDM). With `byDish`, the same sums by meal and
+// dish as well.
+std::optional<std::map<qint64, MoneyTotal>> plannedMoney(Session& session, Database& db, PriceMethod method,
+    qint64 dayMenu, qint64 id, bool workingCopy, bool byCategories,
+    std::map<std::pair<qint64, qint64>, Kopecks>* byDish = nullptr)
 {
     const auto pairs = mealDishes(db, dayMenu, false);
     if (!pairs)
@@ -405,14 +407,18 @@ std::optional<std::map<qint64, MoneyTotal>> plannedMoney(
                 return std::nullopt;
             if (*n <= 0)
                 continue;
+            std::optional<double> sum;
             if (method == PriceMethod::PlannedCards) {
-                static_cast<void>(money[p.type].add(*n * p.output * p.cardCost / 100));
-                continue;
+                sum = *n * p.output * p.cardCost / 100;
+            } else if (const auto cost = costs.CardCostPlanned(pair.dish, p.output, true, session.today(),
+                           MenuRequirementLines { id, p.type, workingCopy })) {
+                sum = *cost * *n;
             }
-            const auto cost = costs.CardCostPlanned(
-                pair.dish, p.output, true, session.today(), MenuRequirementLines { id, p.type, workingCopy });
-            if (cost)
-                static_cast<void>(money[p.type].add(*cost * *n));
+            if (!sum)
+                continue;
+            const double line = money[p.type].add(*sum);
+            if (byDish)
+                (*byDish)[{ pair.meal, pair.dish }] += Kopecks::ofSum(line);
         }
     }
     return money;
@@ -711,6 +717,22 @@ std::optional<double> MenuReqPrintMoney(
     }
     }
     return 0.0;
+}
+
+std::optional<std::map<std::pair<qint64, qint64>, Kopecks>> MenuReqPlannedDishMoney(
+    Session& session, qint64 dayMenu, qint64 menuReqId)
+{
+    Database& db = *session.db();
+    const auto method = ReadDayMenuPriceMethod(db, dayMenu);
+    const auto composition = ReadDayMenuComposition(&db, dayMenu);
+    if (!method || !composition)
+        return std::nullopt;
+    std::map<std::pair<qint64, qint64>, Kopecks> byDish;
+    if (*method == PriceMethod::LastDelivery)
+        return byDish;
+    if (!plannedMoney(session, db, *method, dayMenu, menuReqId, false, !MenuReqByMeals(*composition), &byDish))
+        return std::nullopt;
+    return byDish;
 }
 
 std::optional<std::map<MenuReqDish, Kopecks>> MenuReqDishCosts(

@@ -130,6 +130,13 @@ struct MenuReqMoney {
 [[nodiscard]] std::optional<double> MenuReqPrintMoney(
     Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store);
 
+// The money of each dish of the day menu `dayMenu` at each of its meals (meal, dish) in the saved
+// menu-requirement `menuReqId`, at the day menu's planned price method, as its saved cost holds it: each type's
+// sum for the dish's own eaters at the meal, to the kopeck, added; the dishes add up to the saved cost. Empty
+// when the day menu prices at the lots (ReadMenuReqMoney gives that money by product). nullopt on a failed read.
+[[nodiscard]] std::optional<std::map<std::pair<qint64, qint64>, Kopecks>> MenuReqPlannedDishMoney(
+    Session& session, qint64 dayMenu, qint64 menuReqId);
+
 // One dish of one meal (the day menu's point's meal) for one type of eaters.
 struct MenuReqDish {
     qint64 eaterType = 0;

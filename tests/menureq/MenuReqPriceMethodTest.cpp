@@ -1,10 +1,12 @@
 #include "MenuReqStandardDays.h"
+#include "common/Rounding.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqPrintData.h"
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
+#include "menureq/MenuRequirement.h"
 #include "money/Money.h"
 #include "posting/DocumentExecution.h"
 #include "printing/ReportConvention.h"
@@ -121,18 +123,64 @@ qint64 CardsMoney(Database& db, qint64 dayMenu, qint64 menuReq)
     return money.count();
 }
 
+// The same at the products' planned prices, seasonal losses off: each dish line of a type at its meal costs its
+// eaters there times what one portion of its stored lines costs (grams over the unit's grams times the planned
+// price, each line to `digits`), to the kopeck, added.
+qint64 ProductsMoney(Database& db, qint64 dayMenu, qint64 menuReq, int digits)
+{
+    Kopecks money;
+    EXPECT_TRUE(Sql::forEachRow(db,
+        u"SELECT l.m, l.c, l.t, l.output, (SELECT total(q.quantity) FROM quantity_eating q JOIN day_menu_point p "
+        u"ON p.id = q.id_day_menu_point WHERE p.id_day_menu = ? AND p.id_eating = l.m AND p.id_card_recipe = l.c "
+        u"AND q.id_type_eating = l.t AND q.quantity > 0) FROM (SELECT DISTINCT id_eating AS m, id_card AS c, "
+        u"id_type_eating AS t, output FROM menutr_point WHERE IDM = ?) l"_s,
+        { dayMenu, menuReq }, [&](const QSqlQuery& dish) {
+            double portion = 0;
+            EXPECT_TRUE(Sql::forEachRow(db,
+                u"SELECT m.kol, p.plpris, e.koef FROM menutr_point m JOIN products p ON p.id = m.id_product "
+                u"JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM = ? AND m.id_eating = ? AND m.id_card = ? "
+                u"AND m.id_type_eating = ? AND m.output = ? AND e.koef > 0"_s,
+                { menuReq, dish.value(0), dish.value(1), dish.value(2), dish.value(3) }, [&](const QSqlQuery& line) {
+                    portion += Rounding::roundEven(
+                        line.value(1).toDouble() / line.value(2).toDouble() * line.value(0).toDouble(), digits);
+                }));
+            money += Kopecks::ofSum(dish.value(4).toDouble() * Rounding::roundEven(portion, digits));
+        }));
+    return money.count();
+}
+
+// Saves the menu-requirement again with its cost as its window works it out, which the standard day leaves 0.
+void SaveTheCostAsTheWindowDoes(TestEnvironment& env, const MenuReqPrintRequest& day)
+{
+    const auto copy = LoadMenuRequirement(env.session(), day.dayMenuId, day.menuReqId, false);
+    ASSERT_TRUE(copy);
+    const auto cost = MenuReqCopyCost(env.session(), *env.session().db(), day.dayMenuId, copy->workId, 0);
+    ASSERT_TRUE(cost);
+    QString refusal;
+    ASSERT_TRUE(StoreMenuReqCost(*env.session().db(), day.menuReqId, *cost, refusal)) << refusal.toStdString();
+}
+
 } // namespace
 
 // Some dishes of a type go to fewer eaters than the type counts: every form prints the day's money the
-// menu-requirement holds (at the lots its saved cost and its executed expense's sum; at the cards' costs what
-// each dish costs for its own eaters), not the type's eaters times what one eater of every dish costs.
+// menu-requirement holds (at the lots its saved cost and its executed expense's sum; at the cards' planned costs
+// and at the products' planned prices its saved cost, what each dish line costs for its own eaters), not the
+// type's eaters times what one eater of every dish costs.
 TEST_F(MenuReqStandardDays, WhereADishGoesToFewerEatersEveryFormPrintsTheDaysMoneyItHolds)
 {
-    for (const bool atLots : { false, true }) {
-        SCOPED_TRACE(atLots ? "at the lots" : "at the cards' planned costs");
+    for (const PriceMethod method :
+        { PriceMethod::PlannedCards, PriceMethod::PlannedProducts, PriceMethod::LastDelivery }) {
+        const bool atLots = method == PriceMethod::LastDelivery;
+        SCOPED_TRACE(atLots                           ? "at the lots"
+                : method == PriceMethod::PlannedCards ? "at the cards' planned costs"
+                                                      : "at the products' planned prices");
         TestEnvironment own;
         Database& d = OpenStandardDatabase(own);
         ASSERT_TRUE(Sql::execute(d, u"UPDATE INF SET VestSkl = ?"_s, { atLots ? -1 : 0 }));
+        // The products' planned prices with no season's correction, so that the money reads from the lines.
+        if (method == PriceMethod::PlannedProducts) {
+            ASSERT_TRUE(Sql::execute(d, u"UPDATE INF SET Sezonnost = 0"_s));
+        }
         const auto day = MakeStandardDay(own, TwoDietDay(), Day,
             [&](qint64 dayMenu) { ServeTwoDishesTo(own, dayMenu, u"Взрослые ОВД"_s, 25, QString()); });
         ASSERT_TRUE(day);
@@ -167,8 +215,13 @@ TEST_F(MenuReqStandardDays, WhereADishGoesToFewerEatersEveryFormPrintsTheDaysMon
             // Cards of their own costs, so that the money reads from the store alone.
             ASSERT_TRUE(Sql::execute(d, u"UPDATE card_recipes SET cost = 40 + id % 7"_s));
             ASSERT_TRUE(Sql::execute(d, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
-                { PriceMethodItem(PriceMethod::PlannedCards, false), day->dayMenuId }));
-            money = CardsMoney(d, day->dayMenuId, day->menuReqId);
+                { PriceMethodItem(method, false), day->dayMenuId }));
+            SaveTheCostAsTheWindowDoes(own, *day);
+            money = stored(u"SELECT STOIM FROM menutr WHERE IDM = ?"_s, day->menuReqId);
+            EXPECT_EQ(method == PriceMethod::PlannedCards
+                    ? CardsMoney(d, day->dayMenuId, day->menuReqId)
+                    : ProductsMoney(d, day->dayMenuId, day->menuReqId, own.session().startup.RoundingDigits),
+                money);
         }
         EXPECT_GT(money, 100 * 100);
         // A person of the standard diet eats every dish: its eaters times that are more than the day holds.
@@ -179,12 +232,8 @@ TEST_F(MenuReqStandardDays, WhereADishGoesToFewerEatersEveryFormPrintsTheDaysMon
         ASSERT_GT(Kopecks::ofSum(cost(types->front()) + cost(types->back())).count(), money + 100);
 
         for (const auto& [form, printed] :
-            PrintedDaysMoney(own, MenuReqWindowPrintRequest(own.session(), day->dayMenuId, day->menuReqId, 0))) {
-            // At planned prices the day's menu prices each product at its planned price, not as the window does.
-            if (!atLots && QByteArray(form) == "day menu")
-                continue;
+            PrintedDaysMoney(own, MenuReqWindowPrintRequest(own.session(), day->dayMenuId, day->menuReqId, 0)))
             EXPECT_EQ(printed, money) << form;
-        }
     }
 }
 
