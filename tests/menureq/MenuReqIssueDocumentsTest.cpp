@@ -65,17 +65,24 @@ TEST_F(IssueDocumentsTest, TheDayMenuWithCostsAndTheEaters)
     const auto day = document(IssueDocument::DayMenu, r);
     const sheets::Worksheet& s = day->sheet(0);
     // The dish's caption, then its products net for both types: potato 2.4 + 1.2 kg, milk 0.6 kg, 15 eggs.
+    // Its money is what its eaters' portions hold at the planned prices, as the menu-requirement's cost: a kid's
+    // 300 g of potato, 40 g of milk and 50 g of egg cost 9 + 2.4 + 8, 10 kids 194; the staff's saved lines hold
+    // 375 g, 50 g and 63 g (an egg's grams to the gram), 11.25 + 3 + 10.08, 4 of them 97.32: 291.32, shared over
+    // the products by their net sums 108 : 36 : 120.
     EXPECT_EQ(s.value(6, 1), u"Завтрак"_s);
     EXPECT_EQ(s.value(6, 2), u"Пюре"_s);
     EXPECT_EQ(number(s, 6, 4), 14.0);
-    EXPECT_DOUBLE_EQ(number(s, 6, 8), 18.86); // 264 / 14
-    EXPECT_DOUBLE_EQ(number(s, 6, 9), 264);
+    EXPECT_DOUBLE_EQ(number(s, 6, 8), 20.81); // 291.32 / 14
+    EXPECT_DOUBLE_EQ(number(s, 6, 9), 291.32);
     EXPECT_EQ(s.value(7, 2), u"     Картофель"_s);
     EXPECT_DOUBLE_EQ(number(s, 7, 6), 0.24); // the kids' portion
     EXPECT_DOUBLE_EQ(number(s, 7, 7), 3.6);
-    EXPECT_DOUBLE_EQ(number(s, 7, 9), 108);
+    EXPECT_DOUBLE_EQ(number(s, 7, 8), 33.11); // 119.18 / 3.6
+    EXPECT_DOUBLE_EQ(number(s, 7, 9), 119.18);
+    EXPECT_DOUBLE_EQ(number(s, 8, 9), 39.72);
     EXPECT_DOUBLE_EQ(number(s, 9, 7), 15);
-    EXPECT_DOUBLE_EQ(number(s, 10, 9), 264);
+    EXPECT_DOUBLE_EQ(number(s, 9, 9), 132.42);
+    EXPECT_DOUBLE_EQ(number(s, 10, 9), 291.32);
 
     const auto summary = document(IssueDocument::Summary, r);
     const sheets::Worksheet& t = summary->sheet(0);
