@@ -457,8 +457,3 @@ void DishCompositionWriter::shareDishMoney(int first, int end, Kopecks money)
         d->money(rows[i]->row, quantity != 0 ? sums[i].value() / quantity : 0.0, sums[i]);
     }
 }
-
-double DishCompositionWriter::unitPrice(qint64 product)
-{
-    return d->priceOf(product);
-}

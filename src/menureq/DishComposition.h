@@ -72,10 +72,6 @@ public:
     // does; writes each row's sum and its price, the sum over the quantity to the kopeck.
     void shareDishMoney(int first, int end, Kopecks money);
 
-    // The price of one unit of the product as the day menu prices (latest delivery or planned), not
-    // rounded; after prepare().
-    [[nodiscard]] double unitPrice(qint64 product);
-
 private:
     class Impl;
     std::unique_ptr<Impl> d;

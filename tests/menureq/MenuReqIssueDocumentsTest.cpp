@@ -38,23 +38,27 @@ protected:
     }
 };
 
-// Planned prices per unit: potato 30 per kg, milk 60 per kg, egg 8 a piece.
+// Planned prices per unit: potato 30 per kg, milk 60 per kg, egg 8 a piece. Each product costs its part of the
+// money the menu-requirement holds: 10 kids' portions of 300 g of potato, 40 g of milk and 50 g of egg, 90 + 24 +
+// 80; 4 of the staff's of 375 g, 50 g and 63 g (their saved lines hold an egg's grams to the gram), 45 + 12 +
+// 40.32; the price is the sum over the gross quantity issued, to the kopeck.
 TEST_F(IssueDocumentsTest, TheRequirementPricesTheGrossQuantities)
 {
     const qint64 menu = dayMenu(D, 10, 4);
     const auto book = document(IssueDocument::Requirement, request(menu, saved(menu), true));
     const sheets::Worksheet& s = book->sheet(0);
     EXPECT_EQ(s.value(1, 1), u"Требование на выдачу продуктов на 10.03.2026"_s);
-    const std::vector<std::tuple<int, QString, double, double>> rows { { 6, u"Картофель"_s, 4.5, 135 },
-        { 7, u"Молоко"_s, 0.6, 36 }, { 8, u"Яйцо"_s, 15, 120 } };
-    for (const auto& [row, name, quantity, sum] : rows) {
+    const std::vector<std::tuple<int, QString, double, double, double>> rows { { 6, u"Картофель"_s, 4.5, 30, 135 },
+        { 7, u"Молоко"_s, 0.6, 60, 36 }, { 8, u"Яйцо"_s, 15, 8.02, 120.32 } };
+    for (const auto& [row, name, quantity, price, sum] : rows) {
         EXPECT_EQ(s.value(row, 2), name);
         EXPECT_DOUBLE_EQ(number(s, row, 5), quantity) << row;
+        EXPECT_DOUBLE_EQ(number(s, row, 6), price) << row;
         EXPECT_DOUBLE_EQ(number(s, row, 7), sum) << row;
-        EXPECT_EQ(s.format(row, 6).numberFormat, PriceFormat) << row;
+        EXPECT_EQ(s.format(row, 6).numberFormat, MoneyFormat) << row;
         EXPECT_EQ(s.format(row, 7).numberFormat, MoneyFormat) << row;
     }
-    EXPECT_DOUBLE_EQ(number(s, 9, 7), 291);
+    EXPECT_DOUBLE_EQ(number(s, 9, 7), 291.32);
     EXPECT_EQ(s.format(9, 7).numberFormat, MoneyFormat);
 }
 
@@ -184,18 +188,20 @@ TEST_F(IssueDocumentsTest, TheCompositionOfANestedDishFromTheRecipe)
     EXPECT_DOUBLE_EQ(written->sum.value(), 194.8);
 }
 
-// Half a kopeck goes up, as in every other form: 4.5 kg at 30.05 is 135.225, printed 135.23 (half to even
-// would give 135.22); 3 kg at 30.015 in a dish's composition is 90.045, printed 90.05, its own price shown
-// whole.
+// Half a kopeck goes up, as in every other form: a portion of the staff's (375 g of potato at 30.05 is
+// 11.26875, to the tenth of a kopeck 11.269, with 3 of milk and 10.08 of egg) is 24.349, 5 of them 121.745, held
+// 121.75 (half to even would give 121.74); with 10 kids at 19.415 the day is 315.90. 3 kg at 30.015 in a dish's
+// composition is 90.045, printed 90.05, its own price shown whole.
 TEST_F(IssueDocumentsTest, HalfAKopeckRoundsUp)
 {
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 30.05 WHERE id = ?"_s, { potato }));
-    const qint64 menu = dayMenu(D, 10, 4);
+    const qint64 menu = dayMenu(D, 10, 5);
     const auto book = document(IssueDocument::Requirement, request(menu, saved(menu), true));
     const sheets::Worksheet& s = book->sheet(0);
     ASSERT_EQ(s.value(6, 2), u"Картофель"_s);
-    EXPECT_DOUBLE_EQ(number(s, 6, 7), 135.23);
-    EXPECT_DOUBLE_EQ(number(s, 9, 7), 291.23);
+    EXPECT_DOUBLE_EQ(number(s, 9, 7), 315.90);
+    EXPECT_EQ(Kopecks::ofSum(number(s, 6, 7)) + Kopecks::ofSum(number(s, 7, 7)) + Kopecks::ofSum(number(s, 8, 7)),
+        Kopecks::ofSum(315.90));
 
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 30.015 WHERE id = ?"_s, { potato }));
     sheets::Workbook composition;

@@ -103,6 +103,16 @@ std::vector<std::pair<const char*, qint64>> PrintedDaysMoney(TestEnvironment& en
     });
     read("day menu", PrintIssueDocument(session, IssueDocument::DayMenu, window, true, false),
         [&](const sheets::Worksheet& sheet) { return money(sheet, find(sheet, u"Итого"_s, 1).first, 9); });
+    read("requirement", PrintIssueDocument(session, IssueDocument::Requirement, window, true, false),
+        [&](const sheets::Worksheet& sheet) {
+            // Its products add up to its total.
+            const int total = find(sheet, u"Итого"_s, 1).first;
+            qint64 products = 0;
+            for (int r = 6; r < total; ++r)
+                products += money(sheet, r, 7);
+            EXPECT_EQ(products, money(sheet, total, 7));
+            return money(sheet, total, 7);
+        });
     return printed;
 }
 
