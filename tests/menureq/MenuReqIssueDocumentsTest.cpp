@@ -132,6 +132,33 @@ TEST_F(IssueDocumentsTest, TheDayMenuTakesADishsLinesOfEachMealOrOfAllMealsByCat
     EXPECT_EQ(potatoes(MenuComposition::ByDishCategories), (std::vector { 5.04 }));
 }
 
+// By dish categories a dish eaten at breakfast and at lunch is one dish of the day's menu whose money is both
+// meals' at the planned prices: 291.32 at breakfast (as above) and 6 kids at lunch at 19.40, 116.40; the
+// requirement's products add up to the same day.
+TEST_F(IssueDocumentsTest, ByDishCategoriesADishAtTwoMealsCostsBothMealsMoney)
+{
+    const auto r = byCategoriesWithLunch([&] { return dayMenu(D, 10, 4); });
+    ASSERT_TRUE(r);
+    const auto day = document(IssueDocument::DayMenu, *r);
+    const sheets::Worksheet& s = day->sheet(0);
+    EXPECT_EQ(s.value(6, 1), u"Гарниры"_s);
+    EXPECT_EQ(s.value(6, 2), u"Пюре"_s);
+    EXPECT_EQ(number(s, 6, 4), 20.0);
+    EXPECT_DOUBLE_EQ(number(s, 6, 9), 407.72);
+    const auto kopecks = [](const sheets::Worksheet& sheet, int row, int column) {
+        return Kopecks::ofSum(number(sheet, row, column)).count();
+    };
+    EXPECT_EQ(kopecks(s, 7, 9) + kopecks(s, 8, 9) + kopecks(s, 9, 9), 40772);
+    EXPECT_EQ(s.value(10, 2), u"Итого"_s);
+    EXPECT_DOUBLE_EQ(number(s, 10, 9), 407.72);
+
+    const auto requirement = document(IssueDocument::Requirement, *r);
+    const sheets::Worksheet& t = requirement->sheet(0);
+    EXPECT_EQ(t.value(9, 2), u"Итого"_s);
+    EXPECT_DOUBLE_EQ(number(t, 9, 7), 407.72);
+    EXPECT_EQ(kopecks(t, 6, 7) + kopecks(t, 7, 7) + kopecks(t, 8, 7), 40772);
+}
+
 // Each document's signatures stay within its table (so that the page is as wide as the table), its head
 // repeated on every page.
 TEST_F(IssueDocumentsTest, TheSignaturesStayWithinTheTable)
