@@ -405,11 +405,11 @@ bool shareOverProducts(Database& db, qint64 id, bool workingCopy, std::optional<
 // The money of a menu-requirement's lines at planned prices by type of eaters: a dish's sum for a type of eaters
 // (at a meal) is its eaters there times its planned cost, rounded to the kopeck, and a type's money adds those,
 // as the day menu's rows are summed, so that the two agree when they price the same portions. `id`: the working
-// copy (IDM1), or without `workingCopy` the saved menu-requirement (IDM). With `byDish`, the same sums by meal and
+// copy (IDM1), or without `workingCopy` the saved menu-requirement (IDM). With `detail`, the same sums by meal and
 // dish and by product as well: each sum shared over the products of its lines by what they cost at their planned
 // prices (by their grams where none has a price).
 std::optional<std::map<qint64, MoneyTotal>> plannedMoney(Session& session, Database& db, PriceMethod method,
-    qint64 dayMenu, qint64 id, bool workingCopy, bool byCategories, MenuReqPlannedMoney* byDish = nullptr)
+    qint64 dayMenu, qint64 id, bool workingCopy, bool byCategories, MenuReqPlannedMoney* detail = nullptr)
 {
     const auto pairs = mealDishes(db, dayMenu, false);
     if (!pairs)
@@ -453,12 +453,12 @@ std::optional<std::map<qint64, MoneyTotal>> plannedMoney(Session& session, Datab
             if (!sum)
                 continue;
             const Kopecks line = Kopecks::ofSum(money[p.type].add(*sum));
-            if (!byDish)
+            if (!detail)
                 continue;
-            byDish->byDish[{ pair.meal, pair.dish }] += line;
-            byDish->total += line;
+            detail->byDish[{ pair.meal, pair.dish }] += line;
+            detail->total += line;
             if (!shareOverProducts(db, id, workingCopy, byCategories ? std::nullopt : std::optional(pair.meal),
-                    pair.dish, p.type, p.output, line, byDish->byProduct))
+                    pair.dish, p.type, p.output, line, detail->byProduct))
                 return std::nullopt;
         }
     }
