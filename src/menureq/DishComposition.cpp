@@ -106,6 +106,8 @@ public:
         double quantity = 0;
     };
     std::optional<QHash<qint64, Kopecks>> productMoney;
+    // Priced at each dish's money: the rows written, to be priced dish by dish.
+    bool dishMoney = false;
     std::vector<MoneyRow> moneyRows;
     // The menu-requirement's saved lines summed by dish, meal (none by dish categories), product and type of
     // eaters, read once: a query per dish walked every line of the requirement for each of its dishes.
@@ -194,7 +196,7 @@ Kopecks DishCompositionWriter::Impl::writeProducts(
             centred(row, 6, Rounding::roundEven(*a.perPortion, 3));
         const double all = RoundQty(a.allPortions, digitsOf(a.rule, precision), precision);
         centred(row, 7, all);
-        if (withCosts && productMoney) {
+        if (withCosts && (productMoney || dishMoney)) {
             moneyRows.push_back({ row, id, all });
         } else if (withCosts) {
             const double unitPrice = priceOf(id);
@@ -431,7 +433,27 @@ QHash<int, Kopecks> DishCompositionWriter::shareMoney()
     return shared;
 }
 
-double DishCompositionWriter::unitPrice(qint64 product)
+void DishCompositionWriter::priceAtDishMoney()
 {
-    return d->priceOf(product);
+    d->dishMoney = true;
+}
+
+void DishCompositionWriter::shareDishMoney(int first, int end, Kopecks money)
+{
+    std::vector<const Impl::MoneyRow*> rows;
+    std::vector<double> costs;
+    std::vector<double> quantities;
+    bool priced = false;
+    for (const Impl::MoneyRow& row : d->moneyRows)
+        if (row.row >= first && row.row < end) {
+            rows.push_back(&row);
+            costs.push_back(row.quantity * d->priceOf(row.product));
+            quantities.push_back(row.quantity);
+            priced = priced || costs.back() > 0;
+        }
+    const std::vector<Kopecks> sums = ShareKopecks(money, priced ? costs : quantities);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const double quantity = rows[i]->quantity;
+        d->money(rows[i]->row, quantity != 0 ? sums[i].value() / quantity : 0.0, sums[i]);
+    }
 }

@@ -63,9 +63,14 @@ public:
     // each row by its number; a product without a row is left out.
     [[nodiscard]] QHash<int, Kopecks> shareMoney();
 
-    // The price of one unit of the product as the day menu prices (latest delivery or planned), not
-    // rounded; after prepare().
-    [[nodiscard]] double unitPrice(qint64 product);
+    // Prices the products at the money of their dishes instead (a menu-requirement priced at planned prices,
+    // whose money is each dish's for its own eaters): the rows are written without their price and sum, which
+    // shareDishMoney() writes dish by dish. Before write().
+    void priceAtDishMoney();
+    // Shares a dish's money over the product rows written from `first` up to `end`, in proportion to what
+    // each costs at its own price (to its quantity where none has a price) and to the kopeck as shareMoney()
+    // does; writes each row's sum and its price, the sum over the quantity to the kopeck.
+    void shareDishMoney(int first, int end, Kopecks money);
 
 private:
     class Impl;

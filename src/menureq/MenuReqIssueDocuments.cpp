@@ -266,8 +266,17 @@ bool IssueForm::dayMenu(bool withCosts)
             return false;
         money = *read;
     }
-    if (money)
+    // At planned prices each dish costs what the menu-requirement holds for it: each type's portions for its
+    // own eaters at the dish's meal, shared over the dish's products.
+    std::optional<MenuReqPlannedMoney> planned;
+    if (money) {
         writer.priceAtMoney(money->byProduct);
+    } else if (withCosts) {
+        planned = ReadMenuReqPlannedMoney(m_session, m_request.dayMenuId, m_request.menuReqId);
+        if (!planned)
+            return false;
+        writer.priceAtDishMoney();
+    }
     m_wrapped = { 1, 2 };
     m_named = true;
     struct WrittenDish {
@@ -294,6 +303,18 @@ bool IssueForm::dayMenu(bool withCosts)
             w.sum = sum;
         }
     }
+    if (planned) {
+        // By dish categories a dish is one line of the menu whatever the meals it is eaten at.
+        const bool byMeals = MenuReqByMeals(m_request.composition);
+        for (WrittenDish& w : written) {
+            Kopecks sum;
+            for (const auto& [mealDish, dishMoney] : planned->byDish)
+                if (mealDish.second == w.dish->dish && (!byMeals || mealDish.first == w.dish->group))
+                    sum += dishMoney;
+            writer.shareDishMoney(w.caption + 1, w.next, sum);
+            w.sum = sum;
+        }
+    }
     // Each dish costs the money of its products, and the menu the money of its dishes.
     Kopecks total;
     for (const WrittenDish& w : written) {
@@ -310,7 +331,7 @@ bool IssueForm::dayMenu(bool withCosts)
     }
     if (withCosts) {
         text(row, 2, u"Итого"_s);
-        m_sheet.setValue(row, 9, money ? money->total().value() : total.value());
+        m_sheet.setValue(row, 9, money ? money->total().value() : planned ? planned->total.value() : total.value());
         m_sheet.setNumberFormat(Range::cell(row, 9), MoneyFormat);
         m_sheet.setBold({ row, 1, row, 10 }, true);
         ++row;
@@ -411,14 +432,18 @@ bool IssueForm::requirement()
     const auto products = PrintedProducts(m_db, m_request.menuReqId, false);
     if (!products)
         return false;
-    DishCompositionWriter prices(m_session, m_sheet, m_request.dayMenuId, m_request.menuReqId, false, true);
-    if (!prices.prepare())
-        return false;
-    // Priced at the lots, each product costs its share of the menu-requirement's money (what its expense
-    // issues and what it could not), so that the total says what the expense and the window say.
+    // Each product costs its share of the menu-requirement's money, so that the total says what the window
+    // and its saved cost say: priced at the lots, what its expense issues and what it could not; at planned
+    // prices, its part of each dish's money for the dish's own eaters.
     const auto money = lotMoney();
     if (!money)
         return false;
+    std::optional<MenuReqPlannedMoney> planned;
+    if (!*money) {
+        planned = ReadMenuReqPlannedMoney(m_session, m_request.dayMenuId, m_request.menuReqId);
+        if (!planned)
+            return false;
+    }
     QHash<qint64, double> quantities;
     if (!Sql::forEachRow(m_db, u"SELECT id_product, sum(kolv) FROM menutr_point WHERE IDM = ? GROUP BY id_product"_s,
             { m_request.menuReqId },
@@ -426,16 +451,13 @@ bool IssueForm::requirement()
         return false;
     m_wrapped = { 2 };
     int row = FirstRow;
-    Kopecks total;
     int number = 0;
     for (const PrintedProduct& p : *products) {
         const double quantity = quantities.value(p.id);
-        // At the lots the sum is the product's money and the price the one it comes to, to the kopeck (lots
-        // at several prices make an average); at its own planned price, shown with every decimal it has, the
-        // sum is the quantity at that price.
-        const double planned = prices.unitPrice(p.id);
-        const Kopecks sum = *money ? (*money)->byProduct.value(p.id) : MoneyOf(quantity, planned).value_or(Kopecks());
-        const double price = *money ? (quantity != 0 ? Kopecks::ofSum(sum.value() / quantity).value() : 0.0) : planned;
+        // The sum is the product's money and the price the one it comes to, to the kopeck (lots at several
+        // prices make an average; a portion's grams and the season part from the quantity issued).
+        const Kopecks sum = *money ? (*money)->byProduct.value(p.id) : planned->byProduct.value(p.id);
+        const double price = quantity != 0 ? Kopecks::ofSum(sum.value() / quantity).value() : 0.0;
         m_sheet.setValue(row, 1, ++number);
         text(row, 2, p.name);
         text(row, 3, p.code);
@@ -443,13 +465,12 @@ bool IssueForm::requirement()
         m_sheet.setValue(row, 5, quantity);
         m_sheet.setValue(row, 6, price);
         m_sheet.setValue(row, 7, sum.value());
-        m_sheet.setNumberFormat(Range::cell(row, 6), *money ? MoneyFormat : PriceFormat);
+        m_sheet.setNumberFormat(Range::cell(row, 6), MoneyFormat);
         m_sheet.setNumberFormat(Range::cell(row, 7), MoneyFormat);
-        total += sum;
         ++row;
     }
     text(row, 2, u"Итого"_s);
-    m_sheet.setValue(row, 7, *money ? (*money)->total().value() : total.value());
+    m_sheet.setValue(row, 7, *money ? (*money)->total().value() : planned->total.value());
     m_sheet.setNumberFormat(Range::cell(row, 7), MoneyFormat);
     m_sheet.setBold({ row, 1, row, 7 }, true);
     close(row, static_cast<int>(captions.size()));

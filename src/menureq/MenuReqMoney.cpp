@@ -366,12 +366,50 @@ int MenuReqIssueDigits(const Session& session)
 
 namespace {
 
+// Adds `money`, a dish's sum for a type of eaters of `output` at `meal` (every meal when none), to `byProduct`,
+// shared over the products of its lines by their grams at their planned prices, or by their grams alone where
+// none has a price (a dish priced by its card).
+bool shareOverProducts(Database& db, qint64 id, bool workingCopy, std::optional<qint64> meal, qint64 dish, qint64 type,
+    double output, Kopecks money, QHash<qint64, Kopecks>& byProduct)
+{
+    // Lines that differ only in their meal are one line, as the planned cost counts them.
+    const QString sql
+        = u"SELECT DISTINCT m.id_product, ifnull(m.kol, 0), ifnull(p.plpris, 0), ifnull(e.koef, 0) "
+          u"FROM %1 m JOIN products p ON p.id = m.id_product "
+          u"LEFT JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.%2 = ? AND m.id_card = ? "
+          u"AND m.id_type_eating = ? AND m.output = ?%3"_s.arg(workingCopy ? u"menutr_point1"_s : u"menutr_point"_s,
+              workingCopy ? u"IDM1"_s : u"IDM"_s, meal ? u" AND m.id_eating = ?"_s : QString());
+    QVariantList params { id, dish, type, output };
+    if (meal)
+        params << *meal;
+    std::vector<qint64> products;
+    std::vector<double> costs;
+    std::vector<double> grams;
+    bool priced = false;
+    const bool read = Sql::forEachRow(db, sql, params, [&](const QSqlQuery& q) {
+        const double kol = q.value(1).toDouble();
+        const double koef = q.value(3).toDouble();
+        products.push_back(q.value(0).toLongLong());
+        grams.push_back(kol);
+        costs.push_back(koef > 0 ? kol / koef * q.value(2).toDouble() : 0.0);
+        priced = priced || costs.back() > 0;
+    });
+    if (!read)
+        return false;
+    const std::vector<Kopecks> shares = ShareKopecks(money, priced ? costs : grams);
+    for (std::size_t i = 0; i < shares.size(); ++i)
+        byProduct[products[i]] += shares[i];
+    return true;
+}
+
 // The money of a menu-requirement's lines at planned prices by type of eaters: a dish's sum for a type of eaters
 // (at a meal) is its eaters there times its planned cost, rounded to the kopeck, and a type's money adds those,
 // as the day menu's rows are summed, so that the two agree when they price the same portions. `id`: the working
-// copy (IDM1), or without `workingCopy` the saved menu-requirement (IDM).
-std::optional<std::map<qint64, MoneyTotal>> plannedMoney(
-    Session& session, Database& db, PriceMethod method, qint64 dayMenu, qint64 id, bool workingCopy, bool byCategories)
+// copy (IDM1), or without `workingCopy` the saved menu-requirement (IDM). With `detail`, the same sums by meal and
+// dish and by product as well: each sum shared over the products of its lines by what they cost at their planned
+// prices (by their grams where none has a price).
+std::optional<std::map<qint64, MoneyTotal>> plannedMoney(Session& session, Database& db, PriceMethod method,
+    qint64 dayMenu, qint64 id, bool workingCopy, bool byCategories, MenuReqPlannedMoney* detail = nullptr)
 {
     const auto pairs = mealDishes(db, dayMenu, false);
     if (!pairs)
@@ -405,14 +443,23 @@ std::optional<std::map<qint64, MoneyTotal>> plannedMoney(
                 return std::nullopt;
             if (*n <= 0)
                 continue;
+            std::optional<double> sum;
             if (method == PriceMethod::PlannedCards) {
-                static_cast<void>(money[p.type].add(*n * p.output * p.cardCost / 100));
-                continue;
+                sum = *n * p.output * p.cardCost / 100;
+            } else if (const auto cost = costs.CardCostPlanned(pair.dish, p.output, true, session.today(),
+                           MenuRequirementLines { id, p.type, workingCopy })) {
+                sum = *cost * *n;
             }
-            const auto cost = costs.CardCostPlanned(
-                pair.dish, p.output, true, session.today(), MenuRequirementLines { id, p.type, workingCopy });
-            if (cost)
-                static_cast<void>(money[p.type].add(*cost * *n));
+            if (!sum)
+                continue;
+            const Kopecks line = Kopecks::ofSum(money[p.type].add(*sum));
+            if (!detail)
+                continue;
+            detail->byDish[{ pair.meal, pair.dish }] += line;
+            detail->total += line;
+            if (!shareOverProducts(db, id, workingCopy, byCategories ? std::nullopt : std::optional(pair.meal),
+                    pair.dish, p.type, p.output, line, detail->byProduct))
+                return std::nullopt;
         }
     }
     return money;
@@ -711,6 +758,21 @@ std::optional<double> MenuReqPrintMoney(
     }
     }
     return 0.0;
+}
+
+std::optional<MenuReqPlannedMoney> ReadMenuReqPlannedMoney(Session& session, qint64 dayMenu, qint64 menuReqId)
+{
+    Database& db = *session.db();
+    const auto method = ReadDayMenuPriceMethod(db, dayMenu);
+    const auto composition = ReadDayMenuComposition(&db, dayMenu);
+    if (!method || !composition)
+        return std::nullopt;
+    MenuReqPlannedMoney money;
+    if (*method == PriceMethod::LastDelivery)
+        return money;
+    if (!plannedMoney(session, db, *method, dayMenu, menuReqId, false, !MenuReqByMeals(*composition), &money))
+        return std::nullopt;
+    return money;
 }
 
 std::optional<std::map<MenuReqDish, Kopecks>> MenuReqDishCosts(

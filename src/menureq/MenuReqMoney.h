@@ -130,6 +130,22 @@ struct MenuReqMoney {
 [[nodiscard]] std::optional<double> MenuReqPrintMoney(
     Session& session, qint64 dayMenu, qint64 eaterType, qint64 menuReqId, qint64 store);
 
+// The money of a saved menu-requirement at its day menu's planned price method, as its saved cost holds it:
+// each dish's sum for a type of eaters, its own eaters at its meal, to the kopeck.
+struct MenuReqPlannedMoney {
+    // Those sums added by meal and dish (meal, dish).
+    std::map<std::pair<qint64, qint64>, Kopecks> byDish;
+    // Each sum shared over the products of its lines by what they cost at their planned prices (by their grams
+    // where none has a price), added by product.
+    QHash<qint64, Kopecks> byProduct;
+    // All of them: the saved cost.
+    Kopecks total;
+};
+// The planned money of saved menu-requirement `menuReqId` of `dayMenu`; empty when the day menu prices at the
+// lots (ReadMenuReqMoney gives that money). nullopt on a failed read.
+[[nodiscard]] std::optional<MenuReqPlannedMoney> ReadMenuReqPlannedMoney(
+    Session& session, qint64 dayMenu, qint64 menuReqId);
+
 // One dish of one meal (the day menu's point's meal) for one type of eaters.
 struct MenuReqDish {
     qint64 eaterType = 0;

@@ -123,7 +123,7 @@ TEST_F(ParentsMenuTest, AtTheLotsAPersonCostsWhatTheMenuRequirementSays)
     ExpectTheFormsCosts(env, *day, PriceMethod::LastDelivery);
 }
 
-// Without store accounting, at the products' planned prices.
+// Without store accounting, at the products' planned prices and at the cards' planned costs.
 TEST_F(ParentsMenuTest, AtPlannedPricesAPersonCostsWhatTheMenuRequirementSays)
 {
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = 0"_s));
@@ -131,6 +131,12 @@ TEST_F(ParentsMenuTest, AtPlannedPricesAPersonCostsWhatTheMenuRequirementSays)
     ASSERT_TRUE(day);
     ASSERT_EQ(ReadDayMenuPriceMethod(*db, day->dayMenuId), PriceMethod::PlannedProducts);
     ExpectTheFormsCosts(env, *day, PriceMethod::PlannedProducts);
+
+    // Cards of their own costs: the standard ones have none.
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET cost = 40 + id % 7"_s));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
+        { PriceMethodItem(PriceMethod::PlannedCards, false), day->dayMenuId }));
+    ExpectTheFormsCosts(env, *day, PriceMethod::PlannedCards);
 }
 
 // The price of each dish of the parents' menu of `dayMenu` under the type whose caption names `type`, in

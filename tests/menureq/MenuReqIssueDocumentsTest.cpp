@@ -38,23 +38,27 @@ protected:
     }
 };
 
-// Planned prices per unit: potato 30 per kg, milk 60 per kg, egg 8 a piece.
+// Planned prices per unit: potato 30 per kg, milk 60 per kg, egg 8 a piece. Each product costs its part of the
+// money the menu-requirement holds: 10 kids' portions of 300 g of potato, 40 g of milk and 50 g of egg, 90 + 24 +
+// 80; 4 of the staff's of 375 g, 50 g and 63 g (their saved lines hold an egg's grams to the gram), 45 + 12 +
+// 40.32; the price is the sum over the gross quantity issued, to the kopeck.
 TEST_F(IssueDocumentsTest, TheRequirementPricesTheGrossQuantities)
 {
     const qint64 menu = dayMenu(D, 10, 4);
     const auto book = document(IssueDocument::Requirement, request(menu, saved(menu), true));
     const sheets::Worksheet& s = book->sheet(0);
     EXPECT_EQ(s.value(1, 1), u"Требование на выдачу продуктов на 10.03.2026"_s);
-    const std::vector<std::tuple<int, QString, double, double>> rows { { 6, u"Картофель"_s, 4.5, 135 },
-        { 7, u"Молоко"_s, 0.6, 36 }, { 8, u"Яйцо"_s, 15, 120 } };
-    for (const auto& [row, name, quantity, sum] : rows) {
+    const std::vector<std::tuple<int, QString, double, double, double>> rows { { 6, u"Картофель"_s, 4.5, 30, 135 },
+        { 7, u"Молоко"_s, 0.6, 60, 36 }, { 8, u"Яйцо"_s, 15, 8.02, 120.32 } };
+    for (const auto& [row, name, quantity, price, sum] : rows) {
         EXPECT_EQ(s.value(row, 2), name);
         EXPECT_DOUBLE_EQ(number(s, row, 5), quantity) << row;
+        EXPECT_DOUBLE_EQ(number(s, row, 6), price) << row;
         EXPECT_DOUBLE_EQ(number(s, row, 7), sum) << row;
-        EXPECT_EQ(s.format(row, 6).numberFormat, PriceFormat) << row;
+        EXPECT_EQ(s.format(row, 6).numberFormat, MoneyFormat) << row;
         EXPECT_EQ(s.format(row, 7).numberFormat, MoneyFormat) << row;
     }
-    EXPECT_DOUBLE_EQ(number(s, 9, 7), 291);
+    EXPECT_DOUBLE_EQ(number(s, 9, 7), 291.32);
     EXPECT_EQ(s.format(9, 7).numberFormat, MoneyFormat);
 }
 
@@ -65,17 +69,24 @@ TEST_F(IssueDocumentsTest, TheDayMenuWithCostsAndTheEaters)
     const auto day = document(IssueDocument::DayMenu, r);
     const sheets::Worksheet& s = day->sheet(0);
     // The dish's caption, then its products net for both types: potato 2.4 + 1.2 kg, milk 0.6 kg, 15 eggs.
+    // Its money is what its eaters' portions hold at the planned prices, as the menu-requirement's cost: a kid's
+    // 300 g of potato, 40 g of milk and 50 g of egg cost 9 + 2.4 + 8, 10 kids 194; the staff's saved lines hold
+    // 375 g, 50 g and 63 g (an egg's grams to the gram), 11.25 + 3 + 10.08, 4 of them 97.32: 291.32, shared over
+    // the products by their net sums 108 : 36 : 120.
     EXPECT_EQ(s.value(6, 1), u"Завтрак"_s);
     EXPECT_EQ(s.value(6, 2), u"Пюре"_s);
     EXPECT_EQ(number(s, 6, 4), 14.0);
-    EXPECT_DOUBLE_EQ(number(s, 6, 8), 18.86); // 264 / 14
-    EXPECT_DOUBLE_EQ(number(s, 6, 9), 264);
+    EXPECT_DOUBLE_EQ(number(s, 6, 8), 20.81); // 291.32 / 14
+    EXPECT_DOUBLE_EQ(number(s, 6, 9), 291.32);
     EXPECT_EQ(s.value(7, 2), u"     Картофель"_s);
     EXPECT_DOUBLE_EQ(number(s, 7, 6), 0.24); // the kids' portion
     EXPECT_DOUBLE_EQ(number(s, 7, 7), 3.6);
-    EXPECT_DOUBLE_EQ(number(s, 7, 9), 108);
+    EXPECT_DOUBLE_EQ(number(s, 7, 8), 33.11); // 119.18 / 3.6
+    EXPECT_DOUBLE_EQ(number(s, 7, 9), 119.18);
+    EXPECT_DOUBLE_EQ(number(s, 8, 9), 39.72);
     EXPECT_DOUBLE_EQ(number(s, 9, 7), 15);
-    EXPECT_DOUBLE_EQ(number(s, 10, 9), 264);
+    EXPECT_DOUBLE_EQ(number(s, 9, 9), 132.42);
+    EXPECT_DOUBLE_EQ(number(s, 10, 9), 291.32);
 
     const auto summary = document(IssueDocument::Summary, r);
     const sheets::Worksheet& t = summary->sheet(0);
@@ -119,6 +130,33 @@ TEST_F(IssueDocumentsTest, TheDayMenuTakesADishsLinesOfEachMealOrOfAllMealsByCat
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE card_recipes SET id_type_meal = ?"_s, { garnish }));
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE type_menu SET status = 1"_s));
     EXPECT_EQ(potatoes(MenuComposition::ByDishCategories), (std::vector { 5.04 }));
+}
+
+// By dish categories a dish eaten at breakfast and at lunch is one dish of the day's menu whose money is both
+// meals' at the planned prices: 291.32 at breakfast (as above) and 6 kids at lunch at 19.40, 116.40; the
+// requirement's products add up to the same day.
+TEST_F(IssueDocumentsTest, ByDishCategoriesADishAtTwoMealsCostsBothMealsMoney)
+{
+    const auto r = byCategoriesWithLunch([&] { return dayMenu(D, 10, 4); });
+    ASSERT_TRUE(r);
+    const auto day = document(IssueDocument::DayMenu, *r);
+    const sheets::Worksheet& s = day->sheet(0);
+    EXPECT_EQ(s.value(6, 1), u"Гарниры"_s);
+    EXPECT_EQ(s.value(6, 2), u"Пюре"_s);
+    EXPECT_EQ(number(s, 6, 4), 20.0);
+    EXPECT_DOUBLE_EQ(number(s, 6, 9), 407.72);
+    const auto kopecks = [](const sheets::Worksheet& sheet, int row, int column) {
+        return Kopecks::ofSum(number(sheet, row, column)).count();
+    };
+    EXPECT_EQ(kopecks(s, 7, 9) + kopecks(s, 8, 9) + kopecks(s, 9, 9), 40772);
+    EXPECT_EQ(s.value(10, 2), u"Итого"_s);
+    EXPECT_DOUBLE_EQ(number(s, 10, 9), 407.72);
+
+    const auto requirement = document(IssueDocument::Requirement, *r);
+    const sheets::Worksheet& t = requirement->sheet(0);
+    EXPECT_EQ(t.value(9, 2), u"Итого"_s);
+    EXPECT_DOUBLE_EQ(number(t, 9, 7), 407.72);
+    EXPECT_EQ(kopecks(t, 6, 7) + kopecks(t, 7, 7) + kopecks(t, 8, 7), 40772);
 }
 
 // Each document's signatures stay within its table (so that the page is as wide as the table), its head
@@ -177,18 +215,20 @@ TEST_F(IssueDocumentsTest, TheCompositionOfANestedDishFromTheRecipe)
     EXPECT_DOUBLE_EQ(written->sum.value(), 194.8);
 }
 
-// Half a kopeck goes up, as in every other form: 4.5 kg at 30.05 is 135.225, printed 135.23 (half to even
-// would give 135.22); 3 kg at 30.015 in a dish's composition is 90.045, printed 90.05, its own price shown
-// whole.
+// Half a kopeck goes up, as in every other form: a portion of the staff's (375 g of potato at 30.05 is
+// 11.26875, to the tenth of a kopeck 11.269, with 3 of milk and 10.08 of egg) is 24.349, 5 of them 121.745, held
+// 121.75 (half to even would give 121.74); with 10 kids at 19.415 the day is 315.90. 3 kg at 30.015 in a dish's
+// composition is 90.045, printed 90.05, its own price shown whole.
 TEST_F(IssueDocumentsTest, HalfAKopeckRoundsUp)
 {
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 30.05 WHERE id = ?"_s, { potato }));
-    const qint64 menu = dayMenu(D, 10, 4);
+    const qint64 menu = dayMenu(D, 10, 5);
     const auto book = document(IssueDocument::Requirement, request(menu, saved(menu), true));
     const sheets::Worksheet& s = book->sheet(0);
     ASSERT_EQ(s.value(6, 2), u"Картофель"_s);
-    EXPECT_DOUBLE_EQ(number(s, 6, 7), 135.23);
-    EXPECT_DOUBLE_EQ(number(s, 9, 7), 291.23);
+    EXPECT_DOUBLE_EQ(number(s, 9, 7), 315.90);
+    EXPECT_EQ(Kopecks::ofSum(number(s, 6, 7)) + Kopecks::ofSum(number(s, 7, 7)) + Kopecks::ofSum(number(s, 8, 7)),
+        Kopecks::ofSum(315.90));
 
     ASSERT_TRUE(Sql::execute(*db, u"UPDATE products SET plpris = 30.015 WHERE id = ?"_s, { potato }));
     sheets::Workbook composition;

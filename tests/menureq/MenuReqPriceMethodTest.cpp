@@ -1,10 +1,12 @@
 #include "MenuReqStandardDays.h"
+#include "common/Rounding.h"
 #include "menureq/MenuReqExpense.h"
 #include "menureq/MenuReqIssueDocuments.h"
 #include "menureq/MenuReqMoney.h"
 #include "menureq/MenuReqPrintData.h"
 #include "menureq/MenuReqPrintNumbered.h"
 #include "menureq/MenuReqPrintOkud.h"
+#include "menureq/MenuRequirement.h"
 #include "money/Money.h"
 #include "posting/DocumentExecution.h"
 #include "printing/ReportConvention.h"
@@ -101,38 +103,143 @@ std::vector<std::pair<const char*, qint64>> PrintedDaysMoney(TestEnvironment& en
     });
     read("day menu", PrintIssueDocument(session, IssueDocument::DayMenu, window, true, false),
         [&](const sheets::Worksheet& sheet) { return money(sheet, find(sheet, u"Итого"_s, 1).first, 9); });
+    read("requirement", PrintIssueDocument(session, IssueDocument::Requirement, window, true, false),
+        [&](const sheets::Worksheet& sheet) {
+            // Its products add up to its total.
+            const int total = find(sheet, u"Итого"_s, 1).first;
+            qint64 products = 0;
+            for (int r = 6; r < total; ++r)
+                products += money(sheet, r, 7);
+            EXPECT_EQ(products, money(sheet, total, 7));
+            return money(sheet, total, 7);
+        });
     return printed;
+}
+
+// The money of each dish at each meal, by their names, in kopecks.
+using DishesMoney = std::map<std::pair<QString, QString>, qint64>;
+
+qint64 DayOf(const DishesMoney& dishes)
+{
+    qint64 day = 0;
+    for (const auto& [dish, money] : dishes)
+        day += money;
+    return day;
+}
+
+// The dish lines of saved menu-requirement `menuReq` (each meal, dish, output and type of eaters) with the names of
+// their meal and dish and their eaters at the meal: `everyRow` counts every row of eaters as entered, otherwise
+// those with eaters.
+void ForEachDishLine(Database& db, qint64 dayMenu, qint64 menuReq, bool everyRow,
+    const std::function<void(const QSqlQuery&, const std::pair<QString, QString>&, double)>& line)
+{
+    EXPECT_TRUE(Sql::forEachRow(db,
+        u"SELECT l.m, l.c, l.t, l.output, (SELECT total(q.quantity) FROM quantity_eating q JOIN day_menu_point p "
+        u"ON p.id = q.id_day_menu_point WHERE p.id_day_menu = ? AND p.id_eating = l.m AND p.id_card_recipe = l.c "
+        u"AND q.id_type_eating = l.t AND (? OR q.quantity > 0)), (SELECT ename FROM eating WHERE id = l.m), "
+        u"(SELECT cname FROM card_recipes WHERE id = l.c) FROM (SELECT DISTINCT id_eating AS m, id_card AS c, "
+        u"id_type_eating AS t, output FROM menutr_point WHERE IDM = ?) l"_s,
+        { dayMenu, everyRow, menuReq }, [&](const QSqlQuery& q) {
+            line(q, { q.value(5).toString().simplified(), q.value(6).toString().simplified() }, q.value(4).toDouble());
+        }));
 }
 
 // What each dish line of saved menu-requirement `menuReq` costs for its own eaters at the cards' planned costs,
 // read from the day menu and the lines as they are stored: its eaters at its meal (every row) times its output
-// times the card's cost of 100 g, to the kopeck, added.
-qint64 CardsMoney(Database& db, qint64 dayMenu, qint64 menuReq)
+// times the card's cost of 100 g, to the kopeck, added by dish.
+DishesMoney CardsMoney(Database& db, qint64 dayMenu, qint64 menuReq)
 {
-    Kopecks money;
-    EXPECT_TRUE(Sql::forEachRow(db,
-        u"SELECT l.output, l.cost, (SELECT total(q.quantity) FROM quantity_eating q JOIN day_menu_point p "
-        u"ON p.id = q.id_day_menu_point WHERE p.id_day_menu = ? AND p.id_eating = l.m AND p.id_card_recipe = l.c "
-        u"AND q.id_type_eating = l.t) FROM (SELECT DISTINCT m.id_eating AS m, m.id_card AS c, m.output, "
-        u"m.id_type_eating AS t, k.cost FROM menutr_point m JOIN card_recipes k ON k.id = m.id_card WHERE m.IDM = ?) l"_s,
-        { dayMenu, menuReq }, [&](const QSqlQuery& q) {
-            money += Kopecks::ofSum(q.value(2).toDouble() * q.value(0).toDouble() * q.value(1).toDouble() / 100);
-        }));
-    return money.count();
+    DishesMoney money;
+    ForEachDishLine(db, dayMenu, menuReq, true, [&](const QSqlQuery& dish, const auto& name, double eaters) {
+        const auto cost = Sql::firstRow(db, u"SELECT cost FROM card_recipes WHERE id = ?"_s, { dish.value(1) });
+        ASSERT_TRUE(cost.row);
+        money[name] += Kopecks::ofSum(eaters * dish.value(3).toDouble() * cost.row->value(0).toDouble() / 100).count();
+    });
+    return money;
+}
+
+// The same at the products' planned prices, seasonal losses off: each dish line of a type at its meal costs its
+// eaters there times what one portion of its stored lines costs (grams over the unit's grams times the planned
+// price, each line to `digits`), to the kopeck, added by dish.
+DishesMoney ProductsMoney(Database& db, qint64 dayMenu, qint64 menuReq, int digits)
+{
+    DishesMoney money;
+    ForEachDishLine(db, dayMenu, menuReq, false, [&](const QSqlQuery& dish, const auto& name, double eaters) {
+        double portion = 0;
+        EXPECT_TRUE(Sql::forEachRow(db,
+            u"SELECT m.kol, p.plpris, e.koef FROM menutr_point m JOIN products p ON p.id = m.id_product "
+            u"JOIN ed_izmer e ON e.id = p.id_ed_izmer WHERE m.IDM = ? AND m.id_eating = ? AND m.id_card = ? "
+            u"AND m.id_type_eating = ? AND m.output = ? AND e.koef > 0"_s,
+            { menuReq, dish.value(0), dish.value(1), dish.value(2), dish.value(3) }, [&](const QSqlQuery& line) {
+                portion += Rounding::roundEven(
+                    line.value(1).toDouble() / line.value(2).toDouble() * line.value(0).toDouble(), digits);
+            }));
+        money[name] += Kopecks::ofSum(eaters * Rounding::roundEven(portion, digits)).count();
+    });
+    return money;
+}
+
+// The money of each dish on the day's menu as the window prints it, its caption's sum; each dish's products
+// (the rows under its caption) add up to it.
+DishesMoney PrintedDishesMoney(TestEnvironment& env, const MenuReqPrintRequest& window)
+{
+    DishesMoney printed;
+    const auto book = sheets::readXlsx(PrintIssueDocument(env.session(), IssueDocument::DayMenu, window, true, false));
+    EXPECT_TRUE(book);
+    if (!book)
+        return printed;
+    const sheets::Worksheet& sheet = book->sheet(0);
+    const auto kopecks = [&](int row) { return Kopecks::ofSum(sheet.value(row, 9).toDouble()).count(); };
+    for (int r = 1; r <= sheet.lastRow(); ++r) {
+        if (sheet.text(r, 5).trimmed() != u"пор"_s)
+            continue;
+        const std::pair<QString, QString> name { sheet.text(r, 1).simplified(), sheet.text(r, 2).simplified() };
+        EXPECT_FALSE(printed.contains(name)) << name.second.toStdString();
+        printed[name] = kopecks(r);
+        qint64 products = 0;
+        int p = r + 1;
+        for (;
+             p <= sheet.lastRow() && sheet.text(p, 5).trimmed() != u"пор"_s && sheet.text(p, 2).trimmed() != u"Итого"_s;
+             ++p)
+            products += kopecks(p);
+        EXPECT_GT(p, r + 1) << name.second.toStdString();
+        EXPECT_EQ(products, printed[name]) << name.second.toStdString();
+    }
+    return printed;
+}
+
+// Saves the menu-requirement again with its cost as its window works it out, which the standard day leaves 0.
+void SaveTheCostAsTheWindowDoes(TestEnvironment& env, const MenuReqPrintRequest& day)
+{
+    const auto copy = LoadMenuRequirement(env.session(), day.dayMenuId, day.menuReqId, false);
+    ASSERT_TRUE(copy);
+    const auto cost = MenuReqCopyCost(env.session(), *env.session().db(), day.dayMenuId, copy->workId, 0);
+    ASSERT_TRUE(cost);
+    QString refusal;
+    ASSERT_TRUE(StoreMenuReqCost(*env.session().db(), day.menuReqId, *cost, refusal)) << refusal.toStdString();
 }
 
 } // namespace
 
 // Some dishes of a type go to fewer eaters than the type counts: every form prints the day's money the
-// menu-requirement holds (at the lots its saved cost and its executed expense's sum; at the cards' costs what
-// each dish costs for its own eaters), not the type's eaters times what one eater of every dish costs.
+// menu-requirement holds (at the lots its saved cost and its executed expense's sum; at the cards' planned costs
+// and at the products' planned prices its saved cost, what each dish line costs for its own eaters), not the
+// type's eaters times what one eater of every dish costs.
 TEST_F(MenuReqStandardDays, WhereADishGoesToFewerEatersEveryFormPrintsTheDaysMoneyItHolds)
 {
-    for (const bool atLots : { false, true }) {
-        SCOPED_TRACE(atLots ? "at the lots" : "at the cards' planned costs");
+    for (const PriceMethod method :
+        { PriceMethod::PlannedCards, PriceMethod::PlannedProducts, PriceMethod::LastDelivery }) {
+        const bool atLots = method == PriceMethod::LastDelivery;
+        SCOPED_TRACE(atLots                           ? "at the lots"
+                : method == PriceMethod::PlannedCards ? "at the cards' planned costs"
+                                                      : "at the products' planned prices");
         TestEnvironment own;
         Database& d = OpenStandardDatabase(own);
         ASSERT_TRUE(Sql::execute(d, u"UPDATE INF SET VestSkl = ?"_s, { atLots ? -1 : 0 }));
+        // The products' planned prices with no season's correction, so that the money reads from the lines.
+        if (method == PriceMethod::PlannedProducts) {
+            ASSERT_TRUE(Sql::execute(d, u"UPDATE INF SET Sezonnost = 0"_s));
+        }
         const auto day = MakeStandardDay(own, TwoDietDay(), Day,
             [&](qint64 dayMenu) { ServeTwoDishesTo(own, dayMenu, u"Взрослые ОВД"_s, 25, QString()); });
         ASSERT_TRUE(day);
@@ -145,6 +252,7 @@ TEST_F(MenuReqStandardDays, WhereADishGoesToFewerEatersEveryFormPrintsTheDaysMon
             EXPECT_TRUE(row.row);
             return row.row ? Kopecks::ofSum(row.row->value(0).toDouble()).count() : qint64(-2);
         };
+        const MenuReqPrintRequest window = MenuReqWindowPrintRequest(own.session(), day->dayMenuId, day->menuReqId, 0);
         qint64 money = 0;
         if (atLots) {
             ASSERT_TRUE(Sql::execute(d, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
@@ -167,8 +275,23 @@ TEST_F(MenuReqStandardDays, WhereADishGoesToFewerEatersEveryFormPrintsTheDaysMon
             // Cards of their own costs, so that the money reads from the store alone.
             ASSERT_TRUE(Sql::execute(d, u"UPDATE card_recipes SET cost = 40 + id % 7"_s));
             ASSERT_TRUE(Sql::execute(d, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
-                { PriceMethodItem(PriceMethod::PlannedCards, false), day->dayMenuId }));
-            money = CardsMoney(d, day->dayMenuId, day->menuReqId);
+                { PriceMethodItem(method, false), day->dayMenuId }));
+            SaveTheCostAsTheWindowDoes(own, *day);
+            money = stored(u"SELECT STOIM FROM menutr WHERE IDM = ?"_s, day->menuReqId);
+            const DishesMoney dishes = method == PriceMethod::PlannedCards
+                ? CardsMoney(d, day->dayMenuId, day->menuReqId)
+                : ProductsMoney(d, day->dayMenuId, day->menuReqId, own.session().startup.RoundingDigits);
+            EXPECT_EQ(DayOf(dishes), money);
+            // Each dish of the day's menu costs what its eaters' portions hold.
+            DishesMoney printed = PrintedDishesMoney(own, window);
+            for (const auto& [dish, held] : dishes) {
+                const auto found = printed.find(dish);
+                EXPECT_EQ(found == printed.end() ? qint64(-1) : found->second, held)
+                    << dish.first.toStdString() << ", " << dish.second.toStdString();
+                if (found != printed.end())
+                    printed.erase(found);
+            }
+            EXPECT_TRUE(printed.empty()) << printed.size() << " dishes not held";
         }
         EXPECT_GT(money, 100 * 100);
         // A person of the standard diet eats every dish: its eaters times that are more than the day holds.
@@ -178,13 +301,10 @@ TEST_F(MenuReqStandardDays, WhereADishGoesToFewerEatersEveryFormPrintsTheDaysMon
         };
         ASSERT_GT(Kopecks::ofSum(cost(types->front()) + cost(types->back())).count(), money + 100);
 
-        for (const auto& [form, printed] :
-            PrintedDaysMoney(own, MenuReqWindowPrintRequest(own.session(), day->dayMenuId, day->menuReqId, 0))) {
-            // At planned prices the day's menu prices each product at its planned price, not as the window does.
-            if (!atLots && QByteArray(form) == "day menu")
-                continue;
+        for (const auto& [form, printed] : PrintedDaysMoney(own, window))
             EXPECT_EQ(printed, money) << form;
-        }
+        // The day's menu's dishes add up to its day.
+        EXPECT_EQ(DayOf(PrintedDishesMoney(own, window)), money);
     }
 }
 
@@ -218,6 +338,17 @@ TEST_F(MenuReqStandardDays, WithoutTheStoreTheTwoDietDayIsPricedAtTheProductsPla
         { PriceMethodItem(PriceMethod::PlannedProducts, false), day->dayMenuId }));
 
     ExpectEveryFormPricesATypeAlike(env, *day, *types, planned);
+
+    // The day's menu prints the day's money the menu-requirement holds, its dishes adding up to it.
+    SaveTheCostAsTheWindowDoes(env, *day);
+    const auto saved = Sql::firstRow(*db, u"SELECT STOIM FROM menutr WHERE IDM = ?"_s, { day->menuReqId });
+    ASSERT_TRUE(saved.row);
+    const qint64 money = Kopecks::ofSum(saved.row->value(0).toDouble()).count();
+    EXPECT_GT(money, 100 * 100);
+    const MenuReqPrintRequest window = MenuReqWindowPrintRequest(env.session(), day->dayMenuId, day->menuReqId, 0);
+    for (const auto& [form, printed] : PrintedDaysMoney(env, window))
+        EXPECT_EQ(printed, money) << form;
+    EXPECT_EQ(DayOf(PrintedDishesMoney(env, window)), money);
 }
 
 // The two-diet day priced at the store's lots, six of its products never delivered: every form prices a
