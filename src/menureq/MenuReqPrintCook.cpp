@@ -154,6 +154,10 @@ bool CookForm::head()
     }
     m_code = FirstDishColumn + static_cast<int>(m_columns.size());
 
+    // The eaters of every column from one read of the day menu, not a read per column.
+    const auto eaters = AllPortions(m_db, m_request.dayMenuId);
+    if (!eaters)
+        return false;
     int groupStart = FirstDishColumn;
     int dishStart = FirstDishColumn;
     for (size_t i = 0; i < m_columns.size(); ++i) {
@@ -173,21 +177,14 @@ bool CookForm::head()
         if (column.row) {
             m_sheet.setValue(TypeRowTop, c, m_captions.caption(column.row->type));
             number(c, true);
-            const auto found
-                = Portions(m_db, m_request.dayMenuId, column.row->dish, meal(*column.row), column.row->type);
-            if (!found)
-                return false;
-            portions = *found;
+            portions = eaters->find(column.row->dish, meal(*column.row), column.row->type);
             m_sheet.setValue(OutputRow, c, column.row->output);
         } else {
             m_sheet.setValue(TypeRowTop, c, u"Итого"_s);
             m_sheet.setHorizontalAlignment(caption, sheets::HAlign::Center);
             // The total closing a group keeps its number plain, as the form always had it.
             number(c, !(groupEnds && !last));
-            const auto found = Portions(m_db, m_request.dayMenuId, column.dish->dish, meal(*column.dish), {});
-            if (!found)
-                return false;
-            portions = *found;
+            portions = eaters->find(column.dish->dish, meal(*column.dish), std::nullopt);
         }
         if (portions)
             m_sheet.setValue(PortionsRow, c, *portions);

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <tuple>
 #include <utility>
@@ -222,18 +223,18 @@ std::optional<std::optional<double>> Portions(
     return portions.hasValue() ? std::optional<double>(portions.number(0)) : std::nullopt;
 }
 
-std::optional<double> PortionIndex::find(qint64 dish, std::optional<qint64> meal, qint64 type) const
+std::optional<double> PortionIndex::find(qint64 dish, std::optional<qint64> meal, std::optional<qint64> type) const
 {
-    const auto found = m_eaters.find({ dish, type });
-    if (found == m_eaters.end())
-        return std::nullopt;
-    if (meal) {
-        const auto atMeal = found->second.find(*meal);
-        return atMeal == found->second.end() ? std::nullopt : std::optional<double>(atMeal->second);
+    std::optional<double> all;
+    const auto first
+        = type ? m_eaters.find({ dish, *type }) : m_eaters.lower_bound({ dish, std::numeric_limits<qint64>::min() });
+    for (auto found = first; found != m_eaters.end() && found->first.first == dish; ++found) {
+        if (type && found->first.second != *type)
+            break;
+        for (const auto& [m, eaters] : found->second)
+            if (!meal || m == *meal)
+                all = all.value_or(0) + eaters;
     }
-    double all = 0;
-    for (const auto& [m, eaters] : found->second)
-        all += eaters;
     return all;
 }
 

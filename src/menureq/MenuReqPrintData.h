@@ -136,8 +136,8 @@ protected:
 // The eaters of every dish of the day menu at once, as Portions counts them one by one.
 class PortionIndex {
 public:
-    // Of one type, at one meal or all; an empty value when there is none.
-    std::optional<double> find(qint64 dish, std::optional<qint64> meal, qint64 type) const;
+    // Of one type or all, at one meal or all; an empty value when there is none.
+    std::optional<double> find(qint64 dish, std::optional<qint64> meal, std::optional<qint64> type) const;
 
 private:
     friend std::optional<PortionIndex> AllPortions(Database& db, qint64 dayMenu);
