@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,35 +101,10 @@ public:
         return m_blocks[block][index % BlockSize];
     }
     // Calls f(index, cell) for every cell of the blocks made, in order.
-    template <typename F> void forEach(F&& f) const
-    {
-        for (size_t b = 0; b < m_blocks.size(); ++b) {
-            const std::vector<Cell>& block = m_blocks[b];
-            const size_t first = b * BlockSize;
-            for (size_t k = 0; k < block.size() && first + k < m_size; ++k)
-                f(first + k, block[k]);
-        }
-    }
-    template <typename F> void forEach(F&& f)
-    {
-        for (size_t b = 0; b < m_blocks.size(); ++b) {
-            std::vector<Cell>& block = m_blocks[b];
-            const size_t first = b * BlockSize;
-            for (size_t k = 0; k < block.size() && first + k < m_size; ++k)
-                f(first + k, block[k]);
-        }
-    }
+    template <typename F> void forEach(F&& f) const { visit(*this, 0, SIZE_MAX, f); }
+    template <typename F> void forEach(F&& f) { visit(*this, 0, SIZE_MAX, f); }
     // The same for the cells of the indexes `from` to `to`, the blocks outside them passed over.
-    template <typename F> void forEachIn(size_t from, size_t to, F&& f) const
-    {
-        for (size_t b = from / BlockSize; b < m_blocks.size() && b <= to / BlockSize; ++b) {
-            const std::vector<Cell>& block = m_blocks[b];
-            const size_t first = b * BlockSize;
-            for (size_t k = 0; k < block.size(); ++k)
-                if (const size_t index = first + k; index >= from && index <= to && index < m_size)
-                    f(index, block[k]);
-        }
-    }
+    template <typename F> void forEachIn(size_t from, size_t to, F&& f) const { visit(*this, from, to, f); }
     // How many cells the blocks made hold.
     size_t held() const;
     // Reads every index below `size` as a cell (blank), without making their blocks.
@@ -137,6 +113,17 @@ public:
     void shift(size_t at, long long count);
 
 private:
+    template <typename Self, typename F> static void visit(Self& self, size_t from, size_t to, F& f)
+    {
+        for (size_t b = from / BlockSize; b < self.m_blocks.size() && b <= to / BlockSize; ++b) {
+            auto& block = self.m_blocks[b];
+            const size_t first = b * BlockSize;
+            for (size_t k = 0; k < block.size(); ++k)
+                if (const size_t index = first + k; index >= from && index <= to && index < self.m_size)
+                    f(index, block[k]);
+        }
+    }
+
     std::vector<std::vector<Cell>> m_blocks; // each empty, or BlockSize cells
     size_t m_size = 0;
 };
