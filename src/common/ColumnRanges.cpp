@@ -21,6 +21,8 @@ constexpr Entry Table[] = {
     { u"quantity_eating", u"quantity", Kind::Eaters },
     { u"vitamin_report", u"quantity_eatings", Kind::Eaters },
     { u"SEZON", u"PROZ", Kind::Percent },
+    // A vitamin's loss in heat treatment, per cent of it.
+    { u"CARD_VITAMIN", u"kolpr", Kind::Percent },
     { u"", u"cost", Kind::Money },
     { u"", u"stoim", Kind::Money },
     { u"", u"plpris", Kind::Money },

@@ -8,6 +8,7 @@
 #include "imports/CardImport.h"
 #include "imports/ImportContext.h"
 #include "imports/ImportFile.h"
+#include "imports/ImportValues.h"
 #include "imports/ImportXml.h"
 #include "runstate/Session.h"
 #include "sheets/XlsxReader.h"
@@ -73,16 +74,6 @@ int DeclaredTextSize(const QString& table, const QString& column)
     return 0;
 }
 
-// A line that names a product, as the card import reads it: neither a nested card nor a comment.
-bool isProductLine(pugi::xml_node ingredient)
-{
-    const auto absentOrZero = [&](const char* mark) {
-        const pugi::xml_node m = ImportXml::child(ingredient, mark);
-        return !m || ImportXml::text(m) == u"0"_s;
-    };
-    return absentOrZero("isCard") && absentOrZero("isComment");
-}
-
 } // namespace
 
 QString CardFieldRefusal(pugi::xml_node card, const std::function<bool(const QString&)>& productExists)
@@ -90,21 +81,25 @@ QString CardFieldRefusal(pugi::xml_node card, const std::function<bool(const QSt
     const QList<FieldDescriptor> cardFields = TechCardFieldTable({});
     const QList<FieldDescriptor> productFields = ProductFieldTable({});
     const auto tooLong = [](const QString& text, int limit, const QString& field) {
-        return limit > 0 && text.size() > limit
-            ? u"поле «%1» длиннее %2 знаков (%3)"_s.arg(field).arg(limit).arg(text.size())
-            : QString();
+        const QString fault = ImportValues::textFault(text, limit);
+        return fault.isEmpty() ? QString() : u"поле «%1» "_s.arg(field) + fault;
     };
     struct Field {
         const char* element;
         const char* name;
         const char16_t* caption;
     };
+    // Every element of the name: the card takes the last one of them.
     for (const Field& f : { Field { "name", "cname", u"Наименование" }, Field { "number", "number", u"Номер" },
              Field { "numrec", "numrec", u"Номер рецептуры" } }) {
-        const QString why = tooLong(ImportXml::childText(card, f.element),
-            fieldLimit(cardFields, QString::fromLatin1(f.name)), QString::fromUtf16(f.caption));
-        if (!why.isEmpty())
-            return why;
+        for (pugi::xml_node e = card.first_child(); e; e = e.next_sibling()) {
+            if (!ImportXml::named(e, f.element))
+                continue;
+            const QString why = tooLong(
+                ImportXml::text(e), fieldLimit(cardFields, QString::fromLatin1(f.name)), QString::fromUtf16(f.caption));
+            if (!why.isEmpty())
+                return why;
+        }
     }
     // The rows of the reference books a card brings are stored as the file names them: each within
     // its column's size in the file's structure.
@@ -148,7 +143,8 @@ QString CardFieldRefusal(pugi::xml_node card, const std::function<bool(const QSt
     }
     const int productName = fieldLimit(productFields, u"pname"_s);
     for (pugi::xml_node e = card.first_child(); e; e = e.next_sibling()) {
-        if (!ImportXml::named(e, "ingredient") || !isProductLine(e))
+        // A line whose marks are no switches refuses the card in the import itself.
+        if (!ImportXml::named(e, "ingredient") || !ReadLineMarks(e).product())
             continue;
         const QString name = ImportXml::childText(e, "name");
         QString why = tooLong(name, productName, u"Наименование"_s);

@@ -23,18 +23,12 @@ namespace {
 const QString Waiting
     = QStringLiteral("Пожалуйста, подождите! Идет заполнение базы данных. Это может занять несколько минут");
 
-bool isNestedMark(pugi::xml_node ingredient)
-{
-    const pugi::xml_node mark = child(ingredient, "isCard");
-    return mark && text(mark) == QLatin1String("1");
-}
-
 // Names of the cards that a card's ingredients use as nested cards, folded.
 QSet<QString> nestedNames(pugi::xml_node card)
 {
     QSet<QString> names;
     for (pugi::xml_node i = card.first_child(); i; i = i.next_sibling())
-        if (named(i, "ingredient") && ImportValues::flag(childText(i, "isCard")))
+        if (named(i, "ingredient") && ReadLineMarks(i).nested)
             names.insert(ImportStore::fold(childText(i, "name").trimmed()));
     return names;
 }
@@ -246,6 +240,104 @@ QString cardNumberRefusal(ImportContext& ctx, pugi::xml_node card)
     return {};
 }
 
+// The unit a product line's data names (the first child of "ed_izmer") and its product group.
+QString unitNameOf(pugi::xml_node data)
+{
+    return text(nthChild(child(data, columnReadAs(ColumnRead::Unit).element), 0));
+}
+
+QString groupNameOf(pugi::xml_node data)
+{
+    return childText(data, columnReadAs(ColumnRead::Group).element);
+}
+
+// Why `value` cannot be stored whole in `column` of `table`, naming the file's `field`; empty when it can.
+QString textRefusal(
+    ImportContext& ctx, const char* table, const char* column, const QString& value, const QString& field)
+{
+    const ImportValues::Reading read
+        = ctx.read(QString::fromLatin1(table), QString::fromLatin1(column), value, ImportValues::Kind::Text);
+    return read.refused() ? QStringLiteral("поле %1 %2").arg(field, read.fault) : QString();
+}
+
+// Why a vitamin named by an element cannot be made from its name: the name is both its full and its
+// short name. Empty when the book has it or it can be made.
+QString vitaminNameRefusal(ImportContext& ctx, pugi::xml_node e)
+{
+    if (ctx.store.idByName(QStringLiteral("vitamin"), QStringLiteral("shname"), name(e)) != 0)
+        return {};
+    const QString why = textRefusal(ctx, "vitamin", "shname", name(e), QStringLiteral("витамина ") + name(e));
+    return why.isEmpty() ? textRefusal(ctx, "vitamin", "vname", name(e), QStringLiteral("витамина ") + name(e)) : why;
+}
+
+// Why the card just read into ctx.card cannot be written whole, before anything of it is: a mark of a
+// line that is no switch, or a text longer than the column it is stored in (the card's own, the
+// books' rows it makes, a line's comment, a product it makes with its unit, group and vitamins).
+// Empty when it can.
+QString cardRefusal(ImportContext& ctx, pugi::xml_node card)
+{
+    const CardImportState& c = ctx.card;
+    const pugi::xml_node author = child(card, "author");
+    const struct {
+        const char* table;
+        const char* column;
+        QString value;
+        const char* field;
+    } header[] = {
+        { "card_recipes", "cname", c.ImportCardName, "name" },
+        { "card_recipes", "number", c.ImportCardNumber, "number" },
+        { "card_recipes", "numrec", c.ImportRecipeNumber, "numrec" },
+        { "card_recipes", "orgOc", childText(card, "orgocen"), "orgocen" },
+        { "card_recipes", "description", childText(card, "instructions"), "instructions" },
+        { "type_meal", "tname", c.ImportCategoryName, "type" },
+        { "type_culinary", "cname", c.ImportCulinaryName, "sub-type" },
+        { "RECEPTUR", "namev", childText(author, "namev"), "author/namev" },
+        { "RECEPTUR", "namesh", childText(author, "namesh"), "author/namesh" },
+    };
+    for (const auto& h : header)
+        if (const QString why = textRefusal(ctx, h.table, h.column, h.value, QString::fromLatin1(h.field));
+            !why.isEmpty())
+            return why;
+    if (const pugi::xml_node block = child(card, "nutrition"))
+        for (pugi::xml_node e = block.first_child(); e; e = e.next_sibling())
+            if (e.type() == pugi::node_element && !nutrientOf(e))
+                if (const QString why = vitaminNameRefusal(ctx, e); !why.isEmpty())
+                    return why;
+    for (pugi::xml_node i = card.first_child(); i; i = i.next_sibling()) {
+        if (!named(i, "ingredient"))
+            continue;
+        const QString line = QStringLiteral("строка «%1»: ").arg(childText(i, "name").trimmed());
+        if (const LineMarks marks = ReadLineMarks(i); !marks.fault.isEmpty())
+            return line + marks.fault;
+        if (const QString why
+            = textRefusal(ctx, "recipes", "comment", childText(i, "comment"), QStringLiteral("comment"));
+            !why.isEmpty())
+            return line + why;
+        if (!createsProduct(ctx, i))
+            continue;
+        const pugi::xml_node data = child(i, "product");
+        const QString unit = unitNameOf(data);
+        const QString group = groupNameOf(data);
+        const bool newUnit
+            = !unit.isEmpty() && ctx.store.idByName(QStringLiteral("ed_izmer"), QStringLiteral("ename"), unit) == 0;
+        const bool newGroup = !group.isEmpty()
+            && ctx.store.idByName(QStringLiteral("product_group"), QStringLiteral("pname"), group) == 0;
+        QString why = textRefusal(ctx, "products", "pname", childText(i, "name"), QStringLiteral("name"));
+        if (why.isEmpty())
+            why = textRefusal(ctx, "products", "schif", childText(data, "schif"), QStringLiteral("product/schif"));
+        if (why.isEmpty() && newUnit)
+            why = textRefusal(ctx, "ed_izmer", "ename", unit, QStringLiteral("product/ed_izmer"));
+        if (why.isEmpty() && newGroup)
+            why = textRefusal(ctx, "product_group", "pname", group, QStringLiteral("product/product_group"));
+        for (pugi::xml_node e = data.first_child(); e && why.isEmpty(); e = e.next_sibling())
+            if (e.type() == pugi::node_element && !isProductColumn(e))
+                why = vitaminNameRefusal(ctx, e);
+        if (!why.isEmpty())
+            return line + why;
+    }
+    return {};
+}
+
 // Phase 1: the card header from the element. False when the card cannot be imported.
 bool readHeader(ImportContext& ctx, pugi::xml_node element)
 {
@@ -361,11 +453,24 @@ std::optional<Nutrition> readNutrition(ImportContext& ctx, pugi::xml_node elemen
             value = read.value.toDouble();
         }
         // A nutrient sets its own column; any other element names a vitamin, a value, not a column.
-        if (nutrient)
+        if (nutrient) {
             n.nutrients.append({ QString::fromLatin1(nutrient->stored), value });
-        else
-            n.vitamins.append(
-                { name(e), value, ImportValues::decimal(QString::fromUtf8(e.attribute("kolpr").value())).value_or(0) });
+            continue;
+        }
+        const QString lossText = QString::fromUtf8(e.attribute("kolpr").value());
+        double loss = 0;
+        if (!lossText.trimmed().isEmpty()) {
+            const ImportValues::Reading read = ctx.read(
+                QStringLiteral("CARD_VITAMIN"), QStringLiteral("kolpr"), lossText, ImportValues::Kind::Decimal);
+            if (read.refused()) {
+                ctx.skip(element,
+                    QStringLiteral("значение «%1» поля kolpr элемента %2 не подходит: %3")
+                        .arg(lossText, name(e), read.fault));
+                return std::nullopt;
+            }
+            loss = read.value.toDouble();
+        }
+        n.vitamins.append({ name(e), value, loss });
     }
     return n;
 }
@@ -464,17 +569,10 @@ bool isProductColumn(pugi::xml_node e)
     return false;
 }
 
-bool absentOrZero(pugi::xml_node ingredient, const char* mark)
-{
-    const pugi::xml_node m = child(ingredient, mark);
-    return !m || text(m) == QLatin1String("0");
-}
-
 // A product line naming a product the database does not have: the product is made from its data.
 bool createsProduct(ImportContext& ctx, pugi::xml_node ingredient)
 {
-    if (!named(ingredient, "ingredient") || !absentOrZero(ingredient, "isCard")
-        || !absentOrZero(ingredient, "isComment"))
+    if (!named(ingredient, "ingredient") || !ReadLineMarks(ingredient).product())
         return false;
     const QString productName = childText(ingredient, "name");
     return !productName.trimmed().isEmpty()
@@ -514,18 +612,23 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
     for (pugi::xml_node e = data.first_child(); e; e = e.next_sibling()) {
         if (e.type() != pugi::node_element || isProductColumn(e))
             continue;
-        const auto d = ImportValues::decimal(text(e));
-        if (!d && !text(e).trimmed().isEmpty()) {
-            ctx.skip(e, QStringLiteral("количество «%1» не число").arg(text(e)));
-            continue;
+        double amount = 0;
+        if (!text(e).trimmed().isEmpty()) {
+            const ImportValues::Reading read = ctx.read(
+                QStringLiteral("vitamin_quantity"), QStringLiteral("quantity"), text(e), ImportValues::Kind::Decimal);
+            if (read.refused()) {
+                ctx.skip(e, QStringLiteral("количество «%1» не подходит: %2").arg(text(e), read.fault));
+                continue;
+            }
+            amount = read.value.toDouble();
         }
-        vitamins.append({ name(e), d.value_or(0) });
+        vitamins.append({ name(e), amount });
     }
 
     // A unit without a name is none: the product keeps the column's default rather than another's unit.
     const ProductColumn& unitColumn = columnReadAs(ColumnRead::Unit);
     const pugi::xml_node unitElement = child(data, unitColumn.element);
-    const QString unitName = text(nthChild(unitElement, 0));
+    const QString unitName = unitNameOf(data);
     if (!unitName.isEmpty()) {
         qint64 unit = store.idByName(QStringLiteral("ed_izmer"), QStringLiteral("ename"), unitName);
         if (unit == 0) {
@@ -541,7 +644,7 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
         row.append({ QString::fromLatin1(unitColumn.stored), unit });
     }
     const ProductColumn& groupColumn = columnReadAs(ColumnRead::Group);
-    const QString group = childText(data, groupColumn.element);
+    const QString group = groupNameOf(data);
     if (!group.isEmpty()) {
         qint64 id = store.idByName(QStringLiteral("product_group"), QStringLiteral("pname"), group);
         if (id == 0)
@@ -599,6 +702,26 @@ qint64 mainLine(ImportContext& ctx, const QList<WrittenLine>& lines, pugi::xml_n
 
 } // namespace
 
+LineMarks ReadLineMarks(pugi::xml_node ingredient)
+{
+    LineMarks marks;
+    const struct {
+        const char* element;
+        bool* on;
+    } read[] = { { "isComment", &marks.comment }, { "isVariant", &marks.variant }, { "isCard", &marks.nested } };
+    for (const auto& [element, on] : read) {
+        const pugi::xml_node mark = child(ingredient, element);
+        if (!mark)
+            continue;
+        const std::optional<bool> value = ImportValues::switchValue(text(mark));
+        if (!value && marks.fault.isEmpty())
+            marks.fault = QStringLiteral("значение «%1» поля %2 %3")
+                              .arg(text(mark).trimmed(), QLatin1String(element), ImportValues::switchFault());
+        *on = value.value_or(false);
+    }
+    return marks;
+}
+
 qint64 CardByName(ImportContext& ctx, const QString& name, const std::optional<QString>& number, const QString& numrec)
 {
     for (const qint64 id : ctx.store.idsByName(QStringLiteral("card_recipes"), QStringLiteral("cname"), name)) {
@@ -631,8 +754,10 @@ void ImpIngredients(ImportContext& ctx, pugi::xml_node card, qint64 cardId)
         if (!named(i, "ingredient"))
             continue;
         ImportRow row { { QStringLiteral("id_card_recipes"), cardId } };
+        // The card was refused before anything of it was written when a mark is no switch.
+        const LineMarks marks = ReadLineMarks(i);
         const pugi::xml_node commentMark = child(i, "isComment");
-        const bool isComment = commentMark && ImportValues::flag(text(commentMark));
+        const bool isComment = marks.comment;
         bool nested = false;
         qint64 product = 0;
         bool isVariant = false;
@@ -644,12 +769,12 @@ void ImpIngredients(ImportContext& ctx, pugi::xml_node card, qint64 cardId)
         } else {
             if (commentMark)
                 row.append({ QStringLiteral("isComment"), 0 });
-            if (const pugi::xml_node v = child(i, "isVariant")) {
-                isVariant = ImportValues::flag(text(v));
+            if (child(i, "isVariant")) {
+                isVariant = marks.variant;
                 row.append({ QStringLiteral("isVariant"), isVariant ? -1 : 0 });
             }
-            if (const pugi::xml_node c = child(i, "isCard")) {
-                nested = ImportValues::flag(text(c));
+            if (child(i, "isCard")) {
+                nested = marks.nested;
                 row.append({ QStringLiteral("isCard"), nested ? -1 : 0 });
             }
             const QString lineName = childText(i, "name");
@@ -732,6 +857,10 @@ qint64 ImpRecipe(ImportContext& ctx, pugi::xml_node card, int position)
     }
     if (!readHeader(ctx, card))
         return 0;
+    if (const QString why = cardRefusal(ctx, card); !why.isEmpty()) {
+        ctx.skip(card, why);
+        return 0;
+    }
     if (const QString why = typedFile(ctx) ? cardNumberRefusal(ctx, card) : QString(); !why.isEmpty()) {
         ctx.skip(card, why);
         return 0;
@@ -763,7 +892,7 @@ void ImpRecipes(ImportContext& ctx, const pugi::xml_document& doc)
             if (named(e, "name")) {
                 row.CardName = text(e);
                 row.Ready = true;
-            } else if (named(e, "ingredient") && isNestedMark(e)) {
+            } else if (named(e, "ingredient") && ReadLineMarks(e).nested) {
                 row.Nested = true;
             } else if (named(e, "complect")) {
                 for (pugi::xml_node d = e.first_child(); d; d = d.next_sibling()) {

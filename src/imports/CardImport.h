@@ -9,6 +9,21 @@
 
 class ImportContext;
 
+// The marks of a recipe line ("isComment", "isVariant", "isCard"), each read by the one switch rule; a
+// mark the line lacks is off. `fault` names the first mark that is no switch ("значение «abc» поля
+// isVariant не признак (да или нет)"): the card is then refused, never written with the line taken for
+// another kind of line.
+struct LineMarks {
+    bool comment = false;
+    bool variant = false;
+    bool nested = false;
+    QString fault;
+
+    // A line that names a product: neither a comment nor a nested card.
+    [[nodiscard]] bool product() const { return !comment && !nested; }
+};
+[[nodiscard]] LineMarks ReadLineMarks(pugi::xml_node ingredient);
+
 // Writes every "recipe" element of the collection file: first the cards without nested cards, then
 // those with nested cards, each after the nested cards it names, so that a nested card standing
 // later in the file is linked all the same. Nothing is written when the database has no types of

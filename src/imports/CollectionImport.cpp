@@ -105,8 +105,9 @@ void menuType(ImportContext& ctx, pugi::xml_node menu)
             continue;
         const QVariant converted = ctx.readOrSkip(k, QString::fromLatin1(column->name), QStringLiteral("type_menu"),
             QString::fromLatin1(column->name), value, column->kind);
+        // Refused and told: the menu type is not stored with another value than its file gives.
         if (!converted.isValid())
-            continue;
+            return;
         row.append({ QString::fromLatin1(column->name), converted });
     }
     ctx.store.insert(QStringLiteral("type_menu"), row);
@@ -161,6 +162,9 @@ qint64 dayOf(ImportContext& ctx, pugi::xml_node day, qint64 typeMenu)
         { name, typeMenu });
     if (found)
         return found;
+    if (!ctx.readOrSkip(day, QStringLiteral("dname"), QStringLiteral("days"), QStringLiteral("dname"), name, Kind::Text)
+             .isValid())
+        return 0;
     return ctx.store.insert(
         QStringLiteral("days"), { { QStringLiteral("dname"), name }, { QStringLiteral("id_type_menu"), typeMenu } });
 }
@@ -174,6 +178,10 @@ qint64 mealOf(ImportContext& ctx, pugi::xml_node eating)
     const qint64 found = ctx.store.idByName(QStringLiteral("eating"), QStringLiteral("ename"), name);
     if (found)
         return found;
+    if (!ctx.readOrSkip(
+                eating, QStringLiteral("ename"), QStringLiteral("eating"), QStringLiteral("ename"), name, Kind::Text)
+             .isValid())
+        return 0;
     ImportRow row { { QStringLiteral("ename"), name } };
     const pugi::xml_node second = first.next_sibling();
     if (second.type() == pugi::node_element) {

@@ -23,9 +23,8 @@ ImportValues::Reading ImportContext::read(
 {
     const StoredColumn stored = columns.of(table, column);
     if (kind == ImportValues::Kind::Text) {
-        // A name is stored whole or not at all: a cut one would be another name.
-        if (stored.length > 0 && text.size() > stored.length)
-            return { {}, QStringLiteral("длиннее %1 знаков").arg(stored.length) };
+        if (const QString fault = ImportValues::textFault(text, stored.length); !fault.isEmpty())
+            return { {}, fault };
         return { text, {} };
     }
     return ImportValues::read(text, kind, stored.bounds);

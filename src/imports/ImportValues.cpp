@@ -3,7 +3,7 @@
 #include "common/ColumnRanges.h"
 
 #include <QTime>
-#include <cmath>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -14,13 +14,27 @@ std::optional<double> decimal(const QString& text)
     return TypedNumbers::typedNumber(text);
 }
 
+namespace {
+
+// What a whole number read from a file may be at most: past 2^53 a double holds only some whole numbers,
+// and one between them would be read as its neighbour.
+TypedNumbers::Bounds exactWhole(const std::optional<TypedNumbers::Bounds>& bounds)
+{
+    const double most = static_cast<double>(TypedNumbers::GreatestExactWhole);
+    TypedNumbers::Bounds b = bounds.value_or(TypedNumbers::Bounds { -most, most, true });
+    b.least = std::max(b.least, -most);
+    b.greatest = std::min(b.greatest, most);
+    b.whole = true;
+    return b;
+}
+
+} // namespace
+
 std::optional<qint64> whole(const QString& text)
 {
-    const std::optional<double> v = decimal(text);
-    // Past 2^53 a double holds only some whole numbers: such a text is no whole number read exactly.
-    if (!v || std::trunc(*v) != *v || std::abs(*v) > static_cast<double>(TypedNumbers::GreatestExactWhole))
+    if (TypedNumbers::typedFault(text, exactWhole(std::nullopt)) != TypedNumbers::Fault::None)
         return std::nullopt;
-    return static_cast<qint64>(*v);
+    return static_cast<qint64>(*decimal(text));
 }
 
 std::optional<bool> switchValue(const QString& text)
@@ -38,9 +52,11 @@ QString switchFault()
     return u"не признак (да или нет)"_s;
 }
 
-bool flag(const QString& text)
+QString textFault(const QString& text, int length)
 {
-    return switchValue(text).value_or(false);
+    if (length <= 0 || text.size() <= length)
+        return {};
+    return u"длиннее %1 знаков (%2)"_s.arg(length).arg(text.size());
 }
 
 QVariant timeOfDay(const QString& text)
@@ -61,14 +77,18 @@ Reading read(const QString& text, Kind kind, const std::optional<TypedNumbers::B
     switch (kind) {
     case Kind::Text:
         return { text, {} };
-    case Kind::Decimal:
-    case Kind::Factor:
     case Kind::Whole: {
+        // Read as a whole number typed into a field is, within the column's range when given.
+        const TypedNumbers::Bounds held = exactWhole(bounds);
+        if (const TypedNumbers::Fault fault = TypedNumbers::typedFault(text, held); fault != TypedNumbers::Fault::None)
+            return { {}, TypedNumbers::faultText(fault, held) };
+        return { static_cast<qint64>(*decimal(text)), {} };
+    }
+    case Kind::Decimal:
+    case Kind::Factor: {
         const std::optional<double> v = decimal(text);
         if (!v)
             return { {}, TypedNumbers::faultText(TypedNumbers::Fault::NotNumber, {}) };
-        if (kind == Kind::Whole && !whole(text))
-            return { {}, TypedNumbers::faultText(TypedNumbers::Fault::NotWhole, {}) };
         if (kind == Kind::Factor && *v <= 0)
             return { {}, u"не больше 0"_s };
         if (bounds && !ColumnRanges::holds(*bounds, *v)) {
@@ -77,7 +97,7 @@ Reading read(const QString& text, Kind kind, const std::optional<TypedNumbers::B
                                                   : TypedNumbers::Fault::NotWhole;
             return { {}, TypedNumbers::faultText(fault, *bounds) };
         }
-        return { kind == Kind::Whole ? QVariant(static_cast<qint64>(*v)) : QVariant(*v), {} };
+        return { *v, {} };
     }
     case Kind::Boolean: {
         const std::optional<bool> on = switchValue(text);

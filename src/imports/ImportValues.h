@@ -23,14 +23,17 @@ enum class Kind { Text, Decimal, Whole, Boolean, Time, Factor };
 // The whole text as a whole number ("2,0" is 2); nullopt for a fraction ("2,5") or no number.
 [[nodiscard]] std::optional<qint64> whole(const QString& text);
 
-// A switch as the program writes it (-1, 0) or a person does: on for "1", "-1", "да", "true", "истина"
-// (in any case); off for "0", "нет", "false", "ложь"; nullopt for any other text.
+// The one rule of every switch and flag a file brings, as the program writes it (-1, 0) or a person does:
+// on for "1", "-1", "да", "true", "истина" (in any case); off for "0", "нет", "false", "ложь"; nullopt for
+// any other text, which is refused and told, never taken for "no".
 [[nodiscard]] std::optional<bool> switchValue(const QString& text);
 // What a refused switch is told: "не признак (да или нет)".
 [[nodiscard]] QString switchFault();
 
-// A flag of a file written as a switch: true only when switchValue reads it on.
-[[nodiscard]] bool flag(const QString& text);
+// The one rule of a text a file brings for a column of `length` characters (0: any length): empty when it
+// fits, else what is wrong, "длиннее 255 знаков (300)". A text is stored whole or refused, never cut: a
+// cut name would be another name.
+[[nodiscard]] QString textFault(const QString& text, int length);
 
 // A text converted to the kind of its column, the number held to `bounds` when given: `value` the value
 // to bind (a decimal, a whole number, -1/0 for a switch, "HH:mm:ss" for a time of day), or an empty

@@ -297,6 +297,12 @@ private:
                 m_ctx.skip(record, QStringLiteral("норма не подходит: ") + n.fault);
                 continue;
             }
+            if (const pugi::xml_node g = descendant(record, "gname"); g
+                && !m_ctx
+                        .readOrSkip(record, QStringLiteral("gname"), QStringLiteral("norms"), QStringLiteral("gname"),
+                            text(g), Kind::Text)
+                        .isValid())
+                continue;
             if (mode == NormsMode::Fill)
                 fillNorm(record);
             else
@@ -446,8 +452,9 @@ bool takenByAge(int ageCategory, pugi::xml_node type)
     return text(descendant(type, "shname")).toLower().contains(word);
 }
 
-// The menu type of a type of eaters, found by name (and season when one is given) or added.
-qint64 menuTypeOf(ImportContext& ctx, pugi::xml_node menu, bool existingDatabase)
+// The menu type of a type of eaters, found by name (and season when one is given) or added; nullopt
+// (told) when its name is longer than its column.
+std::optional<qint64> menuTypeOf(ImportContext& ctx, pugi::xml_node menu, bool existingDatabase)
 {
     const QString name = text(nthChild(menu, 0));
     const pugi::xml_node seasonChild = nthChild(menu, 3);
@@ -460,6 +467,10 @@ qint64 menuTypeOf(ImportContext& ctx, pugi::xml_node menu, bool existingDatabase
             QStringLiteral("SELECT id FROM type_menu WHERE lower(tname) = lower(?) ORDER BY id LIMIT 1"), { name });
     if (found)
         return found;
+    if (!ctx.readOrSkip(
+                menu, QStringLiteral("tname"), QStringLiteral("type_menu"), QStringLiteral("tname"), name, Kind::Text)
+             .isValid())
+        return std::nullopt;
     ImportRow row { { QStringLiteral("tname"), name } };
     const QString statusText = text(nthChild(menu, 1));
     if (!statusText.isEmpty()) {
@@ -569,8 +580,12 @@ void UpdTypeEating(ImportContext& ctx, const pugi::xml_document& doc, bool exist
         }
         if (!valid)
             continue;
-        if (const pugi::xml_node menu = descendant(type, "type_menu"))
-            row.append({ QStringLiteral("id_type_menu"), menuTypeOf(ctx, menu, existingDatabase) });
+        if (const pugi::xml_node menu = descendant(type, "type_menu")) {
+            const std::optional<qint64> menuType = menuTypeOf(ctx, menu, existingDatabase);
+            if (!menuType)
+                continue;
+            row.append({ QStringLiteral("id_type_menu"), *menuType });
+        }
         if (!keep) {
             ctx.skip(
                 type, QStringLiteral("тип довольствующихся «%1» уже есть, он и его нормы не добавлены").arg(shortName));

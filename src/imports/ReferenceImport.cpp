@@ -66,8 +66,9 @@ QString latin(const char* s)
     return QString::fromLatin1(s);
 }
 
-// The product group of a "products_group" element, found by name or added; 0 when it names none.
-qint64 productGroup(ImportContext& ctx, pugi::xml_node field)
+// The product group of a "products_group" element, found by name or added; 0 when it names none,
+// nullopt (told) when its name is longer than the group's column.
+std::optional<qint64> productGroup(ImportContext& ctx, pugi::xml_node field)
 {
     qint64 id = 0;
     for (pugi::xml_node c = field.first_child(); c; c = c.next_sibling()) {
@@ -80,6 +81,11 @@ qint64 productGroup(ImportContext& ctx, pugi::xml_node field)
         if (groupName.isEmpty())
             continue;
         id = ctx.store.idByName(QStringLiteral("product_group"), QStringLiteral("pname"), groupName);
+        if (id == 0
+            && !ctx.readOrSkip(field, QStringLiteral("products_group"), QStringLiteral("product_group"),
+                       QStringLiteral("pname"), groupName, Kind::Text)
+                    .isValid())
+            return std::nullopt;
         if (id == 0) {
             id = ctx.store.insert(QStringLiteral("product_group"), { { QStringLiteral("pname"), groupName } });
             ctx.store.remember(QStringLiteral("product_group"), QStringLiteral("pname"), groupName, id);
@@ -175,20 +181,30 @@ void importItem(ImportContext& ctx, const ListDefinition& def, pugi::xml_node it
         const QString value = text(e);
         switch (field.role) {
         case FieldRole::UnitLink: {
+            // An empty element names no unit, as a missing one does.
             const QString unit = value.trimmed();
+            if (unit.isEmpty())
+                break;
             const qint64 id = ctx.store.idByName(QStringLiteral("ed_izmer"), QStringLiteral("ename"), unit);
-            if (id != 0)
-                row.append({ QStringLiteral("id_ed_izmer"), id });
-            else
-                ctx.skip(e, QStringLiteral("не найдена единица измерения «%1»").arg(unit));
+            // A product is counted in its unit: one naming a unit the file does not have is refused, never
+            // stored without one.
+            if (id == 0) {
+                ctx.skip(item, QStringLiteral("не найдена единица измерения «%1» поля ename").arg(unit));
+                return;
+            }
+            row.append({ QStringLiteral("id_ed_izmer"), id });
             break;
         }
-        case FieldRole::GroupLink:
+        case FieldRole::GroupLink: {
             // Made before the duplicate test decides, as a product that is already there may name
             // a group that is not.
-            if (const qint64 group = productGroup(ctx, e))
-                row.append({ QStringLiteral("id_product_group"), group });
+            const std::optional<qint64> group = productGroup(ctx, e);
+            if (!group)
+                return;
+            if (*group != 0)
+                row.append({ QStringLiteral("id_product_group"), *group });
             break;
+        }
         case FieldRole::Plain: {
             if (value.isEmpty())
                 break;

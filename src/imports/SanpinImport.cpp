@@ -129,6 +129,10 @@ qint64 meal(ImportContext& ctx, pugi::xml_node eating, bool update)
             ctx.log.writeSanpin(QStringLiteral("Прием пищи: ") + name);
         return id;
     }
+    if (!ctx.readOrSkip(
+                eating, QStringLiteral("ename"), QStringLiteral("eating"), QStringLiteral("ename"), name, Kind::Text)
+             .isValid())
+        return 0;
     ImportRow row { { QStringLiteral("ename"), name } };
     const QString timeText = text(nthChild(eating, 1));
     const QVariant time = ImportValues::timeOfDay(timeText);
@@ -249,7 +253,8 @@ void ImpUsedVitamins(ImportContext& ctx, const pugi::xml_document& doc)
     // Without a list the marks stay: clearing them would leave no vitamin in the calculations.
     if (!list)
         return;
-    ctx.store.exec(QStringLiteral("UPDATE vitamin SET ispCard = 0 WHERE ispCard <> 0"));
+    QList<std::pair<qint64, bool>> marks;
+    QList<qint64> kept;
     for (pugi::xml_node entry = list.first_child(); entry; entry = entry.next_sibling()) {
         if (entry.type() != pugi::node_element)
             continue;
@@ -259,9 +264,29 @@ void ImpUsedVitamins(ImportContext& ctx, const pugi::xml_document& doc)
             ctx.skip(entry, QStringLiteral("не найден витамин «%1»").arg(vname));
             continue;
         }
-        const bool used = text(nthChild(entry, 1)).trimmed().toLower() == QLatin1String("true");
-        ctx.store.exec(QStringLiteral("UPDATE vitamin SET ispCard = ? WHERE id = ?"), { used ? -1 : 0, id });
+        const pugi::xml_node mark = nthChild(entry, 1);
+        const std::optional<bool> used = ImportValues::switchValue(text(mark));
+        if (!used) {
+            // Refused and told; the vitamin keeps the mark it has rather than drop out of the calculations.
+            ctx.skip(entry,
+                QStringLiteral("значение «%1» поля %2 %3")
+                    .arg(text(mark).trimmed(), name(mark), ImportValues::switchFault()));
+            kept << id;
+            continue;
+        }
+        marks.append({ id, *used });
     }
+    QStringList keep;
+    QVariantList params;
+    for (const qint64 id : std::as_const(kept)) {
+        keep << QStringLiteral("?");
+        params << id;
+    }
+    ctx.store.exec(QStringLiteral("UPDATE vitamin SET ispCard = 0 WHERE ispCard <> 0")
+            + (keep.isEmpty() ? QString() : QStringLiteral(" AND id NOT IN (%1)").arg(keep.join(u','))),
+        params);
+    for (const auto& [id, used] : std::as_const(marks))
+        ctx.store.exec(QStringLiteral("UPDATE vitamin SET ispCard = ? WHERE id = ?"), { used ? -1 : 0, id });
 }
 
 bool ImpSanpin(ImportContext& ctx, const QString& path, bool existingDatabase)

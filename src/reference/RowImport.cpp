@@ -209,9 +209,8 @@ public:
             default:
                 // A text is stored whole or refused: a cut name would be another name, and another
                 // row's repeat.
-                if (kind.length > 0 && text.size() > kind.length)
-                    fail(u"текст длиннее "_s + QString::number(kind.length) + u" знаков ("_s
-                        + QString::number(text.size()) + u")"_s);
+                if (const QString fault = ImportValues::textFault(text, kind.length); !fault.isEmpty())
+                    fail(u"текст "_s + fault);
                 else
                     value = text;
                 break;

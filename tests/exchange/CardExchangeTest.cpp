@@ -523,6 +523,101 @@ TEST_F(CardExchangeTest, OutputsAndWeightsOfAFileAreHeldToTheirRanges)
     EXPECT_EQ(LookupValue(&db, u"SELECT max(netto) AS v FROM recipes"_s, u"v"_s).value().toDouble(), 12.5);
 }
 
+// The marks of a card file's lines are read by the one switch rule: "-1", "да", "1" and "true" make the
+// line a variant, a comment or a nested card; any other text refuses the card, naming the line and the
+// mark, and the count tells only the cards written.
+TEST_F(CardExchangeTest, TheMarksOfACardFilesLinesAreReadByTheOneRule)
+{
+    const struct {
+        const char* mark;
+        const char* line; // the marked line, "%1" standing for the mark's text
+        const char* named; // the line's name in the refusal
+    } marks[] = {
+        { "isVariant",
+            "<ingredient><name>Лук</name><isVariant>%1</isVariant><MainCard>Картофель</MainCard>"
+            "<brutto>5</brutto><netto>5</netto></ingredient>",
+            "Лук" },
+        { "isComment",
+            "<ingredient><isComment>%1</isComment><MainCard>Картофель</MainCard>"
+            "<comment>нарезать</comment></ingredient>",
+            "" },
+        { "isCard", "<ingredient><name>Основа</name><isCard>%1</isCard><brutto>5</brutto><netto>5</netto></ingredient>",
+            "Основа" },
+    };
+    const struct {
+        const char* text;
+        bool on;
+    } values[] = { { "-1", true }, { "да", true }, { "1", true }, { "true", true }, { "abc", false }, { "2", false } };
+    QByteArray cards = cardXml("Основа", "1");
+    QStringList refused;
+    int written = 1;
+    int number = 2;
+    for (const auto& m : marks) {
+        for (const auto& v : values) {
+            const QByteArray name = QByteArray(m.mark) + " " + v.text;
+            QByteArray card = cardXml(name, QByteArray::number(number++));
+            card.replace("</recipe>", QString::fromUtf8(m.line).arg(QString::fromUtf8(v.text)).toUtf8() + "</recipe>");
+            cards += card;
+            if (v.on)
+                ++written;
+            else
+                refused << u"«%1»: строка «%2»: значение «%3» поля %4 не признак (да или нет)"_s.arg(
+                    QString::fromUtf8(name), QString::fromUtf8(m.named), QString::fromUtf8(v.text),
+                    QString::fromUtf8(m.mark));
+        }
+    }
+    const CardFileImportResult imported = importIntoNew(target, cards);
+    Database& db = *target.session().db();
+    ASSERT_TRUE(imported.imported);
+    EXPECT_EQ(imported.refused, refused) << imported.refused.join(u'\n').toStdString();
+    EXPECT_EQ(imported.cards, written);
+    EXPECT_TRUE(
+        CardImportOutcomeText(imported).startsWith(u"Импортировано технологических карт: %1.\n"_s.arg(written)));
+    const auto stored = [&](const QString& sql) { return LookupValue(&db, sql, u"v"_s).value().toInt(); };
+    EXPECT_EQ(stored(u"SELECT count(*) AS v FROM card_recipes"_s), written);
+    for (const auto& m : marks)
+        for (const auto& v : values) {
+            if (!v.on)
+                continue;
+            SCOPED_TRACE(std::string(m.mark) + " " + v.text);
+            const QString card = QString::fromUtf8(m.mark) + u" "_s + QString::fromUtf8(v.text);
+            // The marked line is the card's second; a variant and a comment point to the first.
+            EXPECT_EQ(
+                stored(u"SELECT r.%1 AS v FROM recipes r JOIN card_recipes c ON c.id = r.id_card_recipes "
+                       "WHERE c.cname = '%2' ORDER BY r.id LIMIT 1 OFFSET 1"_s.arg(QString::fromUtf8(m.mark), card)),
+                -1);
+            if (QByteArray(m.mark) != "isCard") {
+                EXPECT_NE(
+                    stored(
+                        u"SELECT r.id_MainCard AS v FROM recipes r JOIN card_recipes c "
+                        "ON c.id = r.id_card_recipes WHERE c.cname = '%1' ORDER BY r.id LIMIT 1 OFFSET 1"_s.arg(card)),
+                    0);
+            }
+        }
+}
+
+// Texts a card file brings are held to their columns whichever element of a name the card takes: a line's
+// comment past its column and a second name past the card's are refused, not stored whole.
+TEST_F(CardExchangeTest, ACardFilesTextsAreHeldToTheirColumns)
+{
+    QByteArray comment = cardXml("Примечание", "2");
+    comment.replace("<netto>10</netto>", "<netto>10</netto><comment>" + QString(300, u'ж').toUtf8() + "</comment>");
+    QByteArray secondName = cardXml("Короткое", "3");
+    secondName.replace("<number>", "<name>" + QString(500, u'и').toUtf8() + "</name><number>");
+    const CardFileImportResult imported = importIntoNew(target, cardXml("Годная") + comment + secondName);
+    ASSERT_TRUE(imported.imported);
+    EXPECT_EQ(imported.refused,
+        (QStringList { u"«Примечание»: строка «Картофель»: поле comment длиннее 255 знаков (300)"_s,
+            u"«Короткое»: поле «Наименование» длиннее 255 знаков (500)"_s }))
+        << imported.refused.join(u'\n').toStdString();
+    EXPECT_EQ(imported.cards, 1);
+    Database& db = *target.session().db();
+    EXPECT_EQ(LookupValue(&db, u"SELECT max(length(cname)) AS v FROM card_recipes"_s, u"v"_s).value().toInt(), 6);
+    EXPECT_EQ(
+        LookupValue(&db, u"SELECT count(*) AS v FROM recipes WHERE length(comment) > 255"_s, u"v"_s).value().toInt(),
+        0);
+}
+
 // A card is read in time with its file: one with more lines than a card may have is refused by its
 // name before a line is read, and the cards beside it are imported.
 TEST_F(CardExchangeTest, ACardWithMoreLinesThanACardMayHaveIsRefusedByName)

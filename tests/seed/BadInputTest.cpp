@@ -34,6 +34,33 @@ TEST_F(SeedTest, AWrongRootIsReportedPerFile)
             QStringLiteral("Не заполнены справочники технологических карт.") }));
 }
 
+// A product is counted in its unit: one naming a unit the file does not have is refused and told, never
+// stored without a unit; one naming a unit of the file keeps it, and one naming none has none.
+TEST_F(SeedTest, AProductNamingAUnitTheFileDoesNotHaveIsRefusedAndTold)
+{
+    const auto result
+        = importChanged({ { "Продукты", "<pname>Говядина</pname><fat>16</fat><protein>18,6</protein><ename>кг</ename>",
+                              "<pname>Говядина</pname><fat>16</fat><protein>18,6</protein><ename>ящик</ename>" },
+            { "Продукты", "<pname>Мясо птицы</pname><protein>20</protein><ename>кг</ename>",
+                "<pname>Мясо птицы</pname><protein>20</protein>" } });
+    EXPECT_EQ(result.filesImported, 3);
+    EXPECT_EQ(count(QStringLiteral("products"), QStringLiteral("pname = 'Говядина'")), 0);
+    EXPECT_EQ(count(QStringLiteral("products"),
+                  QStringLiteral("pname = 'Картофель' AND id_ed_izmer = "
+                                 "(SELECT id FROM ed_izmer WHERE ename = 'кг')")),
+        1);
+    EXPECT_EQ(
+        count(QStringLiteral("products"), QStringLiteral("pname = 'Мясо птицы' AND coalesce(id_ed_izmer, 0) = 0")), 1);
+    EXPECT_EQ(count(QStringLiteral("ed_izmer"), QStringLiteral("ename = 'ящик'")), 0);
+    const QStringList told = ctx->skippedLines().filter(
+        QStringLiteral("файл Продукты.xml, элемент entities/products/product[4]: не найдена единица измерения «ящик» "
+                       "поля ename"));
+    EXPECT_EQ(told.size(), 1) << ctx->skippedLines().join(u'\n').toStdString();
+    ASSERT_FALSE(env.prompt().messages.isEmpty());
+    EXPECT_TRUE(env.prompt().messages.last().text.contains(told.value(0)));
+    expectConsistent();
+}
+
 TEST_F(SeedTest, ValuesThatCannotBeImportedAreSkippedLoggedAndCounted)
 {
     QByteArray products = SeedData::products();

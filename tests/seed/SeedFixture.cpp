@@ -143,6 +143,21 @@ SeedTest::SeedTest()
     ctx = std::make_unique<ImportContext>(db, env.prompt(), env.session().folder, env.session().log());
 }
 
+StandardDataImportResult SeedTest::importChanged(const QList<FileChange>& changes)
+{
+    QByteArray products = SeedData::products();
+    QByteArray norms = SeedData::norms(QStringLiteral("Больницы"));
+    QByteArray collection = SeedData::collection();
+    for (const FileChange& c : changes) {
+        QByteArray& changed = c.file == "Продукты" ? products : c.file == "СанПиН" ? norms : collection;
+        EXPECT_EQ(changed.count(c.from), 1) << c.from.constData();
+        changed.replace(c.from, c.to);
+    }
+    return ImportRecipeCollection(*ctx,
+        writePackage(QStringLiteral("p.zip"),
+            { { "Продукты.xml", products }, { "СанПиН.xml", norms }, { "Сборник.xml", collection } }));
+}
+
 QString SeedTest::writePackage(const QString& name, const PackageFiles& files)
 {
     const QString path = env.file(name);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imports/ImportContext.h"
+#include "imports/StandardDataImport.h"
 #include "support/TestEnvironment.h"
 
 #include <QByteArray>
@@ -32,9 +33,21 @@ PackageFiles package();
 QByteArray file(const QByteArray& body);
 } // namespace SeedData
 
+// One change of a data file of the package: `from`, found once in the file named `file` ("Продукты",
+// "СанПиН" or "Сборник"), becomes `to`.
+struct FileChange {
+    QByteArray file;
+    QByteArray from;
+    QByteArray to;
+};
+
 class SeedTest : public ::testing::Test {
 protected:
     SeedTest();
+
+    // Writes the package of the products, hospital norms and collection files with `changes` made, and
+    // imports it.
+    StandardDataImportResult importChanged(const QList<FileChange>& changes);
 
     // Writes a zip into the program folder; names stored as given.
     QString writePackage(const QString& name, const PackageFiles& files);
@@ -55,4 +68,14 @@ protected:
     TestEnvironment env;
     Database& db;
     std::unique_ptr<ImportContext> ctx;
+};
+
+// A database and an import of its own, for a test that imports one crafted package after another.
+struct FreshSeed : SeedTest {
+    void TestBody() override { }
+    using SeedTest::ctx;
+    using SeedTest::db;
+    using SeedTest::env;
+    using SeedTest::expectConsistent;
+    using SeedTest::importChanged;
 };
