@@ -617,7 +617,7 @@ void createProduct(ImportContext& ctx, pugi::xml_node ingredient, const QString&
             const ImportValues::Reading read = ctx.read(
                 QStringLiteral("vitamin_quantity"), QStringLiteral("quantity"), text(e), ImportValues::Kind::Decimal);
             if (read.refused()) {
-                ctx.skip(e, QStringLiteral("количество «%1» не подходит: %2").arg(text(e), read.fault));
+                ctx.skip(e, QStringLiteral("значение «%1» поля %2 не подходит: %3").arg(text(e), name(e), read.fault));
                 continue;
             }
             amount = read.value.toDouble();

@@ -188,6 +188,11 @@ TEST_F(SeedTest, ANormsOrCollectionFilesBadValueIsRefusedAndTold)
         { "Сборник", "<nutrition><fat>2,5</fat>", "<nutrition><fat>5abc</fat>", "«5abc»", "fat", "card_recipes",
             "cname = 'Суп с клецками'" },
         { "Сборник", "<C>3,5</C>", "<C>-3,5</C>", "«-3,5»", "C", "card_recipes", "cname = 'Суп с клецками'" },
+        // A vitamin's loss is a per cent of it; a new product's vitamin is held to its column.
+        { "Сборник", "<C>3,5</C>", "<C kolpr=\"150\">3,5</C>", "«150»", "kolpr", "CARD_VITAMIN", "kolpr > 100" },
+        { "Сборник", "<C>3,5</C>", "<C kolpr=\"abc\">3,5</C>", "«abc»", "kolpr", "card_recipes",
+            "cname = 'Суп с клецками'" },
+        { "Сборник", "<Ca>24</Ca>", "<Ca>-24</Ca>", "«-24»", "Ca", "vitamin_quantity", "quantity < 0" },
         { "Сборник", "<status_diet>1</status_diet>", "<status_diet>abc</status_diet>", "«abc»", "status_diet",
             "type_menu", "status_diet NOT IN (0, -1)" },
     };
