@@ -5,6 +5,7 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 
+#include "support/FileRights.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -82,6 +83,32 @@ TEST_F(PackagesTest, UnzipFlattensFoldersAndReplacesAnEarlierPackage)
     ASSERT_TRUE(Unzip(env.prompt(), env.session().folder, package(QStringLiteral("c.zip"))));
     EXPECT_EQ(unpackedFiles(), (QStringList { QStringLiteral("other.txt"), QStringLiteral("readme.txt") }));
     EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
+// What the creation reads lies in folders and files of the owner's only, whatever the umask: nobody else
+// may change the data before it is stored. "Tempp" left open to all by an older program is made the
+// owner's only, and a file of an entry's name left there gives the new one none of its rights.
+TEST_F(PackagesTest, UnpackedFilesAndTheirFoldersAreTheOwnersOnly)
+{
+    const QString shared = env.file(QString(Packages::UnpackFolderName));
+    ASSERT_TRUE(QDir().mkpath(Packages::unpackFolder(env.session().folder)));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    {
+        QFile left(unpacked(QStringLiteral("readme.txt")));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("left");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(unpacked(QStringLiteral("readme.txt"))).constData(), 0666), 0);
+    makeZip(package(QStringLiteral("a.zip")), { { "data/Продукты.xml", "<entities/>" }, { "readme.txt", "новый" } });
+    const ScopedUmask umask(0);
+    ASSERT_TRUE(Unzip(env.prompt(), env.session().folder, package(QStringLiteral("a.zip"))));
+    EXPECT_EQ(FileMode(shared), 0700);
+    EXPECT_EQ(FileMode(Packages::unpackFolder(env.session().folder)), 0700);
+    for (const QString& name : { QStringLiteral("Продукты.xml"), QStringLiteral("readme.txt") })
+        EXPECT_EQ(FileMode(unpacked(name)), 0600) << name.toStdString();
+    QFile replaced(unpacked(QStringLiteral("readme.txt")));
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_EQ(replaced.readAll(), QByteArray("новый"));
 }
 
 TEST_F(PackagesTest, UnzipReadsOemEncodedCyrillicNames)
