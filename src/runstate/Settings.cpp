@@ -19,8 +19,7 @@ namespace {
 // anything is written to it (later saves replace it keeping its permissions).
 void keepPrivate(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFileInfo::exists(path)) {
         // Made new only: a file that appeared meanwhile (whatever it is) is not written into. A folder made
         // for it is the owner's only, as the file is.
         const QString folder = QFileInfo(path).absolutePath();
@@ -28,7 +27,7 @@ void keepPrivate(const QString& path)
             || !OwnerOnly::create(path, nullptr))
             return; // reported when the settings are saved
     }
-    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
         qWarning().noquote() << "cannot make the settings file private:" << path;
 }
 
