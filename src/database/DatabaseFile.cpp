@@ -719,10 +719,6 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
     };
     if (!stagedMade)
         return failed(SystemErrors::reasonIn(error, error));
-    // Read back before it takes the database's place: the drive that wrote it, or the one it came from,
-    // may have given other bytes than the ones checked above.
-    if (writtenNotWhole(staged.path(), &error))
-        return refuseDamagedCopy(prompt, copy, error);
     // A stop leaves the files as a killed program would, the staged copy included.
     const auto stop = [&](RestoreStep step) {
         if (!stopAt || stopAt(step))
@@ -732,6 +728,10 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
     };
     if (stop(RestoreStep::Staged))
         return false;
+    // Read back before it takes the database's place: the drive that wrote it, or the one it came from,
+    // may have given other bytes than the ones checked above.
+    if (writtenNotWhole(staged.path(), &error))
+        return refuseDamagedCopy(prompt, copy, error);
     if (QFileInfo::exists(backup))
         return failed(QStringLiteral("файл %1 уже есть").arg(native(backup)));
 

@@ -668,13 +668,7 @@ TEST_F(DatabaseFileCommands, ARestoreWhoseCopyIsDamagedAfterItsCheckIsRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         env.prompt().messages.clear();
-        FaultyFiles faults;
         int damaged = 0;
-        if (c.stagedLosesAPage)
-            faults.beforeDatabaseOpened = [&](const QString& opened) {
-                if (QFileInfo(opened).fileName().startsWith(".zmt.db.") && ZeroPage(opened, 2))
-                    ++damaged;
-            };
         // Called once the copy passed its check and the person agreed, before it is brought beside the
         // database.
         const auto release = [&] {
@@ -682,8 +676,16 @@ TEST_F(DatabaseFileCommands, ARestoreWhoseCopyIsDamagedAfterItsCheckIsRefused)
                 ++damaged;
             return true;
         };
+        // Called once the copy was written beside the database under its temporary name.
+        const auto written = [&](RestoreStep step) {
+            const QStringList staged = QDir(env.folder()).entryList({ ".zmt.db.*" }, QDir::Files | QDir::Hidden);
+            if (c.stagedLosesAPage && step == RestoreStep::Staged && staged.size() == 1
+                && ZeroPage(QDir(env.folder()).filePath(staged[0]), 2))
+                ++damaged;
+            return true;
+        };
         env.prompt().answer(Prompt::Answer::Yes, "Заменить открытую базу данных копией");
-        EXPECT_FALSE(RestoreDatabase(env.session(), c.copy, kNow, release));
+        EXPECT_FALSE(RestoreDatabase(env.session(), c.copy, kNow, release, written));
         EXPECT_EQ(damaged, 1);
         ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
         const QString text = env.prompt().messages[0].text;

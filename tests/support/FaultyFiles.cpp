@@ -154,8 +154,6 @@ int shimOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* ou
     shim->written = false;
     int openFlags = flags;
     if (g_faults) {
-        if ((flags & SQLITE_OPEN_MAIN_DB) && name && g_faults->beforeDatabaseOpened)
-            g_faults->beforeDatabaseOpened(QString::fromUtf8(name));
         if ((flags & SQLITE_OPEN_MAIN_DB) && g_faults->refuseDatabaseOpen != 0)
             return g_faults->refuseDatabaseOpen;
         // As SQLite's own layer refuses a journal that a folder without write permission cannot take.

@@ -30,9 +30,6 @@ public:
     // Called with the file's path once a database file a connection wrote into is closed, before its
     // next reader opens it (a drive that loses what it was given).
     std::function<void(const QString& path)> afterWrittenDatabaseClosed;
-    // Called with the file's path before a connection opens a database file (a drive that lost part of
-    // what a writer other than the engine gave it, seen by the file's next reader).
-    std::function<void(const QString& path)> beforeDatabaseOpened;
 
     // Write calls seen so far.
     int writes = 0;
