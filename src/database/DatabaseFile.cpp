@@ -6,7 +6,7 @@
 #include "database/StructureCheck.h"
 #include "database/TableDeclaration.h"
 #include "database/TemporaryFiles.h"
-#include "formats/WholeFile.h"
+#include "runstate/OwnerOnly.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/Database.h"
@@ -195,6 +195,18 @@ bool writeCopy(Database& db, Settings* settings, const QString& target, Prompt& 
         return false;
     }
     return true;
+}
+
+// A copy refused as damaged before the open database was let go, which stays as it was; always false.
+bool refuseDamagedCopy(Prompt& prompt, const QString& copy, const QString& why)
+{
+    done(prompt);
+    qCWarning(lcDatabaseFile).noquote() << "restore of" << copy << "refused:" << why;
+    prompt.message(QStringLiteral("Не удалось восстановить базу данных из копии %1: %2. Открытая база данных "
+                                  "оставлена без изменений.")
+                       .arg(native(copy), why),
+        Prompt::Icon::Critical);
+    return false;
 }
 
 // Why `path` is no database of this program; nullopt when its base tables are as declared. Reads
@@ -667,14 +679,8 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
     }
     showStep(prompt, QStringLiteral("Проверка копии базы данных..."), 0, 3);
     // A copy whose pages do not read would be opened as whole and fail later, in the middle of a sum.
-    if (const std::optional<QString> unreadable = UnreadableDatabasePages(copy)) {
-        done(prompt);
-        prompt.message(QStringLiteral("Не удалось восстановить базу данных из копии %1: %2. Открытая база данных "
-                                      "оставлена без изменений.")
-                           .arg(native(copy), *unreadable),
-            Prompt::Icon::Critical);
-        return false;
-    }
+    if (const std::optional<QString> unreadable = UnreadableDatabasePages(copy))
+        return refuseDamagedCopy(prompt, copy, *unreadable);
     const std::optional<QString> refused = notProgramDatabase(copy);
     done(prompt);
     if (refused) {
@@ -722,6 +728,10 @@ bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now
     };
     if (stop(RestoreStep::Staged))
         return false;
+    // Read back before it takes the database's place: the drive that wrote it, or the one it came from,
+    // may have given other bytes than the ones checked above.
+    if (writtenNotWhole(staged.path(), &error))
+        return refuseDamagedCopy(prompt, copy, error);
     if (QFileInfo::exists(backup))
         return failed(QStringLiteral("файл %1 уже есть").arg(native(backup)));
 

@@ -82,11 +82,12 @@ enum class RestoreStep { Staged, Kept, Placed };
 // Puts the database copy `copy` in place of the open database file. The copy must be a database
 // of this program (checked before anything is touched) and the person must agree; then
 // `releaseDatabase` is called (it closes what uses the database and may refuse, which ends the
-// command quietly), the open file is kept at RestoreBackupPath, the copy replaces it in one rename
-// and is opened through OpenDatabaseForUse, so that a file stands at the database's place at every
-// moment. Any failure after the copy was put in place brings the previous file back and opens it.
-// True when the restored copy is open. `stopAt`, called after each step, ends the restore there
-// when it returns false, leaving the files as a killed program would (for tests of interruption).
+// command quietly), the copy is written beside the open file and read back (one that does not read
+// whole is refused, the open database left as it was), the open file is kept at RestoreBackupPath,
+// the copy replaces it in one rename and is opened through OpenDatabaseForUse, so that a file stands
+// at the database's place at every moment. Any failure after the copy was put in place brings the previous file back
+// and opens it. True when the restored copy is open. `stopAt`, called after each step, ends the restore there when it
+// returns false, leaving the files as a killed program would (for tests of interruption).
 [[nodiscard]] bool RestoreDatabase(Session& session, const QString& copy, const QDateTime& now,
     const std::function<bool()>& releaseDatabase = {}, const std::function<bool(RestoreStep)>& stopAt = {});
 

@@ -2,7 +2,7 @@
 
 #include "common/RunningCopy.h"
 #include "common/SystemErrors.h"
-#include "formats/WholeFile.h"
+#include "runstate/OwnerOnly.h"
 #include "runstate/Settings.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "formats/WholeFile.h"
 #include "formats/XmlText.h"
+#include "runstate/OwnerOnly.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
 #include "sql/DatabaseHold.h"
@@ -417,7 +418,8 @@ AccountingExportResult ExportToAccounting(Session& session, const ExportParamete
 {
     const QString folder = session.folder.file(u"Экспорт"_s);
     AccountingExportResult result;
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    // Made the owner's only, as at load; one that stands keeps the rights its owner gave it.
+    if (folder.isEmpty() || (!QFileInfo(folder).isDir() && !OwnerOnly::makeFolder(folder, nullptr))) {
         result.error = u"Не удалось создать папку "_s + QDir::toNativeSeparators(folder);
     } else {
         result = WriteAccountingExport(

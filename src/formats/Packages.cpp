@@ -3,6 +3,7 @@
 #include "common/Prompt.h"
 #include "common/RunningCopy.h"
 #include "common/SystemErrors.h"
+#include "runstate/OwnerOnly.h"
 #include "runstate/ProgramFolder.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
@@ -180,8 +181,11 @@ Extracted extract(zip_t* archive, const Entry& entry, qint64 limit, qint64* tota
         *why = refusal;
         return Extracted::ReadFailed;
     }
+    // Made new, the owner's only whatever the umask: a file of that name already there (an earlier entry
+    // of the same name, an older unpacking) goes first rather than lend it its rights.
     QFile out(entry.target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if ((out.exists() && !out.remove())
+        || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return Extracted::WriteFailed;
     char buffer[64 * 1024];
     for (;;) {
@@ -361,8 +365,11 @@ QStringList ListFiles(const QString& folder, const QString& extension, int depth
 bool Unzip(Prompt& prompt, const ProgramFolder& programFolder, const QString& packagePath, qint64 limit)
 {
     const QString folder = Packages::unpackFolder(programFolder);
-    if (!QDir().mkpath(folder)) {
-        qCWarning(lcPackages).noquote() << "cannot create" << folder;
+    // "Tempp" and the copy's folder in it are the owner's only: nobody else may change what the
+    // creation reads there before it is stored.
+    QString notMade;
+    if (!OwnerOnly::makeFolder(QFileInfo(folder).path(), &notMade) || !OwnerOnly::makeFolder(folder, &notMade)) {
+        qCWarning(lcPackages).noquote() << "cannot create" << folder << notMade;
         prompt.message(notUnpackedText(packagePath, folder), Prompt::Icon::Critical);
         return false;
     }

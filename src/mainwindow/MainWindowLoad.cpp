@@ -4,6 +4,7 @@
 #include "formats/Packages.h"
 #include "mainwindow/MainMenu.h"
 #include "nutrition/Season.h"
+#include "runstate/OwnerOnly.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/InfSwitch.h"
@@ -31,11 +32,14 @@ MainWindowLoadResult MainWindowLoad(Session& session, const QString& programFold
 
     result.databaseMenus = session.databaseLife.NewDatabaseCreated;
 
-    // Something of that name, folder or file, counts as present.
+    // Something of that name, folder or file, counts as present. A folder made here is the owner's only,
+    // as its neighbours in the program folder are: nobody else may change or swap the archives, printed
+    // forms and exports kept there before they are used.
     for (const char* folder : MainMenu::WorkingFolders) {
         const QString path = QDir(programFolder).filePath(QString::fromUtf8(folder));
-        if (!QFileInfo::exists(path) && !QDir().mkpath(path)) {
-            qCWarning(lcMainLoad).noquote() << "cannot create" << path;
+        QString why;
+        if (!QFileInfo::exists(path) && !OwnerOnly::makeFolder(path, &why)) {
+            qCWarning(lcMainLoad).noquote() << "cannot create" << path << why;
             result.foldersMissing << path;
         }
     }

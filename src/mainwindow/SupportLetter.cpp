@@ -4,8 +4,8 @@
 #include "common/SystemErrors.h"
 #include "common/Version.h"
 #include "database/DatabaseFile.h"
-#include "formats/WholeFile.h"
 #include "mainwindow/ProgramParameters.h"
+#include "runstate/OwnerOnly.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "secrets/Secrets.h"
@@ -242,16 +242,15 @@ std::optional<QString> KeepForSendingByHand(const QString& programFolder, const 
         QDir(folder).removeRecursively();
         return std::nullopt;
     };
-    // The letter's own folder is its owner's as well: nobody else may put another file in the place of one
-    // of the letter's.
-    if (!QDir().mkpath(folder)
-        || !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    // The letters' folder and the letter's own are their owner's as well: nobody else may put another file
+    // in the place of one of the letter's, nor another folder in the place of the letter's.
+    QString why;
+    if (!OwnerOnly::makeFolder(letters.path(), &why) || !OwnerOnly::makeFolder(folder, &why))
         return fail(QStringLiteral("не удалось создать папку ") + QDir::toNativeSeparators(folder));
     const QByteArray text = (QStringLiteral("Кому: ") + recipient + QStringLiteral("\r\nТема: ") + subject
         + QStringLiteral("\r\n\r\n") + body + QStringLiteral("\r\n"))
                                 .toUtf8();
     // The letter and what it keeps beside itself (a copy of the database among them) are the owner's only.
-    QString why;
     if (!OwnerOnly::write(QDir(folder).filePath(QStringLiteral("Письмо.txt")), text, &why))
         return fail(why);
     for (const QString& a : attachments) {

@@ -1,6 +1,7 @@
 #include "runstate/ActionLog.h"
 
 #include "common/Rounding.h"
+#include "runstate/OwnerOnly.h"
 #include "sql/DatabaseHold.h"
 
 #include <QDateTime>
@@ -16,34 +17,14 @@ namespace {
 constexpr double RotationLimitMiB = 15.0;
 
 // Each entry ends with a line feed of its own followed by the CR LF that ends every written
-// line, so entries stay separated by LF CR LF as support has always read them.
-// `ownerOnly`: the file is made (or made again) readable by its owner only, as the settings and the
-// database are; the action log names what every user did.
-bool appendEntry(const QString& path, const QString& text, bool ownerOnly)
+// line, so entries stay separated by LF CR LF as support has always read them. Both logs are their
+// owner's only, as the settings and the database are: the action log names what every user did, the
+// norms log the types of eaters and where the database's copy lies.
+void appendEntry(const QString& path, const QString& text)
 {
-    // A log named like a database, this copy's or another's, would be written into it; a pipe's open
-    // would wait for a reader.
-    if (const QString refusal = DatabaseHold::writeRefusal(path); !refusal.isEmpty()) {
-        qCWarning(lcLog).noquote() << "cannot write" << path << refusal;
-        return false;
-    }
-    QFile file(path);
-    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const bool opened = ownerOnly ? file.open(QIODevice::WriteOnly | QIODevice::Append, owner)
-                                  : file.open(QIODevice::WriteOnly | QIODevice::Append);
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (opened && ownerOnly && (file.permissions() & others) && !file.setPermissions(owner))
-        qCWarning(lcLog).noquote() << "cannot make" << path << "private";
-    if (!opened) {
-        qCWarning(lcLog).noquote() << "cannot write" << path << file.errorString();
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8() + "\n\r\n";
-    const bool ok = file.write(bytes) == bytes.size();
-    if (!ok)
-        qCWarning(lcLog).noquote() << "cannot write" << path << file.errorString();
-    return ok;
+    QString why;
+    if (!OwnerOnly::append(path, text.toUtf8() + "\n\r\n", &why))
+        qCWarning(lcLog).noquote() << "cannot write" << path << why;
 }
 
 void rotateWhenFull(const QString& log, const QString& backup)
@@ -83,7 +64,7 @@ void ActionLog::write(const QString& text) const
     const QString log = m_folder.file(QString(ActionLogFiles::Log));
     // The date and time as a Russian system shows them, whatever the locale of this machine.
     const QString entry = m_clock.now().toString(QStringLiteral("dd.MM.yyyy (HH:mm:ss): ")) + text;
-    appendEntry(log, entry, true);
+    appendEntry(log, entry);
     rotateWhenFull(log, m_folder.file(QString(ActionLogFiles::Backup)));
 }
 
@@ -94,5 +75,5 @@ void ActionLog::writeSanpin(const QString& text, bool restart) const
     const QString path = m_folder.file(QString(ActionLogFiles::Sanpin));
     if (restart && QFileInfo::exists(path) && !QFile::remove(path))
         qCWarning(lcLog).noquote() << "cannot restart" << path;
-    appendEntry(path, text, false);
+    appendEntry(path, text);
 }

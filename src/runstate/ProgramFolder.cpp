@@ -1,5 +1,7 @@
 #include "runstate/ProgramFolder.h"
 
+#include "runstate/OwnerOnly.h"
+
 #include "SourceDataDir.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +12,12 @@ ProgramFolder::ProgramFolder(const QString& path)
 {
     if (path.isEmpty())
         return;
-    QDir().mkpath(path);
+    // A folder made here is the owner's only: it holds the database, the logs and the files the program
+    // reads back (its templates among them), which nobody else may change. One that stands already
+    // keeps the rights its owner gave it. A folder that cannot be made is told at start-up, when
+    // nothing can be written there.
+    if (!QFileInfo(path).isDir())
+        static_cast<void>(OwnerOnly::makeFolder(path, nullptr));
     m_path = QDir::cleanPath(path);
 }
 

@@ -10,7 +10,7 @@ public:
     // No folder: file() gives "" (so nothing is written into the working directory by mistake)
     // and resource() only finds the shipped copies.
     ProgramFolder() = default;
-    // The folder at `path`, created when missing.
+    // The folder at `path`, made (its owner's only) when missing.
     explicit ProgramFolder(const QString& path);
 
     // $EDOKRON_HOME when set, otherwise the application data location. Read by main() once.

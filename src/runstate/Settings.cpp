@@ -1,9 +1,9 @@
 #include "runstate/Settings.h"
 
+#include "runstate/OwnerOnly.h"
 #include "sql/DatabaseHold.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -19,14 +19,15 @@ namespace {
 // anything is written to it (later saves replace it keeping its permissions).
 void keepPrivate(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists()) {
-        // Made new only: a file that appeared meanwhile (whatever it is) is not written into.
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!QFileInfo::exists(path)) {
+        // Made new only: a file that appeared meanwhile (whatever it is) is not written into. A folder made
+        // for it is the owner's only, as the file is.
+        const QString folder = QFileInfo(path).absolutePath();
+        if ((!QFileInfo(folder).isDir() && !OwnerOnly::makeFolder(folder, nullptr))
+            || !OwnerOnly::create(path, nullptr))
             return; // reported when the settings are saved
-        file.close();
     }
-    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
         qWarning().noquote() << "cannot make the settings file private:" << path;
 }
 

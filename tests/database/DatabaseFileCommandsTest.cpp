@@ -644,4 +644,61 @@ TEST_F(DatabaseFileCommands, ACopyDamagedBeforeItsReadBackIsRefused)
     }
 }
 
+// A restore whose copy reads back other than it was checked: the staged copy loses a page as it is
+// written, or the chosen file (a failing stick) gives other bytes once it passed its check. The copy is
+// refused with the reason before the open database is let go: it stays open and as it was, and nothing
+// is left beside it.
+TEST_F(DatabaseFileCommands, ARestoreWhoseCopyIsDamagedAfterItsCheckIsRefused)
+{
+    const QString copy = QDir(drive).filePath("копия.db");
+    const QString stick = QDir(drive).filePath("копия со сбойной флешки.db");
+    ASSERT_TRUE(CopyDatabase(env.session(), copy));
+    ASSERT_TRUE(CopyDatabase(env.session(), stick));
+    ASSERT_TRUE(Sql::execute(db(), "INSERT INTO type_menu (tname) VALUES ('После копии')"));
+    const std::string before = snapshot(db());
+    const QStringList besideDatabase = filesIn(env.folder());
+    const struct {
+        const char* name;
+        QString copy;
+        bool stagedLosesAPage;
+    } cases[] = {
+        { "the staged copy loses a page as it is written", copy, true },
+        { "the chosen copy reads differently after its check", stick, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompt().messages.clear();
+        int damaged = 0;
+        // Called once the copy passed its check and the person agreed, before it is brought beside the
+        // database.
+        const auto release = [&] {
+            if (!c.stagedLosesAPage && ZeroPage(c.copy, 2))
+                ++damaged;
+            return true;
+        };
+        // Called once the copy was written beside the database under its temporary name.
+        const auto written = [&](RestoreStep step) {
+            const QStringList staged = QDir(env.folder()).entryList({ ".zmt.db.*" }, QDir::Files | QDir::Hidden);
+            if (c.stagedLosesAPage && step == RestoreStep::Staged && staged.size() == 1
+                && ZeroPage(QDir(env.folder()).filePath(staged[0]), 2))
+                ++damaged;
+            return true;
+        };
+        env.prompt().answer(Prompt::Answer::Yes, "Заменить открытую базу данных копией");
+        EXPECT_FALSE(RestoreDatabase(env.session(), c.copy, kNow, release, written));
+        EXPECT_EQ(damaged, 1);
+        ASSERT_EQ(env.prompt().messages.size(), 1) << env.prompt().messageTexts().join('\n').toStdString();
+        const QString text = env.prompt().messages[0].text;
+        EXPECT_TRUE(text.startsWith("Не удалось восстановить базу данных из копии " + QDir::toNativeSeparators(c.copy)
+            + ": записанная копия не читается целиком ("))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(". Открытая база данных оставлена без изменений.")) << text.toStdString();
+        ASSERT_TRUE(env.session().db());
+        EXPECT_EQ(env.session().db()->path(), path);
+        EXPECT_EQ(snapshot(db()), before);
+        EXPECT_EQ(filesIn(env.folder()), besideDatabase);
+        EXPECT_TRUE(LatestRestoreBackup(path).isEmpty());
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "runstate/ProgramFolder.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "support/FileRights.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
 
@@ -303,11 +304,18 @@ TEST_F(AccountingExportTest, AFailedWriteSaysWhyInRussian)
     EXPECT_FALSE(QFile::exists(path())) << QFileInfo(path()).size(); // a file cut short is no export
 }
 
+// The export folder, when the export makes it, is its owner's only whatever the umask, as at load.
 TEST_F(AccountingExportTest, TheExportGoesToTheExportFolderWithItsSchemaAndIsTold)
 {
-    const AccountingExportResult result = ExportToAccounting(env.session(), parameters);
-    ASSERT_TRUE(result.written);
     const QString folder = env.session().folder.file(u"Экспорт"_s);
+    ASSERT_FALSE(QFileInfo::exists(folder));
+    AccountingExportResult result;
+    {
+        const ScopedUmask umask(0);
+        result = ExportToAccounting(env.session(), parameters);
+    }
+    ASSERT_TRUE(result.written);
+    EXPECT_EQ(FileMode(folder), 0700);
     EXPECT_EQ(result.path, QDir(folder).filePath(u"Экспорт документов с 01.03.2026 по 31.03.2026.xml"_s));
     EXPECT_TRUE(QFile::exists(result.path));
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(AccountingSchemaName)));

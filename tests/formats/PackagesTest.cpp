@@ -5,6 +5,7 @@
 #include "sql/Database.h"
 #include "sql/Sql.h"
 
+#include "support/FileRights.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -82,6 +83,41 @@ TEST_F(PackagesTest, UnzipFlattensFoldersAndReplacesAnEarlierPackage)
     ASSERT_TRUE(Unzip(env.prompt(), env.session().folder, package(QStringLiteral("c.zip"))));
     EXPECT_EQ(unpackedFiles(), (QStringList { QStringLiteral("other.txt"), QStringLiteral("readme.txt") }));
     EXPECT_TRUE(env.prompt().messages.isEmpty());
+}
+
+// What the creation reads lies in folders and files of the owner's only, whatever the umask: nobody else
+// may change the data before it is stored. Folders left open to all by an older program are made the
+// owner's only, and a file of an entry's name left there gives the new one none of its rights.
+TEST_F(PackagesTest, UnpackedFilesAndTheirFoldersAreTheOwnersOnly)
+{
+    const QString shared = env.file(QString(Packages::UnpackFolderName));
+    const QString own = Packages::unpackFolder(env.session().folder);
+    const auto setMode
+        = [](const QString& path, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); };
+    makeZip(package(QStringLiteral("a.zip")), { { "data/Продукты.xml", "<entities/>" }, { "readme.txt", "новый" } });
+    const ScopedUmask umask(0);
+    for (const bool leftByAnOlderProgram : { false, true }) {
+        SCOPED_TRACE(leftByAnOlderProgram ? "left by an older program" : "made new");
+        if (leftByAnOlderProgram) {
+            setMode(shared, 0777);
+            setMode(own, 0777);
+            // Without an XML file the folder is not emptied: the entry meets the file of its name.
+            ASSERT_TRUE(QFile::remove(unpacked(QStringLiteral("Продукты.xml"))));
+            QFile left(unpacked(QStringLiteral("readme.txt")));
+            ASSERT_TRUE(left.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            left.write("left");
+            left.close();
+            setMode(left.fileName(), 0666);
+        }
+        ASSERT_TRUE(Unzip(env.prompt(), env.session().folder, package(QStringLiteral("a.zip"))));
+        EXPECT_EQ(FileMode(shared), 0700);
+        EXPECT_EQ(FileMode(own), 0700);
+        for (const QString& name : { QStringLiteral("Продукты.xml"), QStringLiteral("readme.txt") })
+            EXPECT_EQ(FileMode(unpacked(name)), 0600) << name.toStdString();
+        QFile replaced(unpacked(QStringLiteral("readme.txt")));
+        ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+        EXPECT_EQ(replaced.readAll(), QByteArray("новый"));
+    }
 }
 
 TEST_F(PackagesTest, UnzipReadsOemEncodedCyrillicNames)

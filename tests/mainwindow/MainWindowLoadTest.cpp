@@ -4,6 +4,7 @@
 #include "runstate/Settings.h"
 #include "sql/Database.h"
 #include "sql/Sql.h"
+#include "support/FileRights.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
@@ -43,10 +44,13 @@ TEST(MainWindowLoadTest, SwitchesDecideWhatTheWindowShows)
     }
 }
 
+// The working folders are made their owner's only, whatever the umask: nobody else may change or swap
+// the archives, printed forms and exports kept there.
 TEST(MainWindowLoadTest, SettingsAndFolders)
 {
     TestEnvironment env;
     env.createDatabase();
+    const ScopedUmask umask(0);
     env.settings().setValue(Settings::Main, QStringLiteral("Tool1"), QStringLiteral("False"));
     const MainWindowLoadResult r = MainWindowLoad(env.session(), env.file(QString()));
     EXPECT_TRUE(r.toolbarChecked);
@@ -55,7 +59,7 @@ TEST(MainWindowLoadTest, SettingsAndFolders)
     EXPECT_FALSE(r.assistantAvailable);
     EXPECT_TRUE(r.foldersMissing.isEmpty());
     for (const char* folder : { "Архив", "Документы", "Импорт", "Экспорт" })
-        EXPECT_TRUE(QFileInfo(env.file(QString::fromUtf8(folder))).isDir()) << folder;
+        EXPECT_EQ(FileMode(env.file(QString::fromUtf8(folder))), 0700) << folder;
 }
 
 } // namespace

@@ -382,8 +382,9 @@ TEST(SupportLetterTest, TheOpenDatabaseGoesAsTheEnginesCopy)
 }
 
 // The letter's copies of the open database, the one the mail program gets and the one kept beside the
-// letter to be sent by hand, and the kept text itself, are their owner's only under any umask, whatever
-// rights the database has: they hold the users' password hashes and every document.
+// letter to be sent by hand, the kept text itself and the folders that hold them, are their owner's only
+// under any umask, whatever rights the database has: they hold the users' password hashes and every
+// document.
 TEST(SupportLetterTest, TheLettersCopiesAndKeptTextAreItsOwnersOnly)
 {
     TestEnvironment env;
@@ -418,6 +419,10 @@ TEST(SupportLetterTest, TheLettersCopiesAndKeptTextAreItsOwnersOnly)
         const QDir kept(env.file(
             QStringLiteral("Письма в техподдержку/2026-12-16 10-00-%1").arg(mask % 60, 2, 10, QLatin1Char('0'))));
         EXPECT_EQ(FileMode(kept.path()), 0700);
+        // The letters' folder, made by the first letter, or left open to all by an older program before the
+        // second.
+        EXPECT_EQ(FileMode(env.file(QStringLiteral("Письма в техподдержку"))), 0700);
+        ASSERT_EQ(::chmod(QFile::encodeName(env.file(QStringLiteral("Письма в техподдержку"))).constData(), 0777), 0);
         const QStringList files = kept.entryList(QDir::Files);
         EXPECT_EQ(files.size(), 3) << files.join(' ').toStdString();
         for (const QString& name : { QStringLiteral("Письмо.txt"), QStringLiteral("zmt.db"), QStringLiteral("logger") })

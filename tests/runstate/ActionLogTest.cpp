@@ -2,12 +2,14 @@
 #include "runstate/ActionLog.h"
 
 #include "support/ActionLogLines.h"
+#include "support/FileRights.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,19 +128,31 @@ TEST(SanpinLogTest, AppendsAndRestarts)
 
 } // namespace
 
-// The log names what every user did: readable by its owner only, like the settings and the database,
-// also when an older program made it readable by all.
-TEST(ActionLogTest, TheLogIsReadableByItsOwnerOnly)
+// Both logs are readable by their owner only, under a umask that takes nothing away and also when an
+// older program made them readable by all: the action log names what every user did, the norms log
+// the types of eaters and where the database's copy lies.
+TEST(ActionLogTest, BothLogsAreReadableByTheirOwnerOnly)
 {
     TestEnvironment env;
-    const QString path = env.file(QStringLiteral("logger"));
-    const auto others
-        = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
-    env.session().log().write(QStringLiteral("первая запись"));
-    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | others),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ASSERT_TRUE(
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    env.session().log().write(QStringLiteral("вторая запись"));
-    EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+    const ScopedUmask umask(0);
+    const ActionLog log = env.session().log();
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> write;
+    } logs[] = {
+        { "logger", [&](const QString& text) { log.write(text); } },
+        { "logNewSanpin.txt", [&](const QString& text) { log.writeSanpin(text); } },
+    };
+    for (const auto& l : logs) {
+        SCOPED_TRACE(l.name);
+        const QString path = env.file(QString::fromUtf8(l.name));
+        l.write(QStringLiteral("первая запись"));
+        EXPECT_EQ(FileMode(path), 0600);
+        ASSERT_TRUE(QFile::setPermissions(path,
+            QFile::permissions(path) | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                | QFileDevice::WriteOther));
+        l.write(QStringLiteral("вторая запись"));
+        EXPECT_EQ(FileMode(path), 0600);
+        EXPECT_TRUE(contents(path).contains("первая запись") && contents(path).contains("вторая запись"));
+    }
 }

@@ -1,5 +1,6 @@
 // Settings: case-insensitive sections and keys, typed reads with defaults and validation.
 #include "runstate/Settings.h"
+#include "support/FileRights.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -7,15 +8,19 @@
 
 namespace {
 
-// The settings hold enciphered passwords: their file is readable by its owner only, also after a save.
+// The settings hold enciphered passwords: their file, and the folder made for it, are readable by their
+// owner only whatever the umask, also after a save.
 TEST(SettingsTest, TheFileIsReadableByItsOwnerOnly)
 {
     TestEnvironment env;
+    const ScopedUmask umask(0);
     const QString path = env.file(QStringLiteral("private/settings.ini"));
     Settings settings(path);
+    EXPECT_EQ(FileMode(path), 0600);
     settings.setValue(Settings::User, QStringLiteral("DB"), QStringLiteral("zmt.db"));
     settings.sync();
-    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(FileMode(path), 0600);
+    EXPECT_EQ(FileMode(env.file(QStringLiteral("private"))), 0700);
 }
 
 TEST(SettingsTest, DefaultsStoredValuesAndBadValues)

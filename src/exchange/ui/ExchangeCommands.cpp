@@ -7,6 +7,7 @@
 #include "exchange/ui/Frm1c.h"
 #include "exchange/ui/ImpCar.h"
 #include "reference/ReferenceRowModel.h"
+#include "runstate/OwnerOnly.h"
 #include "runstate/Session.h"
 #include "runstate/Settings.h"
 #include "sql/InfSwitch.h"
@@ -38,7 +39,9 @@ void ExportCards(Session& session, QWidget* owner, const QList<qint64>& cards, c
     const QString folder = settings
         ? settings->text(Settings::User, u"frmExpCardFile"_s, session.folder.file(u"Экспорт"_s))
         : session.folder.path();
-    static_cast<void>(QDir().mkpath(folder)); // the dialog says so when it cannot be written
+    // Made the owner's only, as at load; the dialog says so when it cannot be written.
+    if (!QFileInfo(folder).isDir())
+        static_cast<void>(OwnerOnly::makeFolder(folder, nullptr));
     const QString path = ChooseFileToSave(owner, u"Экспорт технологических карт в XML"_s,
         QDir(folder).filePath(CardExportFileName(singleName)), u"Файлы XML (*.xml)"_s, true);
     if (path.isEmpty())
