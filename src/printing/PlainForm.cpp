@@ -168,6 +168,28 @@ void breakTable(sheets::Worksheet& sheet, const FormPages& pages)
     sheets::BreakRowsDown(sheet, rows);
 }
 
+double captionedColumnFloor(const QString& caption)
+{
+    double widest = 8;
+    for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, 1.15 * word.size() + 1);
+    return widest;
+}
+
+int fitListColumns(
+    sheets::Worksheet& sheet, int width, const std::function<double(int column)>& narrowest, int repeated)
+{
+    // LibreOffice draws the columns a little wider than their characters: the page is laid out for a tenth
+    // above the readable scale, so that one page across fitted to its width never prints below it.
+    const double readable = sheets::ReadableScale * 1.1;
+    sheets::NarrowToRoom(sheet, 1, width, sheets::PrintableAreaOf(sheet.pageSetup()).width / readable, narrowest);
+    repeated = std::clamp(repeated, 1, width);
+    std::vector<int> ends;
+    for (int c = repeated; c <= width; ++c)
+        ends.push_back(c);
+    return sheets::BreakPagesAcross(sheet, 1, ends, 1, repeated, 0, readable);
+}
+
 // Column captions in `row`, bold, wrapped and framed.
 void captions(sheets::Worksheet& sheet, int row, int column, const QStringList& texts)
 {

@@ -57,6 +57,16 @@ void line(sheets::Worksheet& sheet, int row, int width, const QString& value, bo
 // The organisation and the title; the next free row. The title also names every page (the page header),
 // unless the form named its pages already.
 int heading(sheets::Worksheet& sheet, Database& db, int width, const QString& title);
+// The narrowest fitListColumns makes a column captioned `caption`: its longest word, bold, whole, and never
+// below 8 characters.
+[[nodiscard]] double captionedColumnFloor(const QString& caption);
+// Makes a list's columns 1..width read at the readable scale or more as the printing programs draw them: the
+// widest narrowed, a character at a time and none below `narrowest` of it, their texts then wrapping, until one
+// page across holds them all; what it still cannot hold runs over pages across at a readable scale, the
+// columns 1..repeated printed again on each, rather than all of it printing smaller. Call it once the columns
+// have their widths for their texts and the texts over the list's width are written. Returns the pages across.
+int fitListColumns(
+    sheets::Worksheet& sheet, int width, const std::function<double(int column)>& narrowest, int repeated = 1);
 // Column captions in `row`, bold, wrapped and centred.
 void captions(sheets::Worksheet& sheet, int row, int column, const QStringList& texts);
 // A caption of a statutory form's head: as captions() in the block's first cell, the block merged.

@@ -1,6 +1,7 @@
 #include "reference/BookPrintouts.h"
 
 #include "common/Prompt.h"
+#include "printing/PlainForm.h"
 #include "printing/ReportConvention.h"
 #include "reference/ListPrint.h"
 #include "runstate/Session.h"
@@ -233,15 +234,9 @@ QString PrintNorms(Session& session, int filterItems, qint64 type, const QString
         sheets::ExcelBorders(sheet, { 4, 1, row, Width });
         sheet.autoFitColumns(2, Width);
         // A name of many words fitted on one line would make the page print small: the widest columns are
-        // narrowed until the page holds them at a readable size (LibreOffice draws the columns a little wider
-        // than their characters: a tenth is left for it), the names wrapping; a caption's word stays whole.
-        const double room = sheets::PrintableAreaOf(sheet.pageSetup()).width / (sheets::ReadableScale * 1.1);
-        sheets::NarrowToRoom(sheet, 1, Width, room, [&](int column) {
-            double widest = 8;
-            for (const QString& word : captions.at(column - 1).split(u' ', Qt::SkipEmptyParts))
-                widest = std::max(widest, 1.15 * word.size() + 1);
-            return widest;
-        });
+        // narrowed until the page holds them at a readable size, the names wrapping; a caption's word stays whole.
+        PlainForm::fitListColumns(
+            sheet, Width, [&](int column) { return PlainForm::captionedColumnFloor(captions.at(column - 1)); });
         sheets::WrapToHold(sheet, { 4, 2, row, 3 });
         breakGroups(sheet, 3, row, Width, groups);
     }

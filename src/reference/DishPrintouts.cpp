@@ -845,17 +845,13 @@ QString PrintShownLists(Session& session, const QString& title, const QList<Show
         if (sheet.columnWidth(c) > 45)
             sheet.setColumnWidth(c, 45);
     // The lists share their columns, each as wide as the wider text of either: the widest are narrowed,
-    // their texts wrapping, until the page holds them all at a readable size.
-    // LibreOffice draws the columns a little wider than their characters: a tenth is left for it.
-    const double room = sheets::PrintableAreaOf(sheet.pageSetup()).width / (sheets::ReadableScale * 1.1);
-    // A caption's longest word, bold, is never broken.
+    // their texts wrapping, until the page holds them all at a readable size; a list of more columns than a
+    // page holds so (a recipe's every nutrient) runs over pages across, its first column (the product) on each.
     QHash<int, double> narrowest;
     for (const ShownList& list : lists)
         for (int c = 0; c < list.captions.size(); ++c)
-            for (const QString& word : list.captions.at(c).split(u' ', Qt::SkipEmptyParts))
-                narrowest[c + 1] = std::max(narrowest.value(c + 1), 1.15 * word.size() + 1);
-    const auto floor = [&](int column) { return std::max(8.0, narrowest.value(column)); };
-    sheets::NarrowToRoom(sheet, 1, width, room, floor);
+            narrowest[c + 1] = std::max(narrowest.value(c + 1), captionedColumnFloor(list.captions.at(c)));
+    fitListColumns(sheet, width, [&](int column) { return narrowest.value(column, captionedColumnFloor({})); });
     sheets::WrapToHold(sheet, { 5, 1, row, width });
     // The pages: a list's heading and its captions go over with its first row, its last two rows keep together,
     // and so does a group's name with its first row; a page that continues a list begins with its heading

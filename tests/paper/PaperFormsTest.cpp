@@ -36,6 +36,7 @@
 #include "reference/BookPrintouts.h"
 #include "reference/DishPrintouts.h"
 #include "reference/ListPrint.h"
+#include "reference/ReferenceLayout.h"
 #include "reference/ReferenceList.h"
 #include "reference/StockPrintouts.h"
 #include "reports/ChemicalComposition.h"
@@ -473,15 +474,26 @@ PrintedList WindowListShown(ReferenceRowModel& model)
 // The list print of a reference window of `code` as the window asks for it, the person choosing in the
 // column chooser the columns `chosen` gives for the offered count (and answering `answer` to a question).
 QString PrintWindowList(PaperDay& d, WindowState code, const std::function<QString(int)>& chosen,
-    Prompt::Answer answer = Prompt::Answer::Yes)
+    Prompt::Answer answer = Prompt::Answer::Yes, std::optional<qint64> filter = std::nullopt)
 {
     ReferenceList lists(d.session(), code);
+    lists.filter.key = filter;
     lists.filter.from = d.from;
     lists.filter.to = d.to;
     EXPECT_TRUE(lists.refresh()) << stateNumber(code);
     ListPrintRequest request;
     request.code = code;
     request.main = WindowListShown(lists.mainModel());
+    // A book that prints the list under its selected row (a product's vitamins, its substitutes): the first row
+    // that has one selected.
+    if (code == WindowState::VitaminContents || code == WindowState::Substitutions) {
+        int row = 0;
+        while (row < lists.mainModel().rowCount() && lists.fillDetail(row) != ReferenceList::DetailResult::Filled)
+            ++row;
+        EXPECT_LT(row, lists.mainModel().rowCount()) << stateNumber(code);
+        request.main.selected = { row };
+        request.detail = WindowListShown(lists.detailModel());
+    }
     request.periodStart = d.from;
     request.periodEnd = d.to;
     d.env.prompt().answer(answer);
@@ -1915,14 +1927,14 @@ TEST(PaperFormsTest, EveryFormOfABigStore)
 }
 
 // A month of days: three diets on every day of December, each day on the plan's day of its turn, priced at the lots
-// received every second day, each day's expense executed (31 expenses); the statements, reports and journals printed
-// over the month.
-TEST(PaperFormsTest, EveryFormOfAMonth)
+// received every second day, each day's expense executed (31 expenses); the day is the month's first, the forms
+// run through its last. False (and the test failed) when a day cannot be made.
+[[nodiscard]] bool OrdinaryMonth(PaperDay& day)
 {
     const QList<std::pair<QString, int>> diets { { u"Взрослые ОВД"_s, 40 }, { u"Взрослые ЩД"_s, 20 },
         { u"Взрослые ВБД"_s, 15 } };
-    PaperDay day;
-    ASSERT_TRUE(MakeDay(day, diets));
+    if (!MakeDay(day, diets))
+        return false;
     std::map<QDate, MenuReqPrintRequest> days { { day.date, day.request } };
     for (QDate date = day.from; date.month() == day.from.month(); date = date.addDays(1)) {
         if (date == day.date)
@@ -1933,10 +1945,13 @@ TEST(PaperFormsTest, EveryFormOfAMonth)
         if (choices.empty())
             choices = ::TwoDietDay();
         const auto made = MakeStandardDay(day.env, choices, date);
-        ASSERT_TRUE(made) << date.toString(Qt::ISODate).toStdString();
+        EXPECT_TRUE(made) << date.toString(Qt::ISODate).toStdString();
+        if (!made)
+            return false;
         days[date] = *made;
     }
-    ASSERT_TRUE(Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s));
+    if (!Sql::execute(*day.db, u"UPDATE INF SET VestSkl = -1"_s))
+        return false;
     NameSigners(*day.db);
     // The products of every two days received on the first of them, to be sold within a few days (the
     // journal of perishables lists them).
@@ -1948,12 +1963,27 @@ TEST(PaperFormsTest, EveryFormOfAMonth)
         QList<Need> needs = NeedsOf(day, menuReqs);
         for (Need& need : needs)
             need.quantity = std::ceil(need.quantity * 1.05) + 1;
-        ASSERT_TRUE(ReceiveNeeds(day, first, needs, 3, 0)) << first.toString(Qt::ISODate).toStdString();
+        const bool received = ReceiveNeeds(day, first, needs, 3, 0);
+        EXPECT_TRUE(received) << first.toString(Qt::ISODate).toStdString();
+        if (!received)
+            return false;
     }
-    for (const auto& [date, made] : days)
-        ASSERT_TRUE(IssueDay(day, made.dayMenuId, made.menuReqId)) << date.toString(Qt::ISODate).toStdString();
+    for (const auto& [date, made] : days) {
+        const bool issued = IssueDay(day, made.dayMenuId, made.menuReqId);
+        EXPECT_TRUE(issued) << date.toString(Qt::ISODate).toStdString();
+        if (!issued)
+            return false;
+    }
     day.date = day.from;
     day.through = QDate(2026, 12, 31);
+    return true;
+}
+
+// The statements, reports and journals of an ordinary month printed over the month.
+TEST(PaperFormsTest, EveryFormOfAMonth)
+{
+    PaperDay day;
+    ASSERT_TRUE(OrdinaryMonth(day));
     EXPECT_TRUE(ExpectEveryFormOnPaper(day, Printing::Monthly)) << NoOffice;
     // The journal of perishables from the month's first day to each of its days and from each day to its
     // last: a table of every length the month gives prints at the readable scale or more.
@@ -1992,6 +2022,175 @@ TEST(PaperFormsTest, EveryFormOfTheBigDay)
     const auto cook = pages->find({ "PrintMenuReqForCook", u"Меню-требование"_s });
     ASSERT_NE(cook, pages->end());
     EXPECT_LE(cook->second, 168 * 0.8 * 0.8);
+}
+
+// A list a reference window prints, as the window prints it: the window's book and the print.
+struct WindowList {
+    WindowState code;
+    const char* name;
+    std::function<QString(PaperDay&)> print;
+};
+
+// The dishes or recipes book as its window prints it: its list with the columns it shows (the dish category of
+// the most dishes chosen in its filter), under it the recipe of its first dish that has one.
+QString PrintDishesBook(PaperDay& d, WindowState code)
+{
+    ReferenceList lists(d.session(), code);
+    lists.filter.key
+        = d.first(u"SELECT id_type_meal FROM card_recipes GROUP BY id_type_meal ORDER BY count(*) DESC, 1"_s);
+    EXPECT_TRUE(lists.refresh());
+    int chosen = 0;
+    while (chosen < lists.mainModel().rowCount() && lists.fillDetail(chosen) != ReferenceList::DetailResult::Filled)
+        ++chosen;
+    EXPECT_LT(chosen, lists.mainModel().rowCount());
+    return PrintShownLists(d.session(), code == WindowState::Dishes ? u"Блюда"_s : u"Рецептуры"_s,
+        { ShownListOf(lists.mainModel(), lists.layout().main.columns, {}),
+            ShownListOf(lists.detailModel(), lists.layout().detail.columns,
+                RecipeHeading(lists.mainModel(), lists.layout().main.columns, chosen)) });
+}
+
+// Every list a reference window prints (ListPrintAvailable), as its window prints it. The technological cards'
+// window prints the calculation card of its selected dish, a form rather than a list, which the forms' tests
+// print.
+QList<WindowList> WindowLists()
+{
+    using W = WindowState;
+    QList<WindowList> lists;
+    // The entry a filtered book's window has chosen: the product group of the product the world gives vitamins and
+    // substitutes, the standard diet's type of eaters and menu type, a dish of the month.
+    const auto filtered = [](PaperDay& d, WindowState code) -> std::optional<qint64> {
+        switch (code) {
+        case W::VitaminContents:
+        case W::Substitutions:
+            return d.first(
+                u"SELECT p.id_product_group FROM products p JOIN replace r ON r.id_product = p.id ORDER BY r.id DESC"_s);
+        case W::FixedPlannedCosts:
+        case W::DishVolumes:
+            return d.first(u"SELECT id FROM type_eating WHERE shname = 'Взрослые ОВД'"_s);
+        case W::PlannedDays:
+            return d.menuType();
+        case W::DishDiets:
+            return d.dishes().value(0);
+        default:
+            return std::nullopt;
+        }
+    };
+    for (const WindowState code : ReferenceCodes::all())
+        if (const auto entry = ListPrintEntryFor(code); entry && code != W::Products)
+            lists << WindowList { code, "PrintReferenceList", [code, filtered](PaperDay& d) {
+                                     return PrintWindowList(
+                                         d, code, [](int n) { return QString(n, u'1'); }, Prompt::Answer::Yes,
+                                         filtered(d, code));
+                                 } };
+    lists << WindowList { W::Products, "PrintReferenceList all groups",
+        [](PaperDay& d) { return PrintWindowList(d, W::Products, {}, Prompt::Answer::Yes); } };
+    lists << WindowList { W::Norms, "PrintNorms", [](PaperDay& d) {
+                             d.env.prompt().answer(Prompt::Answer::Yes);
+                             return PrintNorms(d.session(), 0, 0, QString(), 1);
+                         } };
+    lists << WindowList { W::SeasonalLosses, "PrintSeasonalLosses", [](PaperDay& d) {
+                             d.env.prompt().answer(Prompt::Answer::Yes);
+                             return PrintSeasonalLosses(d.session(), 1, 0, QString());
+                         } };
+    lists << WindowList { W::Dishes, "PrintShownLists", [](PaperDay& d) { return PrintDishesBook(d, W::Dishes); } };
+    lists << WindowList { W::Dishes, "PrintChemicalComposition",
+        [](PaperDay& d) { return PrintChemicalComposition(d.session(), d.dishes()); } };
+    lists << WindowList { W::Recipes, "PrintShownLists", [](PaperDay& d) { return PrintDishesBook(d, W::Recipes); } };
+    lists << WindowList { W::VitaminJournal, "PrintShownLists", [](PaperDay& d) {
+                             ReferenceList journal(d.session(), W::VitaminJournal);
+                             journal.filter.from = d.from;
+                             journal.filter.to = d.through;
+                             EXPECT_TRUE(journal.refresh());
+                             EXPECT_GT(journal.mainModel().rowCount(), 0);
+                             return PrintShownLists(d.session(), u"Журнал витаминизации"_s,
+                                 { ShownListOf(journal.mainModel(), journal.layout().main.columns, {}) });
+                         } };
+    lists << WindowList { W::RoomEquipment, "PrintEquipmentList", [](PaperDay& d) {
+                             const QString folder = ReportResultsFolder(d.session().folder);
+                             const QString name = FirstFreeResultName(folder,
+                                 ReportWordsFor(ReportKind::ReferenceBook).file + u"Перечень тех.оборудования"_s);
+                             return Haccp::PrintEquipmentList(d.session(), {}) ? QDir(folder).filePath(name)
+                                                                               : QString();
+                         } };
+    lists << WindowList { W::StockLots, "PrintStockBalances",
+        [](PaperDay& d) { return PrintStockBalances(d.session(), d.store, d.storeName, d.through); } };
+    lists << WindowList { W::StockLots, "PrintStockMovements", [](PaperDay& d) {
+                             QList<qint64> products;
+                             EXPECT_TRUE(Sql::forEachRow(*d.db, u"SELECT DISTINCT id_product FROM storage ORDER BY 1"_s,
+                                 {}, [&](const QSqlQuery& q) { products << q.value(0).toLongLong(); }));
+                             return PrintStockMovements(d.session(), d.store, d.storeName, products, d.through);
+                         } };
+    return lists;
+}
+
+// Every list a reference window prints, in an ordinary month's database, reads at three quarters of its size or
+// more as LibreOffice prints it: a list wider than a page at that size runs over pages across rather than print
+// smaller. Each is measured against its own body font (a template's Calibri 11, a plain list's Arial 10).
+TEST(PaperFormsTest, EveryListAWindowPrintsReadsAtThreeQuartersInAnOrdinaryMonth)
+{
+    PaperDay day;
+    ASSERT_TRUE(OrdinaryMonth(day));
+    FillEquipment(*day.db);
+    // The vitaminisation of the third course every day of the month, as a hospital's journal holds it.
+    const qint64 vitamin = day.first(u"SELECT id FROM vitamin WHERE shname = 'C'"_s);
+    const qint64 dish = day.first(u"SELECT id FROM card_recipes WHERE cname LIKE 'Компот%' ORDER BY id"_s);
+    for (QDate date = day.from; date <= day.through; date = date.addDays(1))
+        InsertRow(*day.db, u"vitamin_report"_s,
+            { { u"id_vitamin"_s, vitamin }, { u"id_cards_recipes"_s, dish }, { u"vdate"_s, Sql::dateValue(date) },
+                { u"time1"_s, Sql::dateTimeValue(QDateTime(date, QTime(12, 30))) },
+                { u"time2"_s, Sql::dateTimeValue(QDateTime(date, QTime(13, 0))) }, { u"quantity_eatings"_s, 75 },
+                { u"quantity_vita"_s, 0.07 }, { u"qv"_s, 5.25 }, { u"PRO"_s, 0 },
+                { u"notes"_s, u"Аскорбиновая кислота внесена в остывшее блюдо перед раздачей"_s } });
+    // Every vitamin and mineral takes part in the cards' calculations: the recipe's list and the catalogue of
+    // products show a column of each.
+    ASSERT_TRUE(Sql::execute(*day.db, u"UPDATE vitamin SET ispCard = -1"_s));
+    // A product's vitamins and its substitutes, and the fixed planned cost of the standard diet each day.
+    const qint64 product
+        = day.first(u"SELECT id_product FROM menutr_point GROUP BY id_product ORDER BY count(*) DESC, 1"_s);
+    QVariantList vitamins;
+    ASSERT_TRUE(Sql::forEachRow(
+        *day.db, u"SELECT id FROM vitamin ORDER BY id"_s, {}, [&](const QSqlQuery& q) { vitamins << q.value(0); }));
+    for (qsizetype i = 0; i < vitamins.size(); ++i)
+        InsertRow(*day.db, u"vitamin_quantity"_s,
+            { { u"id_product"_s, product }, { u"id_vitamin"_s, vitamins.at(i) }, { u"quantity"_s, 0.25 * (i + 1) } });
+    QList<qint64> substitutes;
+    ASSERT_TRUE(Sql::forEachRow(*day.db, u"SELECT id FROM products WHERE id <> ? ORDER BY id LIMIT 2"_s, { product },
+        [&](const QSqlQuery& q) { substitutes << q.value(0).toLongLong(); }));
+    for (const qint64 substitute : substitutes)
+        InsertRow(*day.db, u"replace"_s,
+            { { u"id_product"_s, product }, { u"id_product_replace"_s, substitute }, { u"pr_weight"_s, 100 },
+                { u"repl_weight"_s, 125 } });
+    const qint64 standard = day.first(u"SELECT id FROM type_eating WHERE shname = 'Взрослые ОВД'"_s);
+    for (QDate date = day.from; date <= day.through; date = date.addDays(1))
+        InsertRow(*day.db, u"PLSTOIM"_s,
+            { { u"id_type_eating"_s, standard }, { u"pldate"_s, Sql::dateValue(date) }, { u"STOIM"_s, 215.5 } });
+    const QList<WindowList> lists = WindowLists();
+    // Found from the code: every window whose list prints has its lists here.
+    for (const WindowState code : ReferenceCodes::all()) {
+        if (!ListPrintAvailable(code) || code == WindowState::TechCards)
+            continue;
+        EXPECT_TRUE(std::any_of(lists.cbegin(), lists.cend(), [&](const WindowList& l) { return l.code == code; }))
+            << "the list of window " << stateNumber(code) << " is not printed here";
+    }
+    QStringList paths;
+    QStringList names;
+    for (const WindowList& list : lists) {
+        const QString name = QString::fromUtf8(list.name) + u' ' + QString::number(stateNumber(list.code));
+        const QString path = list.print(day);
+        EXPECT_FALSE(path.isEmpty()) << name.toStdString() << " printed nothing: "
+                                     << day.env.prompt().messageTexts().join(u" | "_s).toStdString();
+        if (path.isEmpty())
+            continue;
+        paths << path;
+        names << name;
+    }
+    const auto scales = LibreOfficePrintScales(paths, OwnBodyFont);
+    ASSERT_TRUE(scales) << NoOffice;
+    ASSERT_EQ(scales->size(), paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        std::cout << "[ list     ] " << names.at(i).toStdString() << " at " << scales->at(i) << '\n';
+        EXPECT_GE(scales->at(i), sheets::ReadableScale) << names.at(i).toStdString();
+    }
 }
 
 // A priced day of seven types: 10 eaters of every type of eaters planned by meals, on the dishes of the plan's

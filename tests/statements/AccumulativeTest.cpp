@@ -16,6 +16,8 @@
 #include "support/PrintedScale.h"
 
 #include <QHash>
+#include <QRectF>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -539,6 +541,81 @@ TEST_F(AccumulativeTest, LibreOfficeReadsTheStatements)
         EXPECT_EQ(cellOf(*cells, quantities, 6), "30");
         EXPECT_EQ(sums, quantities + 2);
         EXPECT_EQ(cellOf(*cells, sums, 7), "782.5");
+    }
+}
+
+// The statutory heads of both statements with an institution, a structural unit and a store whose names take
+// three lines each: every caption stands level with the middle of its name, never at the foot of the row raised
+// for the name's lines.
+TEST_F(AccumulativeTest, EveryCaptionOfTheStatutoryHeadStandsLevelWithItsLongName)
+{
+    const QString institution
+        = u"Государственное бюджетное областное лечебно-профилактическое заведение здравоохранения "
+          u"Городская клиническая больница номер один имени профессора Николая Ивановича Пирогова"_s;
+    const QString unit = u"Пищеблок главного корпуса с раздаточными отделений терапии хирургии кардиологии неврологии "
+                         u"педиатрии гинекологии офтальмологии и приемного покоя"_s;
+    const QString storeName = u"Кладовая сухих продуктов и овощей главного пищеблока больничного городка у северных "
+                              u"ворот рядом с прачечной гаражом котельной и моргом"_s;
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET Naim = ?, struktur = ?"_s, { institution, unit }));
+    const struct {
+        QString caption;
+        QString name;
+    } rows[] {
+        { u"Учреждение"_s, institution },
+        { u"Структурное подразделение"_s, unit },
+        { u"Склад"_s, storeName },
+    };
+    for (const bool expense : { false, true }) {
+        SCOPED_TRACE(expense ? "0504038" : "0504037");
+        const QString path
+            = PrintAccumulativeStatement(env.session(), month(expense, store), AccumulativeForm::Okud, storeName);
+        ASSERT_FALSE(path.isEmpty());
+        const auto printed = LibreOfficePrintedForms({ path });
+        if (!printed)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_EQ(printed->size(), 1);
+        ASSERT_FALSE(printed->front().words.isEmpty());
+        const QList<PrintedWord>& words = printed->front().words.front().words;
+        // The head begins with the title: the page header above it names the store too.
+        const auto title = std::find_if(
+            words.cbegin(), words.cend(), [](const PrintedWord& w) { return w.text == u"НАКОПИТЕЛЬНАЯ"_s; });
+        ASSERT_NE(title, words.cend());
+        // The head ends with the unit of measure; the words of a name are those it alone of the three has.
+        const auto unitLine
+            = std::find_if(words.cbegin(), words.cend(), [](const PrintedWord& w) { return w.text == u"Единица"_s; });
+        ASSERT_NE(unitLine, words.cend());
+        const auto inHead = [&](const PrintedWord& w) {
+            return w.box.top() > title->box.bottom() && w.box.bottom() < unitLine->box.top();
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.caption.toStdString());
+            QRectF caption;
+            for (const QString& part : row.caption.split(u' '))
+                for (const PrintedWord& w : words)
+                    if (w.text == part && inHead(w)) {
+                        caption = caption.isNull() ? w.box : caption.united(w.box);
+                        break;
+                    }
+            ASSERT_FALSE(caption.isNull());
+            QStringList own = row.name.split(u' ');
+            for (const auto& other : rows)
+                if (other.name != row.name)
+                    for (const QString& word : other.name.split(u' '))
+                        own.removeAll(word);
+            double top = 1e9, bottom = -1e9;
+            QSet<int> lines;
+            for (const PrintedWord& w : words)
+                if (own.contains(w.text) && inHead(w) && w.box.left() > caption.right()) {
+                    top = std::min(top, w.box.top());
+                    bottom = std::max(bottom, w.box.bottom());
+                    lines.insert(static_cast<int>(std::lround(w.box.top())));
+                }
+            EXPECT_GE(lines.size(), 3) << "the name takes three lines";
+            // Level with the name's middle: the middle of the caption's lines within a line of the middle of its.
+            const double middle = caption.center().y();
+            EXPECT_LE(std::abs(middle - (top + bottom) / 2), (bottom - top) / lines.size())
+                << "the caption at " << middle << ", its name from " << top << " to " << bottom;
+        }
     }
 }
 
