@@ -165,7 +165,7 @@ bool AgreeDayMenuDate(Session& session, qint64 dayMenu)
     return true;
 }
 
-bool KeepDayMenuAsDraft(Session& session, qint64 dayMenu)
+std::optional<bool> KeepDayMenuAsDraft(Session& session, qint64 dayMenu)
 {
     Database& db = *session.db();
     const Sql::FailureWatch watch(db);
@@ -173,11 +173,13 @@ bool KeepDayMenuAsDraft(Session& session, qint64 dayMenu)
     // An executed expense turned into a draft gives its lots back: the approved menu-requirements
     // from its day on are issued from stale balances until the store is re-posted from that day.
     bool marked = true;
+    bool executed = false;
     const bool read = guard.active()
         && Sql::forEachRow(db,
             QStringLiteral("SELECT ddate FROM expence_docum WHERE status <> 0 AND id IN (SELECT r.id_ex FROM menutr r "
                            "JOIN menutm t ON t.IDM = r.IDM WHERE t.ID_day_menu = ?)"),
             { dayMenu }, [&](const QSqlQuery& q) {
+                executed = true;
                 if (const QDate day = Sql::toDate(q.value(0)); day.isValid())
                     marked = RepostPending::record(db, day) && marked;
             });
@@ -191,8 +193,10 @@ bool KeepDayMenuAsDraft(Session& session, qint64 dayMenu)
             { dayMenu })
         && Sql::execute(db, QStringLiteral("UPDATE day_menu SET status = 0 WHERE id = ?"), { dayMenu })
         && guard.commit();
-    if (!ok)
+    if (!ok) {
         session.prompt->message(
             watch.told(QStringLiteral("Не удалось сохранить меню на день как черновик.")), Prompt::Icon::Warning);
-    return ok;
+        return std::nullopt;
+    }
+    return executed;
 }

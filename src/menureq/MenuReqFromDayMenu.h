@@ -43,5 +43,6 @@ enum class DayMenuStatus { ToDraft, Unchanged };
 
 // The day menu confirmed as a draft: it, its menu-requirements and their expense documents become
 // drafts, in one transaction; the day of an executed expense among them is kept pending for the
-// re-posting. False on failure (told).
-[[nodiscard]] bool KeepDayMenuAsDraft(Session& session, qint64 dayMenu);
+// re-posting. Whether an executed expense was made a draft (the later days hold its stock until the
+// re-posting), or nullopt on failure (told).
+[[nodiscard]] std::optional<bool> KeepDayMenuAsDraft(Session& session, qint64 dayMenu);

@@ -72,7 +72,8 @@ public:
     // Reads the lots of `products` counted on the issue's day (`refilled`'s; of `store` only when given)
     // for a new issue, in issue order, each with what it may give: what it holds that day and on every
     // later day, whichever is less (later documents already stand on it), the posted lines of the expense
-    // documents `refilled` (those the re-posting after the issue fills anew) counted on no day. A lot with
+    // documents `refilled` (those the issue's execution replaces or the re-posting after it fills anew)
+    // counted on no day. A lot with
     // nothing to give is left out. nullopt when the lots cannot be read (logged).
     [[nodiscard]] static std::optional<LotStock> read(
         Database& db, std::optional<qint64> store, const QList<qint64>& products, const RefilledLater& refilled);

@@ -51,5 +51,16 @@ std::optional<RefilledLater> RefilledAfterIssue(Database& db, const DayMenuIssue
     for (const ApprovedMenuReq& m : *approved)
         if (m.dayMenu > 0 && m.expense > 0 && !refilled.m_documents.contains(m.expense))
             refilled.m_documents << m.expense;
+    // A day menu keeps one executed expense: executing the menu-requirement's issue makes the day menu's
+    // other expenses drafts before the re-posting, so the stock they hold now is the issue's to take.
+    if (issue.by == DayMenuIssue::By::MenuRequirement
+        && !Sql::forEachRow(db,
+            u"SELECT DISTINCT r.id_ex FROM menutr r JOIN menutm m ON m.IDM = r.IDM WHERE m.ID_day_menu = ? AND "
+            u"r.id_ex > 0 ORDER BY r.id_ex"_s,
+            { issue.dayMenu }, [&](const QSqlQuery& q) {
+                if (const qint64 withdrawn = q.value(0).toLongLong(); !refilled.m_documents.contains(withdrawn))
+                    refilled.m_documents << withdrawn;
+            }))
+        return std::nullopt;
     return refilled;
 }

@@ -36,9 +36,11 @@ struct DayMenuIssue {
     By by = By::MenuRequirement;
 };
 
-// The expense documents that the re-posting set off by executing `issue` fills anew after it: the lines
-// they hold now hold nothing back from that issue. Its day is the day menu's, read here, so that no issue
-// is told the documents of another day. nullopt on failure or when the day menu has no date (logged).
+// The expense documents whose lines hold nothing back from `issue`: those that the re-posting set off by
+// executing it fills anew after it and, for an issue by the menu-requirement, the day menu's other expenses,
+// which that execution makes drafts first (it replaces them). Its day is the day menu's, read here, so that
+// no issue is told the documents of another day. nullopt on failure or when the day menu has no date
+// (logged).
 [[nodiscard]] std::optional<RefilledLater> RefilledAfterIssue(Database& db, const DayMenuIssue& issue);
 
 // An issue's day and the later expense documents it does not count, as RefilledAfterIssue gives them: no

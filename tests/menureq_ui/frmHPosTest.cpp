@@ -8,6 +8,7 @@
 #include "common/TypedNumbers.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/frmPFSch.h"
+#include "menureq/MenuReqMoney.h"
 #include "menureq/MenuRequirement.h"
 #include "menureq/ui/Form1.h"
 #include "menureq/ui/MenuReqWindows.h"
@@ -15,6 +16,7 @@
 #include "recordcard/ui/frmSD1.h"
 #include "runstate/Session.h"
 #include "sql/Database.h"
+#include "sql/PriceMethod.h"
 #include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/StoreFixture.h"
@@ -341,6 +343,52 @@ TEST_F(MenuReqWindowTest, WithStoreAccountingSavingExpensesTheProductsFromTheLot
                          .toDouble(),
         4.5);
     EXPECT_EQ(value(u"SELECT count(*) FROM menutr_point1"_s).toInt(), 0);
+}
+
+// Priced at the lots, the window's money of the day and the money of each type of eaters it prints with are
+// those of the store chosen in it, where another store holds potatoes too, and those of every store with
+// none chosen: potatoes from the other store, sold by sooner, at their own price.
+TEST_F(MenuReqWindowTest, TheMoneyOfTheDayAndOfEachTypeIsTheChosenStores)
+{
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE INF SET VestSkl = -1"_s));
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
+        { PriceMethodItem(PriceMethod::LastDelivery, true), menu }));
+    const qint64 r = receipt(D.addDays(-3), true);
+    lot(potato, 10, D.addDays(20), r, 20);
+    lot(milk, 5, D.addDays(20), r, 50);
+    lot(egg, 20, D.addDays(20), r, 6);
+    const qint64 elsewhere = lot(potato, 10, D.addDays(5), r, 30);
+    ASSERT_TRUE(Sql::execute(*db, u"UPDATE storage SET IDSS = ? WHERE id = ?"_s, { otherStore, elsewhere }));
+    // Potato 3 kg for the kids and 1,5 kg for the staff; milk 0,4 and 0,2 kg; eggs 10 and 5.
+    struct Case {
+        const char* name;
+        qint64 store;
+        double potatoPrice;
+    };
+    const Case cases[] = { { "the store chosen", store, 20 }, { "all stores", 0, 30 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmHPos* w = open();
+        ASSERT_TRUE(w);
+        const int index = w->storeCombo()->findData(c.store);
+        ASSERT_GE(index, 0);
+        w->storeCombo()->setCurrentIndex(index);
+        w->Form_Activate();
+        ASSERT_EQ(w->currentStore(), c.store);
+        const double kidsMoney = 3 * c.potatoPrice + 0.4 * 50 + 10 * 6;
+        const double staffMoney = 1.5 * c.potatoPrice + 0.2 * 50 + 5 * 6;
+        EXPECT_EQ(w->sumText()->text(), MoneyText(kidsMoney + staffMoney));
+        env.prompt().answer(Prompt::Answer::No, u"Выполнить расход?"_s);
+        ASSERT_TRUE(w->toolbarCommand(u"keySav"_s));
+        const MenuReqPrintRequest printed
+            = MenuReqWindowPrintRequest(env.session(), menu, w->savedMenuReqId(), w->currentStore());
+        ASSERT_TRUE(printed.moneyOfType);
+        EXPECT_NEAR(printed.moneyOfType(kids).value_or(-1), kidsMoney, 0.005);
+        EXPECT_NEAR(printed.moneyOfType(staff).value_or(-1), staffMoney, 0.005);
+        env.prompt().answer(Prompt::Answer::No, u"Данное меню-требование не утверждено."_s);
+        area->activeSubWindow()->close();
+        QApplication::processEvents();
+    }
 }
 
 // The sum on the toolbar reads as every journal shows a sum: two decimals after a comma.

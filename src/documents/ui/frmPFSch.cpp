@@ -14,6 +14,7 @@
 #include "openings/DocumentOpening.h"
 #include "posting/DocumentExecution.h"
 #include "posting/Repost.h"
+#include "posting/RepostAfterChange.h"
 #include "runstate/ActionLog.h"
 #include "runstate/Session.h"
 #include "sql/FailureReason.h"
@@ -1258,10 +1259,15 @@ void frmPFSch::dayMenuOk(bool storing)
     }
     const qint64 dayMenu = m_id;
     if (answer == Prompt::Answer::No) {
-        if (!KeepDayMenuAsDraft(m_session, dayMenu))
+        const std::optional<bool> withdrawn = KeepDayMenuAsDraft(m_session, dayMenu);
+        if (!withdrawn)
             return;
         m_opening.DialogResult = true;
         finish();
+        // The stock the day's executed expense held goes to the later days, issued again in date order.
+        if (*withdrawn)
+            static_cast<void>(RepostPendingChanges(
+                m_session, m_session.CloseMenuReqWindows, [this] { refreshStockWindows(); })); // it tells its outcome
         return;
     }
     // While the day menu is still open, the expired lots are offered for write-off first and a
