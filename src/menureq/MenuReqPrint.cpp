@@ -313,7 +313,7 @@ void ByProductsForm::rightHead(int codes)
 bool ByProductsForm::header(const std::vector<EaterType>& types)
 {
     const Sql::RowRead inf = InfRow(m_db, u"Naim, FamDir, ImDir, OtchDir, okpo, INN"_s);
-    auto menu = Sql::select(m_db, u"SELECT ddate, nom, sum FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
+    auto menu = Sql::select(m_db, u"SELECT ddate, nom FROM day_menu WHERE id = ?"_s, { m_request.dayMenuId });
     if (inf.failed || !menu)
         return false;
     if (!menu->next()) {
@@ -342,26 +342,26 @@ bool ByProductsForm::header(const std::vector<EaterType>& types)
             mergeCells(m_sheet, top, 7, bottom, 9);
         general(6, 6);
         m_sheet.setValue(6, 6, u"Всего"_s);
-        // All eaters: per type the largest number of its eaters at one meal, summed over the types.
-        const LookupResult all = LookupValue(&m_db,
-            u"SELECT sum(qq) AS q FROM (SELECT id, max(q1) AS qq FROM (SELECT t.id, id_eating, sum(quantity) AS q1 "
-            u"FROM type_eating t, quantity_eating qe, day_menu_point dmp WHERE qe.id_type_eating = t.id "
-            u"AND dmp.id_day_menu = ? AND dmp.id = qe.id_day_menu_point GROUP BY t.id, id_eating) GROUP BY id)"_s,
-            u"q"_s, { m_request.dayMenuId });
-        if (all.failed())
-            return false;
-        const double eaters = all.number(0);
-        const double sum = menu->value(2).toDouble();
-        for (const auto& [row, value] : { std::pair { 8, eaters }, { 14, sum } }) {
+        // All eaters, each type's counted once for the day, and the money the menu-requirement holds for them.
+        double eaters = 0;
+        Kopecks money;
+        for (const EaterType& type : types) {
+            const auto actual = ActualTypeMoney(m_request, type);
+            if (!actual)
+                return false;
+            eaters += type.eaters;
+            money += actual->all;
+        }
+        for (const auto& [row, value] : { std::pair { 8, eaters }, { 14, money.value() } }) {
             general(row, 7);
             m_sheet.setValue(row, 7, value);
         }
         general(11, 7);
-        if (eaters != 0)
-            m_sheet.setValue(11, 7, EaterTypeMoneyOf(sum / eaters, eaters).perEater.value());
+        if (eaters > 0)
+            m_sheet.setValue(11, 7, Kopecks::ofSum(money.value() / eaters).value());
         for (const int row : { 11, 14 })
             m_sheet.setNumberFormat(Range::cell(row, 7), MoneyFormat);
-        // The day menu's sum stands for the planned sum where there are no blocks of eaters.
+        // The day's money stands for the planned sum where there are no blocks of eaters.
         m_blockEnd = 9;
         m_plannedSum = { 14, 6 };
         sheets::ExcelBorders(m_sheet, { 4, 3, 14, 7 });

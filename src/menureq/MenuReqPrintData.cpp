@@ -92,12 +92,19 @@ sheets::Worksheet& FormSheet(sheets::Workbook& book)
 
 std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu)
 {
+    const auto composition = ReadDayMenuComposition(&db, dayMenu);
+    if (!composition)
+        return std::nullopt;
+    // By dish categories a line of the day menu holds its dish at every meal it is served at, a row of eaters
+    // for each: a department's eaters of the dish are its largest row, not the rows added.
+    const QString department = MenuReqByMeals(*composition) ? u"sum"_s : u"max"_s;
     std::vector<EaterType> types;
     const bool ok = Sql::forEachRow(db,
-        u"SELECT id, max(q1) FROM (SELECT t.id, sum(qe.quantity) AS q1 FROM type_eating t, quantity_eating qe, "
-        u"day_menu_point dmp WHERE qe.id_type_eating = t.id AND dmp.id_day_menu = ? "
-        u"AND dmp.id = qe.id_day_menu_point AND qe.quantity > 0 GROUP BY t.id, dmp.id_eating, dmp.id_card_recipe) "
-        u"GROUP BY id ORDER BY id"_s,
+        u"SELECT t, max(q1) FROM (SELECT t, sum(q0) AS q1 FROM (SELECT qe.id_type_eating AS t, dmp.id_eating AS m, "
+        u"dmp.id_card_recipe AS c, %1(qe.quantity) AS q0 FROM quantity_eating qe JOIN day_menu_point dmp "
+        u"ON dmp.id = qe.id_day_menu_point JOIN type_eating te ON te.id = qe.id_type_eating "
+        u"WHERE dmp.id_day_menu = ? AND qe.quantity > 0 GROUP BY t, m, c, qe.ido) GROUP BY t, m, c) "
+        u"GROUP BY t ORDER BY t"_s.arg(department),
         { dayMenu }, [&](const QSqlQuery& q) {
             types.push_back({ q.value(0).toLongLong(), q.value(1).toDouble() });
         });
@@ -155,6 +162,10 @@ std::optional<EaterTypeMoney> ActualTypeMoney(const MenuReqPrintRequest& request
             return std::nullopt;
         money.all = Kopecks::ofSum(*all);
     }
+    // One eater costs the type's money over its eaters, so that the eaters times it make the money printed
+    // beside it, whatever dishes some of them go without.
+    if (type.eaters > 0)
+        money.perEater = Kopecks::ofSum(money.all.value() / type.eaters);
     return money;
 }
 
@@ -651,26 +662,40 @@ std::optional<std::vector<sheets::Worksheet*>> PrintPagesAcrossOnSheets(
     return made;
 }
 
+bool FiguredWithin(const sheets::Worksheet& sheet, const Range& area)
+{
+    bool shown = false;
+    for (int row = area.top; row <= area.bottom && !shown; ++row)
+        sheet.forEachCellOfRow(row, area.left, area.right,
+            [&](int column, const sheets::Cell&) { shown = shown || figureAt(sheet, row, column); });
+    return shown;
+}
+
 bool FiguredOnEveryPageAcross(const sheets::Worksheet& sheet, int from, int to, int width)
 {
-    const auto figure = [&](int column) {
-        for (int row = from; row <= to; ++row)
-            if (figureAt(sheet, row, column))
-                return true;
-        return false;
-    };
     std::vector<int> ends = sheet.pageSetup().columnBreaks;
     ends.push_back(width);
     int left = 1;
     for (const int end : ends) {
-        bool shown = false;
-        for (int column = left; column <= std::min(end, width) && !shown; ++column)
-            shown = figure(column);
-        if (!shown && left <= width)
+        if (left <= width && !FiguredWithin(sheet, { from, left, to, std::min(end, width) }))
             return false;
         left = end + 1;
     }
     return true;
+}
+
+std::vector<int> JoinFigurelessGroups(
+    const sheets::Worksheet& sheet, const std::vector<int>& ends, int firstRow, int lastRow, int firstJoined)
+{
+    std::vector<int> joined;
+    for (const int end : ends) {
+        if (!joined.empty() && joined.back() >= firstJoined
+            && !FiguredWithin(sheet, { firstRow, joined.back() + 1, lastRow, end }))
+            joined.back() = end;
+        else
+            joined.push_back(end);
+    }
+    return joined;
 }
 
 void KeepProductRowsDown(sheets::Worksheet& sheet, int first, int last, int signing, int width, int headFirst,

@@ -22,6 +22,7 @@ class Session;
 namespace sheets {
 class Workbook;
 class Worksheet;
+struct Range;
 } // namespace sheets
 
 namespace menureqprint {
@@ -49,8 +50,9 @@ struct EaterType {
     double eaters = 0;
 };
 
-// The types of eaters with eaters in the day menu, in the order of their ids, each with the largest
-// number of its eaters at one dish of one meal (summed over the departments).
+// The types of eaters with eaters in the day menu, in the order of their ids, each with its eaters of the day
+// counted once: the largest number of them at one dish of one meal (summed over the departments). By dish
+// categories a line holding its dish at several meals counts a department's largest row of eaters, not each meal's.
 [[nodiscard]] std::optional<std::vector<EaterType>> EaterTypes(Database& db, qint64 dayMenu);
 
 // The portions of each dish of a day menu for each type of eaters at each meal, by (type, meal, dish): its
@@ -75,10 +77,10 @@ struct EaterTypeMoney {
     Kopecks all;
 };
 [[nodiscard]] EaterTypeMoney EaterTypeMoneyOf(double costPerEater, double eaters);
-// The actual cost of the eaters of `type` as the request gives it: the cost of one eater, and the money of all
-// of them, the type's money (moneyOfType) where the request gives it, so that the forms' day is the money the
-// menu-requirement holds even where a dish goes to fewer eaters than its type counts. nullopt when either cannot
-// be read.
+// The actual cost of the eaters of `type` as the request gives it: the money of all of them, the type's money
+// (moneyOfType) where the request gives it, so that the forms' day is the money the menu-requirement holds even
+// where a dish goes to fewer eaters than its type counts; and the cost of one eater, that money over the type's
+// eaters to the kopeck. nullopt when either cannot be read.
 [[nodiscard]] std::optional<EaterTypeMoney> ActualTypeMoney(const MenuReqPrintRequest& request, const EaterType& type);
 
 // The planned cost of one eater of the type on the date: the latest one set on or before it, 0 without.
@@ -232,6 +234,16 @@ private:
     // By later page and product: whether the page shows the product.
     std::vector<std::vector<char>> m_shown;
 };
+
+// Whether a cell of `area` shows a figure: a number or a formula.
+[[nodiscard]] bool FiguredWithin(const sheets::Worksheet& sheet, const sheets::Range& area);
+
+// The groups of columns a form's pages across break between (`ends`: the last column of each, ascending), each
+// group from the one ending at or after `firstJoined` on that shows no figure in the rows `firstRow` to `lastRow`
+// joined to the group before it: columns left to be filled by hand never make a page across of their own beside
+// the repeated names. The ends of the groups so joined.
+[[nodiscard]] std::vector<int> JoinFigurelessGroups(
+    const sheets::Worksheet& sheet, const std::vector<int>& ends, int firstRow, int lastRow, int firstJoined);
 
 // Whether the rows `from` to `to` of the columns 1 to `width` show a figure (a number or a formula) on every
 // page across as the sheet's column breaks lay them out.

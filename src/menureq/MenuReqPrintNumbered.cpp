@@ -636,8 +636,14 @@ void NumberedForm::layOutAcross(int tableEnd)
     std::sort(ends.begin(), ends.end());
     ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     ends.erase(std::remove_if(ends.begin(), ends.end(), [&](int e) { return e > tableEnd; }), ends.end());
-    static_cast<void>(sheets::BreakPagesAcross(
-        m_sheet, 2, ends, 2, FirstDishColumn - 1, HeadLastColumn)); // the pages it needs are its own
+    // The columns filled by hand (the corrections, the staff's issue) go over with the figures before them, and
+    // the first page holds the box of codes with the columns that go with it.
+    if (m_last >= m_first)
+        ends = JoinFigurelessGroups(m_sheet, ends, m_first, m_last, FirstDishColumn);
+    const auto codes = std::lower_bound(ends.begin(), ends.end(), HeadLastColumn);
+    const int through = codes == ends.end() ? HeadLastColumn : *codes;
+    static_cast<void>(
+        sheets::BreakPagesAcross(m_sheet, 2, ends, 2, FirstDishColumn - 1, through)); // the pages it needs are its own
     const Range area = head(tableEnd);
     static_cast<void>(SplitCaptionsAtBreaks(m_sheet, area, at(12))); // a caption cut or not, the rows fit next
     TurnNarrowCaptions(m_sheet, area);

@@ -13,6 +13,7 @@
 #include "sheets/Workbook.h"
 #include "sheets/Worksheet.h"
 #include "sheets/XlsxReader.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/PriceMethod.h"
 
 using namespace Qt::StringLiterals;
@@ -375,4 +376,216 @@ TEST_F(MenuReqStandardDays, AtTheLotsEveryFormPricesAPersonOfATypeAlike)
     }
     EXPECT_EQ(all, money->total());
     ExpectEveryFormPricesATypeAlike(env, *day, *types, costs);
+}
+
+namespace {
+
+// What a form prints of a day: each type's eaters, cost of one eater and money where it prints them, by the type's
+// caption, and the day's eaters and money (-1 where it prints none).
+struct DayFigures {
+    std::map<QString, double> eaters;
+    std::map<QString, qint64> perEater;
+    std::map<QString, qint64> money;
+    double dayEaters = -1;
+    qint64 dayMoney = -1;
+};
+
+qint64 KopecksAt(const sheets::Worksheet& sheet, int row, int column)
+{
+    const QVariant v = sheet.value(row, column);
+    return v.isValid() && v.typeId() != QMetaType::QString ? Kopecks::ofSum(v.toDouble()).count() : qint64(-1);
+}
+
+// The first row whose cell in `column` reads `caption`, or 0.
+int RowOf(const sheets::Worksheet& sheet, int column, const QString& caption)
+{
+    for (int r = 1; r <= sheet.lastRow(); ++r)
+        if (sheet.text(r, column).simplified() == caption)
+            return r;
+    return 0;
+}
+
+// The rows of the types of eaters from `first` to the row of all eaters: each type's caption in `captionColumn`, its
+// eaters in `eatersColumn`, its cost of one eater and the day's money in `moneyColumn`; the day's eaters add theirs.
+DayFigures TypeRows(const sheets::Worksheet& sheet, int first, int captionColumn, int eatersColumn, int moneyColumn)
+{
+    DayFigures figures;
+    const int total = RowOf(sheet, captionColumn, menureqprint::TotalOfAllEaters);
+    EXPECT_GT(total, first);
+    figures.dayEaters = 0;
+    for (int r = first; r < total; ++r) {
+        const QString type = sheet.text(r, captionColumn).simplified();
+        figures.eaters[type] = sheet.value(r, eatersColumn).toDouble();
+        figures.perEater[type] = KopecksAt(sheet, r, moneyColumn);
+        figures.dayEaters += figures.eaters[type];
+    }
+    figures.dayMoney = KopecksAt(sheet, total, moneyColumn);
+    return figures;
+}
+
+// The header of the form by products: the blocks of the types (caption in row 6, eaters in row 8, cost of one eater
+// in row 11, money in row 14) left of "Всего", whose block holds the day; by dish categories "Всего" alone, the
+// day's figures in the column after it.
+DayFigures ByProductsHeader(const sheets::Worksheet& sheet)
+{
+    DayFigures figures;
+    int all = 0;
+    for (int c = 1; c <= sheet.lastColumn() && all == 0; ++c)
+        if (sheet.text(6, c).simplified() == u"Всего"_s)
+            all = c;
+    EXPECT_GT(all, 0);
+    double eaters = 0;
+    for (int c = 6; c < all; c += 2) {
+        const QString type = sheet.text(6, c).simplified();
+        figures.eaters[type] = sheet.value(8, c).toDouble();
+        figures.perEater[type] = KopecksAt(sheet, 11, c);
+        figures.money[type] = KopecksAt(sheet, 14, c);
+        eaters += figures.eaters[type];
+    }
+    const int day = KopecksAt(sheet, 14, all) >= 0 ? all : all + 1;
+    // The eaters of "Всего" are a sum of the types' where there are blocks of them.
+    figures.dayEaters = sheet.cell(8, day) && sheet.cell(8, day)->formula ? eaters : sheet.value(8, day).toDouble();
+    figures.dayMoney = KopecksAt(sheet, 14, day);
+    // The cost of one of all eaters, where the form prints it: the day's money over them.
+    if (const qint64 one = KopecksAt(sheet, 11, day); one >= 0)
+        figures.perEater[u"Всего"_s] = one;
+    return figures;
+}
+
+// The eaters of each type of the day as its rows of eaters say, by the type's short name: the most at one row, as
+// the standard day has one department.
+std::map<QString, double> EatersOfTheDay(Database& db, qint64 dayMenu)
+{
+    std::map<QString, double> eaters;
+    EXPECT_TRUE(Sql::forEachRow(db,
+        u"SELECT t.shname, max(q.quantity) FROM quantity_eating q JOIN day_menu_point p ON p.id = q.id_day_menu_point "
+        u"JOIN type_eating t ON t.id = q.id_type_eating WHERE p.id_day_menu = ? AND q.quantity > 0 GROUP BY t.id"_s,
+        { dayMenu }, [&](const QSqlQuery& q) { eaters[q.value(0).toString().simplified()] = q.value(1).toDouble(); }));
+    return eaters;
+}
+
+} // namespace
+
+// The two-diet day and a three-type day made from the plan, two dishes of the standard diet to fewer of its eaters,
+// priced at the lots and issued, by meals and by dish categories: every form prints the day's money the saved
+// menu-requirement and its executed expense hold, each type's eaters counted once for the day (a dish at several meals,
+// as the bread is, adds none), and a cost of one eater that times the eaters makes the type's money (to half a kopeck
+// an eater).
+TEST(MenuReqDayFigures, EveryFormPrintsTheDaysMoneyAndEatersInBothCompositions)
+{
+    const QList<std::pair<QString, int>> threeTypes { { u"Взрослые ОВД"_s, 40 }, { u"Взрослые ЩД"_s, 20 },
+        { u"Взрослые ВБД"_s, 30 } };
+    for (const bool byMeals : { true, false }) {
+        for (const bool three : { false, true }) {
+            SCOPED_TRACE(std::string(byMeals ? "by meals, " : "by dish categories, ")
+                + (three ? "the three-type day" : "the two-diet day"));
+            TestEnvironment env;
+            Database& db = OpenStandardDatabase(env);
+            ASSERT_TRUE(Sql::execute(db, u"UPDATE INF SET VestSkl = -1"_s));
+            ASSERT_TRUE(Sql::execute(db, u"UPDATE type_menu SET status = ?"_s, { byMeals ? 2 : 1 }));
+            // Two dishes go to 25 of the standard diet's 40.
+            const auto day = MakeStandardDay(env, three ? PlannedChoices(env, threeTypes, { 2 }) : TwoDietDay(),
+                QDate(2026, 12, 2),
+                [&](qint64 dayMenu) { ServeTwoDishesTo(env, dayMenu, u"Взрослые ОВД"_s, 25, QString()); });
+            ASSERT_TRUE(day);
+            ASSERT_TRUE(Sql::execute(db, u"UPDATE day_menu SET filtr = ? WHERE id = ?"_s,
+                { PriceMethodItem(PriceMethod::LastDelivery, true), day->dayMenuId }));
+            DeliverStandardDay(env, *day, QDate(2026, 12, 2), 0);
+            std::optional<MenuReqExpenseResult> expense;
+            {
+                TransactionGuard guard(db);
+                expense = RepostMenuReqExpense(env.session(), day->dayMenuId, day->menuReqId, 0);
+                ASSERT_TRUE(expense && guard.commit());
+            }
+            for (int question = 0; question < 2; ++question)
+                env.prompt().answer(Prompt::Answer::Yes, u"Выполнить?"_s);
+            ASSERT_TRUE(ExecuteDocument(env.session(), { WindowState::Expenses, expense->documentId, true, true, {} }));
+            const auto stored = [&](const QString& sql, qint64 id) {
+                const auto row = Sql::firstRow(db, sql, { id });
+                EXPECT_TRUE(row.row);
+                return row.row ? Kopecks::ofSum(row.row->value(0).toDouble()).count() : qint64(-2);
+            };
+            const qint64 money = stored(u"SELECT STOIM FROM menutr WHERE IDM = ?"_s, day->menuReqId);
+            EXPECT_EQ(stored(u"SELECT SUM FROM expence_docum WHERE id = ?"_s, expense->documentId), money);
+            EXPECT_GT(money, 100 * 100);
+            const std::map<QString, double> eaters = EatersOfTheDay(db, day->dayMenuId);
+            ASSERT_EQ(eaters.size(), three ? 3U : 2U);
+            double dayEaters = 0;
+            for (const auto& [type, count] : eaters)
+                dayEaters += count;
+            EXPECT_EQ(dayEaters, three ? 90 : 60);
+
+            MenuReqPrintRequest window = MenuReqWindowPrintRequest(env.session(), day->dayMenuId, day->menuReqId, 0);
+            EXPECT_EQ(MenuReqByMeals(window.composition), byMeals);
+            std::vector<std::pair<std::string, DayFigures>> forms;
+            const auto read = [&](const std::string& name, const QString& path,
+                                  const std::function<DayFigures(const sheets::Worksheet&)>& figures) {
+                const auto book = sheets::readXlsx(path);
+                ASSERT_TRUE(book) << name;
+                forms.emplace_back(name, figures(book->sheet(0)));
+            };
+            for (const bool gross : { false, true }) {
+                window.gross = gross;
+                const std::string quantities = gross ? " gross" : " net";
+                read("by products" + quantities, PrintMenuReqByProducts(env.session(), window), ByProductsHeader);
+                read("0504202" + quantities, PrintMenuReq0504202(env.session(), window),
+                    [](const sheets::Worksheet& sheet) { return TypeRows(sheet, 9, 2, 9, 14); });
+            }
+            read("numbered", PrintMenuReqNumbered(env.session(), window),
+                [](const sheets::Worksheet& sheet) { return TypeRows(sheet, 7, 3, 9, 17); });
+            for (const auto& [name, document, column] : { std::tuple { "day menu", IssueDocument::DayMenu, 9 },
+                     { "requirement", IssueDocument::Requirement, 7 } })
+                read(name, PrintIssueDocument(env.session(), document, window, true, false),
+                    [column](const sheets::Worksheet& sheet) {
+                        DayFigures figures;
+                        figures.dayMoney = KopecksAt(sheet, RowOf(sheet, 2, u"Итого"_s), column);
+                        return figures;
+                    });
+            read("summary", PrintIssueDocument(env.session(), IssueDocument::Summary, window, false, false),
+                [](const sheets::Worksheet& sheet) {
+                    DayFigures figures;
+                    const int total = RowOf(sheet, 1, u"Итого"_s);
+                    int last = 1;
+                    while (!sheet.text(5, last + 1).isEmpty())
+                        ++last;
+                    for (int r = 6; r < total; ++r)
+                        figures.eaters[sheet.text(r, 1).simplified()] = sheet.value(r, last).toDouble();
+                    figures.dayEaters = sheet.value(total, last).toDouble();
+                    return figures;
+                });
+            ASSERT_EQ(forms.size(), 8U);
+
+            // Each type's money as the window hands it to the forms, by the type's short name: together the day's.
+            std::map<QString, qint64> typeMoney { { u"Всего"_s, money } };
+            qint64 types = 0;
+            ASSERT_TRUE(Sql::forEachRow(db, u"SELECT id, shname FROM type_eating"_s, {}, [&](const QSqlQuery& q) {
+                const QString type = q.value(1).toString().simplified();
+                if (eaters.count(type)) {
+                    typeMoney[type] = Kopecks::ofSum(window.moneyOfType(q.value(0).toLongLong()).value_or(0)).count();
+                    types += typeMoney[type];
+                }
+            }));
+            EXPECT_EQ(types, money);
+            for (const auto& [name, printed] : forms) {
+                SCOPED_TRACE(name);
+                if (name != "summary") {
+                    EXPECT_EQ(printed.dayMoney, money);
+                }
+                if (printed.dayEaters >= 0) {
+                    EXPECT_EQ(printed.dayEaters, dayEaters);
+                }
+                for (const auto& [type, count] : printed.eaters)
+                    EXPECT_EQ(count, eaters.count(type) ? eaters.at(type) : -1) << type.toStdString();
+                for (const auto& [type, all] : printed.money)
+                    EXPECT_EQ(all, typeMoney.count(type) ? typeMoney.at(type) : -1) << type.toStdString();
+                // A type's cost of one eater times its eaters makes its money, and so does the day's.
+                for (const auto& [type, one] : printed.perEater) {
+                    const double n = type == u"Всего"_s ? dayEaters : printed.eaters.at(type);
+                    const qint64 all = typeMoney.count(type) ? typeMoney.at(type) : -1;
+                    EXPECT_LE(std::abs(static_cast<double>(one) * n - static_cast<double>(all)), 0.5 * n)
+                        << type.toStdString() << ": " << one << " x " << n << " against " << all;
+                }
+            }
+        }
+    }
 }

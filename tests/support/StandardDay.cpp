@@ -3,6 +3,7 @@
 #include "documents/DayMenuFromPlan.h"
 #include "menureq/MenuRequirement.h"
 #include "sql/Database.h"
+#include "sql/MenuTypeComposition.h"
 #include "sql/Sql.h"
 #include "support/ReferenceData.h"
 #include "support/TestEnvironment.h"
@@ -96,7 +97,13 @@ std::optional<MenuReqPrintRequest> MakeStandardDay(TestEnvironment& env, const s
     MenuReqSaveRequest save;
     save.dayMenuId = built.dayMenu;
     save.workId = copy->workId;
-    save.byMeals = true;
+    // As the window saves it: the lines keep their meal unless the menu is composed by dish categories.
+    const auto composition = ReadDayMenuComposition(&db, built.dayMenu);
+    if (!composition) {
+        ADD_FAILURE() << "the day menu's composition was not read";
+        return std::nullopt;
+    }
+    save.byMeals = MenuReqByMeals(*composition);
     QString refusal;
     const auto idm = SaveMenuRequirement(db, save, refusal);
     if (!idm) {
@@ -106,6 +113,7 @@ std::optional<MenuReqPrintRequest> MakeStandardDay(TestEnvironment& env, const s
     MenuReqPrintRequest request;
     request.dayMenuId = built.dayMenu;
     request.menuReqId = *idm;
+    request.composition = *composition;
     return request;
 }
 
