@@ -911,17 +911,24 @@ bool Worksheet::insertRowList(std::vector<std::pair<int, int>> inserts)
             static_cast<long long>(row) + before[static_cast<size_t>(above - runs.begin())], MaxRows));
     };
 
-    std::vector<Row> rows;
-    rows.reserve(std::min(m_rows.size() + static_cast<size_t>(total), static_cast<size_t>(MaxRows)));
-    auto run = runs.begin();
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        for (; run != runs.end() && run->first <= static_cast<int>(r + 1); ++run)
-            rows.resize(rows.size() + static_cast<size_t>(run->second));
-        rows.push_back(std::move(m_rows[r]));
+    // The rows move down in place, from the last up, each once: a second list of a long sheet's rows would
+    // double what they take at the peak.
+    const size_t held = m_rows.size();
+    size_t added = 0;
+    for (const auto& [at, count] : runs)
+        added += static_cast<size_t>(at) <= held ? static_cast<size_t>(count) : 0;
+    m_rows.resize(held + added);
+    size_t write = held + added;
+    auto run = std::find_if(
+        runs.rbegin(), runs.rend(), [&](const std::pair<int, int>& r) { return static_cast<size_t>(r.first) <= held; });
+    for (size_t r = held; r-- > 0 && write > r + 1;) {
+        m_rows[--write] = std::move(m_rows[r]);
+        for (; run != runs.rend() && static_cast<size_t>(run->first) == r + 1; ++run)
+            for (int i = 0; i < run->second; ++i)
+                m_rows[--write] = Row {};
     }
-    if (rows.size() > static_cast<size_t>(MaxRows))
-        rows.resize(static_cast<size_t>(MaxRows));
-    m_rows = std::move(rows);
+    if (m_rows.size() > static_cast<size_t>(MaxRows))
+        m_rows.resize(static_cast<size_t>(MaxRows));
     std::set<std::pair<int, int>> formulaCells;
     for (const auto& [row, column] : m_formulaCells)
         formulaCells.emplace_hint(formulaCells.end(), moved(row), column);
