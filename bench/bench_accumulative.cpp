@@ -20,6 +20,7 @@
 #include "BenchAccumulativeStore.h"
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
+#include "BenchMemory.h"
 #include "BenchStore.h"
 #include "common/Prompt.h"
 #include "money/Money.h"
@@ -37,15 +38,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdlib>
 #include <malloc.h>
 #include <sys/resource.h>
-#include <thread>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -437,46 +434,6 @@ void generateLarge(LargeFixture& f)
 }
 
 constexpr double kPeakGoalMb = 300;
-
-// The process's resident memory in megabytes, from the kernel's count of its pages.
-double residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
-}
-
-// The highest resident memory while it lives, read every few milliseconds on a thread of its own.
-class ResidentPeak {
-public:
-    ResidentPeak()
-        : m_thread([this] {
-            while (!m_done.load()) {
-                m_peak = std::max(m_peak.load(), residentMb());
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        })
-    {
-    }
-    ~ResidentPeak()
-    {
-        if (m_thread.joinable())
-            stop();
-    }
-    double stop()
-    {
-        m_done = true;
-        m_thread.join();
-        return std::max(m_peak.load(), residentMb());
-    }
-
-private:
-    std::atomic<bool> m_done { false };
-    std::atomic<double> m_peak { 0 };
-    std::thread m_thread;
-};
 
 void BM_PrintAccumulativeLarge(benchmark::State& state)
 {

@@ -16,11 +16,15 @@
 //    each card's head inserted again atop the page it runs on to) is linear in them. Floor (floor_ms, ratio): the same
 //    month's movements read (ReadMovementData) and the saved book's cells, formats, merges, heights, widths and page
 //    setup put straight into a new workbook and saved: what the print cannot do without, with none of its layout
-//    passes.
+//    passes. The memory the print takes at its peak (peak_mb): at 1,000 products at most 115 MB (peak_goal_mb), as
+//    the sheet's rows took before they held far-apart cells in blocks.
+//  - BM_StockJournal/<products>: the stock journal of the same month and store, its floor and goal alike (a product's
+//    table of some sixty rows runs on to a page that names the product again and repeats the table's heads).
 // Each prints its median (median_ms).
 #include "BenchDatabase.h"
 #include "BenchGoal.h"
 #include "BenchLots.h"
+#include "BenchMemory.h"
 #include "BenchPlainBook.h"
 #include "BenchStore.h"
 #include "database/OpenOrCreateDatabase.h"
@@ -34,10 +38,14 @@
 #include "sheets/XlsxWriter.h"
 #include "sql/Database.h"
 #include "statements/MaterialBook.h"
+#include "statements/StockJournal.h"
 
 #include <QFile>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <ctime>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <vector>
@@ -47,6 +55,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double kScalingGoal = 1.5;
+// The most memory the book of 1,000 products may take at its peak, in megabytes.
+constexpr double kBookPeakGoalMb = 115;
 
 // A statement-like sheet of `rows` rows: a caption over columns 1-3 (merged, or wrapped in its first cell
 // when not `merged`), a wrapped remark in column 4 and a number in column 5.
@@ -200,28 +210,49 @@ BookFixture& bookFixture(int products)
     return *f;
 }
 
-void BM_MaterialBook(benchmark::State& state)
+// The processor time the process has taken, in milliseconds: on a busy machine it moves less than the time on the
+// clock.
+double processCpuMs()
 {
-    static BenchScaling scaling(kScalingGoal);
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Prints a statement of the book fixture's month with `print` and saves it, in turn with its floor; the memory the
+// print takes at its peak above what the process held before it (peak_mb, against kBookPeakGoalMb for the book of
+// 1,000 products), and the processor time it takes (cpu_ms, the median).
+template <typename Print> void printStatement(benchmark::State& state, BenchScaling& scaling, Print print)
+{
     const int products = static_cast<int>(state.range(0));
     BookFixture& f = bookFixture(products);
     const StoreProductRequest request { { kBookFrom, kBookTo, 1, std::nullopt } };
     const QString floorPath = f.dir.filePath(u"floor.xlsx"_s);
     BenchGoalTimer timer(0);
     std::vector<double> floorTimes;
+    std::vector<double> cpuTimes;
+    double peakMb = 0;
     for (auto _ : state) {
+        // What an earlier run left in the allocator's free lists is handed back first, so that the peak is not
+        // hidden by memory the process already had.
+        malloc_trim(0);
+        const double before = residentMb();
+        ResidentPeak peak;
+        const double cpuBefore = processCpuMs();
         timer.start();
-        const QString saved = PrintMaterialBook(f.session, request);
+        const QString saved = print(f.session, request);
         timer.stop();
+        cpuTimes.push_back(processCpuMs() - cpuBefore);
+        peakMb = std::max(peakMb, peak.stop() - before);
         if (saved.isEmpty()) {
             state.SkipWithError("not printed");
             return;
         }
-        // The floor in turn, from the book just saved (read outside its time).
+        // The floor in turn, from the statement just saved (read outside its time).
         const auto printed = sheets::readXlsx(saved);
         QFile::remove(saved);
         if (!printed) {
-            state.SkipWithError("the saved book was not read");
+            state.SkipWithError("the saved statement was not read");
             return;
         }
         state.counters["cells"] = static_cast<double>(BenchPrintedCells(*printed));
@@ -236,7 +267,26 @@ void BM_MaterialBook(benchmark::State& state)
     }
     timer.report(state, BenchMedianMs(floorTimes));
     scaling.report(state, timer.median(), products, "product", "product_ratio");
+    state.counters["peak_mb"] = peakMb;
+    state.counters["cpu_ms"] = BenchMedianMs(cpuTimes);
+}
+
+void BM_MaterialBook(benchmark::State& state)
+{
+    static BenchScaling scaling(kScalingGoal);
+    printStatement(state, scaling, PrintMaterialBook);
+    const bool memoryMet = state.range(0) < 1000 || state.counters["peak_mb"] <= kBookPeakGoalMb;
+    if (state.range(0) >= 1000)
+        state.counters["peak_goal_mb"] = kBookPeakGoalMb;
+    state.counters["met"] = state.counters["met"] > 0 && memoryMet ? 1 : 0;
 }
 BENCHMARK(BM_MaterialBook)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_StockJournal(benchmark::State& state)
+{
+    static BenchScaling scaling(kScalingGoal);
+    printStatement(state, scaling, PrintStockJournal);
+}
+BENCHMARK(BM_StockJournal)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace

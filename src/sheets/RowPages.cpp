@@ -230,32 +230,51 @@ void BreakRowsDown(Worksheet& sheet, const RowPages& rows)
             starts.back() = start;
     }
 
-    // The breaks, then the carried rows from the last page up, so that the rows copied stand where they were.
+    // The breaks, then the carried rows of every page inserted at once and copied from where their rows then
+    // stand: a form of many pages does not move every row below each page's top once per page.
     for (const int start : starts)
         page.rowBreaks.push_back(start - 1);
-    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
-        const int start = *it;
-        const CarriedRows carried = carriedAt(start);
-        const int count = static_cast<int>(carried.rows.size());
-        if (count == 0 || !sheet.insertRows(start, count))
-            continue;
+    std::vector<CarriedRows> carried;
+    std::vector<std::pair<int, int>> inserts;
+    for (const int start : starts) {
+        carried.push_back(carriedAt(start));
+        if (!carried.back().rows.isEmpty())
+            inserts.emplace_back(start, static_cast<int>(carried.back().rows.size()));
+    }
+    if (inserts.empty() || !sheet.insertRowList(inserts))
+        return;
+    // Where a row laid out stands now: below the rows inserted at or above it.
+    std::sort(inserts.begin(), inserts.end());
+    std::vector<int> insertedBefore(inserts.size() + 1, 0);
+    for (size_t i = 0; i < inserts.size(); ++i)
+        insertedBefore[i + 1] = insertedBefore[i] + inserts[i].second;
+    const auto moved = [&](int row) {
+        const auto after = std::upper_bound(inserts.begin(), inserts.end(), row,
+            [](int r, const std::pair<int, int>& insert) { return r < insert.first; });
+        return row + insertedBefore[static_cast<size_t>(after - inserts.begin())];
+    };
+    for (size_t p = 0; p < starts.size(); ++p) {
+        const CarriedRows& rowsOf = carried[p];
+        const int count = static_cast<int>(rowsOf.rows.size());
+        // The page's own top, under the rows inserted above it.
+        const int first = moved(starts[p]) - count;
         for (int i = 0; i < count; ++i) {
-            const int source = carried.rows.at(i);
-            const int target = start + i;
+            const int source = moved(rowsOf.rows.at(i));
+            const int target = first + i;
             if (!sheet.copyTo({ source, 1, source, rows.width }, sheet, target, 1))
                 continue;
             if (sheet.hasRowHeight(source))
                 sheet.setRowHeight(target, sheet.rowHeight(source));
-            if (source != carried.named)
+            if (rowsOf.rows.at(i) != rowsOf.named)
                 continue;
-            const QString name = sheet.text(source, carried.column);
+            const QString name = sheet.text(source, rowsOf.column);
             for (int c = 1; c <= rows.width; ++c)
                 if (!sheet.value(target, c).isNull())
                     sheet.setValue(target, c, QVariant());
-            sheet.setValue(target, carried.column, name + u" (продолжение)"_s);
+            sheet.setValue(target, rowsOf.column, name + u" (продолжение)"_s);
             // The longer name keeps the lines it needs.
-            if (sheet.format(target, carried.column).wrap)
-                FitCaptions(sheet, Range::cell(target, carried.column));
+            if (sheet.format(target, rowsOf.column).wrap)
+                FitCaptions(sheet, Range::cell(target, rowsOf.column));
         }
     }
 }

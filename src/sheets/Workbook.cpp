@@ -169,7 +169,24 @@ Worksheet* Workbook::copySheetPart(
             break;
         part->m_widths.push_back(source.m_widths[static_cast<size_t>(c - 1)]);
     }
-    for (const Range& m : source.m_merges) {
+    // The merges over the kept columns, run by run of them through the source's index: a sheet split into
+    // many pages across looks at each page's own merges, not at every merge of the sheet for each page.
+    std::vector<Range> merges;
+    for (size_t k = 0; k < columns.size() && !rows.empty();) {
+        size_t end = k;
+        while (end + 1 < columns.size() && columns[end + 1] == columns[end] + 1)
+            ++end;
+        const std::vector<Range> found
+            = source.mergesIntersecting(Range::spanning(rows.front(), columns[k], rows.back(), columns[end]));
+        merges.insert(merges.end(), found.begin(), found.end());
+        k = end + 1;
+    }
+    // A merge over two runs is found in each.
+    std::sort(merges.begin(), merges.end(), [](const Range& x, const Range& y) {
+        return std::tie(x.top, x.left, x.bottom, x.right) < std::tie(y.top, y.left, y.bottom, y.right);
+    });
+    merges.erase(std::unique(merges.begin(), merges.end()), merges.end());
+    for (const Range& m : merges) {
         const auto down = keptSpan(rows, m.top, m.bottom);
         const auto across = keptSpan(columns, m.left, m.right);
         if (!down || !across)

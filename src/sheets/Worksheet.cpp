@@ -143,7 +143,7 @@ const Cell* Worksheet::cell(int row, int column) const
 
 size_t RowCells::held() const
 {
-    size_t held = 0;
+    size_t held = m_dense.size();
     for (const std::vector<Cell>& block : m_blocks)
         held += block.size();
     return held;
@@ -437,60 +437,72 @@ void Worksheet::setColumnWidth(int column, double characters)
     m_widths[static_cast<size_t>(column - 1)] = characters;
 }
 
-void Worksheet::indexMerge(const Range& m) const
+void Worksheet::MergeIndex::add(const Range& m)
 {
-    if (m.rowCount() > kIndexedMergeRows) {
-        m_tallMerges.push_back(m);
+    const int first = byRows ? m.top : m.left;
+    const int last = byRows ? m.bottom : m.right;
+    if (last - first + 1 > kIndexedMergeLines) {
+        longMerges.push_back(m);
         return;
     }
-    for (int r = m.top; r <= m.bottom; ++r)
-        m_mergesByRow[r].push_back(m);
+    for (int line = first; line <= last; ++line)
+        byLine[line].push_back(m);
 }
 
-void Worksheet::unindexMerge(const Range& m) const
+void Worksheet::MergeIndex::remove(const Range& m)
 {
     const auto drop = [&](std::vector<Range>& merges) {
         const auto it = std::find(merges.begin(), merges.end(), m);
         if (it != merges.end())
             merges.erase(it);
     };
-    if (m.rowCount() > kIndexedMergeRows) {
-        drop(m_tallMerges);
+    const int first = byRows ? m.top : m.left;
+    const int last = byRows ? m.bottom : m.right;
+    if (last - first + 1 > kIndexedMergeLines) {
+        drop(longMerges);
         return;
     }
-    for (int r = m.top; r <= m.bottom; ++r)
-        if (const auto row = m_mergesByRow.find(r); row != m_mergesByRow.end())
-            drop(row->second);
+    for (int line = first; line <= last; ++line)
+        if (const auto at = byLine.find(line); at != byLine.end())
+            drop(at->second);
 }
 
-std::vector<Range> Worksheet::mergesIntersecting(const Range& area) const
+void Worksheet::MergeIndex::find(const Range& area, std::vector<Range>& found) const
 {
-    if (!m_mergeIndexFresh) {
-        m_mergesByRow.clear();
-        m_tallMerges.clear();
-        for (const Range& m : m_merges)
-            indexMerge(m);
-        m_mergeIndexFresh = true;
-    }
-    std::vector<Range> found;
     const auto take = [&](const Range& m) {
         if (m.intersects(area))
             found.push_back(m);
     };
-    for (const Range& m : m_tallMerges)
+    for (const Range& m : longMerges)
         take(m);
-    if (static_cast<std::size_t>(area.rowCount()) <= m_mergesByRow.size()) {
-        for (int r = area.top; r <= area.bottom; ++r)
-            if (const auto row = m_mergesByRow.find(r); row != m_mergesByRow.end())
-                for (const Range& m : row->second)
+    const int first = byRows ? area.top : area.left;
+    const int last = byRows ? area.bottom : area.right;
+    if (static_cast<std::size_t>(last - first + 1) <= byLine.size()) {
+        for (int line = first; line <= last; ++line)
+            if (const auto at = byLine.find(line); at != byLine.end())
+                for (const Range& m : at->second)
                     take(m);
     } else {
-        for (const auto& [row, merges] : m_mergesByRow)
-            if (row >= area.top && row <= area.bottom)
+        for (const auto& [line, merges] : byLine)
+            if (line >= first && line <= last)
                 for (const Range& m : merges)
                     take(m);
     }
-    // A merge of several rows is met once per row.
+}
+
+std::vector<Range> Worksheet::mergesIntersecting(const Range& area) const
+{
+    MergeIndex& index = area.rowCount() > area.columnCount() ? m_mergesByColumn : m_mergesByRow;
+    if (!index.fresh) {
+        index.byLine.clear();
+        index.longMerges.clear();
+        for (const Range& m : m_merges)
+            index.add(m);
+        index.fresh = true;
+    }
+    std::vector<Range> found;
+    index.find(area, found);
+    // A merge of several lines is met once per line.
     if (found.size() > 1) {
         const auto key = [](const Range& m) { return std::tie(m.top, m.left, m.bottom, m.right); };
         std::sort(found.begin(), found.end(), [&](const Range& x, const Range& y) { return key(x) < key(y); });
@@ -506,8 +518,9 @@ void Worksheet::dropMerges(const std::vector<Range>& merges)
         const auto it = std::find(m_merges.rbegin(), m_merges.rend(), m);
         if (it != m_merges.rend())
             m_merges.erase(std::next(it).base());
-        if (m_mergeIndexFresh)
-            unindexMerge(m);
+        for (MergeIndex* index : { &m_mergesByRow, &m_mergesByColumn })
+            if (index->fresh)
+                index->remove(m);
     }
 }
 
@@ -533,18 +546,17 @@ bool Worksheet::merge(const Range& range)
     }
     dropMerges(touched);
     m_merges.push_back(grown);
-    if (m_mergeIndexFresh)
-        indexMerge(grown);
-    for (int r = grown.top; r <= grown.bottom && r <= static_cast<int>(m_rows.size()); ++r) {
-        RowCells& cells = m_rows[static_cast<size_t>(r - 1)].cells;
-        for (int col = grown.left; col <= grown.right && col <= static_cast<int>(cells.size()); ++col) {
-            Cell* c = cells.find(static_cast<size_t>(col - 1));
-            if (!c || (r == grown.top && col == grown.left))
-                continue;
-            c->value = QVariant();
-            c->formula.reset();
-        }
-    }
+    for (MergeIndex* index : { &m_mergesByRow, &m_mergesByColumn })
+        if (index->fresh)
+            index->add(grown);
+    for (int r = grown.top; r <= grown.bottom && r <= static_cast<int>(m_rows.size()); ++r)
+        m_rows[static_cast<size_t>(r - 1)].cells.forEachIn(
+            static_cast<size_t>(grown.left - 1), static_cast<size_t>(grown.right - 1), [&](size_t index, Cell& c) {
+                if (r == grown.top && static_cast<int>(index) + 1 == grown.left)
+                    return;
+                c.value = QVariant();
+                c.formula.reset();
+            });
     return true;
 }
 
@@ -868,6 +880,83 @@ bool Worksheet::deleteRowList(std::vector<int> rows)
     return true;
 }
 
+bool Worksheet::insertRowList(std::vector<std::pair<int, int>> inserts)
+{
+    std::sort(inserts.begin(), inserts.end());
+    // The rows inserted above each row listed, one entry a row.
+    std::vector<std::pair<int, int>> runs;
+    long long total = 0;
+    for (const auto& [at, count] : inserts) {
+        if (!validCell(at, 1) || count < 1)
+            return false;
+        if (!runs.empty() && runs.back().first == at)
+            runs.back().second += count;
+        else
+            runs.emplace_back(at, count);
+        total += count;
+    }
+    if (runs.empty())
+        return true;
+    if (total > MaxRows
+        || !canShift(SheetShift { m_name, true, runs.front().first, static_cast<int>(total), 1, MaxColumns }))
+        return false;
+    // Where a row ends up: below every row inserted at or above it.
+    std::vector<int> before(runs.size() + 1, 0); // rows inserted by the runs before each
+    for (size_t i = 0; i < runs.size(); ++i)
+        before[i + 1] = before[i] + runs[i].second;
+    const auto moved = [&](int row) {
+        const auto above = std::upper_bound(
+            runs.begin(), runs.end(), row, [](int r, const std::pair<int, int>& run) { return r < run.first; });
+        return static_cast<int>(std::min<long long>(
+            static_cast<long long>(row) + before[static_cast<size_t>(above - runs.begin())], MaxRows));
+    };
+
+    // The rows move down in place, from the last up, each once: a second list of a long sheet's rows would
+    // double what they take at the peak.
+    const size_t held = m_rows.size();
+    size_t added = 0;
+    for (const auto& [at, count] : runs)
+        added += static_cast<size_t>(at) <= held ? static_cast<size_t>(count) : 0;
+    m_rows.resize(held + added);
+    size_t write = held + added;
+    auto run = std::find_if(
+        runs.rbegin(), runs.rend(), [&](const std::pair<int, int>& r) { return static_cast<size_t>(r.first) <= held; });
+    for (size_t r = held; r-- > 0 && write > r + 1;) {
+        m_rows[--write] = std::move(m_rows[r]);
+        for (; run != runs.rend() && static_cast<size_t>(run->first) == r + 1; ++run)
+            for (int i = 0; i < run->second; ++i)
+                m_rows[--write] = Row {};
+    }
+    if (m_rows.size() > static_cast<size_t>(MaxRows))
+        m_rows.resize(static_cast<size_t>(MaxRows));
+    std::set<std::pair<int, int>> formulaCells;
+    for (const auto& [row, column] : m_formulaCells)
+        formulaCells.emplace_hint(formulaCells.end(), moved(row), column);
+    m_formulaCells = std::move(formulaCells);
+    for (Range& m : m_merges) {
+        m.top = moved(m.top);
+        m.bottom = moved(m.bottom);
+    }
+    mergesChanged();
+    if (m_page.titleFirstRow >= 1 && m_page.titleLastRow >= m_page.titleFirstRow) {
+        m_page.titleFirstRow = moved(m_page.titleFirstRow);
+        m_page.titleLastRow = moved(m_page.titleLastRow);
+    }
+    for (int& at : m_page.rowBreaks)
+        at = moved(at);
+    // Only the formulas reading this sheet move, each by the runs from the lowest up.
+    for (int i = 0; i < m_book.sheetCount(); ++i) {
+        Worksheet& sheet = m_book.sheet(i);
+        sheet.forEachFormula([&](Formula& formula) {
+            if (!formula.refersTo(m_name, sheet.m_name))
+                return;
+            for (auto r = runs.rbegin(); r != runs.rend(); ++r)
+                formula.shift(SheetShift { m_name, true, r->first, r->second, 1, MaxColumns }, sheet.m_name);
+        });
+    }
+    return true;
+}
+
 bool Worksheet::deleteColumns(int column, int count)
 {
     if (!validCell(1, column) || count < 1 || column + count - 1 > MaxColumns)
@@ -896,7 +985,7 @@ bool Worksheet::copyTo(const Range& source, Worksheet& target, int row, int colu
         }
     }
     std::vector<Range> merged;
-    for (const Range& m : m_merges) {
+    for (const Range& m : mergesIntersecting(source)) {
         if (source.contains(m))
             merged.push_back({ m.top + dRows, m.left + dColumns, m.bottom + dRows, m.right + dColumns });
     }

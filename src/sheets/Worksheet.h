@@ -69,10 +69,11 @@ struct Cell {
     bool blank() const { return !value.isValid() && !formula; }
 };
 
-// The cells of a row by their index (the column less one), held in blocks of a few columns, each made when
-// a cell in it is first asked for: a form's row may hold a total at its far right and few cells between, and
-// a sheet of many such rows would otherwise hold every column of every row. Every index below size() reads
-// as a cell, blank where its block was never made.
+// The cells of a row by their index (the column less one): a dense run from the first column, as far as the
+// row is written without a gap, then blocks of a few columns, each made when a cell in it is first asked for
+// and as long as its last cell asked. A narrow form's row is then one plain run of exactly its cells, while
+// a wide form's row holding a total at its far right and few cells between holds only the columns around
+// them. Every index below size() reads as a cell, blank where nothing was made.
 class RowCells {
 public:
     static constexpr size_t BlockSize = 16;
@@ -80,34 +81,46 @@ public:
     // One past the last index ever made (or moved there).
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    // The cell at `index`, or null when its block was never made.
+    // The cell at `index`, or null when it was never made.
     const Cell* find(size_t index) const
     {
+        if (index < m_dense.size())
+            return &m_dense[index];
         const size_t block = index / BlockSize;
-        if (index >= m_size || block >= m_blocks.size() || m_blocks[block].empty())
+        if (block >= m_blocks.size() || index % BlockSize >= m_blocks[block].size())
             return nullptr;
         return &m_blocks[block][index % BlockSize];
     }
     Cell* find(size_t index) { return const_cast<Cell*>(std::as_const(*this).find(index)); }
-    // The cell at `index`, its block made when missing.
+    // The cell at `index`, made when missing.
     Cell& make(size_t index)
     {
+        m_size = std::max(m_size, index + 1);
+        if (index < m_dense.size())
+            return m_dense[index];
+        // The run grows over a short gap; past a long one, or once blocks are made, the cell goes to a block,
+        // so that the run never reaches a block's cells.
+        if (m_blocks.empty() && index < m_dense.size() + BlockSize) {
+            m_dense.resize(index + 1);
+            return m_dense[index];
+        }
         const size_t block = index / BlockSize;
         if (block >= m_blocks.size())
             m_blocks.resize(block + 1);
-        if (m_blocks[block].empty())
-            m_blocks[block].resize(BlockSize);
-        m_size = std::max(m_size, index + 1);
-        return m_blocks[block][index % BlockSize];
+        std::vector<Cell>& cells = m_blocks[block];
+        if (index % BlockSize >= cells.size())
+            cells.resize(index % BlockSize + 1);
+        return cells[index % BlockSize];
     }
-    // Calls f(index, cell) for every cell of the blocks made, in order.
+    // Calls f(index, cell) for every cell made, in order.
     template <typename F> void forEach(F&& f) const { visit(*this, 0, SIZE_MAX, f); }
     template <typename F> void forEach(F&& f) { visit(*this, 0, SIZE_MAX, f); }
     // The same for the cells of the indexes `from` to `to`, the blocks outside them passed over.
     template <typename F> void forEachIn(size_t from, size_t to, F&& f) const { visit(*this, from, to, f); }
-    // How many cells the blocks made hold.
+    template <typename F> void forEachIn(size_t from, size_t to, F&& f) { visit(*this, from, to, f); }
+    // How many cells are made.
     size_t held() const;
-    // Reads every index below `size` as a cell (blank), without making their blocks.
+    // Reads every index below `size` as a cell (blank), without making them.
     void extend(size_t size) { m_size = std::max(m_size, size); }
     // Inserts `count` blank cells at `at` (count > 0) or deletes -count from it, moving the cells after.
     void shift(size_t at, long long count);
@@ -115,16 +128,22 @@ public:
 private:
     template <typename Self, typename F> static void visit(Self& self, size_t from, size_t to, F& f)
     {
-        for (size_t b = from / BlockSize; b < self.m_blocks.size() && b <= to / BlockSize; ++b) {
+        auto& dense = self.m_dense;
+        for (size_t index = from; index < dense.size() && index <= to; ++index)
+            f(index, dense[index]);
+        // A block's cells over the run's indexes are never read.
+        const size_t past = std::max(from, dense.size());
+        for (size_t b = past / BlockSize; b < self.m_blocks.size() && b <= to / BlockSize; ++b) {
             auto& block = self.m_blocks[b];
             const size_t first = b * BlockSize;
             for (size_t k = 0; k < block.size(); ++k)
-                if (const size_t index = first + k; index >= from && index <= to && index < self.m_size)
+                if (const size_t index = first + k; index >= past && index <= to)
                     f(index, block[k]);
         }
     }
 
-    std::vector<std::vector<Cell>> m_blocks; // each empty, or BlockSize cells
+    std::vector<Cell> m_dense;
+    std::vector<std::vector<Cell>> m_blocks; // by index / BlockSize; each empty, or up to its last cell made
     size_t m_size = 0;
 };
 
@@ -224,6 +243,11 @@ public:
     // run. False (nothing changed) for a row outside the sheet.
     [[nodiscard]] bool deleteRowList(std::vector<int> rows);
     [[nodiscard]] bool deleteColumns(int column, int count = 1);
+    // Inserts `count` blank rows above row `at` for every (at, count) listed (in any order, the rows numbered as
+    // they stand before any of them), as inserting them one by one from the lowest up would, in one pass: a form
+    // repeating its heads atop each of many pages does not move every row below and every formula once per page.
+    // False (nothing changed) for a row outside the sheet, a count below 1, or cells that would leave the sheet.
+    [[nodiscard]] bool insertRowList(std::vector<std::pair<int, int>> inserts);
 
     // Copies values, formulas, formats, borders and the merges inside `source` to `target` with its
     // top-left cell at (row, column); relative references follow, absolute ones stay. False when the copy
@@ -304,27 +328,44 @@ private:
     bool canShift(const SheetShift& change) const;
     void shiftMerges(const SheetShift& change);
     void shiftPrintTitles(const SheetShift& change);
-    // The merges that intersect `area`, through the index of the merges by row, so that a form of many
-    // merged rows does not walk every merge for each cell it asks or merges.
+    // The merges that intersect `area`, through an index of the merges by row, or by column for an area
+    // taller than wide: a form of many merged rows does not walk every merge for each cell it asks or merges,
+    // nor a page across of it for each page.
     std::vector<Range> mergesIntersecting(const Range& area) const;
-    // Takes `merges` out of the sheet's merges and their index, keeping the others' order.
+    // Takes `merges` out of the sheet's merges and their indexes, keeping the others' order.
     void dropMerges(const std::vector<Range>& merges);
-    // The index is built again when next asked after a change it does not follow.
-    void mergesChanged() { m_mergeIndexFresh = false; }
-    void indexMerge(const Range& m) const;
-    void unindexMerge(const Range& m) const;
+    // The indexes are built again when next asked after a change they do not follow.
+    void mergesChanged()
+    {
+        m_mergesByRow.fresh = false;
+        m_mergesByColumn.fresh = false;
+    }
 
+    // The merges by the rows (columns) they cover; merges over more than kIndexedMergeLines are kept apart and
+    // tried for every area.
+    struct MergeIndex {
+        static constexpr int kIndexedMergeLines = 64;
+        explicit MergeIndex(bool rows)
+            : byRows(rows)
+        {
+        }
+        bool byRows = true;
+        bool fresh = false;
+        std::unordered_map<int, std::vector<Range>> byLine;
+        std::vector<Range> longMerges;
+
+        void add(const Range& m);
+        void remove(const Range& m);
+        // Appends the merges intersecting `area` to `found`, one over several of its lines once per line.
+        void find(const Range& area, std::vector<Range>& found) const;
+    };
     Workbook& m_book;
     QString m_name;
     std::vector<Row> m_rows;
     std::vector<double> m_widths;
     std::vector<Range> m_merges;
-    // The merges by the rows they cover; merges taller than kIndexedMergeRows are kept apart and tried for
-    // every row.
-    static constexpr int kIndexedMergeRows = 64;
-    mutable std::unordered_map<int, std::vector<Range>> m_mergesByRow;
-    mutable std::vector<Range> m_tallMerges;
-    mutable bool m_mergeIndexFresh = false;
+    mutable MergeIndex m_mergesByRow { true };
+    mutable MergeIndex m_mergesByColumn { false };
     // The cells holding a formula (row, column): an insert or delete moves the workbook's formulas through
     // these, not by looking at every cell of every sheet. Every way a formula comes into a cell notes it
     // (setFormula, copyTo, a copied sheet, a shift); a cell cleared another way stays until next met.

@@ -222,35 +222,40 @@ QStringList sheetText(const Worksheet& sheet)
     return out;
 }
 
+// A sheet of cells and formulas in two columns and far right, merges, print titles, breaks and heights, and a
+// sheet reading it.
+std::unique_ptr<Workbook> rowListBook()
+{
+    auto book = std::make_unique<Workbook>();
+    Worksheet& sheet = book->sheet(0);
+    Worksheet& reading = *book->addSheet(u"Итоги"_s);
+    for (int r = 1; r <= 40; ++r) {
+        EXPECT_TRUE(sheet.setValue(r, 1, r * 1.0));
+        EXPECT_TRUE(sheet.setFormulaLocal(r, 2, u"=R%1C1*2"_s.arg(r)));
+        EXPECT_TRUE(sheet.setValue(r, 40 + r % 20, r * 3.0));
+        sheet.setRowHeight(r, 12 + r % 5);
+    }
+    EXPECT_TRUE(sheet.setFormulaLocal(41, 2, u"=СУММ(R1C2:R40C2)"_s));
+    EXPECT_TRUE(reading.setFormulaLocal(1, 1, u"=СУММ(Лист1!R6C1:R12C1)+Лист1!R30C2"_s));
+    for (const QString& m : { u"C2:D4"_s, u"C6:C9"_s, u"C11:E12"_s, u"C20:D30"_s, u"C33:C34"_s })
+        EXPECT_TRUE(sheet.merge(at(m)));
+    PageSetup& page = sheet.pageSetup();
+    page.titleFirstRow = 2;
+    page.titleLastRow = 4;
+    page.rowBreaks = { 5, 12, 25, 39 };
+    return book;
+}
+
 // Deleting a list of rows at once leaves the book as deleting its runs one by one from the lowest up:
 // cells, formulas here and on the sheet reading this one, merges in, across and under the runs, print
 // titles, breaks and heights.
 TEST(FormulaShifts, RowsDeletedAtOnceLeaveWhatRunByRunLeaves)
 {
-    const auto made = [] {
-        auto book = std::make_unique<Workbook>();
-        Worksheet& sheet = book->sheet(0);
-        Worksheet& reading = *book->addSheet(u"Итоги"_s);
-        for (int r = 1; r <= 40; ++r) {
-            EXPECT_TRUE(sheet.setValue(r, 1, r * 1.0));
-            EXPECT_TRUE(sheet.setFormulaLocal(r, 2, u"=R%1C1*2"_s.arg(r)));
-            sheet.setRowHeight(r, 12 + r % 5);
-        }
-        EXPECT_TRUE(sheet.setFormulaLocal(41, 2, u"=СУММ(R1C2:R40C2)"_s));
-        EXPECT_TRUE(reading.setFormulaLocal(1, 1, u"=СУММ(Лист1!R6C1:R12C1)+Лист1!R30C2"_s));
-        for (const QString& m : { u"C2:D4"_s, u"C6:C9"_s, u"C11:E12"_s, u"C20:D30"_s, u"C33:C34"_s })
-            EXPECT_TRUE(sheet.merge(at(m)));
-        PageSetup& page = sheet.pageSetup();
-        page.titleFirstRow = 2;
-        page.titleLastRow = 4;
-        page.rowBreaks = { 5, 12, 25, 39 };
-        return book;
-    };
     const std::vector<int> lists[] = { {}, { 1 }, { 2, 3, 4 }, { 5, 7, 9 }, { 12, 11, 10 },
         { 3, 6, 7, 8, 9, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 40 }, { 9, 3, 3, 1, 39, 34, 33 } };
     for (const std::vector<int>& rows : lists) {
-        const auto atOnce = made();
-        const auto byRuns = made();
+        const auto atOnce = rowListBook();
+        const auto byRuns = rowListBook();
         ASSERT_TRUE(atOnce->sheet(0).deleteRowList(rows));
         std::vector<int> sorted = rows;
         std::sort(sorted.begin(), sorted.end());
@@ -267,9 +272,36 @@ TEST(FormulaShifts, RowsDeletedAtOnceLeaveWhatRunByRunLeaves)
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(sheetText(atOnce->sheet(i)), sheetText(byRuns->sheet(i))) << name.toStdString() << " sheet " << i;
     }
-    const auto book = made();
+    const auto book = rowListBook();
     const QStringList before = sheetText(book->sheet(0));
     EXPECT_FALSE(book->sheet(0).deleteRowList({ 3, 0 }));
+    EXPECT_EQ(sheetText(book->sheet(0)), before);
+}
+
+// Inserting rows above a list of rows at once leaves the book as inserting them one by one from the lowest up.
+TEST(FormulaShifts, RowsInsertedAtOnceLeaveWhatOneByOneLeaves)
+{
+    const std::vector<std::pair<int, int>> lists[]
+        = { {}, { { 1, 2 } }, { { 3, 1 }, { 6, 2 }, { 12, 1 } }, { { 21, 2 }, { 7, 1 }, { 7, 2 }, { 41, 1 } },
+              { { 2, 1 }, { 5, 3 }, { 13, 1 }, { 25, 2 }, { 34, 1 }, { 39, 1 }, { 50, 2 } } };
+    for (const auto& inserts : lists) {
+        const auto atOnce = rowListBook();
+        const auto oneByOne = rowListBook();
+        ASSERT_TRUE(atOnce->sheet(0).insertRowList(inserts));
+        auto sorted = inserts;
+        std::sort(sorted.begin(), sorted.end());
+        for (auto insert = sorted.rbegin(); insert != sorted.rend(); ++insert)
+            ASSERT_TRUE(oneByOne->sheet(0).insertRows(insert->first, insert->second));
+        const QString name = u"inserts "_s + QString::number(inserts.size());
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(sheetText(atOnce->sheet(i)), sheetText(oneByOne->sheet(i)))
+                << name.toStdString() << " sheet " << i;
+    }
+    const auto book = rowListBook();
+    const QStringList before = sheetText(book->sheet(0));
+    for (const auto& refused : { std::vector<std::pair<int, int>> { { 3, 1 }, { 0, 1 } },
+             std::vector<std::pair<int, int>> { { 3, 0 } }, std::vector<std::pair<int, int>> { { 3, MaxRows } } })
+        EXPECT_FALSE(book->sheet(0).insertRowList(refused));
     EXPECT_EQ(sheetText(book->sheet(0)), before);
 }
 

@@ -7,6 +7,7 @@
 #include "sheets/XlsxWriter.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -251,6 +252,70 @@ TEST(RowPages, EveryPageNamesTheForm)
     EXPECT_EQ(page.header, u"Приходный ордер & накладная № 12 от 02.12.2026"_s);
     EXPECT_DOUBLE_EQ(page.marginTop, TopMargin(sheet.pageSetup()));
     EXPECT_GE(page.marginTop, 0.6);
+}
+
+// Parts of a table, each a heading, a row of heads and lines, longer than a page: every page beginning inside a
+// part begins with that part's heading "… (продолжение)" and its heads, and every line stands once, in order.
+TEST(RowPages, APageBeginningInsideAPartRepeatsItsHeadingAndHeads)
+{
+    Workbook book;
+    Worksheet& sheet = book.activeSheet();
+    constexpr int Parts = 4;
+    constexpr int Lines = 23;
+    std::vector<int> headings;
+    int row = 1;
+    for (int part = 1; part <= Parts; ++part) {
+        headings.push_back(row);
+        sheet.setValue(row++, 1, u"Продукт %1"_s.arg(part));
+        sheet.setValue(row, 1, u"Дата %1"_s.arg(part));
+        sheet.setValue(row, 3, u"Приход %1"_s.arg(part));
+        ASSERT_TRUE(sheet.merge(Range::spanning(row, 1, row, 2)));
+        ++row;
+        for (int line = 1; line <= Lines; ++line)
+            sheet.setValue(row++, 1, u"Строка %1-%2"_s.arg(part).arg(line));
+    }
+    const int last = row - 1;
+    for (int r = 1; r <= last; ++r)
+        sheet.setRowHeight(r, 12.75);
+    const auto headingOf = [&](int r) { return *(std::upper_bound(headings.begin(), headings.end(), r) - 1); };
+    RowPages rows;
+    rows.first = 1;
+    rows.last = last;
+    rows.width = 3;
+    rows.room = 10 * 12.75;
+    rows.keepsWithNext = [&](int r) { return r == headingOf(r) || r == headingOf(r) + 1; };
+    rows.carried = [&](int r) {
+        const int heading = headingOf(r);
+        return r <= heading + 1 ? CarriedRows {} : CarriedRows { { heading, heading + 1 }, heading, 1 };
+    };
+    BreakRowsDown(sheet, rows);
+
+    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+    ASSERT_GT(breaks.size(), static_cast<size_t>(Parts));
+    int carriedPages = 0;
+    for (const int b : breaks) {
+        const QString top = sheet.text(b + 1, 1);
+        if (!top.endsWith(u" (продолжение)"_s))
+            continue;
+        ++carriedPages;
+        SCOPED_TRACE(top.toStdString());
+        // The heading and heads of the part the page's first line belongs to, the heads merged as they are.
+        const QString part = sheet.text(b + 3, 1).section(u' ', 1).section(u'-', 0, 0);
+        EXPECT_EQ(top, u"Продукт %1 (продолжение)"_s.arg(part));
+        EXPECT_EQ(sheet.text(b + 2, 1), u"Дата %1"_s.arg(part));
+        EXPECT_EQ(sheet.text(b + 2, 3), u"Приход %1"_s.arg(part));
+        EXPECT_EQ(sheet.mergeAt(b + 2, 2), Range::spanning(b + 2, 1, b + 2, 2));
+    }
+    EXPECT_GE(carriedPages, Parts);
+    QStringList lines;
+    QStringList expected;
+    for (int r = 1; r <= sheet.lastRow(); ++r)
+        if (const QString text = sheet.text(r, 1); text.startsWith(u"Строка"_s))
+            lines << text;
+    for (int part = 1; part <= Parts; ++part)
+        for (int line = 1; line <= Lines; ++line)
+            expected << u"Строка %1-%2"_s.arg(part).arg(line);
+    EXPECT_EQ(lines, expected);
 }
 
 } // namespace

@@ -5,11 +5,15 @@
 #include "sheets/Workbook.h"
 
 #include <QDate>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <random>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace sheets;
@@ -479,4 +483,181 @@ TEST(Borders, AFrameDrawnOnSomeCellsGivesEachTheLinesOfTheWholeFrame)
             else
                 EXPECT_EQ(some.sheet(0).format(row, column), CellFormat()) << row << column;
         }
+}
+
+namespace {
+
+// Rows of the shapes a sheet holds its cells in, each crossing the edges where one run of cells ends and the
+// next begins: a row written left to right without a gap (columns 1 to 70); one of a few cells at its left and
+// small groups far apart (around the 16th, 32nd/33rd, 48th/49th columns and at the 100th); one whose far-right
+// cell was written first; and one written at its left, then far right, then at its left again. The plain map of
+// what each cell holds goes beside it.
+using CellModel = std::map<std::pair<int, int>, double>;
+constexpr int kEdgeRows = 8;
+
+void writeEdgeRows(Worksheet& sheet, CellModel& model)
+{
+    const auto put = [&](int row, int column) {
+        ASSERT_TRUE(sheet.setValue(row, column, row * 1000.0 + column));
+        model[{ row, column }] = row * 1000.0 + column;
+    };
+    const std::vector<int> shapes[] = { {}, { 1, 2, 3, 15, 16, 17, 31, 32, 33, 34, 48, 49, 100 },
+        { 100, 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40 }, { 1, 2, 3, 100, 5, 17, 20, 33, 2 } };
+    for (int row = 1; row <= kEdgeRows; ++row) {
+        const std::vector<int>& shape = shapes[(row - 1) % 4];
+        if (shape.empty())
+            for (int column = 1; column <= 70; ++column)
+                put(row, column);
+        for (const int column : shape)
+            put(row, column);
+    }
+}
+
+CellModel heldValues(const Worksheet& sheet)
+{
+    CellModel held;
+    sheet.forEachCell([&](int row, int column, const Cell& cell) {
+        if (cell.value.isValid())
+            held[{ row, column }] = cell.value.toDouble();
+    });
+    return held;
+}
+
+} // namespace
+
+// A merge clears every cell it covers but its first, wherever the row holds them; the cells beside it stay.
+TEST(CellEdges, AMergeClearsEveryCellItCoversAcrossTheRowsRuns)
+{
+    for (const QString& range :
+        { u"B1:BX8"_s, u"P1:Q8"_s, u"AE1:AH8"_s, u"AV2:AW5"_s, u"C1:CV3"_s, u"AG4:CW6"_s, u"B8:E8"_s, u"D4:T8"_s }) {
+        SCOPED_TRACE(range.toStdString());
+        Workbook book;
+        Worksheet& sheet = book.sheet(0);
+        CellModel model;
+        writeEdgeRows(sheet, model);
+        const Range merged = at(range);
+        ASSERT_TRUE(sheet.merge(merged));
+        for (auto it = model.begin(); it != model.end();) {
+            const auto [row, column] = it->first;
+            const bool covered
+                = merged.contains(Range::cell(row, column)) && !(row == merged.top && column == merged.left);
+            it = covered ? model.erase(it) : std::next(it);
+        }
+        EXPECT_EQ(heldValues(sheet), model);
+    }
+}
+
+// A walk over part of a row meets each cell held there once, left to right, and none outside it.
+TEST(CellEdges, AWalkOverPartOfARowMeetsEveryCellOfItOnce)
+{
+    Workbook book;
+    Worksheet& sheet = book.sheet(0);
+    CellModel model;
+    writeEdgeRows(sheet, model);
+    const std::pair<int, int> parts[] = { { 1, 16 }, { 16, 17 }, { 17, 32 }, { 30, 50 }, { 33, 48 }, { 49, 120 },
+        { 2, 2 }, { 95, 200 }, { 1, 1000 }, { 101, 300 } };
+    for (int row = 1; row <= kEdgeRows; ++row)
+        for (const auto& [first, last] : parts) {
+            SCOPED_TRACE(QStringLiteral("row %1, columns %2-%3").arg(row).arg(first).arg(last).toStdString());
+            std::vector<int> met;
+            CellModel held;
+            sheet.forEachCellOfRow(row, first, last, [&](int column, const Cell& cell) {
+                met.push_back(column);
+                if (cell.value.isValid())
+                    held[{ row, column }] = cell.value.toDouble();
+            });
+            CellModel expected;
+            for (const auto& [place, value] : model)
+                if (place.first == row && place.second >= first && place.second <= last)
+                    expected[place] = value;
+            EXPECT_EQ(held, expected);
+            EXPECT_TRUE(std::is_sorted(met.begin(), met.end()));
+            EXPECT_EQ(std::adjacent_find(met.begin(), met.end()), met.end());
+            EXPECT_TRUE(met.empty() || (met.front() >= first && met.back() <= last));
+        }
+}
+
+// A part of the sheet over columns on both sides of the edges keeps each of their cells at its new place,
+// and a merge found in two runs of the kept columns once.
+TEST(CellEdges, APartOfTheSheetKeepsTheCellsOfItsColumnsAcrossTheRowsRuns)
+{
+    const std::vector<int> columnSets[] = { { 1, 2, 3, 30, 31, 32, 33, 34, 35, 48, 49, 50 }, { 16, 17, 100 },
+        { 2, 15, 16, 17, 18, 32, 33, 47, 48, 49, 99, 100, 101 } };
+    for (const std::vector<int>& columns : columnSets) {
+        SCOPED_TRACE(columns.size());
+        Workbook book;
+        Worksheet& sheet = book.sheet(0);
+        CellModel model;
+        writeEdgeRows(sheet, model);
+        ASSERT_TRUE(sheet.merge(at(u"P9:AH9"_s)));
+        ASSERT_TRUE(sheet.merge(at(u"A10:CV10"_s)));
+        std::vector<int> rows(10);
+        std::iota(rows.begin(), rows.end(), 1);
+        const Worksheet* part = book.copySheetPart(sheet.name(), u"Часть"_s, rows, columns);
+        ASSERT_NE(part, nullptr);
+        CellModel expected;
+        for (const auto& [place, value] : model)
+            if (const auto kept = std::find(columns.begin(), columns.end(), place.second); kept != columns.end())
+                expected[{ place.first, static_cast<int>(kept - columns.begin()) + 1 }] = value;
+        EXPECT_EQ(heldValues(*part), expected);
+        // Each merge cut to the kept columns it covers, once.
+        const auto keptIn = [&](int left, int right) {
+            const auto from = std::lower_bound(columns.begin(), columns.end(), left);
+            const auto to = std::upper_bound(columns.begin(), columns.end(), right);
+            return std::pair { static_cast<int>(from - columns.begin()) + 1, static_cast<int>(to - columns.begin()) };
+        };
+        QStringList merges;
+        for (const auto& [row, left, right] : { std::tuple { 9, 16, 34 }, std::tuple { 10, 1, 100 } })
+            if (const auto [first, last] = keptIn(left, right); last > first)
+                merges << a1(Range::spanning(row, first, row, last));
+        merges.sort();
+        EXPECT_EQ(mergeList(*part), merges);
+    }
+}
+
+// Rows moved down or up, and cells moved down in a band of columns, carry every cell of their runs.
+TEST(CellEdges, RowsAndBandsMovedCarryEveryCellOfTheirRuns)
+{
+    const struct {
+        const char* name;
+        std::function<bool(Worksheet&)> change;
+        std::function<std::optional<std::pair<int, int>>(int row, int column)> place;
+    } cases[] = {
+        { "rows inserted", [](Worksheet& s) { return s.insertRows(3, 2); },
+            [](int r, int c) {
+                return std::optional(std::pair { r >= 3 ? r + 2 : r, c });
+            } },
+        { "rows inserted at once above several",
+            [](Worksheet& s) {
+                return s.insertRowList({ { 5, 1 }, { 2, 3 } });
+            },
+            [](int r, int c) {
+                return std::optional(std::pair { r + (r >= 2 ? 3 : 0) + (r >= 5 ? 1 : 0), c });
+            } },
+        { "rows deleted", [](Worksheet& s) { return s.deleteRows(2, 2); },
+            [](int r, int c) {
+                return r >= 2 && r <= 3 ? std::nullopt : std::optional(std::pair { r > 3 ? r - 2 : r, c });
+            } },
+        { "cells inserted in a band across the edges", [](Worksheet& s) { return s.insertCells(at(u"P2:AW3"_s)); },
+            [](int r, int c) {
+                return std::optional(std::pair { r >= 2 && c >= 16 && c <= 49 ? r + 2 : r, c });
+            } },
+        { "columns deleted across the edges", [](Worksheet& s) { return s.deleteColumns(16, 18); },
+            [](int r, int c) {
+                return c >= 16 && c <= 33 ? std::nullopt : std::optional(std::pair { r, c > 33 ? c - 18 : c });
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& sheet = book.sheet(0);
+        CellModel model;
+        writeEdgeRows(sheet, model);
+        ASSERT_TRUE(c.change(sheet));
+        CellModel expected;
+        for (const auto& [place, value] : model)
+            if (const auto moved = c.place(place.first, place.second))
+                expected[*moved] = value;
+        EXPECT_EQ(heldValues(sheet), expected);
+    }
 }
