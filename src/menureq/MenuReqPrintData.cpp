@@ -684,16 +684,30 @@ bool FiguredOnEveryPageAcross(const sheets::Worksheet& sheet, int from, int to, 
     return true;
 }
 
-std::vector<int> JoinFigurelessGroups(
-    const sheets::Worksheet& sheet, const std::vector<int>& ends, int firstRow, int lastRow, int firstJoined)
+std::vector<int> JoinFigurelessGroups(const sheets::Worksheet& sheet, const std::vector<int>& ends, int firstRow,
+    int lastRow, int firstJoined, const std::function<bool(int from, int to)>& fits)
 {
     std::vector<int> joined;
-    for (const int end : ends) {
-        if (!joined.empty() && joined.back() >= firstJoined
-            && !FiguredWithin(sheet, { firstRow, joined.back() + 1, lastRow, end }))
-            joined.back() = end;
-        else
-            joined.push_back(end);
+    const auto startOf = [&](size_t group) { return group == 0 ? 1 : ends[group - 1] + 1; };
+    for (size_t i = 0; i < ends.size(); ++i) {
+        const int from = startOf(i);
+        const bool figureless = !joined.empty() && joined.back() >= firstJoined
+            && !FiguredWithin(sheet, { firstRow, from, lastRow, ends[i] });
+        if (!figureless) {
+            joined.push_back(ends[i]);
+            continue;
+        }
+        const int before = joined.size() < 2 ? 1 : joined[joined.size() - 2] + 1;
+        if (fits(before, ends[i])) {
+            joined.back() = ends[i];
+        } else if (i + 1 < ends.size() && fits(from, ends[i + 1])) {
+            joined.push_back(ends[++i]);
+        } else {
+            // Too wide to go over whole with either neighbour at a readable size: its columns may part, so that
+            // they fill the pages beside it rather than make one of their own.
+            for (int c = from; c <= ends[i]; ++c)
+                joined.push_back(c);
+        }
     }
     return joined;
 }

@@ -240,10 +240,13 @@ private:
 
 // The groups of columns a form's pages across break between (`ends`: the last column of each, ascending), each
 // group from the one ending at or after `firstJoined` on that shows no figure in the rows `firstRow` to `lastRow`
-// joined to the group before it: columns left to be filled by hand never make a page across of their own beside
-// the repeated names. The ends of the groups so joined.
-[[nodiscard]] std::vector<int> JoinFigurelessGroups(
-    const sheets::Worksheet& sheet, const std::vector<int>& ends, int firstRow, int lastRow, int firstJoined);
+// joined to the group before it, or to the one after it where the group before has no room for it, or else parted
+// into its columns to fill the pages beside it: columns left to be filled by hand never make a page across of their
+// own beside the repeated names where the pages can take them. `fits(from, to)`: whether the columns `from` to
+// `to`, joined, still print on one page at the readable scale; a join that would push the form below it is not
+// made. The ends of the groups so joined.
+[[nodiscard]] std::vector<int> JoinFigurelessGroups(const sheets::Worksheet& sheet, const std::vector<int>& ends,
+    int firstRow, int lastRow, int firstJoined, const std::function<bool(int from, int to)>& fits);
 
 // Whether the rows `from` to `to` of the columns 1 to `width` show a figure (a number or a formula) on every
 // page across as the sheet's column breaks lay them out.

@@ -638,8 +638,22 @@ void NumberedForm::layOutAcross(int tableEnd)
     ends.erase(std::remove_if(ends.begin(), ends.end(), [&](int e) { return e > tableEnd; }), ends.end());
     // The columns filled by hand (the corrections, the staff's issue) go over with the figures before them, and
     // the first page holds the box of codes with the columns that go with it.
-    if (m_last >= m_first)
-        ends = JoinFigurelessGroups(m_sheet, ends, m_first, m_last, FirstDishColumn);
+    if (m_last >= m_first) {
+        // Counted as the pages are broken: the columns a little wider than their characters, each later page
+        // with the repeated columns before its own.
+        const double room = sheets::PrintableAreaOf(m_sheet.pageSetup()).width / sheets::ReadableScale;
+        const auto points = [&](int from, int to) {
+            double width = 0;
+            for (int c = from; c <= to; ++c)
+                width += sheets::ColumnPoints(m_sheet.columnWidth(c));
+            return width * 15.0 / 14.0;
+        };
+        const auto fits = [&](int from, int to) {
+            return from <= HeadLastColumn ? points(2, to) <= room
+                                          : points(2, FirstDishColumn - 1) + points(from, to) <= room;
+        };
+        ends = JoinFigurelessGroups(m_sheet, ends, m_first, m_last, FirstDishColumn, fits);
+    }
     const auto codes = std::lower_bound(ends.begin(), ends.end(), HeadLastColumn);
     const int through = codes == ends.end() ? HeadLastColumn : *codes;
     static_cast<void>(

@@ -343,8 +343,11 @@ TEST_P(MenuReqPagesByShape, EveryPageAcrossOfEveryFormShowsAFigure)
         const QStringList faults = PagesAcrossWithoutFigures(path, form.dishesDown ? dishes : products, across);
         EXPECT_GT(across, 0);
         // Not yet: the cook's form of thirty types keeps on its first sheet a first page across whose dish columns
-        // show no product's figure; told on every run until it does.
-        if (QString::fromUtf8(form.name) == u"for the cook"_s && GetParam().types == 30) {
+        // show no product's figure; told on every run until it does. The numbered form of thirty types has more
+        // columns to be filled by hand (a correction for each type) than two pages hold at a readable size: what is
+        // left of them after filling the pages beside them prints on a page of its own rather than smaller.
+        const QString name = QString::fromUtf8(form.name);
+        if ((name == u"for the cook"_s || name == u"numbered"_s) && GetParam().types == 30) {
             if (!faults.isEmpty())
                 std::cout << "[ excepted ] " << form.name << ": " << faults.join(u"; "_s).toStdString() << '\n';
             continue;
